@@ -1,0 +1,70 @@
+# Helpers shared by every folder's CMakeLists.txt. Sources are collected by glob
+# (CONFIGURE_DEPENDS), so adding a file needs no build-file edit.
+
+# Adds every sub-folder of the current source folder that has a CMakeLists.txt.
+function(tunestra_add_subfolders)
+  file(GLOB _children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _children)
+  foreach(_child IN LISTS _children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endfunction()
+
+# tunestra_library(<target> [DIR <folder>] LIBS <libs...>)
+# A static library from the .cpp/.h files directly inside DIR (default: the
+# current folder). The include root is src/, so headers are included as
+# "utility/Evrensel_Birim.h".
+function(tunestra_library target)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB _sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
+  if(NOT _sources MATCHES "\\.cpp")
+    # A folder whose code has not been written yet still links.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${ARG_LIBS})
+    return()
+  endif()
+  add_library(${target} STATIC ${_sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# tunestra_test_suite(<target> [DIR <folder>] LIBS <libs...>)
+# One GoogleTest executable from the .cpp files in DIR, linked with the shared
+# test main (QApplication on the offscreen platform) and registered with CTest.
+function(tunestra_test_suite target)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB _sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
+  if(NOT _sources)
+    return()
+  endif()
+  add_executable(${target} ${_sources})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${target} PRIVATE tunestra_test_main ${ARG_LIBS})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES TIMEOUT 300
+    ENVIRONMENT "TUNESTRA_BIN_DIR=${CMAKE_BINARY_DIR}/bin;TUNESTRA_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/tests;TUNESTRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# tunestra_bench(<target> [DIR <folder>] LIBS <libs...>)
+function(tunestra_bench target)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB _sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+  add_executable(${target} ${_sources})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+endfunction()
