@@ -1,8 +1,7 @@
 #include "utility/kStr.h"
 
 #include "utility/Evrensel_Sabitler.h"
-
-#include <array>
+#include "utility/kEncoding.h"
 
 namespace {
 
@@ -13,62 +12,6 @@ constexpr char16_t kTurkishBase[] = u"GUSIOCgusioc";
 bool isBlank(QChar c)
 {
     return c.unicode() <= 32;
-}
-
-// Windows-1254 bytes 0x80..0x9F; 0 marks the bytes the code page leaves undefined.
-constexpr char16_t kCp1254High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0,      0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0,      0x0178};
-
-char16_t cp1254ToUnicode(quint8 b)
-{
-    switch (b) {
-    case 0xD0:
-        return u'Ğ';
-    case 0xDD:
-        return u'İ';
-    case 0xDE:
-        return u'Ş';
-    case 0xF0:
-        return u'ğ';
-    case 0xFD:
-        return u'ı';
-    case 0xFE:
-        return u'ş';
-    default:
-        break;
-    }
-    if (b >= 0x80 && b < 0xA0 && kCp1254High[b - 0x80] != 0)
-        return kCp1254High[b - 0x80];
-    return b;
-}
-
-QByteArray toAnsi(const QString& s)
-{
-    static const auto table = [] {
-        std::array<quint8, 0x10000> t{};
-        t.fill('?');
-        for (int b = 0; b < 256; ++b)
-            t[cp1254ToUnicode(static_cast<quint8>(b))] = static_cast<quint8>(b);
-        // Latin-1 letters that the Turkish letters displaced have no byte of their own.
-        for (char16_t displaced :
-             {u'\u00D0', u'\u00DD', u'\u00DE', u'\u00F0', u'\u00FD', u'\u00FE'})
-            t[displaced] = '?';
-        return t;
-    }();
-    QByteArray out(s.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < s.size(); ++i)
-        out[i] = static_cast<char>(table[s[i].unicode()]);
-    return out;
-}
-
-QString fromAnsi(const QByteArray& bytes)
-{
-    QString out(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(cp1254ToUnicode(static_cast<quint8>(bytes[i])));
-    return out;
 }
 
 int hexDigit(QChar c)
@@ -198,12 +141,12 @@ QString Kucuk_Harfe_Cevir_Ingilizce(const QString& Kaynak)
 
 QByteArray StringToBytes(const QString& S)
 {
-    return toAnsi(S);
+    return kEncoding::ToAnsi(S);
 }
 
 QString BytesToString(const QByteArray& Bytes)
 {
-    return fromAnsi(Bytes);
+    return kEncoding::FromAnsi(Bytes);
 }
 
 QByteArray HexToBytes(const QString& Hex_Veri)
@@ -224,12 +167,12 @@ QByteArray HexToBytes(const QString& Hex_Veri)
 
 QString HexToString(const QString& Hex_Veri)
 {
-    return fromAnsi(HexToBytes(Hex_Veri));
+    return kEncoding::FromAnsi(HexToBytes(Hex_Veri));
 }
 
 QString StringToHex(const QString& S)
 {
-    return BytesToStr(toAnsi(S), true);
+    return BytesToStr(kEncoding::ToAnsi(S), true);
 }
 
 QString BytesToStr(const QByteArray& Bytes, bool Hex_Yap, const QString& Ayirac)
@@ -275,12 +218,12 @@ QString Sifre_Coz(const QByteArray& S)
     QByteArray out = S;
     for (char& b : out)
         b = static_cast<char>(Evrensel_Sabitler::Unscramble_Byte(static_cast<quint8>(b)));
-    return fromAnsi(out);
+    return kEncoding::FromAnsi(out);
 }
 
 QString Sifreli_Yazi(const QString& S)
 {
-    return BytesToStr(Sifrele(toAnsi(S)), true);
+    return BytesToStr(Sifrele(kEncoding::ToAnsi(S)), true);
 }
 
 QString Sifresini_Coz(const QString& S)

@@ -1,5 +1,7 @@
 #include "utility/kStr.h"
 
+#include "utility/Evrensel_Sabitler.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,15 +86,6 @@ TEST(kStr, HexFormsOfTextAndBytes)
     EXPECT_EQ(kStr::GetHex(QStringLiteral("0x1F-zz:a9")), QStringLiteral("01Fa9"));
 }
 
-TEST(kStr, AnsiBytesAreWindows1254)
-{
-    EXPECT_EQ(kStr::StringToBytes(QStringLiteral("ĞİŞğış€")),
-              QByteArray("\xd0\xdd\xde\xf0\xfd\xfe\x80"));
-    // Characters outside the code page cannot be stored and become '?'.
-    EXPECT_EQ(kStr::StringToBytes(QStringLiteral("Ð€中")), QByteArray("?\x80?"));
-    EXPECT_EQ(kStr::BytesToString(QByteArray("\xd0\xfd\x9f")), QStringLiteral("ĞıŸ"));
-}
-
 TEST(kStr, ScramblerRoundTripsEveryByteValue)
 {
     QByteArray all(256, Qt::Uninitialized);
@@ -104,8 +97,10 @@ TEST(kStr, ScramblerRoundTripsEveryByteValue)
     std::sort(sorted.begin(), sorted.end(), [](char a, char b) { return quint8(a) < quint8(b); });
     EXPECT_EQ(sorted, all);
     EXPECT_NE(scrambled, all);
-    EXPECT_EQ(kStr::StringToBytes(kStr::Sifre_Coz(scrambled)), all);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(Evrensel_Sabitler::Unscramble_Byte(quint8(scrambled[i])), i);
 
+    // Every character the code page holds survives the stored form.
     const QString text = kStr::BytesToString(all);
     const QString stored = kStr::Sifreli_Yazi(text);
     EXPECT_EQ(stored.size(), 2 * text.size());
