@@ -6,3 +6,4 @@
 #include "utility/Evrensel_Sabitler.h"
 #include "utility/kEncoding.h"
 #include "utility/kStr.h"
+#include "utility/kZaman.h"
