@@ -1,6 +1,11 @@
 #pragma once
 
-// The utility library in one include.
+// One include for the core utility library (no widgets): text, numbers, date-time, timing,
+// bytes and code pages. Each topic header can also be included on its own.
+#include "utility/DateTime.h"
+#include "utility/Evrensel_Sabitler.h"
 #include "utility/KvnMemoryStream.h"
 #include "utility/TList.h"
 #include "utility/kBytes.h"
+#include "utility/kEncoding.h"
+#include "utility/kStr.h"
