@@ -4,11 +4,9 @@
 
 #include <QFileDevice>
 #include <QStringDecoder>
-
-#include <zlib.h>
-
 #include <optional>
 #include <utility>
+#include <zlib.h>
 
 EStreamIndex::EStreamIndex() : std::out_of_range("İndeks değeri akıştan büyük!") {}
 
@@ -361,8 +359,7 @@ bool Ac(QIODevice& Akis)
 
 namespace {
 
-template <class Step>
-bool FileToFile(const QString& source, const QString& target, Step step)
+template <class Step> bool FileToFile(const QString& source, const QString& target, Step step)
 {
     QFile in(source);
     if (!in.exists())

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -13,8 +12,7 @@ class TKvnMemoryStream;
 
 // Progress of a block-wise compression: the total, how far it got, whether this
 // was the last block and whether it failed.
-using TCompressEvent =
-    std::function<void(qint64 Max, qint64 Position, bool Tamamlandi, bool Hata)>;
+using TCompressEvent = std::function<void(qint64 Max, qint64 Position, bool Tamamlandi, bool Hata)>;
 
 // The byte at an index outside the stream was asked for.
 class EStreamIndex : public std::out_of_range

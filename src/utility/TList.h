@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -15,8 +14,7 @@
 //
 // Indexes are 64-bit and checked on all their bits: an index beyond the 32-bit
 // range is an error, never a different slot.
-template <class T>
-class TList
+template <class T> class TList
 {
 public:
     TList() = default;

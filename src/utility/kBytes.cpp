@@ -1,11 +1,12 @@
 #include "utility/kBytes.h"
 
+#include "utility/kEncoding.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
 #include <stdexcept>
 
 namespace kBytes {
@@ -35,16 +36,9 @@ Range ClampCharRange(qsizetype length, qsizetype poz, qsizetype miktar)
     return ClampRange(length, poz < 1 ? 0 : poz - 1, miktar);
 }
 
-// Stand-in until the shared Windows-1254 codec is on main: Latin-1 agrees with
-// it on ASCII, which is all the first callers send.
 QByteArray AnsiBytes(QStringView text)
 {
-    return text.toLatin1();
-}
-
-QString AnsiText(QByteArrayView bytes)
-{
-    return QString::fromLatin1(bytes);
+    return kEncoding::ToAnsi(text.toString());
 }
 
 int HexDigit(char c)
@@ -220,26 +214,9 @@ QByteArray ToBytes(const QByteArray& Str, qsizetype Poz, qsizetype Miktar)
     return Str.mid(r.start, r.count);
 }
 
-QString ToString(const QByteArray& Bytes, TEncoding E)
+QString ToString(const QByteArray& Bytes, kEncoding::TEncoding E)
 {
-    switch (E) {
-    case TEncoding::ANSI:
-        return AnsiText(Bytes);
-    case TEncoding::ASCII: {
-        QString out = QString::fromLatin1(Bytes);
-        for (QChar& c : out)
-            if (c.unicode() > 127)
-                c = QLatin1Char('?');
-        return out;
-    }
-    case TEncoding::Unicode:
-        return QStringDecoder(QStringConverter::Utf16LE).decode(Bytes);
-    case TEncoding::BigEndianUnicode:
-        return QStringDecoder(QStringConverter::Utf16BE).decode(Bytes);
-    case TEncoding::UTF8:
-        return QString::fromUtf8(Bytes);
-    }
-    return {};
+    return kEncoding::Decode(Bytes, E);
 }
 
 QString ToString(const QByteArray& Bytes, bool Hex, const QString& Seperator, bool Numeric)
@@ -266,7 +243,8 @@ QString ToStringHex(const QByteArray& Bytes, const QString& Ayirac, int Satirdak
     const QString hex = QString::fromLatin1(Bytes.toHex().toUpper());
     for (qsizetype i = 0; i < Bytes.size(); ++i) {
         out += QStringView(hex).mid(2 * i, 2);
-        const bool lineEnd = Satirdaki_Karakter_Sayisi > 0 && (i + 1) % Satirdaki_Karakter_Sayisi == 0;
+        const bool lineEnd =
+            Satirdaki_Karakter_Sayisi > 0 && (i + 1) % Satirdaki_Karakter_Sayisi == 0;
         if (lineEnd)
             out += QChar(13);
         else if (i + 1 < Bytes.size())
@@ -318,7 +296,7 @@ QByteArray FromIP(const QString& IPAddr)
         bool ok = false;
         const QString& part = parts.at(i);
         const qint64 v = part.startsWith(QLatin1Char('$')) ? part.mid(1).toLongLong(&ok, 16)
-                                                            : part.toLongLong(&ok, 10);
+                                                           : part.toLongLong(&ok, 10);
         out[i] = ok ? static_cast<char>(v & 0xFF) : '\0';
     }
     return out;
@@ -345,8 +323,8 @@ QByteArray FromFile(const QString& AFileName, qint64 Poz, qint64 Miktar)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("Cannot open file " + AFileName + ": " + file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            ("Cannot open file " + AFileName + ": " + file.errorString()).toStdString());
     return FromStream(file, Poz, Miktar, false);
 }
 
@@ -354,8 +332,8 @@ bool SaveToFile(const QString& AFileName, const QByteArray& B)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(B) != B.size())
-        throw std::runtime_error(("Cannot create file " + AFileName + ": " + file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            ("Cannot create file " + AFileName + ": " + file.errorString()).toStdString());
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "utility/kEncoding.h"
+
 #include <QByteArray>
 #include <QString>
-
 #include <concepts>
 
 class QIODevice;
@@ -21,8 +22,6 @@ class QIODevice;
 // "ANSI" is the device code page (Windows-1254).
 namespace kBytes {
 
-enum class TEncoding { ANSI, ASCII, Unicode, BigEndianUnicode, UTF8 };
-
 // --- numbers and booleans ---------------------------------------------------
 
 // Uzunluk bytes of the value's two's complement; widths above 8 are taken as 8.
@@ -40,8 +39,7 @@ qsizetype AddBytes(QByteArray& Bytes, const QString& Eklenen); // its ANSI bytes
 qsizetype AddByte(QByteArray& Bytes, const QByteArray& Eklenen);
 qsizetype AddByte(QByteArray& Bytes, quint8 Eklenen);
 // Appends 1 or 0. Only a real bool picks this; an int goes to the byte form.
-template <std::same_as<bool> B>
-qsizetype AddByte(QByteArray& Bytes, B Eklenen)
+template <std::same_as<bool> B> qsizetype AddByte(QByteArray& Bytes, B Eklenen)
 {
     return AddByte(Bytes, quint8(Eklenen ? 1 : 0));
 }
@@ -71,7 +69,7 @@ QByteArray FromString(const QString& Str, qsizetype Poz = 0, qsizetype Miktar = 
 QByteArray ToBytes(const QString& Str, qsizetype Poz = 0, qsizetype Miktar = 0);
 // The bytes of an 8-bit string as they stand, selected like FromString.
 QByteArray ToBytes(const QByteArray& Str, qsizetype Poz, qsizetype Miktar);
-QString ToString(const QByteArray& Bytes, TEncoding E = TEncoding::ANSI);
+QString ToString(const QByteArray& Bytes, kEncoding::TEncoding E = kEncoding::TEncoding::Ansi);
 // One item a byte: hex pair, decimal value, or the character U+0000..U+00FF.
 QString ToString(const QByteArray& Bytes, bool Hex, const QString& Seperator = {},
                  bool Numeric = false);
