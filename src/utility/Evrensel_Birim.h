@@ -1,4 +1,5 @@
 #pragma once
 
 // One include for the core utility library (no widgets).
+#include "utility/kDB.h"
 #include "utility/kEncoding.h"
