@@ -7,5 +7,6 @@
 #include "utility/KvnMemoryStream.h"
 #include "utility/TList.h"
 #include "utility/kBytes.h"
+#include "utility/kDB.h"
 #include "utility/kEncoding.h"
 #include "utility/kStr.h"
