@@ -6,4 +6,5 @@
 #include "utility/Evrensel_Sabitler.h"
 #include "utility/kDB.h"
 #include "utility/kEncoding.h"
+#include "utility/kSistem.h"
 #include "utility/kStr.h"
