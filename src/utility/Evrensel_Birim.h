@@ -10,4 +10,5 @@
 #include "utility/kBytes.h"
 #include "utility/kDB.h"
 #include "utility/kEncoding.h"
+#include "utility/kSistem.h"
 #include "utility/kStr.h"
