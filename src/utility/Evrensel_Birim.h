@@ -1,0 +1,12 @@
+#pragma once
+
+// One include for the core utility library (no widgets): text, numbers, date-time, timing,
+// bytes and code pages. Each topic header can also be included on its own.
+#include "utility/DateTime.h"
+#include "utility/Evrensel_Sabitler.h"
+#include "utility/KvnMemoryStream.h"
+#include "utility/TList.h"
+#include "utility/kBytes.h"
+#include "utility/kDB.h"
+#include "utility/kEncoding.h"
+#include "utility/kStr.h"
