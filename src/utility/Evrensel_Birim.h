@@ -8,6 +8,7 @@
 #include "utility/KvnMemoryStream.h"
 #include "utility/TList.h"
 #include "utility/kBytes.h"
+#include "utility/kCrypto.h"
 #include "utility/kDB.h"
 #include "utility/kEncoding.h"
 #include "utility/kSistem.h"
