@@ -13,3 +13,4 @@
 #include "utility/kEncoding.h"
 #include "utility/kSistem.h"
 #include "utility/kStr.h"
+#include "utility/kZaman.h"
