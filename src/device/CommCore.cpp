@@ -417,18 +417,19 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
             break;
         if (Oku(Ag) > 0)
             son = saat->Now_MSec() + Azami_Yanit_Zamani;
-        if (FYanit.size() > CommCore_Const::Azami_Yanit_Boyutu ||
-            TAkis::Gelecek_Miktar(FYanit) > quint32(CommCore_Const::Azami_Yanit_Boyutu)) {
-            s.Tasma = true;
-            break;
-        }
         if (durdurma) {
-            if (Ag)
-                TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(FYanit);
             if (FYanit.contains(Durdurma_Yaniti())) {
                 s.Tamam = true;
                 break;
             }
+            // Look for the text before dropping: it need not follow a start code.
+            if (Ag)
+                TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(FYanit);
+        }
+        if (FYanit.size() > CommCore_Const::Azami_Yanit_Boyutu ||
+            TAkis::Gelecek_Miktar(FYanit) > quint32(CommCore_Const::Azami_Yanit_Boyutu)) {
+            s.Tasma = true;
+            break;
         }
         if (TAkis::Tum_Veriler_Geldi(FYanit)) {
             s.Tamam = true;

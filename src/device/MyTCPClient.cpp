@@ -172,7 +172,16 @@ void TMyTCPClient::Clear()
 {
     Buffer.clear();
     All_Buffer.clear();
-    if (FTCP && FTCP->bytesAvailable() > 0)
+    if (!FTCP)
+        return;
+    // Bytes may still sit in the system's buffer, where no event has picked
+    // them up yet; a zero wait takes them in (and notices a close) without
+    // blocking.
+    if (FTCP->state() == QAbstractSocket::ConnectedState) {
+        for (int i = 0; i < 64 && FTCP->waitForReadyRead(0); ++i)
+            FTCP->readAll();
+    }
+    if (FTCP->isOpen())
         FTCP->readAll();
 }
 

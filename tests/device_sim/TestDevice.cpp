@@ -137,6 +137,12 @@ bool Device::listenTcp(const QHostAddress& address, quint16 port)
     return m_server->listen(address, port);
 }
 
+void Device::stopListening()
+{
+    if (m_server)
+        m_server->close();
+}
+
 quint16 Device::tcpPort() const
 {
     return m_server ? m_server->serverPort() : 0;
@@ -271,6 +277,11 @@ void Device::send(QIODevice* io, const Frame& request, const Reply& reply)
             return;
         const QByteArray part = bytes.mid(*sent, piece);
         target->write(part);
+        // Put the bytes on the wire now, as a device would, not at the next event.
+        if (auto* socket = qobject_cast<QAbstractSocket*>(target.data()))
+            socket->flush();
+        else if (auto* line = qobject_cast<QSerialPort*>(target.data()))
+            line->flush();
         *sent += int(part.size());
         if (reply.onChunkSent)
             reply.onChunkSent(*sent);

@@ -76,6 +76,8 @@ public:
     // Listens for TCP connections; port 0 lets the system pick one.
     bool listenTcp(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0);
     quint16 tcpPort() const;
+    // Refuses new connections until listenTcp is called again; open ones stay.
+    void stopListening();
     // Serves one serial line, e.g. one end of a pty pair.
     bool openSerial(const QString& path, qint32 baud = 115200);
 
