@@ -1,0 +1,539 @@
+#include "utility/kDB.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlcipher/sqlite3.h>
+
+namespace kDB {
+
+namespace {
+
+QString engineMessage(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("bellek yetersiz");
+}
+
+[[noreturn]] void raise(sqlite3* db, const QString& what, int code)
+{
+    throw EDBError(what + QStringLiteral(": ") + engineMessage(db), code);
+}
+
+// Every statement object is finalised on every path, also when a read throws.
+struct StmtGuard
+{
+    sqlite3_stmt* s;
+    ~StmtGuard() { sqlite3_finalize(s); }
+};
+
+QVariant columnValue(sqlite3_stmt* s, int i)
+{
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                          sqlite3_column_bytes(s, i)));
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(s, i);
+        // An empty blob is still a value, not NULL.
+        return QVariant(p ? QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(s, i))
+                          : QByteArray(""));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+void bindValue(sqlite3* db, sqlite3_stmt* s, int index, const QVariant& v, const QString& name)
+{
+    int rc = SQLITE_OK;
+    if (v.isNull() || !v.isValid()) {
+        rc = sqlite3_bind_null(s, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(s, index, v.toLongLong());
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(s, index, qint64(v.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(s, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob64(s, index, b.constData(), sqlite3_uint64(b.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(s, index, t.constData(), sqlite3_uint64(t.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        raise(db, QStringLiteral("Parametre atanamadı (%1)").arg(name), rc);
+}
+
+QStringList cleanNames(const QStringList& names)
+{
+    QStringList out;
+    for (const QString& n : names) {
+        const QString t = n.trimmed();
+        if (!t.isEmpty())
+            out.append(t);
+    }
+    return out;
+}
+
+} // namespace
+
+EDBError::EDBError(const QString& Message, int Code)
+    : std::runtime_error(Message.toStdString()), FCode(Code)
+{}
+
+// --- connection -------------------------------------------------------------------------
+
+TConnection::~TConnection()
+{
+    Close();
+}
+
+void SetConnection(TConnection& Connection, const QString& DB_Name, bool Use_Password,
+                   const QString& Password)
+{
+    Connection.FFileName = DB_Name;
+    Connection.FUsePassword = Use_Password;
+    Connection.FPassword = Password;
+}
+
+void TConnection::Open(const QString& DB_Name, bool Use_Password, const QString& Password)
+{
+    SetConnection(*this, DB_Name, Use_Password, Password);
+    Open();
+}
+
+void TConnection::Open()
+{
+    Close();
+    const QFileInfo info(FFileName);
+    if (FFileName.isEmpty() || !info.isFile())
+        throw EDBError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(FFileName),
+                       SQLITE_CANTOPEN);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(FFileName).constData(), &db,
+                                   SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = engineMessage(db);
+        sqlite3_close(db);
+        throw EDBError(QStringLiteral("Veritabanı açılamadı: %1").arg(msg), rc);
+    }
+    if (FUsePassword) {
+        const QByteArray key = FPassword.toUtf8();
+        sqlite3_key(db, key.constData(), int(key.size()));
+    }
+    // The key is only checked when the first page is read: a wrong key or a file that is
+    // not a database fails here, not later inside some unrelated statement.
+    const int probe =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    if (probe != SQLITE_OK) {
+        const QString msg = engineMessage(db);
+        sqlite3_close(db);
+        throw EDBError(
+            QStringLiteral("Veritabanı açılamadı (şifre yanlış ya da dosya bozuk): %1").arg(msg),
+            probe);
+    }
+    FDb = db;
+}
+
+void TConnection::Close()
+{
+    if (FDb) {
+        sqlite3_close_v2(FDb);
+        FDb = nullptr;
+    }
+}
+
+void TConnection::ExecDirect(const QString& SQL)
+{
+    if (!FDb)
+        throw EDBError(QStringLiteral("Veritabanı bağlı değil"), SQLITE_MISUSE);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(FDb, SQL.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : engineMessage(FDb);
+        sqlite3_free(err);
+        throw EDBError(QStringLiteral("Komut çalıştırılamadı: %1").arg(msg), rc);
+    }
+}
+
+qint64 TConnection::LastInsertRowId() const
+{
+    return FDb ? sqlite3_last_insert_rowid(FDb) : 0;
+}
+
+void CreateDatabase(const QString& DB_Name, const QString& Password)
+{
+    if (QFileInfo::exists(DB_Name))
+        throw EDBError(QStringLiteral("Dosya zaten var: %1").arg(DB_Name), SQLITE_CANTOPEN);
+    // Create the file ourselves with owner-only rights before the engine writes a page.
+    {
+        QFile f(DB_Name);
+        if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+            throw EDBError(QStringLiteral("Dosya oluşturulamadı: %1").arg(f.errorString()),
+                           SQLITE_CANTOPEN);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(DB_Name).constData(), &db, SQLITE_OPEN_READWRITE,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray key = Password.toUtf8();
+        sqlite3_key(db, key.constData(), int(key.size()));
+        // Writing the schema cookie puts the first encrypted page on disk.
+        rc = sqlite3_exec(db, "PRAGMA user_version = 0; CREATE TABLE t_(x); DROP TABLE t_;",
+                          nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        const QString msg = engineMessage(db);
+        sqlite3_close(db);
+        QFile::remove(DB_Name);
+        throw EDBError(QStringLiteral("Veritabanı oluşturulamadı: %1").arg(msg), rc);
+    }
+    sqlite3_close(db);
+}
+
+// --- query --------------------------------------------------------------------------------
+
+TQuery::TQuery(TConnection& Connection, const QString& SQL) : FConnection(Connection), FSQL(SQL) {}
+
+TQuery::~TQuery() = default;
+
+void TQuery::SetSQL(const QString& SQL)
+{
+    Close();
+    FSQL = SQL;
+}
+
+QVariant TQuery::ParamValue(const QString& Name) const
+{
+    for (const TParam& p : FParams)
+        if (p.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return p.Value;
+    return {};
+}
+
+sqlite3_stmt* TQuery::prepare()
+{
+    sqlite3* db = FConnection.Handle();
+    if (!db)
+        throw EDBError(QStringLiteral("Veritabanı bağlı değil"), SQLITE_MISUSE);
+    const QByteArray sql = FSQL.toUtf8();
+    sqlite3_stmt* s = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &s, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        raise(db, QStringLiteral("Sorgu hazırlanamadı"), rc);
+    }
+    if (!s)
+        throw EDBError(QStringLiteral("Sorgu boş"), SQLITE_MISUSE);
+    // One statement per query: text after it would be silently dropped otherwise.
+    if (tail && QByteArray(tail).trimmed().size() > 0) {
+        sqlite3_finalize(s);
+        throw EDBError(QStringLiteral("Sorguda birden çok komut var"), SQLITE_MISUSE);
+    }
+    return s;
+}
+
+void TQuery::bindAll(sqlite3_stmt* Stmt)
+{
+    sqlite3* db = FConnection.Handle();
+    const int count = sqlite3_bind_parameter_count(Stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(Stmt, i);
+        const QString name = raw ? QString::fromUtf8(raw + 1) : QString();
+        // A name used more than once in the text shares one index, so it is bound once; the
+        // first parameter of that name in the list supplies the value.
+        const TParam* found = nullptr;
+        for (const TParam& p : FParams)
+            if (p.Name.compare(name, Qt::CaseInsensitive) == 0) {
+                found = &p;
+                break;
+            }
+        if (!found)
+            throw EDBError(QStringLiteral("Parametre verilmedi: %1").arg(name), SQLITE_RANGE);
+        bindValue(db, Stmt, i, found->Value, name);
+    }
+    for (const TParam& p : FParams) {
+        const QByteArray n = ":" + p.Name.toUtf8();
+        if (sqlite3_bind_parameter_index(Stmt, n.constData()) == 0)
+            throw EDBError(QStringLiteral("Sorguda böyle bir parametre yok: %1").arg(p.Name),
+                           SQLITE_RANGE);
+    }
+}
+
+void TQuery::Open()
+{
+    Close();
+    sqlite3* db = FConnection.Handle();
+    StmtGuard g{prepare()};
+    bindAll(g.s);
+    const int cols = sqlite3_column_count(g.s);
+    QStringList columns;
+    for (int i = 0; i < cols; ++i)
+        columns.append(QString::fromUtf8(sqlite3_column_name(g.s, i)));
+    std::vector<std::vector<QVariant>> rows;
+    for (;;) {
+        const int rc = sqlite3_step(g.s);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            raise(db, QStringLiteral("Sorgu çalıştırılamadı"), rc);
+        std::vector<QVariant> row;
+        row.reserve(size_t(cols));
+        for (int i = 0; i < cols; ++i)
+            row.push_back(columnValue(g.s, i));
+        rows.push_back(std::move(row));
+    }
+    FColumns = columns;
+    FRows = std::move(rows);
+    FRow = 0;
+    FActive = true;
+}
+
+int TQuery::ExecSQL()
+{
+    Close();
+    sqlite3* db = FConnection.Handle();
+    StmtGuard g{prepare()};
+    bindAll(g.s);
+    int rc;
+    while ((rc = sqlite3_step(g.s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        raise(db, QStringLiteral("Komut çalıştırılamadı"), rc);
+    return sqlite3_changes(db);
+}
+
+void TQuery::Close()
+{
+    FActive = false;
+    FRows.clear();
+    FColumns.clear();
+    FRow = 0;
+}
+
+void TQuery::First()
+{
+    FRow = 0;
+}
+
+void TQuery::Last()
+{
+    FRow = FRows.empty() ? 0 : qsizetype(FRows.size()) - 1;
+}
+
+void TQuery::Next()
+{
+    if (!Eof())
+        ++FRow;
+}
+
+void TQuery::Prior()
+{
+    if (FRow >= 0)
+        --FRow;
+}
+
+void TQuery::Move(qint64 NumRecords, qint64 Start)
+{
+    const qint64 target = Start + NumRecords;
+    FRow = qsizetype(qBound<qint64>(-1, target, qint64(FRows.size())));
+}
+
+bool TQuery::HasField(const QString& FieldName) const
+{
+    return FColumns.contains(FieldName, Qt::CaseInsensitive);
+}
+
+TRecordsetField& TQuery::FieldByName(const QString& FieldName)
+{
+    if (!FActive)
+        throw EDBError(QStringLiteral("Sorgu açık değil"), SQLITE_MISUSE);
+    qsizetype col = -1;
+    for (qsizetype i = 0; i < FColumns.size() && col < 0; ++i)
+        if (FColumns[i].compare(FieldName, Qt::CaseInsensitive) == 0)
+            col = i;
+    if (col < 0)
+        throw EDBError(QStringLiteral("Alan bulunamadı: %1").arg(FieldName), SQLITE_ERROR);
+    if (Bof() || Eof())
+        throw EDBError(QStringLiteral("Geçerli kayıt yok"), SQLITE_ERROR);
+    FRSF.SetValue(FRows[size_t(FRow)][size_t(col)]);
+    return FRSF;
+}
+
+// --- operations ----------------------------------------------------------------------------
+
+void AddParam(TQuery& Proc, const QString& Prm_Name, const QVariant& Prm_Value,
+              bool Parametreleri_Sil_Sonra_Ekle)
+{
+    if (Parametreleri_Sil_Sonra_Ekle)
+        Proc.Params().clear();
+    Proc.Params().append(TParam{Prm_Name.trimmed(), Prm_Value});
+}
+
+void AddParam(TQuery& Proc, const QString& Prm_Name, const TDateTime& Prm_Value,
+              bool Parametreleri_Sil_Sonra_Ekle)
+{
+    AddParam(Proc, Prm_Name, DateTimeToSQL(Prm_Value), Parametreleri_Sil_Sonra_Ekle);
+}
+
+QString DateTimeToSQL(const TDateTime& Value)
+{
+    const TDateTime::Parts p = Value.decode();
+    return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
+        .arg(p.year, 4, 10, QLatin1Char('0'))
+        .arg(p.month, 2, 10, QLatin1Char('0'))
+        .arg(p.day, 2, 10, QLatin1Char('0'))
+        .arg(p.hour, 2, 10, QLatin1Char('0'))
+        .arg(p.minute, 2, 10, QLatin1Char('0'))
+        .arg(p.second, 2, 10, QLatin1Char('0'))
+        .arg(p.msec, 3, 10, QLatin1Char('0'));
+}
+
+std::optional<TDateTime> DateTimeFromSQL(const QString& Text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?)?$)"));
+    const auto m = form.match(Text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    auto n = [&](int i) { return m.captured(i).isEmpty() ? 0 : m.captured(i).toInt(); };
+    int ms = n(7);
+    for (qsizetype d = m.captured(7).size(); d > 0 && d < 3; ++d)
+        ms *= 10;
+    return TDateTime::tryEncode(n(1), n(2), n(3), n(4), n(5), n(6), ms);
+}
+
+QString CheckIdentifier(const QString& Name, bool AllowOrderSuffix)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression ordered(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*( +(ASC|DESC))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString t = Name.trimmed();
+    if (!(AllowOrderSuffix ? ordered : plain).match(t).hasMatch())
+        throw EDBError(QStringLiteral("Geçersiz tablo ya da alan adı: %1").arg(Name),
+                       SQLITE_MISUSE);
+    return t;
+}
+
+bool ExistsTable(TConnection& Connection, const QString& Table_Name)
+{
+    TQuery q(Connection, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\';"));
+    q.Open();
+    const QString wanted = Table_Name.trimmed();
+    for (q.First(); !q.Eof(); q.Next())
+        if (q.FieldByName(QStringLiteral("name")).AsString().compare(wanted, Qt::CaseInsensitive) ==
+            0)
+            return true;
+    return false;
+}
+
+qint64 RecordCount(TConnection& Connection, const QString& Table_Name)
+{
+    TQuery q(Connection, QStringLiteral("SELECT COUNT(*) AS Rec_Cnt FROM ") +
+                             CheckIdentifier(Table_Name) + QLatin1Char(';'));
+    q.Open();
+    return q.FieldByName(QStringLiteral("Rec_Cnt")).AsLargeInt();
+}
+
+std::unique_ptr<TQuery> CreateQuery(TConnection& Connection, const QString& SQL, bool Active)
+{
+    auto q = std::make_unique<TQuery>(Connection, SQL);
+    if (Active)
+        q->Open();
+    return q;
+}
+
+QString SQLSelectText(const QString& Table_Name, const QStringList& Select_Field_Names,
+                      const QStringList& Order_Field_Names, const QStringList& Where_Field_Names)
+{
+    const QString table = CheckIdentifier(Table_Name);
+    QStringList select;
+    for (const QString& n : cleanNames(Select_Field_Names))
+        select.append(CheckIdentifier(n));
+    QStringList lines;
+    lines.append(QStringLiteral("SELECT ") +
+                 (select.isEmpty() ? QStringLiteral("*") : select.join(QLatin1Char(','))) +
+                 QStringLiteral(" FROM ") + table);
+    QStringList terms;
+    for (const QString& n : cleanNames(Where_Field_Names)) {
+        const QString id = CheckIdentifier(n);
+        terms.append(id + QStringLiteral(" = :") + id);
+    }
+    if (!terms.isEmpty())
+        lines.append(QStringLiteral("WHERE ") + terms.join(QStringLiteral(" AND ")));
+    QStringList order;
+    for (const QString& n : cleanNames(Order_Field_Names))
+        order.append(CheckIdentifier(n, true));
+    if (!order.isEmpty())
+        lines.append(QStringLiteral("ORDER BY ") + order.join(QLatin1Char(',')));
+    QString sql = lines.join(QLatin1Char('\n')).trimmed();
+    if (!sql.isEmpty() && !sql.endsWith(QLatin1Char(';')))
+        sql.append(QLatin1Char(';'));
+    return sql;
+}
+
+std::unique_ptr<TQuery> SQLSelect(TConnection& Connection, const QString& Table_Name,
+                                  const QStringList& Select_Field_Names,
+                                  const QStringList& Order_Field_Names,
+                                  const QStringList& Where_Field_Names,
+                                  const QVariantList& Where_Field_Values)
+{
+    auto q =
+        std::make_unique<TQuery>(Connection, SQLSelectText(Table_Name, Select_Field_Names,
+                                                           Order_Field_Names, Where_Field_Names));
+    // Values pair with the names by position, empty names included, as the caller wrote them.
+    for (qsizetype i = 0; i < Where_Field_Names.size(); ++i) {
+        const QString n = Where_Field_Names[i].trimmed();
+        if (n.isEmpty())
+            continue;
+        AddParam(*q, n, i < Where_Field_Values.size() ? Where_Field_Values[i] : QVariant());
+    }
+    q->Open();
+    return q;
+}
+
+bool DestroyDataSet(std::unique_ptr<TQuery>& AQ)
+{
+    std::unique_ptr<TQuery> q = std::move(AQ);
+    if (!q)
+        return true;
+    try {
+        q->Close();
+    } catch (...) {
+    }
+    return true;
+}
+
+} // namespace kDB

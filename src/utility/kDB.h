@@ -1,0 +1,164 @@
+#pragma once
+
+#include "utility/Recordset.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Database access over the encrypted engine's C API. Values always travel as bound
+// parameters; the only text spliced into statements is identifiers, and those come from the
+// program's own constants (checked, so a stray value can never change what a statement does).
+namespace kDB {
+
+class EDBError : public std::runtime_error
+{
+public:
+    EDBError(const QString& Message, int Code = 0);
+    int Code() const { return FCode; }
+    QString Message() const { return QString::fromUtf8(what()); }
+
+private:
+    int FCode;
+};
+
+// One open database file. The file must already exist: the program never creates its
+// database by accident under a mistyped path.
+class TConnection
+{
+public:
+    TConnection() = default;
+    ~TConnection();
+    TConnection(const TConnection&) = delete;
+    TConnection& operator=(const TConnection&) = delete;
+
+    // Raises EDBError when the file is missing, unreadable or the key does not fit.
+    void Open(const QString& DB_Name, bool Use_Password, const QString& Password);
+    // Opens with the settings given to SetConnection.
+    void Open();
+    void Close();
+    bool Connected() const { return FDb != nullptr; }
+    QString FileName() const { return FFileName; }
+
+    // Runs statements that carry no values (schema work of the set-up step and tests).
+    void ExecDirect(const QString& SQL);
+    qint64 LastInsertRowId() const;
+    sqlite3* Handle() const { return FDb; }
+
+private:
+    friend void SetConnection(TConnection&, const QString&, bool, const QString&);
+    sqlite3* FDb = nullptr;
+    QString FFileName;
+    bool FUsePassword = false;
+    QString FPassword;
+};
+
+// Stores where and how to connect; does not connect.
+void SetConnection(TConnection& Connection, const QString& DB_Name, bool Use_Password,
+                   const QString& Password);
+
+// Makes a new encrypted database file (mode 0600) for the set-up step; refuses to touch a
+// file that already exists.
+void CreateDatabase(const QString& DB_Name, const QString& Password);
+
+struct TParam
+{
+    QString Name;
+    QVariant Value;
+};
+
+// A statement with named parameters (":Name") and, once opened, its rows held in memory so
+// that the cursor can move both ways.
+class TQuery
+{
+public:
+    explicit TQuery(TConnection& Connection, const QString& SQL = {});
+    ~TQuery();
+    TQuery(const TQuery&) = delete;
+    TQuery& operator=(const TQuery&) = delete;
+
+    void SetSQL(const QString& SQL);
+    void SetSQL(const QStringList& Lines) { SetSQL(Lines.join(QLatin1Char('\n'))); }
+    QString SQL() const { return FSQL; }
+
+    QList<TParam>& Params() { return FParams; }
+    const QList<TParam>& Params() const { return FParams; }
+    QVariant ParamValue(const QString& Name) const;
+
+    // Runs a statement that returns rows and moves to the first one.
+    void Open();
+    // Runs a statement without rows; the result is the number of rows it changed.
+    int ExecSQL();
+    void Close();
+    bool Active() const { return FActive; }
+
+    qsizetype RecordCount() const { return qsizetype(FRows.size()); }
+    bool Bof() const { return FRow < 0 || FRows.empty(); }
+    bool Eof() const { return FRows.empty() || FRow >= qsizetype(FRows.size()); }
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    void Move(qint64 NumRecords, qint64 Start);
+
+    QStringList FieldNames() const { return FColumns; }
+    bool HasField(const QString& FieldName) const;
+    // The same field object on every call; a later call overwrites the value read before.
+    TRecordsetField& FieldByName(const QString& FieldName);
+
+private:
+    sqlite3_stmt* prepare();
+    void bindAll(sqlite3_stmt* Stmt);
+
+    TConnection& FConnection;
+    QString FSQL;
+    QList<TParam> FParams;
+    QStringList FColumns;
+    std::vector<std::vector<QVariant>> FRows;
+    qsizetype FRow = 0;
+    bool FActive = false;
+    TRecordsetField FRSF;
+};
+
+using TQueryRS = TQuery;
+
+// With Parametreleri_Sil_Sonra_Ekle the query's parameters are removed first. The name is
+// trimmed; values keep their type (QByteArray binds as a blob, a null QVariant as NULL).
+void AddParam(TQuery& Proc, const QString& Prm_Name, const QVariant& Prm_Value,
+              bool Parametreleri_Sil_Sonra_Ekle = false);
+
+// Date-times travel as text that sorts in time order: "YYYY-MM-DD HH:MM:SS.zzz".
+void AddParam(TQuery& Proc, const QString& Prm_Name, const TDateTime& Prm_Value,
+              bool Parametreleri_Sil_Sonra_Ekle = false);
+QString DateTimeToSQL(const TDateTime& Value);
+std::optional<TDateTime> DateTimeFromSQL(const QString& Text);
+
+bool ExistsTable(TConnection& Connection, const QString& Table_Name);
+qint64 RecordCount(TConnection& Connection, const QString& Table_Name);
+
+std::unique_ptr<TQuery> CreateQuery(TConnection& Connection, const QString& SQL, bool Active);
+std::unique_ptr<TQuery> SQLSelect(TConnection& Connection, const QString& Table_Name,
+                                  const QStringList& Select_Field_Names,
+                                  const QStringList& Order_Field_Names,
+                                  const QStringList& Where_Field_Names,
+                                  const QVariantList& Where_Field_Values);
+// The statement text SQLSelect runs, for callers that add their own parameters.
+QString SQLSelectText(const QString& Table_Name, const QStringList& Select_Field_Names,
+                      const QStringList& Order_Field_Names, const QStringList& Where_Field_Names);
+
+// Closes (ignoring a failing close) and frees; the pointer is empty afterwards.
+bool DestroyDataSet(std::unique_ptr<TQuery>& AQ);
+
+// A table or column name as the program spells it, optionally with ASC/DESC for ordering.
+// Anything else raises EDBError.
+QString CheckIdentifier(const QString& Name, bool AllowOrderSuffix = false);
+
+} // namespace kDB
