@@ -4,6 +4,10 @@
 // bytes and code pages. Each topic header can also be included on its own.
 #include "utility/DateTime.h"
 #include "utility/Evrensel_Sabitler.h"
+#include "utility/KvnMemoryStream.h"
+#include "utility/TList.h"
+#include "utility/kBytes.h"
 #include "utility/kDB.h"
 #include "utility/kEncoding.h"
+#include "utility/kSistem.h"
 #include "utility/kStr.h"

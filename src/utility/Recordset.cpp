@@ -84,6 +84,20 @@ QString TRecordsetField::AsString() const
     return FValue.toString();
 }
 
+TDateTime TRecordsetField::AsDateTime() const
+{
+    if (FValue.isNull())
+        return {};
+    switch (FValue.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+        return TDateTime::fromDouble(FValue.toDouble());
+    default:
+        return DateTimeFromSQL(FValue.toString()).value_or(TDateTime());
+    }
+}
+
 double TRecordsetField::AsFloat() const
 {
     if (FValue.isNull())

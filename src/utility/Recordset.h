@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utility/DateTime.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -25,6 +27,8 @@ public:
     QString AsAnsiString() const { return AsString(); }
     QString AsString() const;
     QString AsWideString() const { return AsString(); }
+    // The stored text form, or a fractional day count; anything else reads as 0.
+    TDateTime AsDateTime() const;
     double AsCurrency() const { return AsFloat(); }
     float AsSingle() const { return float(AsFloat()); }
     double AsFloat() const;
@@ -59,6 +63,7 @@ public:
     bool AsBoolean(const QString& FieldName) const { return Field(FieldName).AsBoolean(); }
     QByteArray AsBytes(const QString& FieldName) const { return Field(FieldName).AsBytes(); }
     QString AsString(const QString& FieldName) const { return Field(FieldName).AsString(); }
+    TDateTime AsDateTime(const QString& FieldName) const { return Field(FieldName).AsDateTime(); }
     double AsFloat(const QString& FieldName) const { return Field(FieldName).AsFloat(); }
     qint32 AsInteger(const QString& FieldName) const { return Field(FieldName).AsInteger(); }
     qint64 AsLargeInt(const QString& FieldName) const { return Field(FieldName).AsLargeInt(); }

@@ -400,6 +400,39 @@ void AddParam(TQuery& Proc, const QString& Prm_Name, const QVariant& Prm_Value,
     Proc.Params().append(TParam{Prm_Name.trimmed(), Prm_Value});
 }
 
+void AddParam(TQuery& Proc, const QString& Prm_Name, const TDateTime& Prm_Value,
+              bool Parametreleri_Sil_Sonra_Ekle)
+{
+    AddParam(Proc, Prm_Name, DateTimeToSQL(Prm_Value), Parametreleri_Sil_Sonra_Ekle);
+}
+
+QString DateTimeToSQL(const TDateTime& Value)
+{
+    const TDateTime::Parts p = Value.decode();
+    return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
+        .arg(p.year, 4, 10, QLatin1Char('0'))
+        .arg(p.month, 2, 10, QLatin1Char('0'))
+        .arg(p.day, 2, 10, QLatin1Char('0'))
+        .arg(p.hour, 2, 10, QLatin1Char('0'))
+        .arg(p.minute, 2, 10, QLatin1Char('0'))
+        .arg(p.second, 2, 10, QLatin1Char('0'))
+        .arg(p.msec, 3, 10, QLatin1Char('0'));
+}
+
+std::optional<TDateTime> DateTimeFromSQL(const QString& Text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?)?$)"));
+    const auto m = form.match(Text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    auto n = [&](int i) { return m.captured(i).isEmpty() ? 0 : m.captured(i).toInt(); };
+    int ms = n(7);
+    for (qsizetype d = m.captured(7).size(); d > 0 && d < 3; ++d)
+        ms *= 10;
+    return TDateTime::tryEncode(n(1), n(2), n(3), n(4), n(5), n(6), ms);
+}
+
 QString CheckIdentifier(const QString& Name, bool AllowOrderSuffix)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));

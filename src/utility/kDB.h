@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -133,6 +134,12 @@ using TQueryRS = TQuery;
 // trimmed; values keep their type (QByteArray binds as a blob, a null QVariant as NULL).
 void AddParam(TQuery& Proc, const QString& Prm_Name, const QVariant& Prm_Value,
               bool Parametreleri_Sil_Sonra_Ekle = false);
+
+// Date-times travel as text that sorts in time order: "YYYY-MM-DD HH:MM:SS.zzz".
+void AddParam(TQuery& Proc, const QString& Prm_Name, const TDateTime& Prm_Value,
+              bool Parametreleri_Sil_Sonra_Ekle = false);
+QString DateTimeToSQL(const TDateTime& Value);
+std::optional<TDateTime> DateTimeFromSQL(const QString& Text);
 
 bool ExistsTable(TConnection& Connection, const QString& Table_Name);
 qint64 RecordCount(TConnection& Connection, const QString& Table_Name);

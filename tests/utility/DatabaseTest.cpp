@@ -326,4 +326,49 @@ TEST_F(Database, RecordsetMovesBothWays)
     EXPECT_EQ(empty, nullptr);
 }
 
+TEST_F(Database, DateTimesRoundTripAndSortInTimeOrder)
+{
+    db.ExecDirect(QStringLiteral("CREATE TABLE Times (Id INTEGER PRIMARY KEY, At TEXT);"));
+    const TDateTime values[] = {
+        TDateTime::encode(2024, 2, 29, 23, 59, 59, 999),
+        TDateTime::encode(1, 1, 1, 0, 3, 25),
+        TDateTime::encode(2000, 1, 1, 8, 30),
+        TDateTime::encode(1899, 12, 30),
+        TDateTime::encode(9999, 12, 31, 12),
+    };
+    for (const TDateTime& v : values) {
+        kDB::TQuery q(db, QStringLiteral("INSERT INTO Times (At) VALUES (:At);"));
+        kDB::AddParam(q, QStringLiteral("At"), v, true);
+        q.ExecSQL();
+    }
+    auto q = kDB::CreateQuery(db, QStringLiteral("SELECT At FROM Times ORDER BY At;"), true);
+    QList<TDateTime> read;
+    for (; !q->Eof(); q->Next())
+        read << q->FieldByName(QStringLiteral("At")).AsDateTime();
+    QList<TDateTime> sorted(std::begin(values), std::end(values));
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(read, sorted);
+    EXPECT_EQ(kDB::DateTimeToSQL(TDateTime::encode(1, 2, 3, 4, 5, 6, 7)),
+              QStringLiteral("0001-02-03 04:05:06.007"));
+
+    struct Case
+    {
+        QVariant stored;
+        TDateTime expected;
+    } cases[] = {
+        {QVariant(qint64(0)), TDateTime()},
+        {QVariant(1.5), TDateTime::encode(1899, 12, 31, 12)},
+        {QVariant(QStringLiteral("2001-02-03 04:05")), TDateTime::encode(2001, 2, 3, 4, 5)},
+        {QVariant(QStringLiteral("2001-02-03")), TDateTime::encode(2001, 2, 3)},
+        {QVariant(QStringLiteral("2001-02-03 04:05:06.5")),
+         TDateTime::encode(2001, 2, 3, 4, 5, 6, 500)},
+        {QVariant(QStringLiteral("2001-02-30")), TDateTime()},
+        {QVariant(QStringLiteral("yarın")), TDateTime()},
+        {QVariant(), TDateTime()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kDB::TRecordsetField(c.stored).AsDateTime(), c.expected)
+            << c.stored.toString().toStdString();
+}
+
 } // namespace

@@ -1,0 +1,73 @@
+#include "controls/Edit_Text.h"
+
+namespace kEditText {
+
+static bool isBlank(QChar C)
+{
+    return C.unicode() <= 32;
+}
+
+QString Trim(const QString& S)
+{
+    qsizetype b = 0, e = S.size();
+    while (b < e && isBlank(S[b]))
+        ++b;
+    while (e > b && isBlank(S[e - 1]))
+        --e;
+    return S.mid(b, e - b);
+}
+
+QString RemoveBlanks(const QString& S)
+{
+    QString r;
+    r.reserve(S.size());
+    for (QChar c : S)
+        if (!isBlank(c))
+            r.append(c);
+    return r;
+}
+
+qint64 StrInt(const QString& S, qint64 Default)
+{
+    QString t = RemoveBlanks(S);
+    bool neg = false;
+    if (!t.isEmpty() && (t[0] == u'+' || t[0] == u'-')) {
+        neg = t[0] == u'-';
+        t.remove(0, 1);
+    }
+    int base = 10;
+    if (t.startsWith(u'$')) {
+        base = 16;
+        t.remove(0, 1);
+    }
+    if (t.isEmpty())
+        return Default;
+    for (QChar c : t) {
+        const bool ok = base == 10 ? (c >= u'0' && c <= u'9')
+                                   : QStringLiteral("0123456789abcdefABCDEF").contains(c);
+        if (!ok)
+            return Default;
+    }
+    bool ok = false;
+    if (base == 16) {
+        // Hexadecimal reads as the 64-bit pattern, so FFFFFFFFFFFFFFFF is -1.
+        const quint64 u = t.toULongLong(&ok, 16);
+        if (!ok)
+            return Default;
+        const qint64 v = static_cast<qint64>(u);
+        return neg ? -v : v;
+    }
+    const qint64 v = (neg ? QStringLiteral("-") + t : t).toLongLong(&ok, 10);
+    return ok ? v : Default;
+}
+
+QString DigitsOnly(const QString& S)
+{
+    QString r;
+    for (QChar c : S)
+        if (c >= u'0' && c <= u'9')
+            r.append(c);
+    return r;
+}
+
+} // namespace kEditText

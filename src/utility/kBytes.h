@@ -1,0 +1,94 @@
+#pragma once
+
+#include "utility/kEncoding.h"
+
+#include <QByteArray>
+#include <QString>
+#include <concepts>
+
+class QIODevice;
+
+// How the program builds and reads byte arrays: device frames, list files,
+// firmware files, FIFOs and receive buffers all go through here, so the byte
+// layouts are fixed in one place.
+//
+// Positions (Poz) are 0-based byte indexes and counts (Miktar) byte counts.
+// One range rule holds unless a function says otherwise: a negative position
+// counts as 0, a position at or past the end gives an empty result, a count
+// below 1 means "to the end", and a range running past the end is cut there.
+// Integers on the wire are unsigned; decoders hand back the unsigned value in
+// 64 bits and a caller wanting a signed narrow value takes its low bits.
+//
+// "ANSI" is the device code page (Windows-1254).
+namespace kBytes {
+
+// --- numbers and booleans ---------------------------------------------------
+
+// Uzunluk bytes of the value's two's complement; widths above 8 are taken as 8.
+QByteArray Sayisal_Veri(qint64 Sayi, int Uzunluk, bool Little_Endian = false);
+// Reads Uzunluk bytes (0 means 1, above 8 means 8) without sign extension.
+// A field that does not lie wholly inside Veri reads as 0.
+qint64 Veri_Sayisal(const QByteArray& Veri, qsizetype Poz, int Uzunluk, bool Little_Endian = false);
+QByteArray Mantiksal_Veri(bool Veri);
+bool Veri_Mantiksal(const QByteArray& Veri, qsizetype Poz);
+
+// --- appending, cutting, copying ----------------------------------------------
+
+qsizetype AddBytes(QByteArray& Bytes, const QByteArray& Eklenen);
+qsizetype AddBytes(QByteArray& Bytes, const QString& Eklenen); // its ANSI bytes
+qsizetype AddByte(QByteArray& Bytes, const QByteArray& Eklenen);
+qsizetype AddByte(QByteArray& Bytes, quint8 Eklenen);
+// Appends 1 or 0. Only a real bool picks this; an int goes to the byte form.
+template <std::same_as<bool> B> qsizetype AddByte(QByteArray& Bytes, B Eklenen)
+{
+    return AddByte(Bytes, quint8(Eklenen ? 1 : 0));
+}
+
+QByteArray GetBytes(const QByteArray& Source, qsizetype Poz, qsizetype Miktar);
+QByteArray FromBytes(const QByteArray& Source, qsizetype Source_Poz, qsizetype Miktar);
+qsizetype FromBytes(QByteArray& Dest, const QByteArray& Source, qsizetype Source_Poz,
+                    qsizetype Miktar);
+// Writes the range of Source into Dest at Dest_Poz, growing Dest when needed.
+qsizetype CopyBytes(QByteArray& Dest, const QByteArray& Source, qsizetype Dest_Poz,
+                    qsizetype Source_Poz, qsizetype Miktar);
+void Delete(QByteArray& Bytes, qsizetype Poz, qsizetype Silinecek_Miktar);
+QByteArray NewBytes(qsizetype Size, quint8 Fill = 0, const QByteArray& From = {},
+                    bool Random_Fill = false);
+QByteArray FromPointer(const void* Buffer, quint32 Count);
+void FillChar(QByteArray& Buffer, quint8 Value);
+void ZeroMemory(QByteArray& Buffer);
+// 0 equal, 1 when Bytes1 sorts first, 2 when it sorts last (unsigned bytes).
+int Compare(const QByteArray& Bytes1, const QByteArray& Bytes2);
+int Compare(const QByteArray& Bytes1, const QString& Str);
+
+// --- text and hex ---------------------------------------------------------------
+
+// The ANSI bytes of a part of Str: Poz is a 1-based character position (below 1
+// is the first), Miktar a character count (below 1 is to the end).
+QByteArray FromString(const QString& Str, qsizetype Poz = 0, qsizetype Miktar = 0);
+QByteArray ToBytes(const QString& Str, qsizetype Poz = 0, qsizetype Miktar = 0);
+// The bytes of an 8-bit string as they stand, selected like FromString.
+QByteArray ToBytes(const QByteArray& Str, qsizetype Poz, qsizetype Miktar);
+QString ToString(const QByteArray& Bytes, kEncoding::TEncoding E = kEncoding::TEncoding::Ansi);
+// One item a byte: hex pair, decimal value, or the character U+0000..U+00FF.
+QString ToString(const QByteArray& Bytes, bool Hex, const QString& Seperator = {},
+                 bool Numeric = false);
+// Upper-case hex pairs; after every N-th byte a carriage return replaces the separator.
+QString ToStringHex(const QByteArray& Bytes, const QString& Ayirac = {},
+                    int Satirdaki_Karakter_Sayisi = 0);
+QString ToOrdinal(const QByteArray& Bytes, const QString& Ayirac);
+QString Copy(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar);
+// Tolerant: an odd length gets a leading "0", a pair that is not hex is 0.
+QByteArray HexToBytes(const QString& Hex_Veri);
+QByteArray HexToBytes(const QByteArray& Hex_Veri);
+QByteArray FromIP(const QString& IPAddr);
+
+// --- files and streams ----------------------------------------------------------
+
+QByteArray FromStream(QIODevice& AStream, qint64 Poz = 0, qint64 Miktar = 0,
+                      bool Simdiki_Pozisyonu_Koru = false);
+// Throws std::runtime_error when the file cannot be opened or written.
+QByteArray FromFile(const QString& AFileName, qint64 Poz = 0, qint64 Miktar = 0);
+bool SaveToFile(const QString& AFileName, const QByteArray& B);
+
+} // namespace kBytes

@@ -1,0 +1,394 @@
+#include "device/Wave_Header.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// Builds WAV files byte by byte, independently of the converter's reader.
+class WavBuilder
+{
+public:
+    WavBuilder& chunk(const char* id, const QByteArray& body, int declaredSize = -1)
+    {
+        FChunks.append(id, 4);
+        appendLe(FChunks, declaredSize < 0 ? uint32_t(body.size()) : uint32_t(declaredSize), 4);
+        FChunks.append(body);
+        if (body.size() % 2)
+            FChunks.append('\0');
+        return *this;
+    }
+    WavBuilder& fmt(int channels, int rate, int bits, int extraBytes = 0)
+    {
+        QByteArray body;
+        appendLe(body, 1, 2);
+        appendLe(body, channels, 2);
+        appendLe(body, rate, 4);
+        appendLe(body, rate * channels * bits / 8, 4);
+        appendLe(body, channels * bits / 8, 2);
+        appendLe(body, bits, 2);
+        body.append(QByteArray(extraBytes, '\0'));
+        return chunk("fmt ", body);
+    }
+    QByteArray bytes() const
+    {
+        QByteArray out("RIFF");
+        appendLe(out, uint32_t(4 + FChunks.size()), 4);
+        out.append("WAVE");
+        out.append(FChunks);
+        return out;
+    }
+    bool save(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes()) == bytes().size();
+    }
+
+    static void appendLe(QByteArray& out, uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            out.append(char((value >> (8 * i)) & 0xFF));
+    }
+
+private:
+    QByteArray FChunks;
+};
+
+QByteArray samples16(const std::vector<uint16_t>& values)
+{
+    QByteArray out;
+    for (uint16_t v : values)
+        WavBuilder::appendLe(out, v, 2);
+    return out;
+}
+
+QByteArray header(uint32_t rate, uint32_t bytesPerSample, uint32_t channels, uint32_t divisor)
+{
+    QByteArray out;
+    for (uint32_t v : {rate, bytesPerSample, channels, divisor})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((v >> shift) & 0xFF));
+    return out;
+}
+
+QByteArray convert(const QByteArray& wav, TWaveBitsPerSample bits, bool compress = false,
+                   int channels = 1)
+{
+    TWave wave;
+    wave.LoadFromBytes(wav);
+    return wave.GetWaveData(channels, bits, compress);
+}
+
+QByteArray body(const QByteArray& deviceFile)
+{
+    return deviceFile.mid(16);
+}
+
+} // namespace
+
+struct SampleCase
+{
+    const char* name;
+    QByteArray wav;
+    TWaveBitsPerSample bits;
+    bool compress;
+    QByteArray expectedHeader;
+    QByteArray expectedBody;
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WaveSamples : public ::testing::TestWithParam<SampleCase>
+{
+};
+
+TEST_P(WaveSamples, ConvertsFirstChannelToOffsetBinary)
+{
+    const SampleCase& c = GetParam();
+    const QByteArray out = convert(c.wav, c.bits, c.compress);
+    EXPECT_EQ(out.left(16).toHex(' '), c.expectedHeader.toHex(' '));
+    EXPECT_EQ(body(out).toHex(' '), c.expectedBody.toHex(' '));
+}
+
+static const QByteArray kEdges = samples16({0x0000, 0x7FFF, 0x8000, 0xFFFF});
+
+INSTANTIATE_TEST_SUITE_P(
+    Vectors, WaveSamples,
+    ::testing::Values(
+        SampleCase{"mono16_to_10bits", WavBuilder().fmt(1, 44100, 16).chunk("data", kEdges).bytes(),
+                   wbps10Bits, false, header(44100, 2, 1, 0),
+                   QByteArray::fromHex("0200 03FF 0000 01FF")},
+        SampleCase{"mono16_to_8bits", WavBuilder().fmt(1, 44100, 16).chunk("data", kEdges).bytes(),
+                   wbps8Bits, false, header(44100, 1, 1, 0), QByteArray::fromHex("80FF007F")},
+        // Same width: the value is copied, its sign bit left alone.
+        SampleCase{"mono16_to_16bits",
+                   WavBuilder().fmt(1, 8000, 16).chunk("data", samples16({0x1234, 0x8001})).bytes(),
+                   wbps16Bits, false, header(8000, 2, 1, 0), QByteArray::fromHex("1234 8001")},
+        // 8-bit sources are already offset binary; the last byte of the data is not a frame.
+        SampleCase{
+            "mono8_to_10bits",
+            WavBuilder().fmt(1, 8000, 8).chunk("data", QByteArray::fromHex("80FF11")).bytes(),
+            wbps10Bits, false, header(8000, 2, 1, 0), QByteArray::fromHex("0200 03FC")},
+        SampleCase{"stereo_keeps_left",
+                   WavBuilder()
+                       .fmt(2, 22050, 16)
+                       .chunk("data", samples16({0x7FFF, 0x0000, 0x8000, 0xFFFF}))
+                       .bytes(),
+                   wbps10Bits, false, header(22050, 2, 1, 0), QByteArray::fromHex("03FF 0000")},
+        SampleCase{"compressed_10bits",
+                   WavBuilder().fmt(1, 44100, 16).chunk("data", kEdges).bytes(), wbps10Bits, true,
+                   header(44100, 2, 1, 4), QByteArray::fromHex("80FF007F")},
+        SampleCase{"compressed_8bits", WavBuilder().fmt(1, 44100, 16).chunk("data", kEdges).bytes(),
+                   wbps8Bits, true, header(44100, 1, 1, 0), QByteArray::fromHex("80FF007F")},
+        // Chunks the converter has no use for are stepped over by their sizes.
+        SampleCase{"list_chunk_before_data",
+                   WavBuilder()
+                       .fmt(1, 44100, 16)
+                       .chunk("LIST", QByteArray("INFOISFT\x05\0\0\0lame\0", 17))
+                       .chunk("data", kEdges)
+                       .bytes(),
+                   wbps10Bits, false, header(44100, 2, 1, 0),
+                   QByteArray::fromHex("0200 03FF 0000 01FF")},
+        SampleCase{"long_fmt_chunk",
+                   WavBuilder().fmt(1, 44100, 16, 2).chunk("data", kEdges).bytes(), wbps10Bits,
+                   false, header(44100, 2, 1, 0), QByteArray::fromHex("0200 03FF 0000 01FF")},
+        // A data chunk that claims more than the file holds gives what is there.
+        SampleCase{"short_data_chunk",
+                   WavBuilder().fmt(1, 44100, 16).chunk("data", samples16({0x7FFF}), 4000).bytes(),
+                   wbps10Bits, false, header(44100, 2, 1, 0), QByteArray::fromHex("03FF")},
+        // 24-bit: scaled down, and a last frame cut short is dropped, not read past the end.
+        SampleCase{"mono24_partial_last_frame",
+                   WavBuilder()
+                       .fmt(1, 48000, 24)
+                       .chunk("data", QByteArray::fromHex("FFFF7F 000080 0000"))
+                       .bytes(),
+                   wbps10Bits, false, header(48000, 2, 1, 0), QByteArray::fromHex("03FF 0000")}),
+    [](const ::testing::TestParamInfo<SampleCase>& info) { return std::string(info.param.name); });
+
+struct TailCase
+{
+    int runLength;
+    int expectedSamples;
+};
+
+void PrintTo(const TailCase& c, std::ostream* os)
+{
+    *os << "run of " << c.runLength;
+}
+
+class WaveSilentTail : public ::testing::TestWithParam<TailCase>
+{
+};
+
+// One differing sample, then a run of equal ones: a run counted above 1000
+// repeats shrinks to a single sample.
+TEST_P(WaveSilentTail, ShrinksLongRunsOfOneValue)
+{
+    const TailCase c = GetParam();
+    QByteArray data(1, char(0x10));
+    data.append(QByteArray(c.runLength, char(0x20)));
+    data.append('\x55'); // the last byte of 8-bit mono data is not a frame
+    const QByteArray out =
+        convert(WavBuilder().fmt(1, 8000, 8).chunk("data", data).bytes(), wbps8Bits);
+    ASSERT_EQ(body(out).size(), c.expectedSamples);
+    EXPECT_EQ(uint8_t(body(out).at(0)), 0x10);
+    EXPECT_EQ(uint8_t(body(out).at(1)), 0x20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, WaveSilentTail,
+                         ::testing::Values(TailCase{1000, 1001}, TailCase{1001, 1002},
+                                           TailCase{1002, 2}, TailCase{2000, 2}));
+
+TEST(WaveReader, FileWithoutDataChunkIsRefused)
+{
+    TWave wave;
+    EXPECT_FALSE(wave.LoadFromBytes(WavBuilder().fmt(1, 8000, 16).bytes()));
+    EXPECT_FALSE(wave.LoadFromBytes(QByteArray("not a sound file")));
+    EXPECT_FALSE(wave.LoadFromBytes(WavBuilder().chunk("data", kEdges).bytes()));
+    // Even so, what is produced is only the header.
+    EXPECT_EQ(wave.GetWaveData(1, wbps10Bits, false).size(), 16);
+}
+
+TEST(WaveReader, TruncatedHeaderReadsAsZeros)
+{
+    QByteArray wav = WavBuilder().fmt(1, 44100, 16).bytes().left(30);
+    TWave wave;
+    EXPECT_FALSE(wave.LoadFromBytes(wav));
+    EXPECT_EQ(wave.WaveInfo().Fmt.NumChannels, 1);
+    EXPECT_EQ(wave.WaveInfo().Fmt.BitsPerSample, 0);
+}
+
+TEST(WaveSave, StreamAndFileHoldTheDeviceBytes)
+{
+    TWave wave;
+    ASSERT_TRUE(wave.LoadFromBytes(WavBuilder().fmt(1, 44100, 16).chunk("data", kEdges).bytes()));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    buffer.write("xy");
+    ASSERT_TRUE(wave.SaveToConvertedStream(buffer, 1, wbps10Bits, false));
+    EXPECT_EQ(buffer.data().mid(2), wave.GetWaveData(1, wbps10Bits, false));
+
+    QTemporaryDir dir;
+    EXPECT_TRUE(wave.SaveToConvertedFile(dir.filePath("out.mp3"), 1, wbps10Bits, false));
+    EXPECT_FALSE(wave.SaveToConvertedFile(dir.filePath("missing/out.mp3"), 1, wbps10Bits, false));
+}
+
+// Conversions through the real decoder.
+class WaveConversion : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (TWave::DecoderPath().isEmpty())
+            GTEST_SKIP() << "the lame decoder is not installed";
+        ASSERT_TRUE(FDir.isValid());
+        // The converter's private work folders are made here, so the test can
+        // see that none is left behind.
+        FSavedTmp = qgetenv("TMPDIR");
+        ASSERT_TRUE(QDir().mkpath(FDir.filePath("tmp")));
+        qputenv("TMPDIR", FDir.filePath("tmp").toLocal8Bit());
+    }
+    void TearDown() override { qputenv("TMPDIR", FSavedTmp); }
+
+    QString path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
+    bool workFoldersGone() const { return QDir(path("tmp")).isEmpty(); }
+
+    // One second of a 440 Hz tone in the left channel, silence in the right.
+    QString writeTone(const char* name) const
+    {
+        QByteArray data;
+        for (int i = 0; i < 44100; ++i) {
+            const auto s = int16_t(std::lround(12000 * std::sin(2 * M_PI * 440 * i / 44100.0)));
+            WavBuilder::appendLe(data, uint16_t(s), 2);
+            WavBuilder::appendLe(data, 0, 2);
+        }
+        const QString file = path(name);
+        WavBuilder().fmt(2, 44100, 16).chunk("data", data).save(file);
+        return file;
+    }
+
+    static int crossings(const QByteArray& deviceBody)
+    {
+        int count = 0;
+        bool above = false;
+        for (int i = 0; i + 1 < deviceBody.size(); i += 2) {
+            const int v = (uint8_t(deviceBody[i]) << 8) | uint8_t(deviceBody[i + 1]);
+            const bool now = v >= 0x200;
+            if (i > 0 && now != above)
+                ++count;
+            above = now;
+        }
+        return count;
+    }
+
+    QTemporaryDir FDir;
+    QByteArray FSavedTmp;
+};
+
+TEST_F(WaveConversion, WavToneKeepsItsSamples)
+{
+    const QString source = writeTone("Gong.WAV");
+    const QString dest = path("Gong.out");
+    ASSERT_TRUE(TWave::ConvertToSoundFile(source, dest, wbps10Bits, false));
+
+    QFile out(dest);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray bytes = out.readAll();
+    EXPECT_EQ(bytes.left(16), header(44100, 2, 1, 0));
+    ASSERT_EQ(bytes.size(), 16 + 2 * 44100);
+    // The decoder passes PCM through, so each sample is the left channel scaled.
+    for (int i : {0, 1, 25, 100, 44099}) {
+        const auto s = int16_t(std::lround(12000 * std::sin(2 * M_PI * 440 * i / 44100.0)));
+        const int expected = (uint16_t(s) / 64) ^ 0x200;
+        const int got = (uint8_t(bytes[16 + 2 * i]) << 8) | uint8_t(bytes[17 + 2 * i]);
+        EXPECT_EQ(got, expected) << "sample " << i;
+    }
+    EXPECT_TRUE(workFoldersGone());
+}
+
+// Longer than one read block, ending in silence that straddles a block edge:
+// the file written block by block equals the in-memory conversion.
+TEST_F(WaveConversion, BlockwiseConversionMatchesWholeConversion)
+{
+    QByteArray data;
+    for (int i = 0; i < 3 * 44100; ++i) {
+        const int s =
+            i < 65000 ? int(std::lround(9000 * std::sin(2 * M_PI * 300 * i / 44100.0))) : 0;
+        WavBuilder::appendLe(data, uint16_t(int16_t(s)), 2);
+        WavBuilder::appendLe(data, uint16_t(int16_t(-s)), 2);
+    }
+    const QString source = path("long.wav");
+    ASSERT_TRUE(WavBuilder().fmt(2, 44100, 16).chunk("data", data).save(source));
+    const QString dest = path("long.dev");
+    ASSERT_TRUE(TWave::ConvertToSoundFile(source, dest, wbps12Bits, false));
+
+    TWave whole;
+    ASSERT_TRUE(whole.LoadFromFile(source));
+    const QByteArray expected = whole.GetWaveData(1, wbps12Bits, false);
+    QFile out(dest);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray got = out.readAll();
+    EXPECT_EQ(got.size(), 16 + 2 * 65001);
+    EXPECT_TRUE(got == expected);
+}
+
+TEST_F(WaveConversion, Mp3ToneFollowsTheTone)
+{
+    const QString wav = writeTone("tone.wav");
+    const QString mp3 = path("Anons 1.mp3");
+    ASSERT_EQ(QProcess::execute(TWave::DecoderPath(), {"--quiet", wav, mp3}), 0);
+
+    const QString dest = path("Anons 1.dev");
+    ASSERT_TRUE(TWave::ConvertToSoundFile(mp3, dest, wbps10Bits, false));
+    QFile out(dest);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray bytes = out.readAll();
+    EXPECT_EQ(bytes.left(16), header(44100, 2, 1, 0));
+    const int samples = (bytes.size() - 16) / 2;
+    EXPECT_NEAR(samples, 44100, 2000);
+    // 440 Hz crosses the middle 880 times a second.
+    EXPECT_NEAR(crossings(bytes.mid(16)), 880.0 * samples / 44100, 20);
+    EXPECT_TRUE(workFoldersGone());
+}
+
+TEST_F(WaveConversion, DecoderFailureFailsAndCleansUp)
+{
+    const QString source = path("broken.mp3");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is not sound");
+    file.close();
+    EXPECT_FALSE(TWave::ConvertToSoundFile(source, path("broken.dev"), wbps10Bits, false));
+    EXPECT_FALSE(QFile::exists(path("broken.dev")));
+    EXPECT_TRUE(workFoldersGone());
+}
+
+TEST_F(WaveConversion, MissingSourceOrDestinationFails)
+{
+    EXPECT_FALSE(TWave::ConvertToSoundFile(path("nothing.mp3"), path("x.dev"), wbps10Bits, false));
+    const QString source = writeTone("t.wav");
+    EXPECT_FALSE(TWave::ConvertToSoundFile(source, path("no/such/dir/t.dev"), wbps10Bits, false));
+    EXPECT_TRUE(workFoldersGone());
+}
+
+TEST_F(WaveConversion, MissingDecoderFails)
+{
+    const QString source = writeTone("t.wav");
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", path("tmp").toLocal8Bit());
+    const bool converted = TWave::ConvertToSoundFile(source, path("t.dev"), wbps10Bits, false);
+    qputenv("PATH", savedPath);
+    EXPECT_FALSE(converted);
+    EXPECT_FALSE(QFile::exists(path("t.dev")));
+    EXPECT_TRUE(workFoldersGone());
+}

@@ -1,0 +1,244 @@
+#include "utility/kBytes.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+QByteArray Hex(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+TEST(kBytesNumbers, WritesTheLowBytesInEitherOrder)
+{
+    struct Case
+    {
+        qint64 value;
+        int width;
+        bool littleEndian;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {258, 2, false, "0102"},
+        {258, 4, true, "02010000"},
+        {-2, 2, false, "FFFE"},
+        {-1, 8, false, "FFFFFFFFFFFFFFFF"},
+        {0x123456789A, 8, true, "9A78563412000000"},
+        {0x1FF, 1, false, "FF"},
+        {5, 12, false, "0000000000000005"},
+        {5, 0, false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kBytes::Sayisal_Veri(c.value, c.width, c.littleEndian), Hex(c.expected))
+            << c.value << " width " << c.width;
+}
+
+TEST(kBytesNumbers, ReadsUnsignedValuesAndNeverPastTheData)
+{
+    struct Case
+    {
+        const char* data;
+        qsizetype pos;
+        int width;
+        bool littleEndian;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"FFFFFFFFFFFFFFFF", 0, 8, false, -1},
+        {"FFFFFFFFFFFFFFFF", 0, 4, false, 4294967295LL},
+        {"FFFF", 0, 2, false, 65535},
+        {"0102", 0, 2, false, 258},
+        {"0201", 0, 2, true, 258},
+        {"AA0102", 1, 2, false, 258},
+        {"0102", -5, 2, false, 258}, // negative position counts as 0
+        {"7F01", 0, 0, false, 0x7F}, // width 0 reads one byte
+        {"0102030405060708090A0B0C", 0, 12, false, 0x0102030405060708LL}, // above 8 reads 8
+        {"0102", 2, 1, false, 0},                                         // at the end
+        {"0102", 1, 2, false, 0},                                         // field runs past the end
+        {"010203", 0, 4, true, 0},
+        {"", 0, 1, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kBytes::Veri_Sayisal(Hex(c.data), c.pos, c.width, c.littleEndian), c.expected)
+            << c.data << " at " << c.pos << " width " << c.width;
+}
+
+TEST(kBytesNumbers, BooleansAreOneByte)
+{
+    EXPECT_EQ(kBytes::Mantiksal_Veri(true), Hex("01"));
+    EXPECT_EQ(kBytes::Mantiksal_Veri(false), Hex("00"));
+    const QByteArray data = Hex("00 02");
+    EXPECT_FALSE(kBytes::Veri_Mantiksal(data, -1));
+    EXPECT_FALSE(kBytes::Veri_Mantiksal(data, 0));
+    EXPECT_TRUE(kBytes::Veri_Mantiksal(data, 1));
+    EXPECT_FALSE(kBytes::Veri_Mantiksal(data, 2));
+}
+
+TEST(kBytesRanges, FollowTheRangeRule)
+{
+    const QByteArray ten = Hex("00010203040506070809");
+    struct Case
+    {
+        qsizetype pos;
+        qsizetype count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {8, 5, "0809"},   {10, 1, ""},   {-3, 0, "00010203040506070809"},
+        {2, 3, "020304"}, {9, -4, "09"}, {100, 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kBytes::GetBytes(ten, c.pos, c.count), Hex(c.expected))
+            << c.pos << "," << c.count;
+        QByteArray dest = "old";
+        const qsizetype taken = kBytes::FromBytes(dest, ten, c.pos, c.count);
+        EXPECT_EQ(taken, dest.size());
+        EXPECT_EQ(dest, Hex(c.expected));
+        EXPECT_EQ(kBytes::Copy(ten, c.pos, c.count), QString::fromLatin1(Hex(c.expected)));
+    }
+}
+
+TEST(kBytesRanges, DeleteCutsAndIgnoresOutsideRequests)
+{
+    struct Case
+    {
+        qsizetype pos;
+        qsizetype count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {8, 3, "0001020304050607"},
+        {0, 1, "010203040506070809"},
+        {3, 2, "0001020506070809"},
+        {10, 1, "00010203040506070809"},
+        {-1, 2, "00010203040506070809"},
+        {3, 0, "00010203040506070809"},
+        {3, 100, "000102"},
+    };
+    for (const Case& c : cases) {
+        QByteArray b = Hex("00010203040506070809");
+        kBytes::Delete(b, c.pos, c.count);
+        EXPECT_EQ(b, Hex(c.expected)) << c.pos << "," << c.count;
+    }
+}
+
+TEST(kBytesRanges, CopyBytesGrowsTheTargetButNeverShrinksIt)
+{
+    QByteArray dest = Hex("AABBCC");
+    EXPECT_EQ(kBytes::CopyBytes(dest, Hex("010203"), 2, 1, 0), 2);
+    EXPECT_EQ(dest, Hex("AABB0203"));
+    EXPECT_EQ(kBytes::CopyBytes(dest, Hex("09"), 0, 0, 0), 1);
+    EXPECT_EQ(dest, Hex("09BB0203"));
+    EXPECT_EQ(kBytes::CopyBytes(dest, Hex("09"), 0, 1, 0), 0);
+    EXPECT_EQ(dest, Hex("09BB0203"));
+    QByteArray gap;
+    kBytes::CopyBytes(gap, Hex("01"), 3, 0, 0);
+    EXPECT_EQ(gap, Hex("00000001"));
+}
+
+TEST(kBytesRanges, NewBytesCopiesTheSourceOverTheFill)
+{
+    const QByteArray name = kBytes::FromString(QStringLiteral("a.wav"));
+    const QByteArray record = kBytes::NewBytes(128, 0, name);
+    EXPECT_EQ(record.size(), 128);
+    EXPECT_EQ(record.left(5), QByteArray("a.wav"));
+    EXPECT_EQ(record.mid(5), QByteArray(123, '\0'));
+    EXPECT_EQ(kBytes::NewBytes(128, 0, QByteArray(130, 'x')), QByteArray(130, 'x'));
+    EXPECT_EQ(kBytes::NewBytes(0, 7, name), QByteArray());
+    EXPECT_EQ(kBytes::NewBytes(3, 0x20), QByteArray("   "));
+    for (char b : kBytes::NewBytes(4096, 0, {}, true))
+        EXPECT_NE(static_cast<quint8>(b), 255);
+}
+
+TEST(kBytesRanges, CompareOrdersUnsignedBytesAndPrefixesFirst)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const Case cases[] = {{"0102", "010203", 1}, {"0103", "010203", 2}, {"", "", 0},
+                          {"", "00", 1},         {"80", "7F", 2},       {"0102", "0102", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(kBytes::Compare(Hex(c.a), Hex(c.b)), c.expected) << c.a << " vs " << c.b;
+    EXPECT_EQ(kBytes::Compare(Hex("C7"), QStringLiteral("Ç")), 0);
+}
+
+TEST(kBytesText, AnsiBytesOfAPartOfTheText)
+{
+    const QString text = QStringLiteral("Çalış");
+    EXPECT_EQ(kBytes::FromString(text), Hex("C7616CFDFE"));
+    EXPECT_EQ(kBytes::FromString(text, 0, 3), Hex("C7616C"));
+    EXPECT_EQ(kBytes::FromString(text, 4, 10), Hex("FDFE"));
+    EXPECT_EQ(kBytes::ToBytes(text, -2, 1), Hex("C7"));
+    EXPECT_EQ(kBytes::ToString(Hex("C7616CFDFE")), text);
+    EXPECT_EQ(kBytes::ToBytes(QByteArray("\xFF\x01\x02", 3), 2, 0), Hex("0102"));
+}
+
+TEST(kBytesText, HexAndDecimalForms)
+{
+    EXPECT_EQ(kBytes::ToStringHex(Hex("001FA0"), " ", 2), QStringLiteral("00 1F\rA0"));
+    EXPECT_EQ(kBytes::ToStringHex(Hex("001F"), " ", 2), QStringLiteral("00 1F\r"));
+    EXPECT_EQ(kBytes::ToStringHex(Hex("001FA0"), "-"), QStringLiteral("00-1F-A0"));
+    EXPECT_EQ(kBytes::ToOrdinal(Hex("C0A8010A"), "."), QStringLiteral("192.168.1.10"));
+    EXPECT_EQ(kBytes::ToString(Hex("0AFF"), true, ":"), QStringLiteral("0A:FF"));
+    EXPECT_EQ(kBytes::ToString(Hex("41FD"), false, ""), QStringLiteral("A\u00FD"));
+
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {{"ABC", "0ABC"},  {"zz10", "0010"}, {"", ""},
+                          {"ff0a", "FF0A"}, {"1", "01"},      {"g1 2", "0000"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(kBytes::HexToBytes(QString::fromLatin1(c.text)), Hex(c.expected)) << c.text;
+        EXPECT_EQ(kBytes::HexToBytes(QByteArray(c.text)), Hex(c.expected)) << c.text;
+    }
+}
+
+TEST(kBytesText, FromIPReadsFourTolerantParts)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {{"192.168.1.300", "C0A8012C"}, {" 10. 0 .0.1 ", "0A000001"},
+                          {"10.1", "0A010000"},          {"1.2.3.4.5", "01020304"},
+                          {"a.b.c.d", "00000000"},       {"", "00000000"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(kBytes::FromIP(QString::fromLatin1(c.text)), Hex(c.expected)) << c.text;
+}
+
+TEST(kBytesStreams, FromStreamKeepsOrMovesThePosition)
+{
+    QBuffer buffer;
+    buffer.setData(Hex("0102030405"));
+    buffer.open(QIODevice::ReadOnly);
+    buffer.seek(1);
+    EXPECT_EQ(kBytes::FromStream(buffer, 9, 1), QByteArray());
+    EXPECT_EQ(buffer.pos(), 1);
+    EXPECT_EQ(kBytes::FromStream(buffer, 3, 10, true), Hex("0405"));
+    EXPECT_EQ(buffer.pos(), 1);
+    EXPECT_EQ(kBytes::FromStream(buffer, -1, 2), Hex("0102"));
+    EXPECT_EQ(buffer.pos(), 2);
+}
+
+TEST(kBytesStreams, FilesRoundTripAndMissingFilesThrow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.bin"));
+    EXPECT_TRUE(kBytes::SaveToFile(path, Hex("0A0B0C0D")));
+    EXPECT_EQ(kBytes::FromFile(path), Hex("0A0B0C0D"));
+    EXPECT_EQ(kBytes::FromFile(path, 1, 2), Hex("0B0C"));
+    EXPECT_THROW(kBytes::FromFile(dir.filePath(QStringLiteral("missing"))), std::runtime_error);
+    EXPECT_THROW(kBytes::SaveToFile(dir.filePath(QStringLiteral("no/such/dir")), {}),
+                 std::runtime_error);
+}
+
+} // namespace
