@@ -192,10 +192,10 @@ void TVisualProperties::Assign(const TVisualProperties& ASource)
 QString TDataCellProperties::ElementName(TColumnCellDataType ADataType)
 {
     static const char* const Names[] = {
-        "cdtNone",           "cdtText",         "cdtRealNumber",    "cdtNumber",
-        "cdtCurrency",       "cdtHex",          "cdtDate",          "cdtDateHrMn",
-        "cdtDateHrMn2",      "cdtDateHrMinSec", "cdtDateHrMinSec2", "cdtDateHrMinSecSl",
-        "cdtTimeHrMn",       "cdtTimeHrMn2",    "cdtTimeHrMinSec",  "cdtTimeHrMinSec2",
+        "cdtNone",           "cdtText",         "cdtRealNumber",     "cdtNumber",
+        "cdtCurrency",       "cdtHex",          "cdtDate",           "cdtDateHrMn",
+        "cdtDateHrMn2",      "cdtDateHrMinSec", "cdtDateHrMinSec2",  "cdtDateHrMinSecSl",
+        "cdtTimeHrMn",       "cdtTimeHrMn2",    "cdtTimeHrMinSec",   "cdtTimeHrMinSec2",
         "cdtTimeHrMinSecSl", "cdtComboBox",     "cdtDateTimePicker", "cdtEditDate",
         "cdtButton",         "cdtComboBoxEx"};
     const int I = int(ADataType);

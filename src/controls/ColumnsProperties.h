@@ -84,7 +84,8 @@ public:
         class TDataCellProperties
         {
         public:
-            enum TColumnCellDataType {
+            enum TColumnCellDataType
+            {
                 cdtNone,
                 cdtText,
                 cdtRealNumber,
@@ -132,7 +133,9 @@ public:
         class TProperties
         {
         public:
-            TProperties(TKGrid* AGrid, int ACol) : VisualProperties(AGrid, ACol), CellProperties(AGrid, ACol) {}
+            TProperties(TKGrid* AGrid, int ACol)
+                : VisualProperties(AGrid, ACol), CellProperties(AGrid, ACol)
+            {}
             TVisualProperties VisualProperties;
             TDataCellProperties CellProperties;
             void Assign(const TProperties& ASource);

@@ -102,8 +102,7 @@ class TKGridHeader : public QHeaderView
 public:
     TKGridHeader(Qt::Orientation AOrientation, TKGrid* AGrid)
         : QHeaderView(AOrientation, AGrid), FGrid(AGrid)
-    {
-    }
+    {}
 
 protected:
     void paintSection(QPainter* APainter, const QRect& ARect, int ALogical) const override
@@ -157,8 +156,7 @@ void TKGrid::TCaptionMargins::SetTop(int AValue)
 
 TKGrid::TBaseCaptions::TBaseCaptions(TKGrid* AGrid)
     : FGrid(AGrid), FMargins(AGrid), FFont(AGrid->GridFont())
-{
-}
+{}
 
 void TKGrid::TBaseCaptions::SetCaptions(const QStringList& AValue)
 {
@@ -779,8 +777,8 @@ int TKGrid::GetFirstEmptyRow(bool Add_Row, TRowObject AObject)
     return Add_Row ? AddRow(AObject, true) : -1;
 }
 
-void TKGrid::AddCol(bool Clear_Captions, const QString& ACaption, TColor Column_Color,
-                    int ColWidth, kGridText::TTextAlignment Data_Cells_Text_Alignment, bool Jump,
+void TKGrid::AddCol(bool Clear_Captions, const QString& ACaption, TColor Column_Color, int ColWidth,
+                    kGridText::TTextAlignment Data_Cells_Text_Alignment, bool Jump,
                     const TGridFont* Font)
 {
     QStringList Captions = FCaptions->RowCaptions.Captions();
@@ -843,7 +841,8 @@ void TKGrid::SetCaptionRow(int ARow, bool CaptionRow, const QStringList& Caption
 {
     if (ARow < 0 || ARow >= FRowMarkers.size())
         return;
-    FRowMarkers[ARow] = QLatin1String(CaptionRow ? "1^" : "0^") + CaptionData.join(QLatin1Char('^'));
+    FRowMarkers[ARow] =
+        QLatin1String(CaptionRow ? "1^" : "0^") + CaptionData.join(QLatin1Char('^'));
     RepaintCell(FFixedCols, ARow);
     viewport()->update();
 }
@@ -1011,8 +1010,8 @@ void TKGrid::DrawCell(QPainter& ACanvas, int ACol, int ARow, const QRect& ARect,
                 const bool Focused = hasFocus();
                 QColor Begin = kGridColor::ToQColor(
                     Focused ? FRowSelectBeginColor : FRowDeselectBeginColor, palette());
-                QColor End = kGridColor::ToQColor(Focused ? FRowSelectEndColor : FRowDeselectEndColor,
-                                                  palette());
+                QColor End = kGridColor::ToQColor(
+                    Focused ? FRowSelectEndColor : FRowDeselectEndColor, palette());
                 if (!Begin.isValid())
                     Begin = palette().color(QPalette::Highlight);
                 if (!End.isValid())
@@ -1036,8 +1035,8 @@ void TKGrid::DrawCell(QPainter& ACanvas, int ACol, int ARow, const QRect& ARect,
         QColor Pen = kGridColor::ToQColor(TextFont->Color, palette());
         ACanvas.setPen(Pen.isValid() ? Pen : WindowText);
         kGridText::SetTextAlign(ACanvas, Item ? Item->Alignment : kGridText::talLeftCenter, ARect,
-                                Item ? Item->Margin() : QPoint(6, 6), Text, FWordWrap, false,
-                                false, QLatin1Char(' '));
+                                Item ? Item->Margin() : QPoint(6, 6), Text, FWordWrap, false, false,
+                                QLatin1Char(' '));
         ACanvas.setPen(WindowText);
     }
     if (OnDrawCell)
@@ -1045,8 +1044,8 @@ void TKGrid::DrawCell(QPainter& ACanvas, int ACol, int ARow, const QRect& ARect,
     FInDrawCell = false;
 }
 
-void TKGrid::CellImageDraw(QPainter& ACanvas, const QPixmap& AImage, int LeftMargin,
-                           int TopMargin, int ACol, int ARow, const QRect& Rect)
+void TKGrid::CellImageDraw(QPainter& ACanvas, const QPixmap& AImage, int LeftMargin, int TopMargin,
+                           int ACol, int ARow, const QRect& Rect)
 {
     if (ACol < 0 || ACol >= FGridColumns->Count())
         return;

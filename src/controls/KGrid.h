@@ -40,8 +40,13 @@ public:
     // Row objects are the caller's: the grid only remembers them.
     using TRowObject = void*;
 
-    enum TCellDirection { cdRight, cdDown };
-    enum TKGridRowSelectColors {
+    enum TCellDirection
+    {
+        cdRight,
+        cdDown
+    };
+    enum TKGridRowSelectColors
+    {
         rscTransparent,
         rscGrid,
         rscDefault,
@@ -52,7 +57,12 @@ public:
         rscColor3,
         rscCustom
     };
-    enum TGridDrawStateFlag { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
+    enum TGridDrawStateFlag
+    {
+        gdSelected = 1,
+        gdFocused = 2,
+        gdFixed = 4
+    };
     using TGridDrawState = int;
 
     class TCaptionMargins
@@ -146,8 +156,8 @@ public:
 
     // Events. Handlers are plain callables; an empty one is not called.
     using TNotifyEvent = std::function<void(TKGrid* Sender)>;
-    using TDrawCellEvent = std::function<void(TKGrid* Sender, QPainter& Canvas, int ACol,
-                                              int ARow, const QRect& Rect, TGridDrawState State)>;
+    using TDrawCellEvent = std::function<void(TKGrid* Sender, QPainter& Canvas, int ACol, int ARow,
+                                              const QRect& Rect, TGridDrawState State)>;
     using TSelectCellEvent =
         std::function<void(TKGrid* Sender, int ACol, int ARow, bool& CanSelect)>;
     using TDeselectCellEvent =
@@ -158,11 +168,11 @@ public:
                                                  int ARow, bool& ShowControl)>;
     using THideControlEvent =
         std::function<void(TKGrid* Sender, QWidget* AControl, int ACol, int ARow,
-                            bool HideControlWithEscape, bool& HideControl)>;
+                           bool HideControlWithEscape, bool& HideControl)>;
     using TControlClickEvent =
         std::function<void(TKGrid* Sender, QPushButton* AButton, int ACol, int ARow)>;
-    using TControlChangeEvent = std::function<void(TKGrid* Sender, QWidget* AControl, int ACol,
-                                                   int ARow, QString& Value)>;
+    using TControlChangeEvent =
+        std::function<void(TKGrid* Sender, QWidget* AControl, int ACol, int ARow, QString& Value)>;
     using TControlComboSelectEvent =
         std::function<void(TKGrid* Sender, QWidget* AControl, int ACol, int ARow)>;
     using TKeyEvent = std::function<void(TKGrid* Sender, int& Key, Qt::KeyboardModifiers Shift)>;

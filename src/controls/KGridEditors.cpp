@@ -3,6 +3,7 @@
 #include "controls/ColumnsProperties.h"
 #include "controls/GridComboBox.h"
 #include "controls/KGrid.h"
+#include "controls/OrderEdit.h"
 #include "utility/kStr.h"
 
 #include <QApplication>
@@ -20,7 +21,8 @@ namespace {
 using TDT = TDataCellProperties;
 
 // Key codes as the key handlers and the window's OnKeyDown see them.
-enum : int {
+enum : int
+{
     VK_BACK = 8,
     VK_TAB = 9,
     VK_RETURN = 13,
@@ -78,6 +80,42 @@ bool IsOrderEditType(int AType)
 {
     return (AType >= TDT::cdtRealNumber && AType <= TDT::cdtCurrency) ||
            (AType >= TDT::cdtDate && AType <= TDT::cdtTimeHrMinSecSl);
+}
+
+// The masked edit's input format of each number, date and time column type.
+TEditFormat FormatOf(int AType)
+{
+    switch (AType) {
+    case TDT::cdtRealNumber:
+        return efRealNumber;
+    case TDT::cdtNumber:
+        return efNumber;
+    case TDT::cdtCurrency:
+        return efCurrency;
+    case TDT::cdtDate:
+        return efDateddmmyy;
+    case TDT::cdtDateHrMn:
+        return efDateTimeddmmyyHrMin;
+    case TDT::cdtDateHrMn2:
+        return efDateTimeddmmyyHrMin2;
+    case TDT::cdtDateHrMinSec:
+    case TDT::cdtDateHrMinSecSl:
+        return efDateTimeddmmyyHrMinSec;
+    case TDT::cdtDateHrMinSec2:
+        return efDateTimeddmmyyHrMinSec2;
+    case TDT::cdtTimeHrMn:
+        return efTimeHrMin;
+    case TDT::cdtTimeHrMn2:
+        return efTimeHrMin2;
+    case TDT::cdtTimeHrMinSec:
+        return efTimeHrMinSec;
+    case TDT::cdtTimeHrMinSec2:
+        return efTimeHrMinSec2;
+    case TDT::cdtTimeHrMinSecSl:
+        return efTimeHrMinSecSl;
+    default:
+        return efNone;
+    }
 }
 
 bool IsDateTimeType(int AType)
@@ -266,7 +304,7 @@ QWidget* TKGrid::AddWinControl(int ACol)
     default:
         if (!IsOrderEditType(T))
             return nullptr;
-        Editor = new QLineEdit(viewport());
+        Editor = new TOrderEdit(viewport());
         break;
     }
     Editor->installEventFilter(this);
@@ -292,10 +330,13 @@ void TKGrid::LoadEditor(int ACol, int ARow, const QString& Cell_Value, bool AFir
     } else if (IsOrderEditType(T)) {
         if (!AFirstLoad)
             return;
-        auto* E = static_cast<QLineEdit*>(Editor);
+        auto* E = static_cast<TOrderEdit*>(Editor);
         E->setText(kStr::Trim(Cell_Value));
+        E->EditType()->setLengthInput(Col.Cell().InputSize);
+        E->EditType()->setFractionSize(Col.Cell().FractionSize);
         E->setFrame(false);
         SetEditorLook(E, Color, Font);
+        E->EditType()->setInputFormat(FormatOf(T));
     } else if (T == TDT::cdtComboBox) {
         static_cast<TGridComboBox*>(Editor)->SetValue(Cell_Value);
         SetEditorLook(Editor, Color, Font);
@@ -771,8 +812,8 @@ void TKGrid::TypingStep(QChar Key, QString Value)
     ShowColumnControl(C, R, Value);
     if (!FInEditMode)
         return;
-    QCoreApplication::postEvent(Editor, new QKeyEvent(QEvent::KeyPress, FTypedKey, FTypedModifiers,
-                                                      QString(Key)));
+    QCoreApplication::postEvent(
+        Editor, new QKeyEvent(QEvent::KeyPress, FTypedKey, FTypedModifiers, QString(Key)));
     ProcessMessagesOnce();
 }
 

@@ -52,7 +52,13 @@ struct TGridFont
     bool Underline = false;
     bool StrikeOut = false;
 
-    enum TStyleBit { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+    enum TStyleBit
+    {
+        fsBold = 1,
+        fsItalic = 2,
+        fsUnderline = 4,
+        fsStrikeOut = 8
+    };
     qint32 StyleBits() const;
     void SetStyleBits(qint32 ABits);
     QFont ToQFont() const;
@@ -62,7 +68,8 @@ struct TGridFont
 // Text placement inside a cell or caption. The ordinals are part of the stored column
 // settings and must not be reordered.
 namespace kGridText {
-enum TTextAlignment {
+enum TTextAlignment
+{
     talLeft,
     talLeftCenter,
     talRight,
