@@ -4,10 +4,13 @@
 // bytes and code pages. Each topic header can also be included on its own.
 #include "utility/DateTime.h"
 #include "utility/Evrensel_Sabitler.h"
+#include "utility/FIFOBytes.h"
 #include "utility/KvnMemoryStream.h"
 #include "utility/TList.h"
 #include "utility/kBytes.h"
+#include "utility/kCrypto.h"
 #include "utility/kDB.h"
 #include "utility/kEncoding.h"
 #include "utility/kSistem.h"
 #include "utility/kStr.h"
+#include "utility/kZaman.h"
