@@ -12,6 +12,7 @@
 #include "utility/kCrypto.h"
 #include "utility/kDB.h"
 #include "utility/kEncoding.h"
+#include "utility/kMath.h"
 #include "utility/kSistem.h"
 #include "utility/kStr.h"
 #include "utility/kZaman.h"
