@@ -7,7 +7,6 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -1023,11 +1022,9 @@ void TKGrid::DrawCell(QPainter& ACanvas, int ACol, int ARow, const QRect& ARect,
                 } else {
                     if (OnGridBeforeSelectDrawCell)
                         OnGridBeforeSelectDrawCell(this, ACanvas, ACol, ARow, ARect, AState);
-                    const QRect G(ARect.left(), ARect.top(), ARect.width() + 1, ARect.height());
-                    QLinearGradient Gradient(G.topLeft(), G.bottomLeft());
-                    Gradient.setColorAt(0, Begin);
-                    Gradient.setColorAt(1, End);
-                    ACanvas.fillRect(G, Gradient);
+                    kGradient::DrawVertical(ACanvas, ARect.left(), ARect.top(), ARect.width() + 1,
+                                            ARect.height(), kGridColor::FromQColor(Begin),
+                                            kGridColor::FromQColor(End));
                 }
             }
         }

@@ -3,7 +3,9 @@
 #include "controls/KGrid.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -392,6 +394,54 @@ TEST_F(GridWindow, RowSelectModeEditsNothing)
     Grid->Set_Editable(true, ColSkip);
     EXPECT_TRUE(Grid->Editable());
     EXPECT_EQ(Grid->Col(), ColText);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GridWindow, DateCellsReadTheShortCenturyAndWriteFourDigitYears)
+{
+    for (int Type : {int(DT::cdtDateTimePicker), int(DT::cdtEditDate)}) {
+        Grid->GridColumns().Items(ColText).Cell().DataType = TColumnCellDataType(Type);
+        Grid->AddControls();
+        Cell(ColText, 1);
+        Grid->Set_Cell(ColText, 1, QStringLiteral("5.3.24"));
+        Key(Qt::Key_F2);
+        auto* Date = qobject_cast<QDateEdit*>(Grid->ColumnControl(ColText));
+        ASSERT_NE(Date, nullptr);
+        EXPECT_EQ(Date->date(), QDate(2024, 3, 5));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Grid->Get_Cell(ColText, 1), QStringLiteral("05.03.2024")) << Type;
+    }
+}
+
+TEST_F(GridWindow, ButtonCellOpensOnSelectionAndClickMovesOn)
+{
+    Grid->GridColumns().Items(ColHex).Cell().DataType = DT::cdtButton;
+    Grid->AddControls();
+    Grid->Set_Cell(ColHex, 1, QStringLiteral("Seç"));
+    QStringList Clicks;
+    Grid->OnGridControlClick = [&](TKGrid*, QPushButton* B, int ACol, int ARow) {
+        Clicks << QStringLiteral("%1 %2,%3").arg(B->text()).arg(ACol).arg(ARow);
+    };
+    Cell(ColTime, 1);
+    // Moving there with the keyboard only selects it; a click opens it at once.
+    Key(Qt::Key_Right);
+    auto* Button = qobject_cast<QPushButton*>(Grid->ColumnControl(ColHex));
+    ASSERT_NE(Button, nullptr);
+    EXPECT_FALSE(Button->isVisible());
+    Cell(ColTime, 1);
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->CellRect(ColHex, 1).center());
+    ASSERT_TRUE(Button->isVisible());
+    EXPECT_EQ(Button->text(), QStringLiteral("Seç"));
+    QTest::mouseClick(Button, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(Clicks, QStringList{QStringLiteral("Seç 3,1")});
+    EXPECT_FALSE(Button->isVisible());
+    EXPECT_EQ(Grid->Col(), ColCombo);
+    // A button writes nothing into its cell.
+    EXPECT_EQ(Grid->Get_Cell(ColHex, 1), QStringLiteral("Seç"));
 }
 
 } // namespace
