@@ -267,8 +267,11 @@ TKGrid::TKGrid(QWidget* AParent) : QTableView(AParent)
     setCornerButtonEnabled(false);
     setFocusPolicy(Qt::StrongFocus);
     setFont(FFont.ToQFont());
-    if (auto* Corner = findChild<QAbstractButton*>())
+    // The corner shows the caption row's first caption.
+    if (auto* Corner = findChild<QAbstractButton*>()) {
+        FCorner = Corner;
         Corner->installEventFilter(this);
+    }
 
     ApplyCaptionSizes();
     SyncHeaders();
@@ -294,6 +297,18 @@ void TKGrid::Loaded()
             break;
         }
     AddControls();
+}
+
+bool TKGrid::PaintCorner(QWidget* ACorner)
+{
+    QPainter P(ACorner);
+    QStyleOptionHeader Opt;
+    Opt.initFrom(ACorner);
+    Opt.rect = ACorner->rect();
+    Opt.position = QStyleOptionHeader::OnlyOneSection;
+    style()->drawControl(QStyle::CE_HeaderSection, &Opt, &P, ACorner);
+    DrawCaptionCell(P, 0, 0, ACorner->rect());
+    return true;
 }
 
 void TKGrid::ApplyCaptionSizes()

@@ -629,6 +629,8 @@ bool TKGrid::HexKeyPress(QWidget* AEditor, QKeyEvent* /*AEvent*/, QChar Key)
 
 bool TKGrid::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+    if (AWatched == FCorner && AEvent->type() == QEvent::Paint)
+        return PaintCorner(FCorner);
     auto* Editor = qobject_cast<QWidget*>(AWatched);
     if (Editor && Editor->parentWidget() == viewport()) {
         if (AEvent->type() == QEvent::KeyPress && !qobject_cast<QPushButton*>(Editor))
