@@ -5,6 +5,7 @@
 #include "utility/DateTime.h"
 #include "utility/Evrensel_Sabitler.h"
 #include "utility/KvnMemoryStream.h"
+#include "utility/TIniFileEx.h"
 #include "utility/TList.h"
 #include "utility/kBytes.h"
 #include "utility/kDB.h"
