@@ -4,6 +4,7 @@
 // bytes and code pages. Each topic header can also be included on its own.
 #include "utility/DateTime.h"
 #include "utility/Evrensel_Sabitler.h"
+#include "utility/FIFOBytes.h"
 #include "utility/KvnMemoryStream.h"
 #include "utility/TIniFileEx.h"
 #include "utility/TList.h"

@@ -93,6 +93,33 @@ bool Veri_Mantiksal(const QByteArray& Veri, qsizetype Poz)
     return Poz >= 0 && Poz < Veri.size() && Veri.at(Poz) != 0;
 }
 
+QByteArray Tarihsel_Veri(const TDateTime& Zaman, bool Tarih, bool Saat)
+{
+    const TDateTime::Parts p = Zaman.decode();
+    const int sundayFirst = Zaman.dayOfWeek() % 7; // 0 = Sunday .. 6 = Saturday
+    QByteArray out;
+    if (Tarih) {
+        out.append(char(p.day)).append(char(p.month)).append(char(p.year % 100));
+        out.append(char(Saat ? sundayFirst + 1 : sundayFirst));
+    }
+    if (Saat)
+        out.append(char(p.hour)).append(char(p.minute)).append(char(p.second));
+    return out;
+}
+
+TDateTime Veri_Tarihsel(const QByteArray& Veri, qsizetype Poz, bool Tarih, bool Saat)
+{
+    const qsizetype width = (Tarih ? 3 : 0) + (Saat ? 3 : 0);
+    if (width == 0 || Poz < 0 || Poz >= Veri.size() || Veri.size() - Poz < width)
+        return {};
+    auto field = [&](int i) { return static_cast<quint8>(Veri.at(Poz + i)); };
+    if (Tarih && Saat)
+        return TDateTime::encode(2000 + field(2), field(1), field(0), field(3), field(4), field(5));
+    if (Tarih)
+        return TDateTime::encode(2000 + field(2), field(1), field(0));
+    return TDateTime::encodeTime(field(0), field(1), field(2));
+}
+
 qsizetype AddBytes(QByteArray& Bytes, const QByteArray& Eklenen)
 {
     Bytes.append(Eklenen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utility/DateTime.h"
 #include "utility/kEncoding.h"
 
 #include <QByteArray>
@@ -31,6 +32,17 @@ QByteArray Sayisal_Veri(qint64 Sayi, int Uzunluk, bool Little_Endian = false);
 qint64 Veri_Sayisal(const QByteArray& Veri, qsizetype Poz, int Uzunluk, bool Little_Endian = false);
 QByteArray Mantiksal_Veri(bool Veri);
 bool Veri_Mantiksal(const QByteArray& Veri, qsizetype Poz);
+
+// The devices' date-time layouts, one byte a field holding the number itself:
+//   date and time: day, month, year mod 100, weekday (1 = Sunday), hour, minute, second
+//   date only:     day, month, year mod 100, weekday (0 = Sunday)
+//   time only:     hour, minute, second
+QByteArray Tarihsel_Veri(const TDateTime& Zaman, bool Tarih, bool Saat);
+// Reads day, month, year - 2000, hour, minute, second (no weekday), or the date
+// or the time alone. A position outside the data, a field that does not lie
+// wholly inside it, or neither flag gives the zero value; fields that form no
+// valid date or time throw DateEncodeError.
+TDateTime Veri_Tarihsel(const QByteArray& Veri, qsizetype Poz, bool Tarih, bool Saat);
 
 // --- appending, cutting, copying ----------------------------------------------
 

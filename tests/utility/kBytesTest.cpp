@@ -242,3 +242,42 @@ TEST(kBytesStreams, FilesRoundTripAndMissingFilesThrow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(kBytesDates, DeviceLayoutsOfDateAndTime)
+{
+    const TDateTime tuesday = TDateTime::encode(2024, 3, 5, 14, 7, 9, 500);
+    EXPECT_EQ(kBytes::Tarihsel_Veri(tuesday, true, true), Hex("050318030E0709"));
+    EXPECT_EQ(kBytes::Tarihsel_Veri(tuesday, true, false), Hex("05031802"));
+    EXPECT_EQ(kBytes::Tarihsel_Veri(tuesday, false, true), Hex("0E0709"));
+    EXPECT_EQ(kBytes::Tarihsel_Veri(tuesday, false, false), QByteArray());
+    const TDateTime sunday = TDateTime::encode(2023, 12, 31);
+    EXPECT_EQ(kBytes::Tarihsel_Veri(sunday, true, true), Hex("1F0C1701000000"));
+    EXPECT_EQ(kBytes::Tarihsel_Veri(sunday, true, false), Hex("1F0C1700"));
+
+    struct Case
+    {
+        const char* data;
+        qsizetype pos;
+        bool date;
+        bool time;
+        TDateTime expected;
+    };
+    const Case cases[] = {
+        {"050318 0E0709", 0, true, true, TDateTime::encode(2024, 3, 5, 14, 7, 9)},
+        {"AA050318", 1, true, false, TDateTime::encode(2024, 3, 5)},
+        {"0E0709", 0, false, true, TDateTime::encodeTime(14, 7, 9)},
+        {"050318", 0, false, false, TDateTime()},
+        {"050318", 3, true, false, TDateTime()},
+        {"050318", -1, true, false, TDateTime()},
+        {"0503180E07", 0, true, true, TDateTime()}, // a field short: nothing is read
+        {"0E07", 0, false, true, TDateTime()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kBytes::Veri_Tarihsel(Hex(c.data), c.pos, c.date, c.time), c.expected) << c.data;
+    EXPECT_THROW(kBytes::Veri_Tarihsel(Hex("050D18"), 0, true, false), DateEncodeError);
+    EXPECT_THROW(kBytes::Veri_Tarihsel(Hex("180000"), 0, false, true), DateEncodeError);
+}
+
+} // namespace
