@@ -9,6 +9,7 @@
 #include "utility/TIniFileEx.h"
 #include "utility/TList.h"
 #include "utility/kBytes.h"
+#include "utility/kCrypto.h"
 #include "utility/kDB.h"
 #include "utility/kEncoding.h"
 #include "utility/kSistem.h"
