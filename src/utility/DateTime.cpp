@@ -36,6 +36,11 @@ constexpr qint64 kEpochShift = daysFromCivil(1899, 12, 30);
 
 } // namespace
 
+qint64 TDateTime::dayNumber(qint64 year, int month, int day)
+{
+    return daysFromCivil(year, month, day) - kEpochShift;
+}
+
 bool TDateTime::isLeapYear(int year)
 {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);

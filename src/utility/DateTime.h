@@ -54,6 +54,9 @@ public:
     static bool isValidTime(int hour, int minute, int second, int msec);
     static int daysInMonth(int year, int month); // 0 for a month outside 1..12
     static bool isLeapYear(int year);
+    // The day number of a proleptic Gregorian date relative to 30.12.1899, for any year
+    // (year 0 included) and without validation: the base of the plain day counts.
+    static qint64 dayNumber(qint64 year, int month, int day);
 
     static std::optional<TDateTime> tryEncode(int year, int month, int day, int hour = 0,
                                               int minute = 0, int second = 0, int msec = 0);

@@ -14,3 +14,4 @@
 #include "utility/kEncoding.h"
 #include "utility/kSistem.h"
 #include "utility/kStr.h"
+#include "utility/kZaman.h"

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "utility/kEncoding.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 
 // Everyday text work of the program: blanks, Turkish-aware case, padding, splitting, hex and
 // byte forms, and the stored-text scrambler. "ANSI" below is the Windows-1254 code page that
@@ -49,5 +53,95 @@ QByteArray Sifrele(const QByteArray& S);
 QString Sifre_Coz(const QByteArray& S);
 QString Sifreli_Yazi(const QString& S);
 QString Sifresini_Coz(const QString& S);
+
+// ---- Padding, cutting, splitting ----------------------------------------------------------
+enum TKarsilastir
+{
+    kKucuk,
+    kBuyuk,
+    kEsit
+};
+
+// Trims, then pads on the left (Saga) or right (Sola) with Dolgu to Uzunluk characters; a
+// longer text keeps its first Uzunluk characters.
+QString Saga_Yanastir(const QString& Sayi, int Uzunluk, QChar Dolgu);
+QString Saga_Yanastir(qint64 Sayi, int Uzunluk, QChar Dolgu);
+QString Sola_Yanastir(const QString& Sayi, int Uzunluk, QChar Dolgu);
+QString Sola_Yanastir(int Sayi, int Uzunluk, QChar Dolgu);
+QString Slash_Ekle(const QString& S);
+void Slash_Kontrol(QString& S);
+// 1-based substrings: CopyEx takes a negative count as "to the end"; SubStr takes 0 as "to the
+// end" and a negative count as that many characters left off the end.
+QString CopyEx(const QString& Source, int APos, int ACount);
+QString SubStr(const QString& Source, int APos, int ACount);
+// Splits at every Separator; without RemoveSeparator each piece keeps the separator's first
+// character. An empty rest adds no piece.
+QStringList Explode(const QString& Separator, const QString& S, bool RemoveSeparator);
+QString Implode(const QString& Separator, const QStringList& Items);
+
+// ---- URL and HTML -------------------------------------------------------------------------
+QString URLEncode(const QString& Str, const QString& NoConversion, bool InQueryString);
+QString URLEncode(const QString& Str, bool InQueryString);
+QString URLEncode(qint64 Sayi);
+QString URLDecode(const QString& S);
+QString HTML_Duzelt(const QString& S);
+
+// ---- Characters ---------------------------------------------------------------------------
+QString ClearChars(const QString& S, const QString& NoDeletedChars);
+QString Son_Karakter(const QString& Kaynak);
+QString Ilk_Karakter(const QString& Kaynak);
+int Karakter_Sayisi(const QString& Str, QChar Sayilan);
+bool CharInArray(QChar C, const QString& CharSet);
+int Sondan_Ara(const QString& Str, QChar Aranan); // 1-based, -1 when absent
+void Sona_Kadar_Sil(QString& Str, int Poz);
+bool CharInSet_Turkce_Harf(QChar C);
+bool CharInSet_Harf(QChar C, bool Sadece_Buyuk_Harf);
+bool CharInSet_Harf_ve_Rakam(QChar C);
+// Byte forms compare the byte with the character codes, so they never see a Turkish letter.
+bool CharInSet_Turkce_Harf(char C);
+bool CharInSet_Harf(char C, bool Sadece_Buyuk_Harf);
+bool CharInSet_Harf_ve_Rakam(char C);
+QString Harfleri_Al(const QString& S);
+QString ToText(const QString& AStrValue);
+QString StringToBinary(const QString& S);
+// Groups of eight "0"/"1"; a shorter last group is read as its own bits.
+QString BinaryToString(const QString& Bin);
+// Low bytes of UTF-16 code units.
+QByteArray PWideCharToBytes(const char16_t* Buf, qsizetype Count);
+QString PWideCharToStr(const char16_t* Buf, qsizetype Count, bool Hex_Yap, const QString& Ayirac);
+QString FromUnicode(const char16_t* Buffer); // up to the terminating zero
+QByteArray StringToAnsiString(const char16_t* Buffer);
+
+QString BooleanToStr(bool B);
+// True for an empty text or one that begins with "T" (Turkish upper case, blanks ignored).
+bool StrToBoolean(const QString& S);
+
+// ---- Names and ordering -------------------------------------------------------------------
+QString Bas_Harfleri_Buyut(const QString& S);
+QString Bas_Harfleri_Buyut_Ingilizce(const QString& S);
+QString Isim_Duzenle(const QString& Isim, bool Soyad_Buyuk_Olsun);
+void Isim_Parcala(const QString& AdSoyad, QString& Ad, QString& Soyad, bool Soyad_Buyuk_Olsun);
+// Turkish alphabetical order.
+TKarsilastir Karsilastir(const QString& S1, const QString& S2);
+void Sirala(QStringList& S);
+// Index of the first equal item (Turkish case and blanks ignored unless asked), -1 when absent;
+// with Yoksa_Ekle an absent item is appended and its index returned.
+int String_Pozisyonu(QStringList& Liste, const QString& Item, bool Harf_Duyarli,
+                     bool Bosluk_Duyarli, bool Yoksa_Ekle);
+QString VariantToString(const QVariant& V, bool* Ok = nullptr);
+// The ANSI bytes of Str read in another code page.
+QString ConvertTo(const QString& Str, kEncoding::TEncoding E);
+// Removes every occurrence; true when there was one.
+bool Temizle(const QString& Silinecek_Veri, QString& Kaynak);
+
+// ---- Wrapping drawn text ------------------------------------------------------------------
+// Widths come from the caller (a font's metrics), so this stays free of the painting code.
+using TTextWidth = std::function<int(const QString&)>;
+void GetLines(const TTextWidth& Width, int PixelSize, QString SourceString, QStringList& Lines,
+              bool TrimEnabled, QChar Separator);
+void GetSeperatorLines(const QString& Source, QStringList& Lines, const QString& Separator);
+// Blanks added on the left (Saga) or right (Sola) until the text is Uzunluk pixels wide.
+QString Saga_Yanastir_Px(const TTextWidth& Width, const QString& Sayi, int Uzunluk);
+QString Sola_Yanastir_Px(const TTextWidth& Width, const QString& Sayi, int Uzunluk);
 
 } // namespace kStr
