@@ -1,6 +1,7 @@
 #include "controls/EditFormat.h"
 
 #include "controls/Edit_Text.h"
+#include "utility/kStr.h"
 
 #include <QLocale>
 #include <array>
@@ -189,10 +190,10 @@ QString normaliseTime(const QString& Text, int FullLength)
     }
     QStringList pieces = Text.split(u':');
     for (QString& piece : pieces) {
-        piece = kEditText::Trim(piece);
+        piece = kStr::Trim(piece);
         piece = piece.size() > 2 ? piece.left(2) : padLeft(piece, 2);
     }
-    QString t = kEditText::RemoveBlanks(pieces.join(u':'));
+    QString t = kStr::Bosluk_At(pieces.join(u':'));
     while (t.size() < FullLength)
         t += QStringLiteral(":00");
     return t.left(FullLength);
@@ -207,7 +208,7 @@ QString normaliseTimeRange(const QString& Text)
     if (Text.size() != 13 || Text[2] != u':' || Text[10] != u':')
         return Text;
     auto field = [&](int pos) {
-        const QString f = kEditText::Trim(Text.mid(pos - 1, 2));
+        const QString f = kStr::Trim(Text.mid(pos - 1, 2));
         return f.size() == 1 ? u'0' + f : f;
     };
     return field(1) + u':' + field(4) + QStringLiteral(" ~ ") + field(9) + u':' + field(12);
@@ -302,8 +303,7 @@ QString NormaliseOnExit(TEditFormat F, const QString& Text)
             if (kEditText::DigitsOnly(t.mid(f.Pos - 1, f.Width)).isEmpty())
                 return QString();
     for (const TField& f : fields)
-        t.replace(f.Pos - 1, f.Width,
-                  padLeft(kEditText::RemoveBlanks(t.mid(f.Pos - 1, f.Width)), f.Width));
+        t.replace(f.Pos - 1, f.Width, padLeft(kStr::Bosluk_At(t.mid(f.Pos - 1, f.Width)), f.Width));
     for (const TField& f : fields) {
         if (f.Kind == K::Year || (!timeOnly && isTimeKind(f.Kind)))
             continue;
@@ -319,7 +319,7 @@ QString NormaliseOnExit(TEditFormat F, const QString& Text)
 
 QChar DecimalSeparator()
 {
-    const QString s = kEditText::Trim(QLocale().toString(1.1));
+    const QString s = kStr::Trim(QLocale().toString(1.1));
     if (s.size() > 1 && (s[1] == u',' || s[1] == u'.'))
         return s[1];
     return u',';
@@ -332,7 +332,7 @@ QChar DigitGroupSeparator()
 
 QString IntegerPart(const QString& Text, QChar Dec, QChar Grp)
 {
-    QString t = kEditText::Trim(Text);
+    QString t = kStr::Trim(Text);
     QString sign;
     if (!t.isEmpty() && (t[0] == u'+' || t[0] == u'-')) {
         sign = t.left(1);

@@ -1,35 +1,12 @@
 #include "controls/Edit_Text.h"
 
+#include "utility/kStr.h"
+
 namespace kEditText {
-
-static bool isBlank(QChar C)
-{
-    return C.unicode() <= 32;
-}
-
-QString Trim(const QString& S)
-{
-    qsizetype b = 0, e = S.size();
-    while (b < e && isBlank(S[b]))
-        ++b;
-    while (e > b && isBlank(S[e - 1]))
-        --e;
-    return S.mid(b, e - b);
-}
-
-QString RemoveBlanks(const QString& S)
-{
-    QString r;
-    r.reserve(S.size());
-    for (QChar c : S)
-        if (!isBlank(c))
-            r.append(c);
-    return r;
-}
 
 qint64 StrInt(const QString& S, qint64 Default)
 {
-    QString t = RemoveBlanks(S);
+    QString t = kStr::Bosluk_At(S);
     bool neg = false;
     if (!t.isEmpty() && (t[0] == u'+' || t[0] == u'-')) {
         neg = t[0] == u'-';

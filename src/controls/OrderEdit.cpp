@@ -2,6 +2,7 @@
 
 #include "controls/Control_Beep.h"
 #include "controls/Edit_Text.h"
+#include "utility/kStr.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -198,7 +199,7 @@ bool TOrderEdit::keyDown(int& Key, Qt::KeyboardModifiers Shift)
             // A read-only edit keeps its text: the key is only swallowed.
             if (isReadOnly())
                 return false;
-            QString t = kEditText::Trim(text());
+            QString t = kStr::Trim(text());
             t.chop(1);
             if (f == efCurrency)
                 t = kEditFormat::DigitGroups(t, NumberFraction(), NumberStep());
@@ -289,7 +290,7 @@ bool TOrderEdit::integerKeyPress(QChar Key)
     }
     if (!isDigit(Key) && Key != u'+' && Key != u'-')
         return false;
-    QString t = kEditText::Trim(text()) + Key;
+    QString t = kStr::Trim(text()) + Key;
     const int limit = FEditType->LengthInput();
     if (limit > 0 && kEditText::DigitsOnly(t).size() > limit) {
         for (qsizetype i = 0; i < t.size(); ++i)
@@ -315,7 +316,7 @@ bool TOrderEdit::realKeyPress(QChar Key)
     const bool sign = Key == u'+' || Key == u'-';
     if (!(isDigit(Key) || sign || Key == dec) || (sign && f == efCurrency))
         return false;
-    QString t = kEditText::Trim(text()) + Key;
+    QString t = kStr::Trim(text()) + Key;
     const int limit = FEditType->LengthInput();
     const qsizetype at = t.indexOf(dec);
     if (limit > 0 && kEditText::DigitsOnly(at < 0 ? t : t.left(at)).size() > limit) {
@@ -345,7 +346,7 @@ void TOrderEdit::dateTimeKeyPress(QChar& Key)
         setText(QString());
         Key = QChar();
     }
-    if (kEditText::Trim(text()).isEmpty()) {
+    if (kStr::Trim(text()).isEmpty()) {
         setText(mask);
         ClearPos();
     }

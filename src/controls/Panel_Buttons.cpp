@@ -33,9 +33,8 @@ void TPanelButtons::AddButton(qint64 Id, const QString& ACaption, const QString&
                               const TPanelButtonNotify& OnClickEdit,
                               const TPanelButtonNotify& OnClickDel)
 {
-    FItems.push_back(std::make_unique<TPanelButton>());
-    TPanelButton* Item = FItems.back().get();
-    const int Index = Count() - 1;
+    qint64 Index = 0;
+    TPanelButton* Item = Add(Index);
     Item->Caption = ACaption;
     Item->Value = AValue;
     Item->DB_Id = Id;
@@ -48,7 +47,7 @@ void TPanelButtons::AddButton(qint64 Id, const QString& ACaption, const QString&
     };
     for (const auto& [Text, Handler] : Entries) {
         QAction* Action = Item->Popup->addAction(Text);
-        Action->setData(Index);
+        Action->setData(int(Index));
         // The handler may free this very menu (Sil does), so it runs once the
         // menu's own event loop has returned, never from inside it.
         auto Shared = std::make_shared<TPanelButtonNotify>(Handler);
@@ -71,7 +70,7 @@ void TPanelButtons::AddButton(qint64 Id, const QString& ACaption, const QString&
         QObject::connect(W, &QWidget::customContextMenuRequested, W,
                          [this, Item, W](const QPoint& Pos) { ShowPopup(Item, W, Pos); });
     }
-    Item->Button->Tag = Index;
+    Item->Button->Tag = int(Index);
     Item->Button->OnClick = [this](QObject* Sender) { ButtonClicked(Sender); };
 
     TGradPanel* P = Item->Panel;
@@ -116,8 +115,8 @@ void TPanelButtons::ButtonClicked(QObject* Sender)
 void TPanelButtons::CreateButtons(QWidget* AParent, int AWidth)
 {
     int Used = 0;
-    int FirstPlaced = Count();
-    for (int I = Count() - 1; I >= 0; --I) {
+    int FirstPlaced = int(Count());
+    for (int I = int(Count()) - 1; I >= 0; --I) {
         TPanelButton* Item = Items(I);
         if (!Item->Panel)
             break;
@@ -153,22 +152,22 @@ void TPanelButtons::CreateButtons(QWidget* AParent, int AWidth)
     }
 }
 
-void TPanelButtons::Delete(int Index)
+void TPanelButtons::Delete(qint64 Index)
 {
     if (Index >= 0 && Index < Count())
-        FItems.erase(FItems.begin() + Index);
+        TList::Delete(Index);
     SetPopupTag();
 }
 
 void TPanelButtons::FreeButtons()
 {
-    FItems.clear();
+    Clear();
 }
 
 void TPanelButtons::SetPopupTag()
 {
-    for (int I = 0; I < Count(); ++I)
+    for (qint64 I = 0; I < Count(); ++I)
         if (QMenu* M = Items(I)->Popup)
             for (QAction* A : M->actions())
-                A->setData(I);
+                A->setData(int(I));
 }

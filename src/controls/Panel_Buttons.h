@@ -2,12 +2,11 @@
 
 #include "controls/GradPanel.h"
 #include "controls/dxButton.h"
+#include "utility/TList.h"
 
 #include <QMenu>
 #include <QPointer>
 #include <functional>
-#include <memory>
-#include <vector>
 
 using TPanelButtonEventClick = std::function<void(QObject* Sender, const QString& Value)>;
 using TPanelButtonNotify = std::function<void(QObject* Sender)>;
@@ -34,24 +33,19 @@ public:
 
 // The bar of announcement buttons: owns its buttons, lays them out right to
 // left so they read in list order, and routes clicks and the pop-up menu.
-class TPanelButtons
+// Item i is button i, in the order the announcements were loaded.
+class TPanelButtons : public TList<TPanelButton>
 {
 public:
     TPanelButtons() = default;
-    ~TPanelButtons();
-    TPanelButtons(const TPanelButtons&) = delete;
-    TPanelButtons& operator=(const TPanelButtons&) = delete;
-
-    int Count() const { return int(FItems.size()); }
-    TPanelButton* Items(int Index) const { return FItems.at(std::size_t(Index)).get(); }
-    TPanelButton* operator[](int Index) const { return Items(Index); }
+    ~TPanelButtons() override;
 
     void AddButton(qint64 Id, const QString& ACaption, const QString& AValue,
                    const TPanelButtonEventClick& OnClickEvent, const TPanelButtonNotify& OnClickAdd,
                    const TPanelButtonNotify& OnClickEdit, const TPanelButtonNotify& OnClickDel);
     void CreateButtons(QWidget* AParent, int AWidth);
     // Frees button Index (nothing for an index past the end), then renumbers the menu tags.
-    void Delete(int Index);
+    void Delete(qint64 Index);
     void FreeButtons();
     void SetPopupTag();
 
@@ -61,6 +55,4 @@ public:
 private:
     void ShowPopup(TPanelButton* Item, QWidget* From, const QPoint& Pos);
     void ButtonClicked(QObject* Sender);
-
-    std::vector<std::unique_ptr<TPanelButton>> FItems;
 };

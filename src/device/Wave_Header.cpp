@@ -1,15 +1,14 @@
 #include "device/Wave_Header.h"
 
+#include "utility/kSistem.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -82,41 +81,11 @@ void appendBigEndian(QByteArray& out, uint32_t value, int byteCount)
         out.append(char((value >> shift) & 0xFF));
 }
 
-// Waits for the decoder with a local event loop, so the window keeps painting;
-// success is a normal exit with code 0.
-bool runDecoder(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    QEventLoop loop;
-    bool done = false;
-    QObject::connect(&process, &QProcess::finished, &loop, [&] {
-        done = true;
-        loop.quit();
-    });
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            done = true;
-            loop.quit();
-        }
-    });
-    process.start(program, arguments);
-    if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return process.exitStatus() == QProcess::NormalExit &&
-           process.error() != QProcess::FailedToStart && process.exitCode() == 0;
-}
-
 } // namespace
 
 QString TWave::DecoderPath()
 {
-    const QString name = QStringLiteral("lame");
-    const QFileInfo local(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
-    if (local.isFile() && local.isExecutable())
-        return local.absoluteFilePath();
-    return QStandardPaths::findExecutable(name);
+    return kSistem::Programi_Bul(QStringLiteral("lame"));
 }
 
 bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFile,
@@ -136,11 +105,16 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
     const QString sourceCopy = work.filePath(QStringLiteral("S.") + extension);
     const QString decoded = work.filePath(QStringLiteral("D.") + extension);
 
-    if (!QFile::copy(SourceFile, sourceCopy) || !QFileInfo::exists(sourceCopy))
+    if (!kSistem::CopyFile(SourceFile, sourceCopy, false) || !QFileInfo::exists(sourceCopy))
         return false;
 
-    if (!runDecoder(decoder, {QStringLiteral("--decode"), sourceCopy, decoded}))
-        return false;
+    try {
+        if (kSistem::Program_Calistir(decoder, true,
+                                      {QStringLiteral("--decode"), sourceCopy, decoded}) != 0)
+            return false;
+    } catch (const kSistem::ESistemError&) {
+        return false; // the decoder could not be started
+    }
 
     return ConvertWaveFile(decoded, DestFile, WaveBitsPerSample, Compress);
 }

@@ -3,6 +3,7 @@
 // One include for the core utility library (no widgets): text, numbers, date-time, timing,
 // bytes and code pages. Each topic header can also be included on its own.
 #include "utility/DateTime.h"
+#include "utility/Birim_Nesneleri.h"
 #include "utility/Evrensel_Sabitler.h"
 #include "utility/FIFOBytes.h"
 #include "utility/KvnMemoryStream.h"

@@ -1,12 +1,18 @@
 #include "utility/kBytes.h"
 
+#include "utility/Evrensel_Sabitler.h"
 #include "utility/kEncoding.h"
+#include "utility/kStr.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace kBytes {
@@ -362,6 +368,351 @@ bool SaveToFile(const QString& AFileName, const QByteArray& B)
         throw std::runtime_error(
             ("Cannot create file " + AFileName + ": " + file.errorString()).toStdString());
     return true;
+}
+
+} // namespace kBytes
+
+namespace kBytes {
+
+qsizetype Find(const QByteArray& Src_Buf, const QByteArray& Find_Bytes, bool Search_From_The_End,
+               bool Find_End_Pos, qsizetype Start_Pos)
+{
+    if (Src_Buf.isEmpty() || Find_Bytes.isEmpty() || Find_Bytes.size() > Src_Buf.size())
+        return -1;
+    Start_Pos = qMax<qsizetype>(Start_Pos, 0);
+    qsizetype at = -1;
+    if (Search_From_The_End) {
+        at = Src_Buf.lastIndexOf(Find_Bytes);
+        if (at < Start_Pos)
+            at = -1;
+    } else {
+        at = Src_Buf.indexOf(Find_Bytes, Start_Pos);
+    }
+    return (at >= 0 && Find_End_Pos) ? at + Find_Bytes.size() - 1 : at;
+}
+
+QByteArray SwapBytes(QByteArray& Buffer)
+{
+    std::reverse(Buffer.begin(), Buffer.end());
+    return Buffer;
+}
+
+void GetData(const QByteArray& Buffer, quint32& DataCount, quint32& BufferPos, QByteArray& Dest)
+{
+    Dest.clear();
+    DataCount = 0;
+    if (BufferPos >= static_cast<quint64>(Buffer.size()))
+        return;
+    DataCount = static_cast<quint8>(Buffer.at(BufferPos));
+    BufferPos += 1;
+    Dest = Buffer.mid(BufferPos, DataCount);
+    BufferPos += DataCount;
+}
+
+void GetData(const QByteArray& Src, QByteArray& Dst, quint32& SrcPos)
+{
+    quint32 count = 0;
+    GetData(Src, count, SrcPos, Dst);
+}
+
+QByteArray FromBytesSign(const QByteArray& Bytes, int Sign)
+{
+    if (Sign < 0)
+        return Bytes;
+    const qsizetype end = Bytes.indexOf(static_cast<char>(Sign));
+    if (end < 0)
+        return Bytes;
+    return Bytes.left(end) + QByteArray(Bytes.size() - end, '\0');
+}
+
+QString ToStringSign(const QString& B, int Sign)
+{
+    const QByteArray cut = FromBytesSign(FromString(B), Sign);
+    // The zero fill would come back as characters; the text ends where the bytes do.
+    const qsizetype end = Sign >= 0 ? cut.indexOf('\0') : -1;
+    return ToString(end < 0 ? cut : cut.left(end));
+}
+
+QByteArray FromBytesArr(std::initializer_list<quint8> Bytes)
+{
+    QByteArray out;
+    for (quint8 b : Bytes)
+        out.append(static_cast<char>(b));
+    return out;
+}
+
+QByteArray GetBytes(QIODevice& Source, qint64 Miktar)
+{
+    const qint64 size = Source.size();
+    if (size == 0)
+        return {};
+    if (Miktar < 1)
+        Miktar = size;
+    Miktar = qMin(Miktar, size - Source.pos());
+    return Miktar > 0 ? Source.read(Miktar) : QByteArray();
+}
+
+quint8 ToByte(const QByteArray& Bytes, qsizetype Poz)
+{
+    return (Poz >= 0 && Poz < Bytes.size()) ? static_cast<quint8>(Bytes.at(Poz)) : 0;
+}
+
+QByteArray ConvertTo(const QByteArray& Bytes, kEncoding::TEncoding Src, kEncoding::TEncoding Dest,
+                     qsizetype Miktar)
+{
+    return kEncoding::ConvertToBytes(Bytes.left(Miktar < 1 ? Bytes.size() : Miktar), Src, Dest);
+}
+
+QByteArray ConvertTo(const QString& Str, kEncoding::TEncoding Dest, qsizetype Poz, qsizetype Miktar)
+{
+    const Range r = ClampCharRange(Str.size(), Poz, Miktar);
+    return kEncoding::Encode(Str.mid(r.start, r.count), Dest);
+}
+
+QByteArray ConvertTo(const QByteArray& Bytes, kEncoding::TEncoding Dest, qsizetype Miktar)
+{
+    kEncoding::TEncoding src = kEncoding::TEncoding::Ansi;
+    qsizetype preamble = 0;
+    if (Bytes.startsWith("\xEF\xBB\xBF")) {
+        src = kEncoding::TEncoding::Utf8;
+        preamble = 3;
+    } else if (Bytes.startsWith("\xFF\xFE")) {
+        src = kEncoding::TEncoding::Utf16LE;
+        preamble = 2;
+    }
+    return ConvertTo(Bytes.mid(preamble), src, Dest, Miktar);
+}
+
+QString ConvertTo(const QByteArray& Bytes, kEncoding::TEncoding E)
+{
+    return ToString(Bytes, E);
+}
+
+QString ConvertToString(const QByteArray& Bytes, kEncoding::TEncoding Src,
+                        kEncoding::TEncoding Dest, qsizetype Miktar)
+{
+    return ToString(ConvertTo(Bytes, Src, Dest, Miktar), Dest);
+}
+
+namespace {
+
+QByteArray AsciiBytes(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        out.append(c.unicode() < 128 ? static_cast<char>(c.unicode()) : '?');
+    return out;
+}
+
+QString AsciiText(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char b : bytes)
+        out.append(static_cast<quint8>(b) < 128 ? QLatin1Char(b) : QLatin1Char('?'));
+    return out;
+}
+
+} // namespace
+
+QString UnicodeToASCII(const QString& Str)
+{
+    return AsciiText(kEncoding::Encode(Str, kEncoding::TEncoding::Utf16LE));
+}
+
+QString ASCIIToUnicode(const QString& Str)
+{
+    return kEncoding::Decode(AsciiBytes(Str), kEncoding::TEncoding::Utf16LE);
+}
+
+QString UnicodeToDefault(const QString& Str)
+{
+    return kEncoding::Decode(kEncoding::Encode(Str, kEncoding::TEncoding::Utf16LE),
+                             kEncoding::TEncoding::Ansi);
+}
+
+QString DefaultToUnicode(const QString& Str)
+{
+    return kEncoding::Decode(AnsiBytes(Str), kEncoding::TEncoding::Utf16LE);
+}
+
+QString UTF8ToDefault(const QString& Str)
+{
+    return kEncoding::Decode(Str.toUtf8(), kEncoding::TEncoding::Ansi);
+}
+
+QString DefaultToUTF8(const QString& Str)
+{
+    return QString::fromUtf8(AnsiBytes(Str));
+}
+
+QByteArray FromUnicodeString(const QString& Str)
+{
+    const QByteArray bytes = AnsiBytes(Str);
+    const qsizetype end = bytes.indexOf('\0');
+    return end < 0 ? bytes : bytes.left(end);
+}
+
+QByteArray FromUnicode(const char16_t* Buffer)
+{
+    QByteArray out;
+    if (!Buffer)
+        return out;
+    for (const char16_t* p = Buffer; (*p & 0xFF) != 0; ++p)
+        out.append(static_cast<char>(*p & 0xFF));
+    return out;
+}
+
+namespace {
+
+template <class T> QByteArray MemoryImage(const T& value, qsizetype size = sizeof(T))
+{
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "memory images are defined little-endian");
+    return QByteArray(reinterpret_cast<const char*>(&value), size);
+}
+
+} // namespace
+
+QByteArray ToBytes(qint32 Sayi)
+{
+    return MemoryImage(Sayi);
+}
+
+QByteArray ToBytes(qint64 Sayi)
+{
+    return MemoryImage(Sayi);
+}
+
+QByteArray ToBytes(quint32 Sayi)
+{
+    return MemoryImage(Sayi);
+}
+
+QByteArray ToBytes(long double Sayi)
+{
+    // The x87 extended format: 64-bit mantissa, 15-bit exponent, sign - ten bytes.
+    static_assert(std::numeric_limits<long double>::digits == 64,
+                  "the extended format needs the 80-bit long double");
+    return MemoryImage(Sayi, 10);
+}
+
+QByteArray ToBytes(double Sayi)
+{
+    return ToBytes(static_cast<long double>(Sayi));
+}
+
+QByteArray ToBytes(TCurrency Sayi)
+{
+    return MemoryImage(Sayi.Scaled);
+}
+
+int HexToInt(const QByteArray& Bytes)
+{
+    if (Bytes.isEmpty())
+        return 0;
+    bool ok = false;
+    const uint value = ToString(Bytes).toUInt(&ok, 16);
+    if (!ok)
+        throw std::invalid_argument("'" + Bytes.toStdString() + "' is not a valid integer value");
+    return static_cast<int>(value);
+}
+
+QByteArray BinaryToBytes(const QByteArray& Bin)
+{
+    QByteArray out((Bin.size() + 7) / 8, '\0');
+    for (qsizetype i = 0; i < Bin.size(); ++i)
+        if (Bin.at(i) == '1')
+            out[i / 8] = static_cast<char>(out.at(i / 8) | (0x80 >> (i % 8)));
+    return out;
+}
+
+QString ToText(const QByteArray& B)
+{
+    QString out;
+    out.reserve(B.size());
+    for (char b : B) {
+        const auto code = static_cast<quint8>(b);
+        out.append(code < 32 ? QChar(u'.') : QChar(code));
+    }
+    return out;
+}
+
+QString ToStringAscii(const QByteArray& Bytes, const QString& Seperator, int Line_Character_Count,
+                      bool Hex)
+{
+    const qsizetype perLine = Line_Character_Count > 0 ? Line_Character_Count : Bytes.size();
+    QString out;
+    for (qsizetype at = 0; at < Bytes.size(); at += perLine) {
+        const QByteArray line = Bytes.mid(at, perLine);
+        if (Hex)
+            out += ToString(line, true, Seperator, false) + QStringLiteral("   ");
+        out += ToText(line);
+        if (line.size() == perLine)
+            out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+TSafeBytes SafeBytesCreate(qsizetype BufferSize)
+{
+    return {QByteArray(qMax<qsizetype>(BufferSize, 0), '\0')};
+}
+
+TSafeBytes SafeBytesCreate(const QByteArray& Bytes)
+{
+    return {Bytes};
+}
+
+TSafeBytes SafeBytesCreate(const QString& S)
+{
+    return {AnsiBytes(S)};
+}
+
+QByteArray SafeBytesRead(const TSafeBytes& Safe_Bytes)
+{
+    return Safe_Bytes.Safe_Array;
+}
+
+void SafeBytesWrite(TSafeBytes& Safe_Bytes, const QByteArray& Bytes)
+{
+    const qsizetype n = qMin(Safe_Bytes.Safe_Array.size(), Bytes.size());
+    Safe_Bytes.Safe_Array.replace(qsizetype(0), n, QByteArrayView(Bytes.constData(), n));
+}
+
+void SafeBytesDestroy(TSafeBytes& Safe_Bytes)
+{
+    Safe_Bytes.Safe_Array = QByteArray();
+}
+
+bool AddToFile(const QString& AFileName, const QByteArray& B)
+{
+    const QFileInfo info(AFileName);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    QFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(B) != B.size())
+        throw std::runtime_error(
+            ("Cannot write file " + AFileName + ": " + file.errorString()).toStdString());
+    return true;
+}
+
+bool AddToFile(QIODevice& AFile, const QByteArray& B)
+{
+    return AFile.seek(AFile.size()) && AFile.write(B) == B.size();
+}
+
+QByteArray Sifrele(QByteArray& B)
+{
+    B = kStr::Sifrele(B);
+    return B;
+}
+
+QByteArray Sifre_Coz(QByteArray& B)
+{
+    for (char& b : B)
+        b = static_cast<char>(Evrensel_Sabitler::Unscramble_Byte(static_cast<quint8>(b)));
+    return B;
 }
 
 } // namespace kBytes

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <concepts>
+#include <initializer_list>
 
 class QIODevice;
 
@@ -102,5 +103,104 @@ QByteArray FromStream(QIODevice& AStream, qint64 Poz = 0, qint64 Miktar = 0,
 // Throws std::runtime_error when the file cannot be opened or written.
 QByteArray FromFile(const QString& AFileName, qint64 Poz = 0, qint64 Miktar = 0);
 bool SaveToFile(const QString& AFileName, const QByteArray& B);
+
+// --- searching, order, length-prefixed blocks ----------------------------------
+
+// Index of the first (or, from the end, the last) match at or after Start_Pos;
+// its last index with Find_End_Pos; -1 when there is none.
+qsizetype Find(const QByteArray& Src_Buf, const QByteArray& Find_Bytes,
+               bool Search_From_The_End = false, bool Find_End_Pos = false,
+               qsizetype Start_Pos = 0);
+QByteArray SwapBytes(QByteArray& Buffer); // reverses in place and returns it
+// A one-byte length at BufferPos, then that many bytes (cut at the end). Past
+// the end nothing is read and BufferPos stays.
+void GetData(const QByteArray& Buffer, quint32& DataCount, quint32& BufferPos, QByteArray& Dest);
+void GetData(const QByteArray& Src, QByteArray& Dst, quint32& SrcPos);
+// Bytes up to (not including) the first one equal to Sign, the rest zero; a
+// negative Sign keeps them all.
+QByteArray FromBytesSign(const QByteArray& Bytes, int Sign);
+QString ToStringSign(const QString& B, int Sign);
+QByteArray FromBytesArr(std::initializer_list<quint8> Bytes);
+// Miktar bytes (below 1: all) from the stream's position, cut at its end.
+QByteArray GetBytes(QIODevice& Source, qint64 Miktar);
+quint8 ToByte(const QByteArray& Bytes, qsizetype Poz); // 0 outside the array
+
+// --- re-encodings -----------------------------------------------------------------
+
+QByteArray ConvertTo(const QByteArray& Bytes, kEncoding::TEncoding Src, kEncoding::TEncoding Dest,
+                     qsizetype Miktar);
+// Miktar characters (below 1: all) from the 1-based position Poz, encoded.
+QByteArray ConvertTo(const QString& Str, kEncoding::TEncoding Dest, qsizetype Poz = 0,
+                     qsizetype Miktar = 0);
+// The source encoding is the one whose preamble starts Bytes, else ANSI.
+QByteArray ConvertTo(const QByteArray& Bytes, kEncoding::TEncoding Dest, qsizetype Miktar);
+QString ConvertTo(const QByteArray& Bytes, kEncoding::TEncoding E);
+QString ConvertToString(const QByteArray& Bytes, kEncoding::TEncoding Src,
+                        kEncoding::TEncoding Dest, qsizetype Miktar = 0);
+// XToY re-reads the bytes of Str in encoding X as encoding Y, e.g. DefaultToUTF8
+// repairs UTF-8 text that was read as ANSI. ASCII turns everything above 127 into "?".
+QString UnicodeToASCII(const QString& Str);
+QString ASCIIToUnicode(const QString& Str);
+QString UnicodeToDefault(const QString& Str);
+QString DefaultToUnicode(const QString& Str);
+QString UTF8ToDefault(const QString& Str);
+QString DefaultToUTF8(const QString& Str);
+QByteArray FromUnicodeString(const QString& Str); // ANSI bytes up to the first zero byte
+// The low byte of each 16-bit unit up to the first unit whose low byte is 0.
+QByteArray FromUnicode(const char16_t* Buffer);
+
+// --- numbers as bytes and as digit text -------------------------------------------
+
+// Little-endian memory images: 4, 8 and 4 bytes, and the 10-byte extended format.
+QByteArray ToBytes(qint32 Sayi);
+QByteArray ToBytes(qint64 Sayi);
+QByteArray ToBytes(quint32 Sayi);
+QByteArray ToBytes(long double Sayi);
+QByteArray ToBytes(double Sayi); // as the extended format
+// A currency amount: the 64-bit count of ten-thousandths.
+struct TCurrency
+{
+    qint64 Scaled = 0;
+};
+QByteArray ToBytes(TCurrency Sayi);
+// The ANSI text of the bytes as a hexadecimal number; 0 for none. Text that is
+// not hex throws std::invalid_argument.
+int HexToInt(const QByteArray& Bytes);
+// "0"/"1" characters, most significant bit first, eight a byte; an incomplete
+// last group is filled with 0 bits at its end.
+QByteArray BinaryToBytes(const QByteArray& Bin);
+
+// --- dumps ------------------------------------------------------------------------
+
+QString ToText(const QByteArray& B); // "." for bytes below 32
+// Lines of Line_Character_Count bytes (one line when 0 or less): with Hex a hex
+// column, three spaces, then the characters. Full lines end with CR LF.
+QString ToStringAscii(const QByteArray& Bytes, const QString& Seperator, int Line_Character_Count,
+                      bool Hex);
+
+// --- byte arrays handed to other components ---------------------------------------
+
+// A fixed-size byte array handed to another component as one value.
+struct TSafeBytes
+{
+    QByteArray Safe_Array;
+};
+TSafeBytes SafeBytesCreate(qsizetype BufferSize);
+TSafeBytes SafeBytesCreate(const QByteArray& Bytes);
+TSafeBytes SafeBytesCreate(const QString& S);
+QByteArray SafeBytesRead(const TSafeBytes& Safe_Bytes);
+void SafeBytesWrite(TSafeBytes& Safe_Bytes, const QByteArray& Bytes); // as many as both hold
+void SafeBytesDestroy(TSafeBytes& Safe_Bytes);
+
+// --- files and the scrambler ------------------------------------------------------
+
+// Appends B to the file, creating it and its folders. False when the folder
+// cannot be made; open and write failures throw std::runtime_error.
+bool AddToFile(const QString& AFileName, const QByteArray& B);
+// Appends B at the stream's end; false when that fails.
+bool AddToFile(QIODevice& AFile, const QByteArray& B);
+// The stored-text scrambler's bit permutation on every byte, in place.
+QByteArray Sifrele(QByteArray& B);
+QByteArray Sifre_Coz(QByteArray& B);
 
 } // namespace kBytes

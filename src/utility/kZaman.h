@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utility/DateTime.h"
+#include "utility/Timing.h"
 
 #include <QFlags>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "utility/kBytes.h"
 
+#include "utility/kStr.h"
+
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -278,6 +280,185 @@ TEST(kBytesDates, DeviceLayoutsOfDateAndTime)
         EXPECT_EQ(kBytes::Veri_Tarihsel(Hex(c.data), c.pos, c.date, c.time), c.expected) << c.data;
     EXPECT_THROW(kBytes::Veri_Tarihsel(Hex("050D18"), 0, true, false), DateEncodeError);
     EXPECT_THROW(kBytes::Veri_Tarihsel(Hex("180000"), 0, false, true), DateEncodeError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(kBytesSearch, FindsForwardBackwardAndEnds)
+{
+    const QByteArray src = Hex("0102030203");
+    struct Case
+    {
+        const char* find;
+        bool fromEnd;
+        bool endPos;
+        qsizetype start;
+        qsizetype expected;
+    };
+    const Case cases[] = {
+        {"0203", false, false, 0, 1}, {"0203", false, true, 0, 2},
+        {"0203", true, false, 0, 3},  {"0203", true, true, 0, 4},
+        {"0203", false, false, 2, 3}, {"0203", true, false, 4, -1},
+        {"0102", true, false, 1, -1}, {"0102030203FF", false, false, 0, -1},
+        {"09", false, false, 0, -1},  {"", false, false, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kBytes::Find(src, Hex(c.find), c.fromEnd, c.endPos, c.start), c.expected)
+            << c.find << " end " << c.fromEnd << " start " << c.start;
+    EXPECT_EQ(kBytes::Find({}, Hex("01")), -1);
+
+    QByteArray b = Hex("010203");
+    EXPECT_EQ(kBytes::SwapBytes(b), Hex("030201"));
+    EXPECT_EQ(b, Hex("030201"));
+}
+
+TEST(kBytesSearch, LengthPrefixedBlocksStayInsideTheData)
+{
+    const QByteArray buffer = Hex("02AABB"
+                                  "05DD");
+    quint32 count = 99;
+    quint32 pos = 0;
+    QByteArray dest;
+    kBytes::GetData(buffer, count, pos, dest);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(dest, Hex("AABB"));
+    EXPECT_EQ(pos, 3u);
+    kBytes::GetData(buffer, dest, pos);
+    EXPECT_EQ(dest, Hex("DD")); // five announced, one there
+    EXPECT_EQ(pos, 9u);
+    kBytes::GetData(buffer, count, pos, dest);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(dest.isEmpty());
+    EXPECT_EQ(pos, 9u);
+}
+
+TEST(kBytesSearch, SignCutsAndSmallHelpers)
+{
+    EXPECT_EQ(kBytes::FromBytesSign(Hex("41420043"), 0), Hex("41420000"));
+    EXPECT_EQ(kBytes::FromBytesSign(Hex("41420043"), -1), Hex("41420043"));
+    EXPECT_EQ(kBytes::FromBytesSign(Hex("41420043"), 0x42), Hex("41000000"));
+    EXPECT_EQ(kBytes::ToStringSign(QStringLiteral("Ağ;x"), ';'), QStringLiteral("Ağ"));
+    EXPECT_EQ(kBytes::FromBytesArr({1, 2, 255}), Hex("0102FF"));
+    EXPECT_EQ(kBytes::ToByte(Hex("0102"), 1), 2);
+    EXPECT_EQ(kBytes::ToByte(Hex("0102"), 2), 0);
+    QByteArray grown;
+    EXPECT_EQ(kBytes::AddByte(grown, true), 1);
+    EXPECT_EQ(kBytes::AddByte(grown, 7), 2);
+    EXPECT_EQ(kBytes::AddBytes(grown, QStringLiteral("ş")), 3);
+    EXPECT_EQ(grown, Hex("0107FE"));
+
+    QBuffer stream;
+    stream.setData(Hex("0102030405"));
+    stream.open(QIODevice::ReadOnly);
+    stream.seek(3);
+    EXPECT_EQ(kBytes::GetBytes(stream, 0), Hex("0405"));
+    stream.seek(1);
+    EXPECT_EQ(kBytes::GetBytes(stream, 2), Hex("0203"));
+}
+
+TEST(kBytesEncodings, ReReadingTextInAnotherEncoding)
+{
+    using kEncoding::TEncoding;
+    EXPECT_EQ(kBytes::DefaultToUTF8(QStringLiteral("Ã§")), QStringLiteral("ç"));
+    EXPECT_EQ(kBytes::UTF8ToDefault(QStringLiteral("ç")), QStringLiteral("Ã§"));
+    EXPECT_EQ(kBytes::UnicodeToASCII(QStringLiteral("Aé")), QString::fromLatin1("A\0?\0", 4));
+    EXPECT_EQ(kBytes::ASCIIToUnicode(QStringLiteral("A\u0000B\u0000")), QStringLiteral("AB"));
+    EXPECT_EQ(kBytes::UnicodeToDefault(QStringLiteral("A")), QString::fromLatin1("A\0", 2));
+    EXPECT_EQ(kBytes::DefaultToUnicode(QStringLiteral("A\u0000")), QStringLiteral("A"));
+
+    EXPECT_EQ(kBytes::ConvertTo(Hex("C7FD"), TEncoding::Ansi, TEncoding::Utf8, 0),
+              QStringLiteral("Çı").toUtf8());
+    EXPECT_EQ(kBytes::ConvertTo(Hex("C7FD"), TEncoding::Ansi, TEncoding::Utf8, 1),
+              QStringLiteral("Ç").toUtf8());
+    EXPECT_EQ(kBytes::ConvertTo(QStringLiteral("Çalış"), TEncoding::Ansi, 2, 2), Hex("616C"));
+    EXPECT_EQ(kBytes::ConvertTo(Hex("EFBBBF C387"), TEncoding::Ansi, 0), Hex("C7"));
+    EXPECT_EQ(kBytes::ConvertTo(Hex("FFFE C700"), TEncoding::Ansi, 0), Hex("C7"));
+    EXPECT_EQ(kBytes::ConvertTo(Hex("C7"), TEncoding::Utf8, 0), QStringLiteral("Ç").toUtf8());
+    EXPECT_EQ(kBytes::ConvertToString(Hex("C7"), TEncoding::Ansi, TEncoding::Utf16LE),
+              QStringLiteral("Ç"));
+    EXPECT_EQ(kBytes::FromUnicodeString(QString::fromLatin1("AB\0C", 4)), QByteArray("AB"));
+    const char16_t wide[] = {u'A', u'\u0142', 0x0100, u'B'};
+    EXPECT_EQ(kBytes::FromUnicode(wide), QByteArray("AB")); // stops at U+0100
+}
+
+TEST(kBytesNumbers, MemoryImagesAndDigitForms)
+{
+    EXPECT_EQ(kBytes::ToBytes(qint32(-2)), Hex("FEFFFFFF"));
+    EXPECT_EQ(kBytes::ToBytes(qint64(258)), Hex("0201000000000000"));
+    EXPECT_EQ(kBytes::ToBytes(quint32(0x01020304)), Hex("04030201"));
+    EXPECT_EQ(kBytes::ToBytes(kBytes::TCurrency{12345}), Hex("3930000000000000"));
+    EXPECT_EQ(kBytes::ToBytes(1.0L), Hex("0000000000000080FF3F"));
+    EXPECT_EQ(kBytes::ToBytes(-2.0), Hex("000000000000008000C0"));
+
+    EXPECT_EQ(kBytes::HexToInt({}), 0);
+    EXPECT_EQ(kBytes::HexToInt("1F"), 31);
+    EXPECT_EQ(kBytes::HexToInt("ffffffff"), -1);
+    EXPECT_THROW(kBytes::HexToInt("1G"), std::invalid_argument);
+
+    struct Case
+    {
+        const char* bits;
+        const char* expected;
+    };
+    const Case cases[] = {{"1010", "A0"},
+                          {"000000011", "0180"},
+                          {"", ""},
+                          {"11111111x1", "FF40"},
+                          {"00000001", "01"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(kBytes::BinaryToBytes(c.bits), Hex(c.expected)) << c.bits;
+}
+
+TEST(kBytesDumps, TextAndHexColumns)
+{
+    EXPECT_EQ(kBytes::ToText(Hex("410A42")), QStringLiteral("A.B"));
+    EXPECT_EQ(kBytes::ToStringAscii(Hex("414243"), " ", 2, true),
+              QStringLiteral("41 42   AB\r\n43   C"));
+    EXPECT_EQ(kBytes::ToStringAscii(Hex("414243"), " ", 0, false), QStringLiteral("ABC\r\n"));
+    EXPECT_EQ(kBytes::ToStringAscii(Hex("4142"), "", 2, false), QStringLiteral("AB\r\n"));
+    EXPECT_EQ(kBytes::ToStringAscii({}, " ", 2, true), QString());
+}
+
+TEST(kBytesFiles, AppendingCreatesFoldersAndSafeBytesKeepTheirSize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a/b/log.bin"));
+    EXPECT_TRUE(kBytes::AddToFile(path, Hex("01")));
+    EXPECT_TRUE(kBytes::AddToFile(path, Hex("0203")));
+    EXPECT_EQ(kBytes::FromFile(path), Hex("010203"));
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    stream.write("ab");
+    stream.seek(0);
+    EXPECT_TRUE(kBytes::AddToFile(stream, "cd"));
+    EXPECT_EQ(stream.data(), QByteArray("abcd"));
+
+    kBytes::TSafeBytes safe = kBytes::SafeBytesCreate(3);
+    kBytes::SafeBytesWrite(safe, Hex("0A0B0C0D"));
+    EXPECT_EQ(kBytes::SafeBytesRead(safe), Hex("0A0B0C"));
+    kBytes::SafeBytesWrite(safe, Hex("FF"));
+    EXPECT_EQ(kBytes::SafeBytesRead(safe), Hex("FF0B0C"));
+    EXPECT_EQ(kBytes::SafeBytesRead(kBytes::SafeBytesCreate(QStringLiteral("ş"))), Hex("FE"));
+    kBytes::SafeBytesDestroy(safe);
+    EXPECT_TRUE(kBytes::SafeBytesRead(safe).isEmpty());
+}
+
+TEST(kBytesScrambler, ByteFormRestoresEveryValueAndAgreesWithTheTextForm)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    QByteArray scrambled = all;
+    kBytes::Sifrele(scrambled);
+    EXPECT_NE(scrambled, all);
+    EXPECT_EQ(kStr::Sifrele(all), scrambled);
+    QByteArray back = scrambled;
+    EXPECT_EQ(kBytes::Sifre_Coz(back), all);
+    EXPECT_EQ(back, all);
+    QByteArray empty;
+    EXPECT_TRUE(kBytes::Sifrele(empty).isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+#include "controls/KvnHexEdit.h"
+
+#include "controls/Edit_Text.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+qint64 read32(const QString& Text)
+{
+    const qint64 v = kEditText::StrInt(QStringLiteral("$") + Text, 0);
+    // More than eight significant digits do not fit 32 bits: not a number there.
+    return (v < 0 || v > 0xFFFFFFFFLL) ? 0 : v;
+}
+
+} // namespace
+
+TKvnHexEdit::TKvnHexEdit(QWidget* Parent) : QLineEdit(Parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &TKvnHexEdit::toCapitals);
+}
+
+void TKvnHexEdit::toCapitals()
+{
+    const QString upper = text().toUpper();
+    if (upper == text())
+        return;
+    const int caret = cursorPosition();
+    setText(upper);
+    setCursorPosition(caret);
+}
+
+void TKvnHexEdit::keyPressEvent(QKeyEvent* E)
+{
+    QChar key;
+    if (E->key() == Qt::Key_Backspace)
+        key = QChar(8);
+    else if ((E->modifiers() & Qt::ControlModifier) && E->key() >= Qt::Key_A &&
+             E->key() <= Qt::Key_Z)
+        key = QChar(E->key() - Qt::Key_A + 1);
+    else if (!E->text().isEmpty() && E->text()[0].unicode() >= 32)
+        key = E->text()[0];
+    if (key.isNull()) {
+        // Caret and deletion keys produce no character and stay the edit's own.
+        QLineEdit::keyPressEvent(E);
+        return;
+    }
+    const QChar upper = key.toUpper();
+    const bool hex = (upper >= u'0' && upper <= u'9') || (upper >= u'A' && upper <= u'F');
+    if (!hex && key != QChar(8))
+        key = QChar();
+    if (OnKeyPress)
+        OnKeyPress(this, key);
+    if (key.isNull())
+        return;
+    if (key == QChar(8)) {
+        QLineEdit::keyPressEvent(E);
+        return;
+    }
+    QKeyEvent typed(E->type(), 0, E->modifiers() & ~Qt::ControlModifier, QString(key.toUpper()));
+    QLineEdit::keyPressEvent(&typed);
+}
+
+quint8 TKvnHexEdit::AsByte() const
+{
+    return static_cast<quint8>(read32(text()));
+}
+
+qint8 TKvnHexEdit::AsShortInt() const
+{
+    return static_cast<qint8>(static_cast<quint8>(read32(text())));
+}
+
+quint16 TKvnHexEdit::AsWord() const
+{
+    return static_cast<quint16>(read32(text()));
+}
+
+qint32 TKvnHexEdit::AsInteger() const
+{
+    return static_cast<qint32>(static_cast<quint32>(read32(text())));
+}
+
+quint32 TKvnHexEdit::AsCardinal() const
+{
+    return static_cast<quint32>(static_cast<quint64>(AsInt64()));
+}
+
+qint64 TKvnHexEdit::AsInt64() const
+{
+    return kEditText::StrInt(QStringLiteral("$") + text(), 0);
+}
