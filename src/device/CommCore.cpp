@@ -124,7 +124,9 @@ TAHaberlesme::TDurBayragi& TAHaberlesme::TDurBayragi::operator=(bool value)
 }
 
 TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
-    : QObject(parent), FComPort(new TComPort(this, clock)), FNetwork(new TMyTCPClient(this, clock)),
+    // Only the reply wait follows the given clock. Opening a port and
+    // connecting are bounded in real time whatever clock a test hands in.
+    : QObject(parent), FComPort(new TComPort(this)), FNetwork(new TMyTCPClient(this)),
       FWaiter(new TLinkWaiter(clock, this))
 {
     FComPort->SetPortNum(QStringLiteral("COM1"));
