@@ -1,6 +1,7 @@
 #include "network_tool/Firmware.h"
 
 #include "network_tool/Net_Codec.h"
+#include "utility/kBytes.h"
 
 #include <QFile>
 
@@ -65,8 +66,7 @@ quint32 Get_UInt32(const QByteArray& B, quint32 Pos, bool Decode)
             four[i] = B.at(p);
     }
     if (Decode)
-        for (char& c : four)
-            c = char(Stored_Text_Unstep(quint8(c)));
+        kBytes::Sifre_Coz(four);
     return quint32(Read_BE(four, 0, 4));
 }
 

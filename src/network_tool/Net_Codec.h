@@ -1,7 +1,7 @@
 #pragma once
 
-// Byte-level helpers the tool's records share: big-endian numbers, the device
-// text code page and the length-prefixed items of the access-device records.
+// Byte-level helpers the tool's fixed-width records share, over the utility
+// library's encodings: big-endian numbers, the device code page, zero-padded texts.
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +14,8 @@ QString Ansi_Text(const QByteArray& B);
 QString Trim(const QString& S);
 
 QByteArray BE(quint64 Value, int Width);
-quint64 Read_BE(const QByteArray& B, int Pos, int Width); // bytes past the end read as 0
+// A field that does not lie wholly inside B reads as 0.
+quint64 Read_BE(const QByteArray& B, int Pos, int Width);
 quint64 Read_LE(const QByteArray& B, int Pos, int Width);
 
 // Fixed-width text: trimmed, cut to Width or padded with zero bytes.
@@ -38,41 +39,4 @@ private:
     int FPos;
 };
 
-// Items with a 2-byte big-endian length.
-class ItemWriter
-{
-public:
-    void Raw(const QByteArray& B) { FBuf += B; }
-    void Push(const QByteArray& B);
-    void Push_Number(quint64 Value, int Width) { Push(BE(Value, Width)); }
-    void Push_Bool(bool B) { Push_Number(B ? 1 : 0, 1); }
-    void Push_String(const QString& S, int Max_Len);
-    QByteArray Buffer() const { return FBuf; }
-
-private:
-    QByteArray FBuf;
-};
-
-class ItemReader
-{
-public:
-    explicit ItemReader(const QByteArray& B) : FB(B) {}
-    // The next item, cut to the bytes present; empty when fewer than 2 remain.
-    QByteArray Pop();
-    quint64 Pop_Number(int Width, quint64 Default = 0);
-    bool Pop_Bool(bool Default = false);
-    QString Pop_String(const QString& Default = QString());
-
-private:
-    QByteArray FB;
-    int FPos = 0;
-};
-
-} // namespace NetCodec
-
-namespace NetCodec {
-// Per-byte steps of the stored-text scrambler (a fixed bit permutation); the
-// firmware files keep their entry addresses with it.
-quint8 Stored_Text_Step(quint8 B);
-quint8 Stored_Text_Unstep(quint8 B);
 } // namespace NetCodec

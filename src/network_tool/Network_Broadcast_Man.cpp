@@ -2,6 +2,8 @@
 
 #include "network_tool/Common.h"
 #include "network_tool/Net_Codec.h"
+#include "utility/kCrypto.h"
+#include "utility/kStr.h"
 
 #include <QStringList>
 #include <QTime>
@@ -153,11 +155,7 @@ bool Decrypto(quint64 Password, const QByteArray& Crypt_Data, QByteArray& Decryp
 
 quint64 Device_Password_Key(const QString& Password)
 {
-    const QByteArray b = Ansi_Bytes(Trim(Password)).left(8);
-    quint64 v = 0;
-    for (int i = 0; i < 8; ++i)
-        v = (v << 8) | (i < b.size() ? quint8(b.at(i)) : 0);
-    return v;
+    return kCrypto::Convert_ASCII_To_UInt64(Password);
 }
 
 // ---------------------------------------------------------------------------
@@ -216,11 +214,7 @@ TCommProtocolType Protocol_Type_Bul(const QString& Tag, int Length)
 
 QString Clean_Host(const QString& Host)
 {
-    QString out;
-    for (QChar c : Host)
-        if (c.unicode() > 32)
-            out += c;
-    return out;
+    return kStr::Bosluk_At(Host);
 }
 
 bool Is_Unicast_Host(const QString& Host)

@@ -150,7 +150,7 @@ bool TNetworkCommands::Send_Once(const QString& BoundIP, const QString& Host, co
         else
             c->Broadcast(Pair.Device, Data);
     }
-    return true;
+    return FErrors.isEmpty();
 }
 
 bool TNetworkCommands::Fabrika_Ayari_Gonder(const TDeviceInfo& Device)
@@ -185,7 +185,7 @@ bool TNetworkCommands::Zaman_Gonder(const QDateTime& Now)
     if (!c)
         return false;
     TBootConnection::Pump(FSettings.Clock_Pause_Ms);
-    return true;
+    return FErrors.isEmpty();
 }
 
 bool TNetworkCommands::Saat_Esitle(const std::function<QDateTime()>& Now)

@@ -2,6 +2,7 @@
 
 #include "network_tool/Common.h"
 #include "network_tool/Net_Codec.h"
+#include "utility/FIFOBytes.h"
 
 #include <QDateTime>
 
@@ -323,13 +324,18 @@ TDeviceInfo* TDeviceList::Ekle(const QByteArray& B, int Kayit_Uzunlugu, const QS
 
 TDeviceInfo* TDeviceList::Ekle(const QByteArray& Buf, bool Add_Enabled, quint32 Port)
 {
-    ItemReader f(Buf);
-    const QByteArray mac = Sized(f.Pop(), 6);
+    TFIFOMini f(Buf);
+    auto pop = [&f] {
+        QByteArray b;
+        f.Pop(b);
+        return b;
+    };
+    const QByteArray mac = Sized(pop(), 6);
     TDeviceInfo* existing = Find_Device(mac);
     if (existing && existing->Find_Port != Port)
         return existing;
 
-    const quint8 type = quint8(f.Pop_Number(1));
+    const quint8 type = quint8(f.Pop_UInt8());
     if (type > 1)
         return nullptr;
 
@@ -346,45 +352,45 @@ TDeviceInfo* TDeviceList::Ekle(const QByteArray& Buf, bool Add_Enabled, quint32 
     if (type == 1) {
         d->Protocol_Type = TCommProtocolType::cptFIFOPack;
         d->Device_MAC = mac;
-        if (f.Pop_Number(4) >= 1000) {
-            d->Device_Model = TDeviceModel(quint8(f.Pop_Number(2) & 0xFF));
+        if (f.Pop_UInt32() >= 1000) {
+            d->Device_Model = TDeviceModel(quint8(f.Pop_UInt16() & 0xFF));
             d->Device_PCB_Model = Trim(f.Pop_String());
-            d->Device_Id = quint32(f.Pop_Number(4));
+            d->Device_Id = quint32(f.Pop_UInt32());
             d->Cihaz_Adi = Trim(f.Pop_String());
-            d->Device_IP = IP_From_Reversed(quint32(f.Pop_Number(4)));
-            d->Subnet_Mask = IP_From_Reversed(quint32(f.Pop_Number(4)));
-            d->Gateway_IP = IP_From_Reversed(quint32(f.Pop_Number(4)));
-            d->DNS_IP[0] = IP_From_Reversed(quint32(f.Pop_Number(4)));
-            d->DNS_IP[1] = IP_From_Reversed(quint32(f.Pop_Number(4)));
-            d->Sunucu_MAC = Sized(f.Pop(), 6);
-            d->Sunucu_IP = IP_From_Reversed(quint32(f.Pop_Number(4)));
-            d->Sunucu_Portu = quint16(f.Pop_Number(2));
-            d->Listen_Port = quint16(f.Pop_Number(2));
+            d->Device_IP = IP_From_Reversed(quint32(f.Pop_UInt32()));
+            d->Subnet_Mask = IP_From_Reversed(quint32(f.Pop_UInt32()));
+            d->Gateway_IP = IP_From_Reversed(quint32(f.Pop_UInt32()));
+            d->DNS_IP[0] = IP_From_Reversed(quint32(f.Pop_UInt32()));
+            d->DNS_IP[1] = IP_From_Reversed(quint32(f.Pop_UInt32()));
+            d->Sunucu_MAC = Sized(pop(), 6);
+            d->Sunucu_IP = IP_From_Reversed(quint32(f.Pop_UInt32()));
+            d->Sunucu_Portu = quint16(f.Pop_UInt16());
+            d->Listen_Port = quint16(f.Pop_UInt16());
             d->DHCP_Enable = f.Pop_Bool();
             d->Keep_Alive = f.Pop_Bool();
-            d->TimeOut = quint32(f.Pop_Number(4));
+            d->TimeOut = quint32(f.Pop_UInt32());
             d->Host_Name = f.Pop_String();
             d->Script_Name = f.Pop_String();
-            d->Method = TMethod(quint8(f.Pop_Number(1)));
-            d->TCP_MTU = quint32(f.Pop_Number(4));
-            d->Calisma_Modu = TCalismaModu(quint8(f.Pop_Number(1)));
-            d->Calisma_Protokolu = TCalismaProtokolu(quint8(f.Pop_Number(1)));
-            d->Firmware_Info.CPU_Type = quint8(f.Pop_Number(4) & 0xFF);
-            d->Firmware_Info.Version = quint32(f.Pop_Number(4));
+            d->Method = TMethod(quint8(f.Pop_UInt8()));
+            d->TCP_MTU = quint32(f.Pop_UInt32());
+            d->Calisma_Modu = TCalismaModu(quint8(f.Pop_UInt8()));
+            d->Calisma_Protokolu = TCalismaProtokolu(quint8(f.Pop_UInt8()));
+            d->Firmware_Info.CPU_Type = quint8(f.Pop_UInt32() & 0xFF);
+            d->Firmware_Info.Version = quint32(f.Pop_UInt32());
             d->Firmware_Info.Connection = f.Pop_Bool() ? 1 : 2;
             d->Firmware_Info.Firmware_Support = f.Pop_Bool();
-            d->Connection_MAC = Sized(f.Pop(), 6);
-            d->Connection_IP = IP_From_Reversed(quint32(f.Pop_Number(4)));
-            d->Connection_Port = quint16(f.Pop_Number(2));
-            d->Kapanma_Durumu.Bos_Zaman = quint16(f.Pop_Number(2));
-            d->Kapanma_Durumu.Kapanis_Kodu = quint32(f.Pop_Number(4));
+            d->Connection_MAC = Sized(pop(), 6);
+            d->Connection_IP = IP_From_Reversed(quint32(f.Pop_UInt32()));
+            d->Connection_Port = quint16(f.Pop_UInt16());
+            d->Kapanma_Durumu.Bos_Zaman = quint16(f.Pop_UInt16());
+            d->Kapanma_Durumu.Kapanis_Kodu = quint32(f.Pop_UInt32());
             d->Kapanma_Durumu.Her_Baglanti_Istegine_Olumlu_Yanit_Ver = f.Pop_Bool();
             d->TCP_Client_Veriler_Bitince_Baglantiyi_Kapat = f.Pop_Bool();
             d->Kati_TCP_Kurallari = f.Pop_Bool();
-            d->Opsiyonlar.Bekleme_Suresi = quint16(f.Pop_Number(2));
-            d->Opsiyonlar.Miktar = quint16(f.Pop_Number(2));
-            d->Opsiyonlar.Gonderme_Isareti = quint8(f.Pop_Number(1));
-            const quint32 o = quint32(f.Pop_Number(4));
+            d->Opsiyonlar.Bekleme_Suresi = quint16(f.Pop_UInt16());
+            d->Opsiyonlar.Miktar = quint16(f.Pop_UInt16());
+            d->Opsiyonlar.Gonderme_Isareti = quint8(f.Pop_UInt8());
+            const quint32 o = quint32(f.Pop_UInt32());
             auto& opt = d->Device_Options;
             opt.GLCD_CS_Swap = o & 1;
             opt.Daylight_Saving_Time = (o >> 1) & 1;
@@ -397,21 +403,21 @@ TDeviceInfo* TDeviceList::Ekle(const QByteArray& Buf, bool Add_Enabled, quint32 
             opt.Crypto_Web_Request = (o >> 18) & 1;
             opt.Crypto_Comm = (o >> 19) & 1;
             opt.Card_Data_Read_Enable = (o >> 20) & 1;
-            d->UART.Baudrate = qint32(f.Pop_Number(4));
-            d->SensorSignals->Decode(f.Pop_Number(8));
+            d->UART.Baudrate = qint32(f.Pop_UInt32());
+            d->SensorSignals->Decode(f.Pop_UInt64());
             auto& dst = d->NTP.Daylight_Saving_Time;
             dst.Enabled = f.Pop_Bool();
-            dst.Begin_Time.MonthOfYear = quint8(f.Pop_Number(1));
-            dst.Begin_Time.DayOfTheMonth = quint8(f.Pop_Number(1));
-            dst.Begin_Time.Minutes = int(f.Pop_Number(2));
-            dst.End_Time.MonthOfYear = quint8(f.Pop_Number(1));
-            dst.End_Time.DayOfTheMonth = quint8(f.Pop_Number(1));
-            dst.End_Time.Minutes = int(f.Pop_Number(2));
-            d->NTP.Server_IP = Sized(f.Pop(), 4);
-            d->NTP.Sunucu_MAC = Sized(f.Pop(), 6);
-            d->NTP.Server_Port = quint16(f.Pop_Number(2));
-            d->NTP.Regional_Time_Difference = qint64(quint32(f.Pop_Number(4)));
-            d->NTP.RequestTime = quint32(f.Pop_Number(4));
+            dst.Begin_Time.MonthOfYear = quint8(f.Pop_UInt8());
+            dst.Begin_Time.DayOfTheMonth = quint8(f.Pop_UInt8());
+            dst.Begin_Time.Minutes = int(f.Pop_UInt16());
+            dst.End_Time.MonthOfYear = quint8(f.Pop_UInt8());
+            dst.End_Time.DayOfTheMonth = quint8(f.Pop_UInt8());
+            dst.End_Time.Minutes = int(f.Pop_UInt16());
+            d->NTP.Server_IP = Sized(pop(), 4);
+            d->NTP.Sunucu_MAC = Sized(pop(), 6);
+            d->NTP.Server_Port = quint16(f.Pop_UInt16());
+            d->NTP.Regional_Time_Difference = qint64(quint32(f.Pop_UInt32()));
+            d->NTP.RequestTime = quint32(f.Pop_UInt32());
             d->NTP.Server_Name = Trim(f.Pop_String());
         }
         d->Device_MAC_Id = d->Device_MAC;
@@ -425,51 +431,51 @@ TDeviceInfo* TDeviceList::Ekle(const QByteArray& Buf, bool Add_Enabled, quint32 
 QByteArray TDeviceList::Paketle(const TDeviceInfo& d)
 {
     if (d.Device_Type == TDeviceType::dtAccessDevice) {
-        ItemWriter f;
-        f.Raw(Sized(d.Device_MAC_Id, 6));
-        f.Push_Number(1000, 4);
+        TFIFOMini f;
+        f.Write_Bytes(Sized(d.Device_MAC_Id, 6));
+        f.Push_UInt32(quint32(1000));
         f.Push(Sized(d.Device_MAC, 6));
-        f.Push_Number(d.Device_Id, 4);
+        f.Push_UInt32(quint32(d.Device_Id));
         f.Push_String(Trim(d.Cihaz_Adi), 29);
         for (const QByteArray* ip : {&d.Device_IP, &d.Subnet_Mask, &d.Gateway_IP, &d.DNS_IP[0],
                                      &d.DNS_IP[1], &d.Sunucu_IP})
             f.Push(Sized(*ip, 4));
-        f.Push_Number(d.Sunucu_Portu, 2);
-        f.Push_Number(d.Listen_Port, 2);
+        f.Push_UInt16(quint16(d.Sunucu_Portu));
+        f.Push_UInt16(quint16(d.Listen_Port));
         f.Push_Bool(d.DHCP_Enable);
         f.Push_String(Trim(d.Host_Name), 63);
         f.Push_String(Trim(d.Script_Name), 255);
-        f.Push_Number(quint8(d.Method), 1);
+        f.Push_UInt8(quint8(quint8(d.Method)));
         f.Push_Bool(d.Keep_Alive);
-        f.Push_Number(d.TimeOut, 4);
-        f.Push_Number(d.TCP_MTU, 4);
-        f.Push_Number(quint8(d.Calisma_Modu), 1);
-        f.Push_Number(quint8(d.Calisma_Protokolu), 1);
-        f.Push_Number(d.Kapanma_Durumu.Bos_Zaman, 2);
-        f.Push_Number(d.Kapanma_Durumu.Kapanis_Kodu, 4);
+        f.Push_UInt32(quint32(d.TimeOut));
+        f.Push_UInt32(quint32(d.TCP_MTU));
+        f.Push_UInt8(quint8(quint8(d.Calisma_Modu)));
+        f.Push_UInt8(quint8(quint8(d.Calisma_Protokolu)));
+        f.Push_UInt16(quint16(d.Kapanma_Durumu.Bos_Zaman));
+        f.Push_UInt32(quint32(d.Kapanma_Durumu.Kapanis_Kodu));
         f.Push_Bool(d.Kapanma_Durumu.Her_Baglanti_Istegine_Olumlu_Yanit_Ver);
         f.Push_Bool(d.TCP_Client_Veriler_Bitince_Baglantiyi_Kapat);
         f.Push_Bool(d.Kati_TCP_Kurallari);
-        f.Push_Number(d.Opsiyonlar.Bekleme_Suresi, 2);
-        f.Push_Number(d.Opsiyonlar.Miktar, 2);
-        f.Push_Number(d.Opsiyonlar.Gonderme_Isareti, 1);
-        f.Push_Number(quint32(d.UART.Baudrate), 4);
+        f.Push_UInt16(quint16(d.Opsiyonlar.Bekleme_Suresi));
+        f.Push_UInt16(quint16(d.Opsiyonlar.Miktar));
+        f.Push_UInt8(quint8(d.Opsiyonlar.Gonderme_Isareti));
+        f.Push_UInt32(quint32(quint32(d.UART.Baudrate)));
         const auto& dst = d.NTP.Daylight_Saving_Time;
         f.Push_Bool(dst.Enabled);
         for (const TDaylightSavingTimeRec* t : {&dst.Begin_Time, &dst.End_Time}) {
-            f.Push_Number(t->MonthOfYear, 1);
-            f.Push_Number(t->DayOfTheMonth, 1);
-            f.Push_Number(quint8(t->Minutes / 60), 1);
-            f.Push_Number(quint8(t->Minutes % 60), 1);
+            f.Push_UInt8(quint8(t->MonthOfYear));
+            f.Push_UInt8(quint8(t->DayOfTheMonth));
+            f.Push_UInt8(quint8(quint8(t->Minutes / 60)));
+            f.Push_UInt8(quint8(quint8(t->Minutes % 60)));
         }
         f.Push(Sized(d.NTP.Server_IP, 4));
-        f.Push_Number(d.NTP.Server_Port, 2);
-        f.Push_Number(quint32(d.NTP.Regional_Time_Difference), 4);
-        f.Push_Number(d.NTP.RequestTime, 4);
+        f.Push_UInt16(quint16(d.NTP.Server_Port));
+        f.Push_UInt32(quint32(quint32(d.NTP.Regional_Time_Difference)));
+        f.Push_UInt32(quint32(d.NTP.RequestTime));
         f.Push_String(Trim(d.NTP.Server_Name), 63);
         f.Push_Bool(d.Device_Options.GLCD_CS_Swap);
         f.Push_Bool(d.Device_Options.Web_Request);
-        return f.Buffer();
+        return f.Buffer;
     }
 
     const TCommProtocolType pt = d.Protocol_Type;

@@ -4,6 +4,7 @@
 #include "netdevice_sim/NetDevice_Sim.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QTimer>
 #include <cstdio>
 
@@ -36,10 +37,18 @@ int main(int argc, char** argv)
     std::printf("READY\n");
     std::fflush(stdout);
     int printed = 0;
+    bool finished = false;
     QTimer flush;
     QObject::connect(&flush, &QTimer::timeout, [&] {
         for (; printed < device.Log.size(); ++printed)
             std::printf("%s\n", qPrintable(device.Log.at(printed)));
+        if (device.Finished && !finished) {
+            finished = true;
+            std::printf("FINISHED %s\n",
+                        QCryptographicHash::hash(device.Image, QCryptographicHash::Sha1)
+                            .toHex()
+                            .constData());
+        }
         std::fflush(stdout);
     });
     flush.start(20);

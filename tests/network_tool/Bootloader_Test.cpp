@@ -3,7 +3,7 @@
 #include "netdevice_sim/NetDevice_Sim.h"
 #include "network_tool/Bootloader.h"
 #include "network_tool/Firmware.h"
-#include "network_tool/Net_Codec.h"
+#include "utility/Evrensel_Sabitler.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,7 +24,7 @@ QByteArray Pattern(int n, int seed = 1)
 
 sim::ByteStep Step()
 {
-    return [](quint8 b) { return NetCodec::Stored_Text_Step(b); };
+    return [](quint8 b) { return Evrensel_Sabitler::Scramble_Byte(b); };
 }
 
 TCPUBinFile Chip(quint8 type)
@@ -165,11 +165,12 @@ TEST(BootFrames, DeviceInformationWithinTheReplyData)
     EXPECT_TRUE(info.Boot_TimeStr.isEmpty());
     TBootloder::Decode_Device_Info(le(1768), info);
     EXPECT_EQ(info.Version, 256u);
-    // Bytes the device did not send read as zero, never past the data.
+    // A field the device sent only in part reads as zero, never past the data.
     TBootloder::Decode_Device_Info(le(1768) + QByteArray::fromHex("10"), info);
-    EXPECT_EQ(info.Version, 0x10u);
+    EXPECT_EQ(info.Version, 0u);
     TBootloder::Decode_Device_Info(le(1768) + le(0x0310) + QByteArray::fromHex("0102"), info);
-    EXPECT_EQ(info.Boot_Time, 0x0201u);
+    EXPECT_EQ(info.Boot_Time, 0u);
+    EXPECT_EQ(info.Version, 0x0310u);
 }
 
 // ---------------------------------------------------------------------------

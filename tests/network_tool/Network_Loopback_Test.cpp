@@ -151,7 +151,7 @@ TEST_F(Loopback, ScrambledWriteReachesTheDevice)
     const QList<QByteArray> items = sim::Split_Items(Device->Last_Write, 6);
     ASSERT_GT(items.size(), 4);
     EXPECT_EQ(items.at(1), QByteArray::fromHex("002017000042"));
-    EXPECT_EQ(items.at(3), QStringLiteral("Kapı").toLatin1());
+    EXPECT_EQ(items.at(3), QByteArray("Kap\xFD")); // device code page
 }
 
 TEST_F(Loopback, OneDeviceCommandsAndTheirRepeats)
