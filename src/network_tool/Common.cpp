@@ -1,5 +1,7 @@
 #include "network_tool/Common.h"
 
+#include "utility/kStr.h"
+
 #include <QFile>
 #include <QStringList>
 #include <vector>
@@ -96,15 +98,6 @@ const QStringList& PCB_Names()
     return names;
 }
 
-QString Without_Blanks(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (c.unicode() > 32)
-            out += c;
-    return out;
-}
-
 } // namespace
 
 int AddressToSectorNum(const TCPUBinFile& CPU_File, qint64 Address)
@@ -162,7 +155,7 @@ TBootPCBModel Get_PCB_Model(const QString& PCB_Model)
 
 TBootPCBModel Get_Product_Code(const QString& DefineStr)
 {
-    const QString text = Without_Blanks(DefineStr);
+    const QString text = kStr::Bosluk_At(DefineStr);
     if (!text.startsWith(QStringLiteral("#define"), Qt::CaseInsensitive))
         return TBootPCBModel::pcbNone;
     const QString upper = text.toUpper();

@@ -59,6 +59,37 @@ QByteArray Sized(const QByteArray& B, int N)
     return out;
 }
 
+// The head both converter records share: identity, addresses, ports, serial format.
+QByteArray Address_And_Serial(const TDeviceInfo& d)
+{
+    QByteArray b;
+    b += Sized(d.Device_MAC_Id, 6);
+    b += Sized(d.Device_MAC, 6);
+    b += Sized(d.Device_IP, 4);
+    b += Sized(d.Subnet_Mask, 4);
+    b += Sized(d.Gateway_IP, 4);
+    b += Sized(d.Sunucu_IP, 4);
+    b += BE(d.Listen_Port, 2);
+    b += BE(d.Sunucu_Portu, 2);
+    b += BE(quint32(d.UART.Baudrate), 4);
+    b += char(d.UART.Break_Signal ? 1 : 0);
+    b += char(d.UART.Data_Bits);
+    b += char(quint8(d.UART.Parity));
+    b += char(quint8(d.UART.Stop_Bits));
+    return b;
+}
+
+QByteArray Flow_Bytes(const TUARTFlowControl& f)
+{
+    QByteArray b;
+    b += char(quint8(f.DTR_Control));
+    b += char(f.DSR_Enable ? 1 : 0);
+    b += char(f.DCD_Enable ? 1 : 0);
+    b += char(quint8(f.RTS_Control));
+    b += char(f.CTS_Enable ? 1 : 0);
+    return b;
+}
+
 void Decode_Firmware(TFirmwareInfo& f)
 {
     const quint32 v = f.Value;
@@ -481,29 +512,13 @@ QByteArray TDeviceList::Paketle(const TDeviceInfo& d)
     const TCommProtocolType pt = d.Protocol_Type;
     const bool panel_800 = Is_800_Or_801(pt) && Is_Panel_Device(d.Device_Model);
     QByteArray b;
-    b += Sized(d.Device_MAC_Id, 6);
-    b += Sized(d.Device_MAC, 6);
-    b += Sized(d.Device_IP, 4);
-    b += Sized(d.Subnet_Mask, 4);
-    b += Sized(d.Gateway_IP, 4);
-    b += Sized(d.Sunucu_IP, 4);
-    b += BE(d.Listen_Port, 2);
-    b += BE(d.Sunucu_Portu, 2);
-    b += BE(quint32(d.UART.Baudrate), 4);
-    b += char(d.UART.Break_Signal ? 1 : 0);
-    b += char(d.UART.Data_Bits);
-    b += char(quint8(d.UART.Parity));
-    b += char(quint8(d.UART.Stop_Bits));
+    b += Address_And_Serial(d);
     if (Has_Flow_Bytes(pt)) {
         if (panel_800) {
             b += char(0);
             b += Sized(d.DNS_IP[1], 4);
         } else {
-            b += char(quint8(d.Flow_Control.DTR_Control));
-            b += char(d.Flow_Control.DSR_Enable ? 1 : 0);
-            b += char(d.Flow_Control.DCD_Enable ? 1 : 0);
-            b += char(quint8(d.Flow_Control.RTS_Control));
-            b += char(d.Flow_Control.CTS_Enable ? 1 : 0);
+            b += Flow_Bytes(d.Flow_Control);
         }
     }
     b += char(quint8(d.Calisma_Protokolu));
@@ -559,24 +574,8 @@ QByteArray TDeviceList::Paketle(const TDeviceInfo& d)
 QByteArray TDeviceList::Paketle_For_SetInfo(const TDeviceInfo& d)
 {
     QByteArray b;
-    b += Sized(d.Device_MAC_Id, 6);
-    b += Sized(d.Device_MAC, 6);
-    b += Sized(d.Device_IP, 4);
-    b += Sized(d.Subnet_Mask, 4);
-    b += Sized(d.Gateway_IP, 4);
-    b += Sized(d.Sunucu_IP, 4);
-    b += BE(d.Listen_Port, 2);
-    b += BE(d.Sunucu_Portu, 2);
-    b += BE(quint32(d.UART.Baudrate), 4);
-    b += char(d.UART.Break_Signal ? 1 : 0);
-    b += char(d.UART.Data_Bits);
-    b += char(quint8(d.UART.Parity));
-    b += char(quint8(d.UART.Stop_Bits));
-    b += char(quint8(d.Flow_Control.DTR_Control));
-    b += char(d.Flow_Control.DSR_Enable ? 1 : 0);
-    b += char(d.Flow_Control.DCD_Enable ? 1 : 0);
-    b += char(quint8(d.Flow_Control.RTS_Control));
-    b += char(d.Flow_Control.CTS_Enable ? 1 : 0);
+    b += Address_And_Serial(d);
+    b += Flow_Bytes(d.Flow_Control);
     b += char(quint8(d.Calisma_Protokolu));
     b += char(quint8(d.Calisma_Modu));
     b += BE(d.Device_Id, 4);

@@ -1,19 +1,12 @@
 #include "network_tool/QorNetworkAdaptors.h"
 
+#include "utility/kStr.h"
+
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QSysInfo>
 
 namespace {
-
-QString Clean(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (c.unicode() > 32)
-            out += c;
-    return out;
-}
 
 QString Dotted(quint32 v)
 {
@@ -28,7 +21,7 @@ void TQorNetworkAdaptors::From_Entries(const std::vector<TEntry>& Entries,
     List.clear();
     const QString computer = QSysInfo::machineHostName();
     for (const TEntry& e : Entries) {
-        const QString ip = Clean(e.IP);
+        const QString ip = kStr::Bosluk_At(e.IP);
         if (!Include_Local_Networks && IsLocalNetwork(ip))
             continue;
         // A search must be able to leave through the interface: it has to be
@@ -92,7 +85,7 @@ void TQorNetworkAdaptors::LoadAdaptors(bool Include_Local_Networks)
 
 bool TQorNetworkAdaptors::IsLocalNetwork(const QString& AIP)
 {
-    const QHostAddress a(Clean(AIP));
+    const QHostAddress a(kStr::Bosluk_At(AIP));
     return !a.isNull() && a.protocol() == QAbstractSocket::IPv4Protocol &&
            (a.toIPv4Address() >> 24) == 127;
 }
