@@ -32,14 +32,7 @@ void TKvnHexEdit::toCapitals()
 
 void TKvnHexEdit::keyPressEvent(QKeyEvent* E)
 {
-    QChar key;
-    if (E->key() == Qt::Key_Backspace)
-        key = QChar(8);
-    else if ((E->modifiers() & Qt::ControlModifier) && E->key() >= Qt::Key_A &&
-             E->key() <= Qt::Key_Z)
-        key = QChar(E->key() - Qt::Key_A + 1);
-    else if (!E->text().isEmpty() && E->text()[0].unicode() >= 32)
-        key = E->text()[0];
+    QChar key = kEditText::TypedChar(E);
     if (key.isNull()) {
         // Caret and deletion keys produce no character and stay the edit's own.
         QLineEdit::keyPressEvent(E);
