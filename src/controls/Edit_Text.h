@@ -5,12 +5,7 @@
 
 class QKeyEvent;
 
-// Numbers as the edits read them: leniently (blanks ignored, a leading "$" reads
-// hexadecimal, a default when the text is not a number or does not fit).
 namespace kEditText {
-
-qint64 StrInt(const QString& S, qint64 Default);
-QString DigitsOnly(const QString& S);
 
 // The character a key types for the edits' key rules, null for a key that types
 // none (caret keys, Delete, Tab). Enter, Backspace and Escape give 13, 8 and 27,

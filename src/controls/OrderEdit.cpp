@@ -2,6 +2,7 @@
 
 #include "controls/Control_Beep.h"
 #include "controls/Edit_Text.h"
+#include "utility/kMath.h"
 #include "utility/kStr.h"
 #include "utility/kZaman.h"
 
@@ -144,7 +145,7 @@ void TOrderEdit::textChangedByEdit()
 
 bool TOrderEdit::digitOutOfRange(QChar Digit) const
 {
-    const qint64 v = kEditText::StrInt(text() + Digit, 0);
+    const qint64 v = kMath::Str_Int(text() + Digit, 0);
     if (v > FEditType->MaxValue())
         return true;
     // A value below the minimum that is still shorter than it may grow into the
@@ -282,7 +283,7 @@ bool TOrderEdit::integerKeyPress(QChar Key)
     if (!isDigit(Key) && Key != u'+' && Key != u'-')
         return false;
     QString t = kStr::Trim(text()) + Key;
-    limitDigits(t, kEditText::DigitsOnly(t).size(), FEditType->LengthInput());
+    limitDigits(t, kMath::Rakamlari_Al(t).size(), FEditType->LengthInput());
     setText(rightAligned(kEditFormat::IntegerPart(t, NumberFraction(), NumberStep())));
     caretToEnd();
     return false;
@@ -302,7 +303,7 @@ bool TOrderEdit::realKeyPress(QChar Key)
         return false;
     QString t = kStr::Trim(text()) + Key;
     const qsizetype at = t.indexOf(dec);
-    limitDigits(t, kEditText::DigitsOnly(at < 0 ? t : t.left(at)).size(), FEditType->LengthInput());
+    limitDigits(t, kMath::Rakamlari_Al(at < 0 ? t : t.left(at)).size(), FEditType->LengthInput());
     setText(rightAligned(
         kEditFormat::NormaliseNumber(f, t, FEditType->FractionSize(), dec, NumberStep())));
     caretToEnd();
