@@ -1,0 +1,27 @@
+#include "controls/GridComboBox.h"
+
+#include <QWheelEvent>
+
+TGridComboBox::TGridComboBox(QWidget* AParent) : QComboBox(AParent) {}
+
+int TGridComboBox::SetValue(const QString& AValue)
+{
+    const int I = findText(AValue, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    setCurrentIndex(I);
+    return I;
+}
+
+void TGridComboBox::wheelEvent(QWheelEvent* AEvent)
+{
+    AEvent->accept();
+}
+
+TGridComboBoxEx::TGridComboBoxEx(QWidget* AParent) : QComboBox(AParent) {}
+
+int TGridComboBoxEx::SetValue(const QString& AValue)
+{
+    const int I = findText(AValue, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (I >= 0)
+        setCurrentIndex(I);
+    return I;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+class QPalette;
+
+// Colours as the stored column settings carry them: $00BBGGRR for plain colours and
+// $FF0000nn for the desktop's system colours, so a stored grid keeps following the
+// desktop's scheme instead of freezing the colours it had when it was saved.
+using TColor = qint32;
+
+namespace kGridColor {
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clDefault = 0x20000000;
+inline constexpr TColor clNone = 0x1FFFFFFF;
+inline constexpr TColor clWindow = qint32(0xFF000005u);
+inline constexpr TColor clWindowText = qint32(0xFF000008u);
+inline constexpr TColor clBtnFace = qint32(0xFF00000Fu);
+inline constexpr TColor clHighlight = qint32(0xFF00000Du);
+inline constexpr TColor clHighlightText = qint32(0xFF00000Eu);
+
+// $BBGGRR form of a colour.
+constexpr TColor RGB(int R, int G, int B)
+{
+    return TColor((R & 0xFF) | ((G & 0xFF) << 8) | ((B & 0xFF) << 16));
+}
+bool IsSystemColor(TColor AColor);
+// Resolves system colours through the palette; clDefault and clNone give an invalid colour.
+QColor ToQColor(TColor AColor, const QPalette& APalette);
+} // namespace kGridColor
+
+// The font of a grid, its captions and each of its columns. Besides what QFont knows it
+// carries the character set, colour, orientation, pitch and quality that the stored column
+// settings hold, so that a load followed by a save gives back the same bytes.
+struct TGridFont
+{
+    QString Name = QStringLiteral("Tahoma");
+    qint32 Size = 8;
+    qint32 Charset = 1;
+    TColor Color = kGridColor::clWindowText;
+    qint32 Orientation = 0;
+    qint32 Pitch = 0;
+    qint32 Quality = 0;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+
+    enum TStyleBit
+    {
+        fsBold = 1,
+        fsItalic = 2,
+        fsUnderline = 4,
+        fsStrikeOut = 8
+    };
+    qint32 StyleBits() const;
+    void SetStyleBits(qint32 ABits);
+    QFont ToQFont() const;
+    bool operator==(const TGridFont&) const = default;
+};
+
+// Text placement inside a cell or caption. The ordinals are part of the stored column
+// settings and must not be reordered.
+namespace kGridText {
+enum TTextAlignment
+{
+    talLeft,
+    talLeftCenter,
+    talRight,
+    talRightCenter,
+    talCenter,
+    talTopCenter,
+    talBottomLeft,
+    talBottomCenter,
+    talBottomRight
+};
+
+// Height of one drawn line in the font (measured on "Ğğç" so that accents and descenders fit).
+int Text_Height(const QFont& AFont, const QString& AText = QStringLiteral("Ğğç"));
+
+// Draws AText in ARect: split at line breaks, wrapped to the width (WordWrap), or split at
+// every Seperator in caption mode; placed by the alignment with the margins.
+void SetTextAlign(QPainter& APainter, TTextAlignment AAlignment, const QRect& ARect,
+                  const QPoint& AMargins, const QString& AText, bool AWordWrap,
+                  bool ALinesTrimEnabled, bool ACaptionText, QChar ASeperator);
+} // namespace kGridText

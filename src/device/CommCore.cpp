@@ -1,0 +1,498 @@
+#include "device/CommCore.h"
+
+#include "device/CommCore_Const.h"
+#include "device/Link_Clock.h"
+#include "device/MyTCPClient.h"
+
+#include <QScopeGuard>
+#include <QTcpSocket>
+#include <QtEndian>
+
+namespace {
+
+constexpr int kBaudTablosu[] = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
+                                19200, 38400, 56000, 57600, 115200, 128000, 256000};
+
+const QByteArray& Durdurma_Yaniti()
+{
+    static const QByteArray text = QByteArrayLiteral("STOPPED_PROCESS");
+    return text;
+}
+
+} // namespace
+
+// --- receive-buffer helpers -------------------------------------------------
+
+int TAHaberlesme::TAkis::Baslangic_Kodu_Poz(const QByteArray& B)
+{
+    for (qsizetype i = 0; i + 1 < B.size(); ++i)
+        if (quint8(B[i]) == 0x05 && quint8(B[i + 1]) == 0x13)
+            return int(i);
+    return -1;
+}
+
+quint32 TAHaberlesme::TAkis::Gelecek_Miktar(const QByteArray& Akis)
+{
+    if (Akis.size() < 6)
+        return 0;
+    return qFromBigEndian<quint32>(Akis.constData() + 2);
+}
+
+bool TAHaberlesme::TAkis::Tum_Veriler_Geldi(const QByteArray& Akis)
+{
+    const quint32 miktar = Gelecek_Miktar(Akis);
+    return miktar != 0 && miktar <= quint64(Akis.size());
+}
+
+void TAHaberlesme::TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(QByteArray& Akis)
+{
+    if (Akis.isEmpty())
+        return;
+    const int poz = Baslangic_Kodu_Poz(Akis);
+    if (poz < 0)
+        Akis.clear();
+    else if (poz > 0)
+        Akis.remove(0, poz);
+}
+
+void TAHaberlesme::TAkis::Kalan_Veri_Ayarla(QByteArray& Akis, int Silinecek_Miktar)
+{
+    if (Silinecek_Miktar > 0)
+        Akis.remove(0, qMin<qsizetype>(Silinecek_Miktar, Akis.size()));
+    En_Bastaki_Gecersiz_Baytlari_Sil(Akis);
+}
+
+// --- frames -----------------------------------------------------------------
+
+QByteArray TAHaberlesme::Paket_Hazirla(quint32 Device_Num, quint8 Komut, const QByteArray& Veri)
+{
+    const qsizetype boyut = Veri.size() + CommCore_Const::Bos_Paket_Boyutu;
+    QByteArray paket(boyut, Qt::Uninitialized);
+    char* p = paket.data();
+    qToBigEndian<quint16>(CommCore_Const::Baslangic_Kodu, p);
+    qToBigEndian<quint32>(quint32(boyut), p + 2);
+    qToBigEndian<quint16>(CommCore_Const::Rezerve, p + 6);
+    qToBigEndian<quint16>(quint16(Device_Num & 0xFFFF), p + 8);
+    p[10] = char(Komut);
+    if (!Veri.isEmpty())
+        memcpy(p + 11, Veri.constData(), size_t(Veri.size()));
+    p[boyut - 1] = char(Checksum_Hesapla(paket, int(boyut - 1)));
+    return paket;
+}
+
+quint8 TAHaberlesme::Checksum_Hesapla(const QByteArray& Veri, int Uzunluk)
+{
+    quint8 toplam = 0;
+    const int n = qMin<qsizetype>(Uzunluk, Veri.size());
+    for (int i = 0; i < n; ++i)
+        toplam = quint8(toplam + quint8(Veri[i]));
+    return toplam;
+}
+
+bool TAHaberlesme::Checksum_Dogru(const QByteArray& B)
+{
+    if (B.size() < 2)
+        return false;
+    return Checksum_Hesapla(B, int(B.size() - 1)) == quint8(B.back());
+}
+
+void TAHaberlesme::Yanit_Islemleri(bool Zaman_Doldu, bool Yanit_Verisini_Ayir)
+{
+    FYanit_Verisi.clear();
+    FYanit_Komutu = Zaman_Doldu ? 3 : 8;
+    if (FYanit.size() < CommCore_Const::Bos_Paket_Boyutu)
+        return;
+    // Bytes behind a complete frame belong to what is checked: a reply with
+    // anything stuck to it is not trusted.
+    if (!Checksum_Dogru(FYanit)) {
+        FYanit_Komutu = 6;
+        return;
+    }
+    FYanit_Komutu = quint8(FYanit[10]);
+    if (Yanit_Verisini_Ayir && FYanit.size() > CommCore_Const::Bos_Paket_Boyutu)
+        FYanit_Verisi = FYanit.mid(11, FYanit.size() - CommCore_Const::Bos_Paket_Boyutu);
+}
+
+// --- the link ---------------------------------------------------------------
+
+TAHaberlesme::TDurBayragi& TAHaberlesme::TDurBayragi::operator=(bool value)
+{
+    FValue.store(value);
+    if (value && FOwner->FWaiter)
+        FOwner->FWaiter->Wake();
+    return *this;
+}
+
+TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
+    : QObject(parent), FComPort(new TComPort(this, clock)), FNetwork(new TMyTCPClient(this, clock)),
+      FWaiter(new TLinkWaiter(clock, this))
+{
+    FComPort->SetPortNum(QStringLiteral("COM1"));
+    FComPort->SetBaudRate(TBaudRate::br115200);
+}
+
+TAHaberlesme::~TAHaberlesme() = default;
+
+TLinkClock* TAHaberlesme::Clock() const
+{
+    return FWaiter->Clock();
+}
+
+bool TAHaberlesme::COM_Port_mu(const QString& Kaynak)
+{
+    // A device path can never be a TCP host; it may well contain a dot.
+    if (Kaynak.trimmed().startsWith(QLatin1Char('/')))
+        return true;
+    const QString upper = Kaynak.toUpper();
+    return upper.contains(QLatin1String("COM")) && !upper.contains(QLatin1Char('.'));
+}
+
+TBaudRate TAHaberlesme::To_Baudrate(int Baud_Rate)
+{
+    for (int i = 0; i < int(std::size(kBaudTablosu)); ++i)
+        if (kBaudTablosu[i] == Baud_Rate)
+            return TBaudRate(i);
+    return TBaudRate::br115200;
+}
+
+int TAHaberlesme::To_Baudrate(TBaudRate Baud_Rate)
+{
+    const int i = int(Baud_Rate);
+    return (i >= 0 && i < int(std::size(kBaudTablosu))) ? kBaudTablosu[i] : 115200;
+}
+
+bool TAHaberlesme::Set_Port(const QString& Port_Name, int Baud)
+{
+    try {
+        if (!FComPort->SetPortNum(Port_Name.trimmed()))
+            return false;
+        FComPort->SetBaudRate(To_Baudrate(Baud));
+        FComPort->SetBuffer({4096, 4096});
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TAHaberlesme::Com_Port_Ac()
+{
+    try {
+        FComPort->Close();
+        if (FComPort->Open() != 0)
+            throw std::runtime_error("Port açılamadı!");
+        // Whatever the device sent before this request is not its reply.
+        FComPort->ClearBuffer(true, true);
+        return true;
+    } catch (const std::exception&) {
+        FYanit_Verisi.clear();
+        return false;
+    }
+}
+
+void TAHaberlesme::Basarisiz_Gonderim()
+{
+    FYanit_Verisi.clear();
+    FYanit_Komutu = 5;
+}
+
+bool TAHaberlesme::Gonder(const QString& Source, int Port, quint32 Device_Num, quint8 Komut,
+                          const QByteArray& Veri, int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir,
+                          bool Baglantiyi_Kapat)
+{
+    // A handler that runs inside our wait must not start a second exchange on
+    // the same connection and buffer: it would take the first one's reply.
+    if (FDegisim_Icinde)
+        return false;
+    FDegisim_Icinde = true;
+    Mesgul = true;
+    const auto bitir = qScopeGuard([this] {
+        Mesgul = false;
+        FDegisim_Icinde = false;
+    });
+    try {
+        const QByteArray paket = Paket_Hazirla(Device_Num, Komut, Veri);
+        if (COM_Port_mu(Source))
+            return Gonder_Comport(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir);
+        const bool sonuc =
+            Gonder_Network(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir);
+        if (Baglantiyi_Kapat)
+            FNetwork->Disconnect();
+        return sonuc;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TAHaberlesme::Gonder_For_Stop_Process(const QString& Source, int Port, quint32 Device_Num,
+                                           quint8 Komut, const QByteArray& Veri,
+                                           int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir)
+{
+    try {
+        const QByteArray paket = Paket_Hazirla(Device_Num, Komut, Veri);
+        if (COM_Port_mu(Source))
+            return Comport_Gonder(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
+                                  TBekleme::Durdurma);
+        bool bitti = false;
+        bool yazildi = false;
+        bool sonuc = false;
+        try {
+            sonuc = Network_Denemesi(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
+                                     TBekleme::Durdurma, bitti, yazildi);
+        } catch (const std::exception&) {
+        }
+        if (!sonuc && !bitti && !yazildi) {
+            FNetwork->Disconnect();
+            try {
+                sonuc = Network_Denemesi(Source, Port, paket, Azami_Yanit_Zamani,
+                                         Yanit_Verisini_Ayir, TBekleme::Durdurma, bitti, yazildi);
+            } catch (const std::exception&) {
+                sonuc = false;
+            }
+            if (!sonuc)
+                FNetwork->Disconnect();
+        }
+        return !bitti && sonuc;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TAHaberlesme::Cmd_Tamam_Gonder(const QString& Source, int Terminal_No)
+{
+    const QByteArray paket = Paket_Hazirla(quint32(Terminal_No), 0, QByteArray());
+    try {
+        qint64 yazilan;
+        if (COM_Port_mu(Source)) {
+            yazilan = FComPort->Write(paket);
+        } else {
+            if (!FNetwork->Connected())
+                return false;
+            yazilan = FNetwork->Send(paket);
+        }
+        if (yazilan != paket.size()) {
+            Basarisiz_Gonderim();
+            return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TAHaberlesme::Baglan(const QString& Source, int Port)
+{
+    return FNetwork->Connect(Source, Port, CommCore_Const::Zaman_Asimi) && FNetwork->Connected();
+}
+
+bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByteArray& Veri,
+                                    int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur,
+                                    bool& Bitti, bool& Yazildi)
+{
+    Bitti = false;
+    Yazildi = false;
+    FYanit.clear();
+    // Drop a late reply to an earlier request, and notice a connection the
+    // device has closed meanwhile, before deciding whether to reconnect.
+    FNetwork->Clear();
+    if (!Baglan(Source, Port) || FNetwork->Send(Veri) != Veri.size()) {
+        Basarisiz_Gonderim();
+        return false;
+    }
+    Yazildi = true;
+    if (Azami_Yanit_Zamani == 0)
+        return true;
+    const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, true, Tur, Source, Port);
+    Bitti = s.Bitti;
+    Sonuclandir(s, Yanit_Verisini_Ayir);
+    return s.Tamam;
+}
+
+bool TAHaberlesme::Gonder_Network(const QString& Source, int Port, const QByteArray& Veri,
+                                  int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir)
+{
+    bool bitti = false;
+    bool yazildi = false;
+    bool sonuc = false;
+    try {
+        sonuc = Network_Denemesi(Source, Port, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
+                                 TBekleme::Yanit, bitti, yazildi);
+    } catch (const std::exception&) {
+        sonuc = false;
+    }
+    // Only a frame that never left is sent again: a device that got it once
+    // must not get it twice (a repeated file block corrupts the file).
+    if (!sonuc && !bitti && !yazildi) {
+        FNetwork->Disconnect();
+        try {
+            sonuc = Network_Denemesi(Source, Port, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
+                                     TBekleme::Yanit, bitti, yazildi);
+        } catch (const std::exception&) {
+            sonuc = false;
+        }
+        if (!sonuc)
+            FNetwork->Disconnect();
+    }
+    return !bitti && sonuc;
+}
+
+bool TAHaberlesme::Gonder_Comport(const QString& Source, int Baudrate, const QByteArray& Veri,
+                                  int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir)
+{
+    return Comport_Gonder(Source, Baudrate, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
+                          TBekleme::Yanit);
+}
+
+bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QByteArray& Veri,
+                                  int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur)
+{
+    FYanit.clear();
+    const auto kapat = qScopeGuard([this] { FComPort->Close(); });
+    try {
+        // A name the port cannot take must not send to whichever port was set before.
+        if (!Set_Port(Source, Baudrate) || !Com_Port_Ac() || FComPort->Write(Veri) != Veri.size()) {
+            Basarisiz_Gonderim();
+            return false;
+        }
+        if (Azami_Yanit_Zamani == 0)
+            return true;
+        const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, false, Tur, Source, Baudrate);
+        Sonuclandir(s, Yanit_Verisini_Ayir);
+        return !s.Bitti && s.Tamam;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int TAHaberlesme::Oku(bool Ag)
+{
+    const qsizetype once = FYanit.size();
+    if (Ag) {
+        if (FNetwork->Receive_Count() > 0)
+            FNetwork->ReadBuffer(FYanit);
+    } else {
+        const int n = FComPort->InputCount();
+        if (n > 0)
+            FYanit += FComPort->Read(n);
+    }
+    return int(FYanit.size() - once);
+}
+
+TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur,
+                                                  const QString& Source, int Port)
+{
+    TBekleme_Sonucu s;
+    TLinkClock* saat = FWaiter->Clock();
+    const qint64 baslangic = saat->Now_MSec();
+    qint64 son = baslangic + Azami_Yanit_Zamani;
+    // The restartable time-out alone would let a peer that sends one byte now
+    // and then hold us forever.
+    const qint64 toplam_son = baslangic + qMax<qint64>(qint64(Azami_Yanit_Zamani) *
+                                                           CommCore_Const::Toplam_Bekleme_Carpani,
+                                                       CommCore_Const::Toplam_Bekleme_Alt_Siniri);
+    const bool durdurma = Tur == TBekleme::Durdurma;
+    // The stop exchange ends any wait that runs below it; other waits start clean.
+    Dur = durdurma;
+    Dongu_Icinde = true;
+
+    QList<QMetaObject::Connection> baglar;
+    QTcpSocket* dinlenen = nullptr;
+    auto dinle = [&] {
+        if (Ag && FNetwork->TCP_Client() != dinlenen) {
+            dinlenen = FNetwork->TCP_Client();
+            baglar << FWaiter->Wake_On(dinlenen, &QTcpSocket::readyRead)
+                   << FWaiter->Wake_On(dinlenen, &QTcpSocket::disconnected);
+        }
+    };
+    if (!Ag)
+        baglar << FWaiter->Wake_On(FComPort, &TComPort::OnRxChar);
+    dinle();
+
+    for (;;) {
+        const qint64 simdi = saat->Now_MSec();
+        if (simdi >= qMin(son, toplam_son)) {
+            s.Zaman_Doldu = true;
+            break;
+        }
+        if (!durdurma && Dur)
+            break;
+        if (Oku(Ag) > 0)
+            son = saat->Now_MSec() + Azami_Yanit_Zamani;
+        if (durdurma) {
+            if (FYanit.contains(Durdurma_Yaniti())) {
+                s.Tamam = true;
+                break;
+            }
+            // Look for the text before dropping: it need not follow a start code.
+            if (Ag)
+                TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(FYanit);
+        }
+        if (FYanit.size() > CommCore_Const::Azami_Yanit_Boyutu ||
+            TAkis::Gelecek_Miktar(FYanit) > quint32(CommCore_Const::Azami_Yanit_Boyutu)) {
+            s.Tasma = true;
+            break;
+        }
+        if (TAkis::Tum_Veriler_Geldi(FYanit)) {
+            s.Tamam = true;
+            break;
+        }
+        if (Ag && !FNetwork->Connected()) {
+            if (!Baglan(Source, Port))
+                break;
+            dinle();
+        }
+        FWaiter->Sleep_Until(qMin(son, toplam_son));
+    }
+    for (const auto& c : baglar)
+        QObject::disconnect(c);
+
+    s.Bitti = s.Tasma || s.Zaman_Doldu || (!durdurma && Dur);
+    Dongu_Icinde = false;
+    if (!durdurma)
+        Dur = false;
+    return s;
+}
+
+void TAHaberlesme::Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayir)
+{
+    if (S.Tasma) {
+        // Whatever came is not a reply we can use; do not keep megabytes of it.
+        FYanit.clear();
+        FYanit_Verisi.clear();
+        FYanit_Komutu = 6;
+        return;
+    }
+    Yanit_Islemleri(S.Zaman_Doldu, Yanit_Verisini_Ayir);
+}
+
+bool TAHaberlesme::Gonder_Network(TMyTCPClient* Network, const QByteArray& Veri,
+                                  int Azami_Yanit_Zamani)
+{
+    if (!Network || !Network->Connected())
+        return false;
+    Network->Clear();
+    if (Network->Send(Veri) != Veri.size())
+        return false;
+    TLinkClock* saat = FWaiter->Clock();
+    qint64 son = saat->Now_MSec() + Azami_Yanit_Zamani;
+    Dur = false;
+    Dongu_Icinde = true;
+    const auto bitir = qScopeGuard([this] {
+        Dongu_Icinde = false;
+        Dur = false;
+    });
+    const QMetaObject::Connection c =
+        FWaiter->Wake_On(Network->TCP_Client(), &QTcpSocket::readyRead);
+    const auto ayir = qScopeGuard([c] { QObject::disconnect(c); });
+    while (saat->Now_MSec() < son && !Dur) {
+        const qsizetype once = Network->All_Buffer.size();
+        Network->Receive_Count();
+        if (Network->All_Buffer.size() > once)
+            son = saat->Now_MSec() + Azami_Yanit_Zamani;
+        if (Network->All_Buffer.size() > CommCore_Const::Azami_Yanit_Boyutu)
+            return false;
+        if (TAkis::Tum_Veriler_Geldi(Network->All_Buffer))
+            return true;
+        FWaiter->Sleep_Until(son);
+    }
+    return false;
+}

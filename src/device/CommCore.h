@@ -1,0 +1,137 @@
+#pragma once
+
+#include "device/CPort.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <atomic>
+
+class TLinkClock;
+class TLinkWaiter;
+class TMyTCPClient;
+
+// The device link: carries one request frame to a device over TCP or a serial
+// port and collects its reply. One exchange at a time, on the calling (user
+// interface) thread; while it waits the thread keeps handling its events.
+class TAHaberlesme : public QObject
+{
+    Q_OBJECT
+public:
+    // Scanning helpers on a receive buffer.
+    struct TAkis
+    {
+        // Index of the first 05 13 pair, or -1.
+        static int Baslangic_Kodu_Poz(const QByteArray& B);
+        // The frame length field (offsets 2..5); 0 while fewer than 6 bytes are there.
+        static quint32 Gelecek_Miktar(const QByteArray& Akis);
+        // A reply is complete once the buffer holds as many bytes as its length field says.
+        static bool Tum_Veriler_Geldi(const QByteArray& Akis);
+        static void En_Bastaki_Gecersiz_Baytlari_Sil(QByteArray& Akis);
+        static void Kalan_Veri_Ayarla(QByteArray& Akis, int Silinecek_Miktar);
+    };
+
+    // Stop request of a running wait. Assigning true from any thread ends the
+    // wait at its next pass and wakes it at once.
+    class TDurBayragi
+    {
+    public:
+        explicit TDurBayragi(TAHaberlesme* owner) : FOwner(owner) {}
+        TDurBayragi& operator=(bool value);
+        operator bool() const { return FValue.load(); }
+
+    private:
+        TAHaberlesme* FOwner;
+        std::atomic<bool> FValue{false};
+    };
+
+    explicit TAHaberlesme(QObject* parent = nullptr, TLinkClock* clock = nullptr);
+    ~TAHaberlesme() override;
+
+    static QByteArray Paket_Hazirla(quint32 Device_Num, quint8 Komut, const QByteArray& Veri);
+    static quint8 Checksum_Hesapla(const QByteArray& Veri, int Uzunluk);
+    static bool Checksum_Dogru(const QByteArray& B);
+    bool Checksum_Dogru() const { return Checksum_Dogru(FYanit); }
+
+    // Turns the receive buffer into the result code and reply data once a wait
+    // has ended; `Zaman_Doldu` tells whether it ended by running out of time.
+    void Yanit_Islemleri(bool Zaman_Doldu, bool Yanit_Verisini_Ayir);
+
+    // One exchange. `Azami_Yanit_Zamani` 0 sends without waiting for a reply.
+    bool Gonder(const QString& Source, int Port, quint32 Device_Num, quint8 Komut,
+                const QByteArray& Veri, int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir,
+                bool Baglantiyi_Kapat = false);
+
+    // The stop request's exchange: ends a running wait and succeeds on the
+    // device's "STOPPED_PROCESS" text or on a complete frame.
+    bool Gonder_For_Stop_Process(const QString& Source, int Port, quint32 Device_Num, quint8 Komut,
+                                 const QByteArray& Veri, int Azami_Yanit_Zamani,
+                                 bool Yanit_Verisini_Ayir);
+
+    // Command 0 without data and without waiting; never opens anything.
+    bool Cmd_Tamam_Gonder(const QString& Source, int Terminal_No);
+
+    bool Gonder_Comport(const QString& Source, int Baudrate, const QByteArray& Veri,
+                        int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir);
+    bool Gonder_Network(const QString& Source, int Port, const QByteArray& Veri,
+                        int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir);
+    // Sends through a given connected client and waits for a complete frame in
+    // its All_Buffer, without reconnecting and without evaluating it.
+    bool Gonder_Network(TMyTCPClient* Network, const QByteArray& Veri, int Azami_Yanit_Zamani);
+
+    // A serial port name ("COMn" or a device path) rather than a TCP host.
+    static bool COM_Port_mu(const QString& Kaynak);
+    bool Set_Port(const QString& Port_Name, int Baud);
+    bool Com_Port_Ac();
+    static TBaudRate To_Baudrate(int Baud_Rate);
+    static int To_Baudrate(TBaudRate Baud_Rate);
+
+    quint8 Yanit_Komutu() const { return FYanit_Komutu; }
+    const QByteArray& Yanit_Verisi() const { return FYanit_Verisi; }
+    const QByteArray& Yanit() const { return FYanit; }
+    TComPort* ComPort() const { return FComPort; }
+    TMyTCPClient* Network() const { return FNetwork; }
+    TLinkClock* Clock() const;
+
+    TDurBayragi Dur{this};
+    std::atomic<bool> Dongu_Icinde{false};
+    // Set for the whole of an exchange; the command library refuses new
+    // commands while it is set, and may set it itself around an exchange.
+    std::atomic<bool> Mesgul{false};
+
+private:
+    enum class TBekleme
+    {
+        Yanit,
+        Durdurma,
+        Cerceve
+    };
+    struct TBekleme_Sonucu
+    {
+        bool Tamam = false; // the wait's own success
+        bool Bitti = false; // ended by time-out or stop request
+        bool Tasma = false; // the reply grew beyond what we accept
+        bool Zaman_Doldu = false;
+    };
+
+    bool Network_Denemesi(const QString& Source, int Port, const QByteArray& Veri,
+                          int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur,
+                          bool& Bitti, bool& Yazildi);
+    bool Comport_Gonder(const QString& Source, int Baudrate, const QByteArray& Veri,
+                        int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
+    TBekleme_Sonucu Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur, const QString& Source,
+                          int Port);
+    bool Baglan(const QString& Source, int Port);
+    int Oku(bool Ag);
+    void Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayir);
+    void Basarisiz_Gonderim();
+
+    friend class TDurBayragi;
+    TComPort* FComPort;
+    TMyTCPClient* FNetwork;
+    TLinkWaiter* FWaiter;
+    QByteArray FYanit;
+    quint8 FYanit_Komutu = 8;
+    QByteArray FYanit_Verisi;
+    bool FDegisim_Icinde = false;
+};

@@ -1,0 +1,72 @@
+#include "device/Link_Clock.h"
+
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+TSteadyLinkClock::TSteadyLinkClock(QObject* parent) : TLinkClock(parent)
+{
+    FTimer.start();
+}
+
+qint64 TSteadyLinkClock::Now_MSec() const
+{
+    return FTimer.elapsed();
+}
+
+TSteadyLinkClock* TSteadyLinkClock::Shared()
+{
+    static TSteadyLinkClock clock;
+    return &clock;
+}
+
+TLinkWaiter::TLinkWaiter(TLinkClock* clock, QObject* parent)
+    : QObject(parent), FClock(clock ? clock : TSteadyLinkClock::Shared())
+{
+    // The clock may live in another thread (the shared one); a queued wake is
+    // what a cross-thread signal gives anyway.
+    connect(FClock, &TLinkClock::Moved, this, &TLinkWaiter::Wake);
+}
+
+void TLinkWaiter::Wake()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, &TLinkWaiter::Wake, Qt::QueuedConnection);
+        return;
+    }
+    FWoken = true;
+    if (FLoop)
+        FLoop->quit();
+}
+
+void TLinkWaiter::Sleep_Until(qint64 deadline_msec)
+{
+    if (FWoken) {
+        FWoken = false;
+        return;
+    }
+    const qint64 remaining = deadline_msec - FClock->Now_MSec();
+    if (remaining <= 0)
+        return;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(int(qMin<qint64>(remaining, 24 * 3600 * 1000)));
+    QEventLoop* outer = FLoop;
+    FLoop = &loop;
+    loop.exec();
+    FLoop = outer;
+    FWoken = false;
+}
+
+void Link_Bekle(TLinkClock* clock, int msec)
+{
+    if (msec <= 0)
+        return;
+    TLinkWaiter waiter(clock);
+    const qint64 deadline = waiter.Clock()->Now_MSec() + msec;
+    while (waiter.Clock()->Now_MSec() < deadline)
+        waiter.Sleep_Until(deadline);
+}

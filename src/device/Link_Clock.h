@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+
+// The monotonic clock behind the link's time-outs. Tests give the link a clock
+// they move by hand, so a five-second time-out is checked without waiting five
+// seconds; a moved clock says so through Moved() so that a running wait looks
+// at it again at once.
+class TLinkClock : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TLinkClock() override = default;
+
+    // Milliseconds from an arbitrary fixed start; never goes back.
+    virtual qint64 Now_MSec() const = 0;
+
+signals:
+    void Moved();
+};
+
+class TSteadyLinkClock final : public TLinkClock
+{
+    Q_OBJECT
+public:
+    explicit TSteadyLinkClock(QObject* parent = nullptr);
+    qint64 Now_MSec() const override;
+
+    // One clock for every link that is not given its own.
+    static TSteadyLinkClock* Shared();
+
+private:
+    QElapsedTimer FTimer;
+};
+
+// A clock that stands still until it is moved; for tests and benchmarks.
+class TManualLinkClock final : public TLinkClock
+{
+    Q_OBJECT
+public:
+    using TLinkClock::TLinkClock;
+    qint64 Now_MSec() const override { return FNow; }
+    void Advance(qint64 msec)
+    {
+        FNow += msec;
+        emit Moved();
+    }
+
+private:
+    qint64 FNow = 0;
+};
+
+// Sleeps on the calling thread's event loop until something wakes it or the
+// deadline of the clock passes. Window events, socket and port signals keep
+// being delivered meanwhile, and no CPU is spent while nothing happens.
+// Wake() may be called from any thread.
+class TLinkWaiter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TLinkWaiter(TLinkClock* clock, QObject* parent = nullptr);
+
+    // Wakes the next or the running Sleep() whenever `sender` emits `signal`.
+    template <typename Sender, typename Signal>
+    QMetaObject::Connection Wake_On(const Sender* sender, Signal signal)
+    {
+        return connect(sender, signal, this, &TLinkWaiter::Wake);
+    }
+
+    // Returns at once when a wake-up came since the last Sleep(); else sleeps
+    // until a wake-up or until the clock reaches `deadline_msec`.
+    void Sleep_Until(qint64 deadline_msec);
+
+    TLinkClock* Clock() const { return FClock; }
+
+public slots:
+    void Wake();
+
+private:
+    TLinkClock* FClock;
+    bool FWoken = false;
+    class QEventLoop* FLoop = nullptr;
+};
+
+// Processes events for `msec` ms on the calling thread without spinning.
+void Link_Bekle(TLinkClock* clock, int msec);

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+class TKvnThread;
+class TLinkClock;
+
+enum class TReceiveMode
+{
+    rmManual,
+    rmAuto
+};
+
+// The TCP side of the device link: one connection that is kept open and
+// reused as long as the address stays the same.
+class TMyTCPClient : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TMyTCPClient(QObject* parent = nullptr, TLinkClock* clock = nullptr);
+    ~TMyTCPClient() override;
+
+    // Connects unless already connected to this host and port. The connect is
+    // bounded by `Timeout` ms; the thread keeps handling events meanwhile.
+    bool Connect(const QString& Remote_Host, int Remote_Port, int Timeout);
+    bool Reconnect();
+    bool Disconnect();
+    bool Connected();
+
+    // Moves what arrived on the socket into Buffer (and All_Buffer) and returns
+    // Buffer's size.
+    qint64 Receive_Count();
+    bool Received() const { return !Buffer.isEmpty(); }
+    // Appends Buffer to `Hedef` and empties Buffer.
+    bool ReadBuffer(QByteArray& Hedef);
+    // Drops what has arrived and not been read, also what still waits in the
+    // socket: a late reply to an earlier request must never pass for the
+    // reply to the next one.
+    void Clear();
+
+    // One write per frame. Returns the bytes taken for sending.
+    qint64 Send(const QByteArray& Veri);
+    qint64 Send(quint32 Veri);
+
+    QString Host() const { return FHost; }
+    void SetHost(const QString& value);
+    int Port() const { return FPort; }
+    void SetPort(int value) { FPort = value; }
+
+    TReceiveMode ReceiveMode() const { return FReceiveMode; }
+    void SetReceiveMode(TReceiveMode value);
+
+    // The socket, for waits that need its signals.
+    QTcpSocket* TCP_Client() const { return FTCP; }
+    TKvnThread* Thread_Recv() const { return FThread_Recv; }
+
+    QByteArray Buffer;
+    // Everything read since the last Clear, for callers that keep the whole stream.
+    QByteArray All_Buffer;
+
+signals:
+    void OnReceive(TMyTCPClient* Sender, const QByteArray& Buffer);
+    void OnConnect();
+    void OnDisconnect();
+    // The socket was replaced; waits must listen to the new one.
+    void Socket_Changed();
+
+private:
+    void Baglanti_Hazirla();
+    bool DoConnect(int Timeout);
+    bool GetReadInputBuffer();
+    void Set_Timer(bool Start);
+
+    QTcpSocket* FTCP = nullptr;
+    TKvnThread* FThread_Recv;
+    TLinkClock* FClock;
+    QString FHost;
+    int FPort = 0;
+    bool FConnected = false;
+    TReceiveMode FReceiveMode = TReceiveMode::rmManual;
+};

@@ -1,0 +1,398 @@
+#include "device/CommCore.h"
+#include "device/CommCore_Const.h"
+#include "device/Link_Clock.h"
+#include "device/MyTCPClient.h"
+#include "device_sim/TestDevice.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using test_device::Reply;
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text));
+}
+
+constexpr int kTimeout = 5000;
+
+// The link against a test device on loopback. The link's clock stands still
+// unless a test moves it, so time-outs happen exactly when a test says so.
+class LinkTcp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(device.listenTcp());
+        port = device.tcpPort();
+    }
+
+    bool send(quint8 command, const QByteArray& data = {}, bool keepData = true,
+              int timeout = kTimeout, bool close = false)
+    {
+        return link.Gonder(QStringLiteral("127.0.0.1"), port, 1, command, data, timeout, keepData,
+                           close);
+    }
+
+    // Moves the clock past the reply time-out once the link has taken in what
+    // the device sent, as a device that stops sending would.
+    void timeOutAfterEachRead(qint64 step = kTimeout)
+    {
+        QObject::connect(link.Network(), &TMyTCPClient::OnReceive, &clock, [this, step] {
+            QTimer::singleShot(0, &clock, [this, step] { clock.Advance(step); });
+        });
+    }
+
+    void timeOutNow()
+    {
+        QTimer::singleShot(0, &clock, [this] { clock.Advance(kTimeout); });
+    }
+
+    TManualLinkClock clock;
+    TAHaberlesme link{nullptr, &clock};
+    test_device::Device device;
+    quint16 port = 0;
+};
+
+TEST_F(LinkTcp, SendsTheFrameAndKeepsTheReplyData)
+{
+    Reply r;
+    r.data = hex("11 22 33");
+    device.setReply(104, r);
+
+    EXPECT_TRUE(send(51));
+    EXPECT_EQ(link.Yanit_Komutu(), 0);
+    EXPECT_TRUE(link.Yanit_Verisi().isEmpty());
+
+    EXPECT_TRUE(send(104));
+    EXPECT_EQ(link.Yanit_Verisi(), hex("11 22 33"));
+    EXPECT_TRUE(send(104, {}, false));
+    EXPECT_TRUE(link.Yanit_Verisi().isEmpty());
+
+    ASSERT_EQ(device.received().size(), 3);
+    EXPECT_EQ(device.received()[0].raw, hex("05 13 00 00 00 0C 00 00 00 01 33 58"));
+    EXPECT_FALSE(link.Mesgul);
+}
+
+struct ReplyCase
+{
+    const char* name;
+    QByteArray bytes; // what the device sends
+    bool timesOut;    // the frame never completes: the clock has to run out
+    bool result;
+    quint8 code;
+    QByteArray data;
+};
+
+class LinkReplies : public LinkTcp, public ::testing::WithParamInterface<ReplyCase>
+{
+};
+
+TEST_P(LinkReplies, EvaluatesWhatArrives)
+{
+    const ReplyCase c = GetParam();
+    Reply r;
+    r.raw = c.bytes;
+    device.setReply(104, r);
+    if (c.timesOut)
+        timeOutAfterEachRead();
+    if (c.bytes.isEmpty())
+        QObject::connect(&device, &test_device::Device::frameReceived, &clock,
+                         [this] { timeOutNow(); });
+
+    EXPECT_EQ(send(104), c.result) << c.name;
+    EXPECT_EQ(link.Yanit_Komutu(), c.code) << c.name;
+    EXPECT_EQ(link.Yanit_Verisi().toHex(' ').toStdString(), c.data.toHex(' ').toStdString())
+        << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, LinkReplies,
+    ::testing::Values(
+        ReplyCase{"done", test_device::buildFrame(1, 0, {}), false, true, 0, {}},
+        ReplyCase{"with data", test_device::buildFrame(1, 0, hex("AA BB")), false, true, 0,
+                  hex("AA BB")},
+        ReplyCase{"device refuses", test_device::buildFrame(1, 7, hex("01")), false, true, 7,
+                  hex("01")},
+        ReplyCase{"wrong sum", hex("05 13 00 00 00 0D 00 00 00 01 00 AA 00"), false, true, 6, {}},
+        ReplyCase{"bytes behind the frame",
+                  test_device::buildFrame(1, 0, {}) + hex("01"),
+                  false,
+                  true,
+                  6,
+                  {}},
+        ReplyCase{"nothing", {}, true, false, 3, {}},
+        ReplyCase{"cut short", hex("05 13 00 00 00 0C 00 00 00 01 00"), true, false, 3, {}},
+        ReplyCase{
+            "zero length field", hex("05 13 00 00 00 00 00 00 00 01 00 19"), true, false, 0, {}},
+        ReplyCase{"eleven of eleven", hex("05 13 00 00 00 0B 00 00 00 01 00"), false, true, 8, {}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST_F(LinkTcp, GarbageAheadOfTheReplyIsNotTrusted)
+{
+    Reply r;
+    r.garbageBefore = hex("00 FF");
+    device.setReply(104, r);
+    timeOutAfterEachRead();
+    // The buffer does not start with the frame: the length field is read from
+    // the noise, and the sum over it all fails.
+    EXPECT_FALSE(send(104));
+    EXPECT_EQ(link.Yanit_Komutu(), 6);
+}
+
+TEST_F(LinkTcp, SplitReplyIsCollected)
+{
+    Reply r;
+    r.data = QByteArray(300, char(0x5A));
+    r.chunkSize = 7;
+    r.chunkDelayMs = 1;
+    device.setReply(110, r);
+    EXPECT_TRUE(send(110));
+    EXPECT_EQ(link.Yanit_Verisi(), QByteArray(300, char(0x5A)));
+}
+
+TEST_F(LinkTcp, TricklingReplyRestartsTheTimeOut)
+{
+    Reply r;
+    r.chunkSize = 1;
+    r.chunkDelayMs = 2;
+    device.setReply(51, r);
+    // Each byte comes 4 s after the one before: 48 s in all, never 5 s of silence.
+    timeOutAfterEachRead(4000);
+    EXPECT_TRUE(send(51));
+    EXPECT_EQ(link.Yanit_Komutu(), 0);
+    EXPECT_GE(clock.Now_MSec(), 40000);
+}
+
+TEST_F(LinkTcp, EndlessTrickleEndsAtTheOverallDeadline)
+{
+    Reply r;
+    // Announces 1000 bytes and keeps sending one now and then for ever.
+    r.raw = hex("05 13 00 00 03 E8") + QByteArray(994, char(0x01));
+    r.chunkSize = 1;
+    r.chunkDelayMs = 1;
+    device.setReply(51, r);
+    timeOutAfterEachRead(4000);
+    EXPECT_FALSE(send(51));
+    EXPECT_LT(clock.Now_MSec(), CommCore_Const::Toplam_Bekleme_Alt_Siniri + 8000);
+    EXPECT_GE(clock.Now_MSec(), CommCore_Const::Toplam_Bekleme_Alt_Siniri);
+}
+
+TEST_F(LinkTcp, HugeAnnouncedLengthFailsAtOnce)
+{
+    Reply r;
+    r.raw = hex("05 13 FF FF FF FF 00 00 00 01 00 00 00");
+    device.setReply(51, r);
+    EXPECT_FALSE(send(51));
+    EXPECT_EQ(link.Yanit_Komutu(), 6);
+    EXPECT_EQ(clock.Now_MSec(), 0);
+}
+
+TEST_F(LinkTcp, LateReplyToAnEarlierRequestIsDropped)
+{
+    Reply late;
+    late.code = 0;
+    late.data = hex("0A");
+    late.delayMs = 30;
+    device.queueReply(104, late);
+    Reply fresh;
+    fresh.data = hex("0B");
+    device.setReply(104, fresh);
+
+    // The first request times out before its reply comes.
+    QObject::connect(&device, &test_device::Device::frameReceived, &clock, [this] {
+        if (device.received().size() == 1)
+            timeOutNow();
+    });
+    EXPECT_FALSE(send(104));
+    EXPECT_EQ(link.Yanit_Komutu(), 3);
+
+    // Let the late reply arrive and sit unread on the connection.
+    QSignalSpy sent(&device, &test_device::Device::replySent);
+    ASSERT_TRUE(sent.wait(2000));
+    QThread::msleep(20);
+
+    EXPECT_TRUE(send(104));
+    EXPECT_EQ(link.Yanit_Verisi(), hex("0B"));
+    EXPECT_EQ(device.connectionsAccepted(), 1);
+}
+
+TEST_F(LinkTcp, ReusesTheConnectionAndReconnectsWhenTheAddressChanges)
+{
+    test_device::Device other;
+    ASSERT_TRUE(other.listenTcp());
+
+    EXPECT_TRUE(send(51));
+    EXPECT_TRUE(send(51));
+    EXPECT_EQ(device.connectionsAccepted(), 1);
+
+    EXPECT_TRUE(
+        link.Gonder(QStringLiteral("127.0.0.1"), other.tcpPort(), 1, 51, {}, kTimeout, true));
+    EXPECT_EQ(other.connectionsAccepted(), 1);
+    EXPECT_TRUE(send(51));
+    EXPECT_EQ(device.connectionsAccepted(), 2);
+}
+
+TEST_F(LinkTcp, ReconnectsAfterTheDeviceClosedTheConnection)
+{
+    Reply once;
+    once.closeAfter = true;
+    device.queueReply(51, once);
+    EXPECT_TRUE(send(51));
+    // Let the close reach us, as it would between two operator actions.
+    QSignalSpy gone(link.Network(), &TMyTCPClient::OnDisconnect);
+    gone.wait(2000);
+
+    EXPECT_TRUE(send(51));
+    EXPECT_EQ(device.connectionsAccepted(), 2);
+    EXPECT_EQ(device.received().size(), 2);
+}
+
+TEST_F(LinkTcp, ReconnectsWhenTheCloseHasNotBeenSeenYet)
+{
+    Reply once;
+    once.closeAfter = true;
+    device.queueReply(51, once);
+    EXPECT_TRUE(send(51));
+    QThread::msleep(30); // the close is on the wire, no event has told the link
+
+    EXPECT_TRUE(send(51));
+    EXPECT_EQ(device.received().size(), 2);
+}
+
+TEST_F(LinkTcp, FrameThatWentOutIsNotSentAgain)
+{
+    // The device takes the frame and drops the connection; reconnecting inside
+    // the wait fails once, and then the device is back. Sending the file block
+    // again would write it twice into the device's file.
+    Reply drop;
+    drop.closeConnection = true;
+    device.setReply(157, drop);
+    QObject::connect(&device, &test_device::Device::frameReceived, &clock, [this] {
+        device.stopListening();
+        if (device.received().size() > 1)
+            timeOutNow();
+    });
+    QObject::connect(link.Network(), &TMyTCPClient::Socket_Changed, &clock,
+                     [this] { device.listenTcp(QHostAddress::LocalHost, port); });
+
+    EXPECT_FALSE(send(157, QByteArray(8000, 'x')));
+    EXPECT_EQ(device.received().size(), 1);
+    EXPECT_EQ(link.Yanit_Komutu(), 8);
+}
+
+TEST_F(LinkTcp, LostConnectionDuringTheWaitEndsByTimeOut)
+{
+    Reply drop;
+    drop.closeConnection = true;
+    device.setReply(157, drop);
+    // The link reconnects inside its wait; no reply can come on the new
+    // connection, so the time-out ends it.
+    QObject::connect(&device, &test_device::Device::connectionAccepted, &clock, [this] {
+        if (device.connectionsAccepted() == 2)
+            timeOutNow();
+    });
+    EXPECT_FALSE(send(157, QByteArray(8000, 'x')));
+    EXPECT_EQ(device.received().size(), 1);
+}
+
+TEST_F(LinkTcp, ConnectFailureIsTriedTwiceAndReportsCode5)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 closed = probe.serverPort();
+    probe.close();
+
+    EXPECT_FALSE(link.Gonder(QStringLiteral("127.0.0.1"), closed, 1, 51, {}, kTimeout, true));
+    EXPECT_EQ(link.Yanit_Komutu(), 5);
+    EXPECT_FALSE(link.Mesgul);
+}
+
+TEST_F(LinkTcp, NoWaitLeavesThePreviousCode)
+{
+    device.setReply(51, Reply{.code = 9});
+    EXPECT_TRUE(send(51));
+    EXPECT_EQ(link.Yanit_Komutu(), 9);
+    Reply silent;
+    silent.silent = true;
+    device.setReply(102, silent);
+    EXPECT_TRUE(send(102, {}, true, 0));
+    EXPECT_EQ(link.Yanit_Komutu(), 9);
+}
+
+TEST_F(LinkTcp, BusyWhileWaitingAndRefusesASecondExchange)
+{
+    Reply slow;
+    slow.delayMs = 50;
+    device.setReply(51, slow);
+    bool busyInside = false;
+    bool nestedResult = true;
+    QTimer::singleShot(0, &clock, [&] {
+        busyInside = link.Mesgul;
+        nestedResult = send(52);
+    });
+    EXPECT_TRUE(send(51));
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(nestedResult);
+    EXPECT_FALSE(link.Mesgul);
+    ASSERT_EQ(device.received().size(), 1);
+    EXPECT_EQ(device.received()[0].command, 51);
+}
+
+TEST_F(LinkTcp, StopRequestFromAnotherThreadEndsTheWait)
+{
+    Reply silent;
+    silent.silent = true;
+    device.setReply(51, silent);
+    std::unique_ptr<QThread> stopper;
+    QObject::connect(&device, &test_device::Device::frameReceived, &clock, [&] {
+        stopper.reset(QThread::create([&] { link.Dur = true; }));
+        stopper->start();
+    });
+    EXPECT_FALSE(send(51));
+    EXPECT_EQ(link.Yanit_Komutu(), 8);
+    EXPECT_FALSE(link.Dur);
+    stopper->wait();
+}
+
+TEST_F(LinkTcp, CloseFlagDisconnectsAfterTheExchange)
+{
+    EXPECT_TRUE(send(51, {}, true, kTimeout, true));
+    EXPECT_FALSE(link.Network()->Connected());
+    EXPECT_TRUE(send(51));
+    EXPECT_EQ(device.connectionsAccepted(), 2);
+}
+
+TEST_F(LinkTcp, StopExchangeSucceedsOnTheStoppedText)
+{
+    Reply r;
+    r.raw = QByteArray("\x01\x02STOPPED_PROCESS");
+    device.setReply(0, r);
+    EXPECT_TRUE(link.Gonder_For_Stop_Process(QStringLiteral("127.0.0.1"), port, 1, 0,
+                                             QByteArray("STOPPED_PROCESS"), kTimeout, true));
+    ASSERT_EQ(device.received().size(), 1);
+    EXPECT_EQ(device.received()[0].data, QByteArray("STOPPED_PROCESS"));
+}
+
+TEST_F(LinkTcp, AcknowledgeGoesOutOnlyOnAnOpenConnection)
+{
+    EXPECT_FALSE(link.Cmd_Tamam_Gonder(QStringLiteral("127.0.0.1"), 3));
+    EXPECT_TRUE(send(51));
+    EXPECT_TRUE(link.Cmd_Tamam_Gonder(QStringLiteral("127.0.0.1"), 3));
+    QSignalSpy got(&device, &test_device::Device::frameReceived);
+    ASSERT_TRUE(got.wait(2000));
+    EXPECT_EQ(device.received().back().raw, hex("05 13 00 00 00 0C 00 00 00 03 00 27"));
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// tunestra-test-device: a stand-in device for trying the program by hand.
+//   tunestra-test-device --tcp 5000            listen on 127.0.0.1:5000
+//   tunestra-test-device --serial /dev/pts/7   serve a serial line
+// Every request is printed; --reply CMD:CODE[:HEXDATA] sets an answer.
+#include "device_sim/TestDevice.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Test device for the Tunestra device link"));
+    parser.addHelpOption();
+    QCommandLineOption tcp(QStringLiteral("tcp"),
+                           QStringLiteral("Listen on this TCP port (0: any)."),
+                           QStringLiteral("port"));
+    QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Address to listen on."),
+                            QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    QCommandLineOption serial(QStringLiteral("serial"), QStringLiteral("Serve this serial line."),
+                              QStringLiteral("path"));
+    QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Serial baud rate."),
+                            QStringLiteral("rate"), QStringLiteral("115200"));
+    QCommandLineOption reply(QStringLiteral("reply"),
+                             QStringLiteral("Answer command CMD with CODE and data (hex)."),
+                             QStringLiteral("CMD:CODE[:HEX]"));
+    parser.addOptions({tcp, host, serial, baud, reply});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    test_device::Device device;
+    device.printFrames = true;
+    for (const QString& r : parser.values(reply)) {
+        const QStringList parts = r.split(QLatin1Char(':'));
+        if (parts.size() < 2) {
+            err << "bad --reply " << r << Qt::endl;
+            return 2;
+        }
+        test_device::Reply answer;
+        answer.code = quint8(parts[1].toUInt());
+        if (parts.size() > 2)
+            answer.data = QByteArray::fromHex(parts[2].toLatin1());
+        device.setReply(quint8(parts[0].toUInt()), answer);
+    }
+    bool serving = false;
+    if (parser.isSet(tcp)) {
+        if (!device.listenTcp(QHostAddress(parser.value(host)),
+                              quint16(parser.value(tcp).toUInt()))) {
+            err << "cannot listen on " << parser.value(host) << ':' << parser.value(tcp)
+                << Qt::endl;
+            return 1;
+        }
+        out << "listening on " << parser.value(host) << ':' << device.tcpPort() << Qt::endl;
+        serving = true;
+    }
+    if (parser.isSet(serial)) {
+        if (!device.openSerial(parser.value(serial), parser.value(baud).toInt())) {
+            err << "cannot open " << parser.value(serial) << Qt::endl;
+            return 1;
+        }
+        out << "serving " << parser.value(serial) << Qt::endl;
+        serving = true;
+    }
+    if (!serving) {
+        parser.showHelp(2);
+    }
+    return app.exec();
+}
