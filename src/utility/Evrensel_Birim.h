@@ -8,6 +8,7 @@
 #include "utility/Evrensel_Tipler.h"
 #include "utility/FIFOBytes.h"
 #include "utility/KvnMemoryStream.h"
+#include "utility/TIniFileEx.h"
 #include "utility/TList.h"
 #include "utility/kBytes.h"
 #include "utility/kCrypto.h"
