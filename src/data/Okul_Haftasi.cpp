@@ -1,5 +1,4 @@
 #include "data/Veritabani.h"
-
 #include "utility/FIFOBytes.h"
 #include "utility/kStr.h"
 #include "utility/kZaman.h"
@@ -305,8 +304,7 @@ void TOkulGunu::AssignTo(TSchoolGrid& AGrid_Melodiler, TSchoolGrid& AGrid_Ozel_M
         AGrid_Ozel_Melodiler.SetCell(1, i + 1, m.Dosya_Adi);
         AGrid_Ozel_Melodiler.SetCell(2, i + 1, TOkulHaftasi::ToStringTime(m.Baslama_Saati, true));
         AGrid_Ozel_Melodiler.SetCell(3, i + 1, TOkulHaftasi::ToStringTime(m.Calma_Suresi, false));
-        AGrid_Ozel_Melodiler.SetCell(4, i + 1,
-                                     TOkulHaftasi::ToStringTime(m.Sarki_Uzunlugu, false));
+        AGrid_Ozel_Melodiler.SetCell(4, i + 1, TOkulHaftasi::ToStringTime(m.Sarki_Uzunlugu, false));
     }
 
     for (int ders = 1; ders <= TZiller::Ders_Sayisi; ++ders) {
@@ -367,8 +365,8 @@ void TOkulHaftasi::Assign(TWeekDay ADayOfWeek, bool AChecked, const TSchoolGrid&
                           const TSchoolGrid& AGrid_Ozel_Melodiler, const TSchoolGrid& AGrid_Sabah,
                           const TSchoolGrid& AGrid_Oglen)
 {
-    Get_Day(ADayOfWeek).Assign(AChecked, AGrid_Melodiler, AGrid_Ozel_Melodiler, AGrid_Sabah,
-                               AGrid_Oglen);
+    Get_Day(ADayOfWeek)
+        .Assign(AChecked, AGrid_Melodiler, AGrid_Ozel_Melodiler, AGrid_Sabah, AGrid_Oglen);
 }
 
 void TOkulHaftasi::Assign(TWeekDay ADayOfWeek, const TTimeListSchoolRec& ATimeListSchoolRec)

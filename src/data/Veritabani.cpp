@@ -2,8 +2,8 @@
 
 #include "data/Veritabani_Sabitleri.h"
 #include "utility/TIniFileEx.h"
-#include "utility/kStr.h"
 #include "utility/kSistem.h"
+#include "utility/kStr.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@ const QString kDataFolderKey = QStringLiteral("prm1");
 QString withSlash(const QString& folder)
 {
     return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder
-                                                                  : folder + QLatin1Char('/');
+                                                                 : folder + QLatin1Char('/');
 }
 
 // The digits of a text read as a number; no digits read as 0.
@@ -37,8 +37,7 @@ void requireOneRowChanged(int changed, const QString& table)
     // The one-row tables are only ever updated; a statement that finds no row
     // would lose the value silently.
     if (changed < 1)
-        throw kDB::EDBError(
-            QStringLiteral("%1 tablosunda güncellenecek satır yok").arg(table));
+        throw kDB::EDBError(QStringLiteral("%1 tablosunda güncellenecek satır yok").arg(table));
 }
 
 } // namespace
@@ -149,7 +148,8 @@ void TVeritabani::LoadSettings(bool FromDB)
     if (FromDB) {
         auto q = CreateQuery(QStringLiteral("SELECT * FROM Genel;"));
         q->Open();
-        Settings.Saat_Sunucu = !q->Eof() && (q->FieldByName(QStringLiteral("DB_Version")).AsInteger() & 1);
+        Settings.Saat_Sunucu =
+            !q->Eof() && (q->FieldByName(QStringLiteral("DB_Version")).AsInteger() & 1);
         kDB::DestroyDataSet(q);
     }
 }
@@ -241,15 +241,18 @@ void TVeritabani::Load_DiskInfo(TMDeviceLib::TDiskInfo& ADiskInfo)
     q->Open();
     // An empty table reads as zeros.
     const bool row = !q->Eof();
-    ADiskInfo.DiskSize = row ? quint64(q->FieldByName(QStringLiteral("Disk_Size")).AsLargeInt()) : 0;
-    ADiskInfo.DiskSpace = row ? quint64(q->FieldByName(QStringLiteral("Disk_Space")).AsLargeInt()) : 0;
+    ADiskInfo.DiskSize =
+        row ? quint64(q->FieldByName(QStringLiteral("Disk_Size")).AsLargeInt()) : 0;
+    ADiskInfo.DiskSpace =
+        row ? quint64(q->FieldByName(QStringLiteral("Disk_Space")).AsLargeInt()) : 0;
 }
 
 void TVeritabani::Save_DiskInfo(const TMDeviceLib::TDiskInfo& ADiskInfo)
 {
-    auto q = CreateQuery(QStringList{QStringLiteral("UPDATE Genel SET"),
-                                     QStringLiteral("Disk_Size = :Disk_Size, Disk_Space = :Disk_Space;")}
-                             .join(QLatin1Char('\n')));
+    auto q =
+        CreateQuery(QStringList{QStringLiteral("UPDATE Genel SET"),
+                                QStringLiteral("Disk_Size = :Disk_Size, Disk_Space = :Disk_Space;")}
+                        .join(QLatin1Char('\n')));
     // The device reports both in 32 bits.
     kDB::AddParam(*q, QStringLiteral("Disk_Size"), qint64(quint32(ADiskInfo.DiskSize)), true);
     kDB::AddParam(*q, QStringLiteral("Disk_Space"), qint64(quint32(ADiskInfo.DiskSpace)));
@@ -315,10 +318,9 @@ void TVeritabani::Load_FileList(TFileLists& AFileLists, const QString& Sort_Fiel
 {
     // The sort column is spliced into the statement, so only the table's own
     // column names are accepted.
-    static const QStringList kColumns = {QStringLiteral("Id"), QStringLiteral("Dosya_Adi"),
-                                         QStringLiteral("Dosya_Uzunlugu"),
-                                         QStringLiteral("Sarki_Uzunlugu"),
-                                         QStringLiteral("SamplesPerSec")};
+    static const QStringList kColumns = {
+        QStringLiteral("Id"), QStringLiteral("Dosya_Adi"), QStringLiteral("Dosya_Uzunlugu"),
+        QStringLiteral("Sarki_Uzunlugu"), QStringLiteral("SamplesPerSec")};
     const QString column = kStr::Trim(Sort_Field_Name);
     if (!kColumns.contains(column))
         throw kDB::EDBError(QStringLiteral("Geçersiz sıralama alanı: %1").arg(Sort_Field_Name));
@@ -354,12 +356,12 @@ void TVeritabani::Save_FileList(const TFileLists& AFileLists)
 {
     inTransaction([&] {
         CreateQuery(QStringLiteral("DELETE FROM FileList;"))->ExecSQL();
-        auto q = CreateQuery(
-            QStringList{QStringLiteral("INSERT INTO FileList"),
-                        QStringLiteral("(Dosya_Adi, Dosya_Uzunlugu, Sarki_Uzunlugu, SamplesPerSec)"),
-                        QStringLiteral("VALUES"),
-                        QStringLiteral("(:Dosya_Adi, :Dosya_Uzunlugu, :Sarki_Uzunlugu, :SamplesPerSec)")}
-                .join(QLatin1Char('\n')));
+        auto q = CreateQuery(QStringList{
+            QStringLiteral("INSERT INTO FileList"),
+            QStringLiteral("(Dosya_Adi, Dosya_Uzunlugu, Sarki_Uzunlugu, SamplesPerSec)"),
+            QStringLiteral("VALUES"),
+            QStringLiteral("(:Dosya_Adi, :Dosya_Uzunlugu, :Sarki_Uzunlugu, :SamplesPerSec)")}
+                                 .join(QLatin1Char('\n')));
         for (qint64 i = 0; i < AFileLists.Count(); ++i) {
             const TFileList& f = *AFileLists.Get_Item(i);
             kDB::AddParam(*q, QStringLiteral("Dosya_Adi"), f.Dosya_Adi, true);
@@ -493,16 +495,17 @@ void TVeritabani::Save_TimeListPlayGroups(TTimeListPlayGroups& AGroups)
                     QStringLiteral("(:Parent_Id, :Sira_No, :Dosya_Adi, :Baslama_Saati, "
                                    ":Calma_Suresi, :Sarki_Uzunlugu, :Haftanin_Gunleri);")}
             .join(QLatin1Char('\n'));
-    const QString updateSql =
-        QStringList{QStringLiteral("UPDATE TimeListPlay"), QStringLiteral("SET"),
-                    QStringLiteral("Parent_Id = :Parent_Id, "), QStringLiteral("Sira_No = :Sira_No, "),
-                    QStringLiteral("Dosya_Adi = :Dosya_Adi, "),
-                    QStringLiteral("Baslama_Saati = :Baslama_Saati, "),
-                    QStringLiteral("Calma_Suresi = :Calma_Suresi, "),
-                    QStringLiteral("Sarki_Uzunlugu = :Sarki_Uzunlugu, "),
-                    QStringLiteral("Haftanin_Gunleri = :Haftanin_Gunleri"),
-                    QStringLiteral("WHERE Id = :DB_Id")}
-            .join(QLatin1Char('\n'));
+    const QString updateSql = QStringList{QStringLiteral("UPDATE TimeListPlay"),
+                                          QStringLiteral("SET"),
+                                          QStringLiteral("Parent_Id = :Parent_Id, "),
+                                          QStringLiteral("Sira_No = :Sira_No, "),
+                                          QStringLiteral("Dosya_Adi = :Dosya_Adi, "),
+                                          QStringLiteral("Baslama_Saati = :Baslama_Saati, "),
+                                          QStringLiteral("Calma_Suresi = :Calma_Suresi, "),
+                                          QStringLiteral("Sarki_Uzunlugu = :Sarki_Uzunlugu, "),
+                                          QStringLiteral("Haftanin_Gunleri = :Haftanin_Gunleri"),
+                                          QStringLiteral("WHERE Id = :DB_Id")}
+                                  .join(QLatin1Char('\n'));
 
     auto bindRow = [](kDB::TQuery& q, qint64 parentId, int siraNo, const QString& name,
                       const TDateTime& start, const TDateTime& length, const QVariant& songLength,
@@ -537,9 +540,10 @@ void TVeritabani::Save_TimeListPlayGroups(TTimeListPlayGroups& AGroups)
         inTransaction([&] {
             auto insert = CreateQuery(insertSql);
             auto update = CreateQuery(updateSql);
-            auto deleteGroup = CreateQuery(QStringList{QStringLiteral("DELETE FROM TimeListPlay"),
-                                                       QStringLiteral("WHERE Id = :DB_Id OR Parent_Id = :DB_Id")}
-                                               .join(QLatin1Char('\n')));
+            auto deleteGroup =
+                CreateQuery(QStringList{QStringLiteral("DELETE FROM TimeListPlay"),
+                                        QStringLiteral("WHERE Id = :DB_Id OR Parent_Id = :DB_Id")}
+                                .join(QLatin1Char('\n')));
             auto deleteSong = CreateQuery(QStringList{QStringLiteral("DELETE FROM TimeListPlay"),
                                                       QStringLiteral("WHERE Id = :DB_Id")}
                                               .join(QLatin1Char('\n')));
@@ -549,16 +553,16 @@ void TVeritabani::Save_TimeListPlayGroups(TTimeListPlayGroups& AGroups)
                 bool groupStored = true;
                 if (group.DB_Id <= 0) {
                     group.Silindi = false;
-                    bindRow(*insert, 0, int(g), QString(), group.Baslama_Saati,
-                            group.Calma_Suresi, 0, group.GetWeekDays());
+                    bindRow(*insert, 0, int(g), QString(), group.Baslama_Saati, group.Calma_Suresi,
+                            0, group.GetWeekDays());
                     groupStored = insertRow(*insert, group.DB_Id);
                 } else if (group.Silindi) {
                     kDB::AddParam(*deleteGroup, QStringLiteral("DB_Id"), group.DB_Id, true);
                     deleteGroup->ExecSQL();
                     groupStored = false; // its songs went with it
                 } else {
-                    bindRow(*update, 0, int(g), QString(), group.Baslama_Saati,
-                            group.Calma_Suresi, 0, group.GetWeekDays());
+                    bindRow(*update, 0, int(g), QString(), group.Baslama_Saati, group.Calma_Suresi,
+                            0, group.GetWeekDays());
                     kDB::AddParam(*update, QStringLiteral("DB_Id"), group.DB_Id);
                     update->ExecSQL();
                 }
@@ -647,10 +651,9 @@ void TVeritabani::Save_Anonslar(const QList<TAnons>& AAnonslar)
 {
     inTransaction([&] {
         CreateQuery(QStringLiteral("DELETE FROM Anonslar;"))->ExecSQL();
-        auto q = CreateQuery(QStringList{QStringLiteral("INSERT INTO Anonslar"),
-                                         QStringLiteral("(Caption, Dosya_Adi)"),
-                                         QStringLiteral("VALUES"),
-                                         QStringLiteral("(:Caption, :Dosya_Adi)")}
+        auto q = CreateQuery(QStringList{
+            QStringLiteral("INSERT INTO Anonslar"), QStringLiteral("(Caption, Dosya_Adi)"),
+            QStringLiteral("VALUES"), QStringLiteral("(:Caption, :Dosya_Adi)")}
                                  .join(QLatin1Char('\n')));
         for (const TAnons& a : AAnonslar) {
             kDB::AddParam(*q, QStringLiteral("Caption"), a.Caption, true);

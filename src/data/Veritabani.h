@@ -5,7 +5,6 @@
 #include "utility/kDB.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -127,5 +126,5 @@ private:
     std::unique_ptr<kDB::TConnection> FConnection;
 };
 
-#include "data/Veritabani_Kayitlari.h"
 #include "data/Okul_Haftasi.h"
+#include "data/Veritabani_Kayitlari.h"

@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <array>
 
 // A sound file on the device's storage card (table FileList).
@@ -100,7 +99,7 @@ public:
     qint64 DB_Id = -1;
     int Sira_No = -1; // 0-based position among the groups
     TDateTime Baslama_Saati;
-    TDateTime Calma_Suresi; // length of the window
+    TDateTime Calma_Suresi;                 // length of the window
     std::array<bool, 7> Haftanin_Gunleri{}; // 0 = Monday .. 6 = Sunday
     TTimeListPlayList PlayList;
 

@@ -1,5 +1,4 @@
 #include "data/Veritabani.h"
-
 #include "utility/kStr.h"
 #include "utility/kZaman.h"
 
@@ -18,7 +17,7 @@ TDateTime referenceDate()
 }
 
 const char* const kDayAbbreviations[7] = {", PZT ", ", SAL ", ", ÇAR ", ", PER ",
-                                           ", CUM ", ", CTS ", ", PAZ "};
+                                          ", CUM ", ", CTS ", ", PAZ "};
 
 } // namespace
 
@@ -70,8 +69,8 @@ void TVeritabani::TTimeList::Assign(TTimeList& ATimeList, bool ClearBeforeAssign
         copy->Haftanin_Gunu = earliest->Haftanin_Gunu;
         copy->Calma_Suresi = earliest->Calma_Suresi;
         copy->Sarki_Uzunlugu = earliest->Sarki_Uzunlugu;
-        copy->Baslama_Saati = kZaman::MergeDateTime(referenceDate(),
-                                                    kZaman::SecondToTime(earliestSecond));
+        copy->Baslama_Saati =
+            kZaman::MergeDateTime(referenceDate(), kZaman::SecondToTime(earliestSecond));
     }
 
     for (qint64 i = 0; i < ATimeList.Count(); ++i)

@@ -1,7 +1,6 @@
 #include "data/Veritabani.h"
 
 #include <QMap>
-
 #include <gtest/gtest.h>
 
 using TWeek = TVeritabani::TTimeListSchool;
@@ -124,10 +123,9 @@ TEST(OkulHaftasi, TimeTexts)
         bool hrMn;
         const char* text;
     } cases[] = {{86399, true, "23:59"}, {90000, true, "01:00"}, {3661, false, "01:01:01"},
-                 {0, false, "00:00:00"}, {-1, false, ""}, {-5, true, ""}};
+                 {0, false, "00:00:00"}, {-1, false, ""},        {-5, true, ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(TWeek::ToStringTime(c.seconds, c.hrMn), QString::fromLatin1(c.text))
-            << c.seconds;
+        EXPECT_EQ(TWeek::ToStringTime(c.seconds, c.hrMn), QString::fromLatin1(c.text)) << c.seconds;
 
     EXPECT_EQ(TWeek::CellToSeconds(QString()), -1);
     EXPECT_EQ(TWeek::CellToSeconds(QStringLiteral("--:--")), -1);
@@ -163,7 +161,7 @@ TEST(OkulHaftasi, GridsRoundTrip)
     melodies.SetCell(2, 1, QStringLiteral("00:00:10"));
     melodies.SetCell(3, 1, QStringLiteral("00:00:12"));
     melodies.SetCell(2, 2, QStringLiteral("00:00:09")); // times without a name: empty melody
-    special.SetCell(1, 1, QStringLiteral("marş.mp3")); // name without start: starts at 0
+    special.SetCell(1, 1, QStringLiteral("marş.mp3"));  // name without start: starts at 0
     special.SetCell(3, 1, QStringLiteral("00:02:00"));
     special.SetCell(2, 2, QStringLiteral("09:00"));
     morning.SetCell(3, 9, QStringLiteral("12:10"));

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,10 +48,7 @@ protected:
         q->Open();
         return q->Eof() ? QString() : q->FieldByName(q->FieldNames().first()).AsString();
     }
-    qint64 count(const QString& table)
-    {
-        return kDB::RecordCount(FDB->Connection(), table);
-    }
+    qint64 count(const QString& table) { return kDB::RecordCount(FDB->Connection(), table); }
 
     QTemporaryDir FHome;
     QByteArray FSavedHome;
@@ -72,7 +68,8 @@ TEST_F(VeritabaniTest, FileIsEncrypted)
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
         GTEST_SKIP() << "sqlite3 is not installed";
     QProcess plain;
-    plain.start(QStringLiteral("sqlite3"), {FDB->DB_File(), QStringLiteral("SELECT * FROM Genel;")});
+    plain.start(QStringLiteral("sqlite3"),
+                {FDB->DB_File(), QStringLiteral("SELECT * FROM Genel;")});
     ASSERT_TRUE(plain.waitForFinished());
     EXPECT_NE(plain.exitCode(), 0);
     EXPECT_THROW(TVeritabani::CreateDatabase(FFolder), kDB::EDBError); // never replaced
@@ -113,9 +110,9 @@ TEST(VeritabaniIP, SortKeys)
     {
         const char* text;
         const char* key;
-    } cases[] = {{"192.168.1.5", "192168001005"}, {"COM1", "001000000000"},
-                 {"300.1.1.1", "000001001001"},   {"10.0.0.3", "010000000003"},
-                 {"", "000000000000"},            {"1.2", "001002000000"}};
+    } cases[] = {
+        {"192.168.1.5", "192168001005"}, {"COM1", "001000000000"}, {"300.1.1.1", "000001001001"},
+        {"10.0.0.3", "010000000003"},    {"", "000000000000"},     {"1.2", "001002000000"}};
     for (const Case& c : cases)
         EXPECT_EQ(TVeritabani::IP_Duzenle_Index(QString::fromLatin1(c.text)),
                   QString::fromLatin1(c.key))
@@ -254,9 +251,10 @@ TEST_F(VeritabaniTest, PlayGroupsSaveIncrementally)
     FDB->Save_TimeListPlayGroups(groups);
     ASSERT_GT(g->DB_Id, 0);
     EXPECT_EQ(g->PlayList[0]->DB_Id + 1, g->PlayList[1]->DB_Id);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TimeListPlay WHERE Parent_Id = %1")
-                         .arg(g->DB_Id)),
-              QStringLiteral("2"));
+    EXPECT_EQ(
+        scalar(
+            QStringLiteral("SELECT COUNT(*) FROM TimeListPlay WHERE Parent_Id = %1").arg(g->DB_Id)),
+        QStringLiteral("2"));
 
     TVeritabani::TTimeListPlayGroups loaded;
     FDB->Load_TimeListPlayGroups(loaded);
@@ -313,7 +311,8 @@ TEST_F(VeritabaniTest, SettingsFolderAndTimeServiceFlag)
     EXPECT_EQ(scalar(QStringLiteral("SELECT DB_Version FROM Genel")), QStringLiteral("0"));
 
     // Without the folder key the default folder is used.
-    TIniFileEx(TVeritabani::Ini_File()).DeleteKey(QStringLiteral("Settings"), QStringLiteral("prm1"));
+    TIniFileEx(TVeritabani::Ini_File())
+        .DeleteKey(QStringLiteral("Settings"), QStringLiteral("prm1"));
     FDB->LoadSettings(false);
     EXPECT_EQ(FDB->Settings.Data_Konumu, TVeritabani::Data_Konumu());
     EXPECT_TRUE(FDB->Settings.Data_Konumu.endsWith(QStringLiteral("/tunestra/Data/")));

@@ -1,5 +1,4 @@
 #include "data/Veritabani.h"
-
 #include "utility/kZaman.h"
 
 #include <gtest/gtest.h>
@@ -102,12 +101,20 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, GroupTiming,
     ::testing::Values(
         // The window is cut at midnight; later starts wrap past 24 hours.
-        GroupCase{"past_midnight", 23 * 3600, 2 * 3600, {2400, 1800, 600},
-                  {23 * 3600, 23 * 3600 + 2401, 2}, {2400, 1200, 0}},
-        GroupCase{"short_window", 8 * 3600, 1800, {1200, 900, 300},
-                  {8 * 3600, 8 * 3600 + 1201, 8 * 3600 + 1802}, {1200, 600, 0}},
-        GroupCase{"zero_length_song", 10 * 3600, 600, {0, 60},
-                  {10 * 3600, 10 * 3600 + 1}, {0, 60}}),
+        GroupCase{"past_midnight",
+                  23 * 3600,
+                  2 * 3600,
+                  {2400, 1800, 600},
+                  {23 * 3600, 23 * 3600 + 2401, 2},
+                  {2400, 1200, 0}},
+        GroupCase{"short_window",
+                  8 * 3600,
+                  1800,
+                  {1200, 900, 300},
+                  {8 * 3600, 8 * 3600 + 1201, 8 * 3600 + 1802},
+                  {1200, 600, 0}},
+        GroupCase{
+            "zero_length_song", 10 * 3600, 600, {0, 60}, {10 * 3600, 10 * 3600 + 1}, {0, 60}}),
     [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
 
 TEST(ZamanListesi, GroupsFollowEachOther)
