@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,7 +42,10 @@ protected:
     }
 
     QString ini() const { return FHome.filePath(QStringLiteral(".config/tunestra/Settings.ini")); }
-    QString db() const { return FHome.filePath(QStringLiteral(".local/share/tunestra/Data/DB.sqlite")); }
+    QString db() const
+    {
+        return FHome.filePath(QStringLiteral(".local/share/tunestra/Data/DB.sqlite"));
+    }
 
     QString FProgram;
     QTemporaryDir FHome;
@@ -92,5 +94,6 @@ TEST(SifreOzeti, DigestsVerifyOnlyTheirPassword)
     EXPECT_FALSE(kSifreOzeti::Dogrula(QStringLiteral("şifre 1"), digest));
     EXPECT_NE(kSifreOzeti::Olustur(QStringLiteral("Şifre 1")), digest); // salted
     EXPECT_FALSE(kSifreOzeti::Dogrula(QStringLiteral("x"), QStringLiteral("x")));
-    EXPECT_FALSE(kSifreOzeti::Dogrula(QStringLiteral("x"), QStringLiteral("pbkdf2-sha256$0$AA==$AA==")));
+    EXPECT_FALSE(
+        kSifreOzeti::Dogrula(QStringLiteral("x"), QStringLiteral("pbkdf2-sha256$0$AA==$AA==")));
 }
