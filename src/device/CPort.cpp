@@ -1,6 +1,7 @@
 #include "device/CPort.h"
 
 #include "device/Link_Clock.h"
+#include "utility/Timing.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ int TComPort::Open()
     bool opened = false;
     for (int i = 0; i < qMax(1, Acma_Denemesi); ++i) {
         if (i > 0)
-            Link_Bekle(FClock, Acma_Araligi_MSec);
+            kZaman::Bekle(quint32(qMax(0, Acma_Araligi_MSec)));
         if (FPort->open(QIODevice::ReadWrite)) {
             opened = true;
             break;

@@ -3,6 +3,8 @@
 #include "device/CommCore_Const.h"
 #include "device/Link_Clock.h"
 #include "device/MyTCPClient.h"
+#include "utility/KvnMemoryStream.h"
+#include "utility/kBytes.h"
 
 #include <QScopeGuard>
 #include <QTcpSocket>
@@ -35,7 +37,7 @@ quint32 TAHaberlesme::TAkis::Gelecek_Miktar(const QByteArray& Akis)
 {
     if (Akis.size() < 6)
         return 0;
-    return qFromBigEndian<quint32>(Akis.constData() + 2);
+    return quint32(kBytes::Veri_Sayisal(Akis, 2, 4));
 }
 
 bool TAHaberlesme::TAkis::Tum_Veriler_Geldi(const QByteArray& Akis)
@@ -62,21 +64,52 @@ void TAHaberlesme::TAkis::Kalan_Veri_Ayarla(QByteArray& Akis, int Silinecek_Mikt
     En_Bastaki_Gecersiz_Baytlari_Sil(Akis);
 }
 
+// The same helpers on a memory stream; they work on its bytes and leave the
+// stream's position at 0 when they change them.
+
+quint32 TAHaberlesme::TAkis::Gelecek_Miktar(TKvnMemoryStream& Akis)
+{
+    return Gelecek_Miktar(Akis.data());
+}
+
+bool TAHaberlesme::TAkis::Tum_Veriler_Geldi(TKvnMemoryStream& Akis)
+{
+    return Tum_Veriler_Geldi(Akis.data());
+}
+
+void TAHaberlesme::TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(TKvnMemoryStream& Akis)
+{
+    QByteArray b = Akis.data();
+    En_Bastaki_Gecersiz_Baytlari_Sil(b);
+    if (b.size() != Akis.data().size()) {
+        Akis.Clear();
+        Akis.Append(b);
+        Akis.seek(0);
+    }
+}
+
+void TAHaberlesme::TAkis::Kalan_Veri_Ayarla(TKvnMemoryStream& Akis, int Silinecek_Miktar)
+{
+    QByteArray b = Akis.data();
+    Kalan_Veri_Ayarla(b, Silinecek_Miktar);
+    Akis.Clear();
+    Akis.Append(b);
+    Akis.seek(0);
+}
+
 // --- frames -----------------------------------------------------------------
 
 QByteArray TAHaberlesme::Paket_Hazirla(quint32 Device_Num, quint8 Komut, const QByteArray& Veri)
 {
-    const qsizetype boyut = Veri.size() + CommCore_Const::Bos_Paket_Boyutu;
-    QByteArray paket(boyut, Qt::Uninitialized);
-    char* p = paket.data();
-    qToBigEndian<quint16>(CommCore_Const::Baslangic_Kodu, p);
-    qToBigEndian<quint32>(quint32(boyut), p + 2);
-    qToBigEndian<quint16>(CommCore_Const::Rezerve, p + 6);
-    qToBigEndian<quint16>(quint16(Device_Num & 0xFFFF), p + 8);
-    p[10] = char(Komut);
-    if (!Veri.isEmpty())
-        memcpy(p + 11, Veri.constData(), size_t(Veri.size()));
-    p[boyut - 1] = char(Checksum_Hesapla(paket, int(boyut - 1)));
+    QByteArray paket;
+    paket.reserve(Veri.size() + CommCore_Const::Bos_Paket_Boyutu);
+    paket += kBytes::Sayisal_Veri(CommCore_Const::Baslangic_Kodu, 2);
+    paket += kBytes::Sayisal_Veri(Veri.size() + CommCore_Const::Bos_Paket_Boyutu, 4);
+    paket += kBytes::Sayisal_Veri(CommCore_Const::Rezerve, 2);
+    paket += kBytes::Sayisal_Veri(Device_Num & 0xFFFF, 2);
+    paket += char(Komut);
+    paket += Veri;
+    paket += char(Checksum_Hesapla(paket, int(paket.size())));
     return paket;
 }
 
@@ -94,6 +127,11 @@ bool TAHaberlesme::Checksum_Dogru(const QByteArray& B)
     if (B.size() < 2)
         return false;
     return Checksum_Hesapla(B, int(B.size() - 1)) == quint8(B.back());
+}
+
+void TAHaberlesme::Yanit_Islemleri(const kZaman::TTiming& Zamanlama, bool Yanit_Verisini_Ayir)
+{
+    Yanit_Islemleri(Zamanlama.Completed, Yanit_Verisini_Ayir);
 }
 
 void TAHaberlesme::Yanit_Islemleri(bool Zaman_Doldu, bool Yanit_Verisini_Ayir)
@@ -124,7 +162,9 @@ TAHaberlesme::TDurBayragi& TAHaberlesme::TDurBayragi::operator=(bool value)
 }
 
 TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
-    : QObject(parent), FComPort(new TComPort(this, clock)), FNetwork(new TMyTCPClient(this, clock)),
+    // Only the reply wait follows the given clock. Opening a port and
+    // connecting are bounded in real time whatever clock a test hands in.
+    : QObject(parent), FComPort(new TComPort(this)), FNetwork(new TMyTCPClient(this)),
       FWaiter(new TLinkWaiter(clock, this))
 {
     FComPort->SetPortNum(QStringLiteral("COM1"));

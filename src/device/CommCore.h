@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/CPort.h"
+#include "utility/Timing.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -10,6 +11,7 @@
 class TLinkClock;
 class TLinkWaiter;
 class TMyTCPClient;
+class TKvnMemoryStream;
 
 // The device link: carries one request frame to a device over TCP or a serial
 // port and collects its reply. One exchange at a time, on the calling (user
@@ -29,6 +31,10 @@ public:
         static bool Tum_Veriler_Geldi(const QByteArray& Akis);
         static void En_Bastaki_Gecersiz_Baytlari_Sil(QByteArray& Akis);
         static void Kalan_Veri_Ayarla(QByteArray& Akis, int Silinecek_Miktar);
+        static quint32 Gelecek_Miktar(TKvnMemoryStream& Akis);
+        static bool Tum_Veriler_Geldi(TKvnMemoryStream& Akis);
+        static void En_Bastaki_Gecersiz_Baytlari_Sil(TKvnMemoryStream& Akis);
+        static void Kalan_Veri_Ayarla(TKvnMemoryStream& Akis, int Silinecek_Miktar);
     };
 
     // Stop request of a running wait. Assigning true from any thread ends the
@@ -56,6 +62,7 @@ public:
     // Turns the receive buffer into the result code and reply data once a wait
     // has ended; `Zaman_Doldu` tells whether it ended by running out of time.
     void Yanit_Islemleri(bool Zaman_Doldu, bool Yanit_Verisini_Ayir);
+    void Yanit_Islemleri(const kZaman::TTiming& Zamanlama, bool Yanit_Verisini_Ayir);
 
     // One exchange. `Azami_Yanit_Zamani` 0 sends without waiting for a reply.
     bool Gonder(const QString& Source, int Port, quint32 Device_Num, quint8 Komut,

@@ -1,17 +1,17 @@
 #include "device/Link_Clock.h"
 
+#include "utility/Timing.h"
+
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
-TSteadyLinkClock::TSteadyLinkClock(QObject* parent) : TLinkClock(parent)
-{
-    FTimer.start();
-}
+TSteadyLinkClock::TSteadyLinkClock(QObject* parent) : TLinkClock(parent) {}
 
+// The program's one monotonic clock, so that every time-out runs on the same time.
 qint64 TSteadyLinkClock::Now_MSec() const
 {
-    return FTimer.elapsed();
+    return kZaman::Clock().NowMSec();
 }
 
 TSteadyLinkClock* TSteadyLinkClock::Shared()
@@ -59,14 +59,4 @@ void TLinkWaiter::Sleep_Until(qint64 deadline_msec)
     loop.exec();
     FLoop = outer;
     FWoken = false;
-}
-
-void Link_Bekle(TLinkClock* clock, int msec)
-{
-    if (msec <= 0)
-        return;
-    TLinkWaiter waiter(clock);
-    const qint64 deadline = waiter.Clock()->Now_MSec() + msec;
-    while (waiter.Clock()->Now_MSec() < deadline)
-        waiter.Sleep_Until(deadline);
 }

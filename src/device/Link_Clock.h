@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 
 // The monotonic clock behind the link's time-outs. Tests give the link a clock
@@ -30,9 +29,6 @@ public:
 
     // One clock for every link that is not given its own.
     static TSteadyLinkClock* Shared();
-
-private:
-    QElapsedTimer FTimer;
 };
 
 // A clock that stands still until it is moved; for tests and benchmarks.
@@ -83,6 +79,3 @@ private:
     bool FWoken = false;
     class QEventLoop* FLoop = nullptr;
 };
-
-// Processes events for `msec` ms on the calling thread without spinning.
-void Link_Bekle(TLinkClock* clock, int msec);

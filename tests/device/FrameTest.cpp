@@ -1,6 +1,7 @@
 #include "device/CPort.h"
 #include "device/CommCore.h"
 #include "device_sim/TestDevice.h"
+#include "utility/KvnMemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,19 @@ TEST(ReceiveBuffer, CompletenessFollowsTheLengthField)
     EXPECT_TRUE(A::Tum_Veriler_Geldi(hex("05 13 00 00 00 0B 00 00 00 01 00")));
     EXPECT_FALSE(A::Tum_Veriler_Geldi(hex("05 13 00 00 00 0D 00 00 00 01 00 25")));
     EXPECT_TRUE(A::Tum_Veriler_Geldi(hex("05 13 00 00 00 0C 00 00 00 01 00 25 99")));
+}
+
+TEST(ReceiveBuffer, SameRulesOnAMemoryStream)
+{
+    using A = TAHaberlesme::TAkis;
+    TKvnMemoryStream s(hex("00 00 05 13 00 00 00 0C 00 00 00 01 00 25"));
+    EXPECT_FALSE(A::Tum_Veriler_Geldi(s));
+    A::En_Bastaki_Gecersiz_Baytlari_Sil(s);
+    EXPECT_EQ(s.data().toHex(' '), QByteArray("05 13 00 00 00 0c 00 00 00 01 00 25"));
+    EXPECT_EQ(A::Gelecek_Miktar(s), 12u);
+    EXPECT_TRUE(A::Tum_Veriler_Geldi(s));
+    A::Kalan_Veri_Ayarla(s, 12);
+    EXPECT_EQ(s.size(), 0);
 }
 
 TEST(Source, SerialOrTcp)

@@ -186,6 +186,19 @@ void Device::closeConnections()
             s->abort();
 }
 
+void Device::sendRaw(const QByteArray& bytes)
+{
+    for (const auto& io : m_links) {
+        if (!io || !io->isOpen())
+            continue;
+        io->write(bytes);
+        if (auto* socket = qobject_cast<QAbstractSocket*>(io.data()))
+            socket->flush();
+        else if (auto* line = qobject_cast<QSerialPort*>(io.data()))
+            line->flush();
+    }
+}
+
 void Device::closeIo(QIODevice* io)
 {
     if (auto* s = qobject_cast<QTcpSocket*>(io))

@@ -97,6 +97,8 @@ public:
     int connectionsAccepted() const { return m_accepted; }
     int openConnections() const;
     void closeConnections();
+    // Writes bytes nobody asked for to every open connection and line.
+    void sendRaw(const QByteArray& bytes);
     // Echo each frame to stdout as it comes (the program does this).
     bool printFrames = false;
 

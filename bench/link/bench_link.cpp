@@ -1,0 +1,161 @@
+// Round trips per second of the device link against the test device on
+// loopback, next to a minimal blocking-socket client doing the same work in the
+// same run, plus the CPU a reply wait costs while nothing arrives.
+#include "device/CommCore.h"
+#include "device_sim/TestDevice.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kRunMSec = 2000;
+
+double threadCpuMSec()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+// Runs `once` for about kRunMSec after a short warm-up; round trips per second.
+double rate(const std::function<bool()>& once)
+{
+    for (int i = 0; i < 200; ++i)
+        if (!once())
+            return -1;
+    QElapsedTimer t;
+    t.start();
+    qint64 n = 0;
+    while (t.elapsed() < kRunMSec) {
+        if (!once())
+            return -1;
+        ++n;
+    }
+    return double(n) * 1000.0 / double(t.elapsed());
+}
+
+// The reference: one blocking socket, one send and reads until the frame is whole.
+class BlockingClient
+{
+public:
+    explicit BlockingClient(quint16 port)
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_ok = ::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~BlockingClient() { ::close(m_fd); }
+    bool ok() const { return m_ok; }
+
+    bool roundTrip(const QByteArray& frame)
+    {
+        if (::send(m_fd, frame.constData(), size_t(frame.size()), 0) != frame.size())
+            return false;
+        QByteArray in;
+        char buf[16384];
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                return false;
+            in.append(buf, n);
+            if (in.size() >= 6) {
+                const quint32 len = (quint32(quint8(in[2])) << 24) |
+                                    (quint32(quint8(in[3])) << 16) | (quint32(quint8(in[4])) << 8) |
+                                    quint32(quint8(in[5]));
+                if (quint32(in.size()) >= len)
+                    return quint8(in[10]) == 0;
+            }
+        }
+    }
+
+private:
+    int m_fd = -1;
+    bool m_ok = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+
+    // The device answers from its own thread, as a real one would from its own box.
+    QThread deviceThread;
+    deviceThread.start();
+    auto* device = new test_device::Device;
+    device->moveToThread(&deviceThread);
+    test_device::Reply silent;
+    silent.silent = true;
+    quint16 port = 0;
+    QMetaObject::invokeMethod(
+        device,
+        [&] {
+            device->listenTcp();
+            port = device->tcpPort();
+            device->setReply(200, silent);
+        },
+        Qt::BlockingQueuedConnection);
+    if (port == 0) {
+        std::fprintf(stderr, "test device could not listen\n");
+        return 1;
+    }
+
+    const QString host = QStringLiteral("127.0.0.1");
+    const QByteArray block(8000, char(0x5A));
+    TAHaberlesme link;
+    const double linkEmpty = rate([&] { return link.Gonder(host, port, 1, 51, {}, 5000, true); });
+    const double linkBlock =
+        rate([&] { return link.Gonder(host, port, 1, 157, block, 5000, true); });
+
+    BlockingClient ref(port);
+    if (!ref.ok()) {
+        std::fprintf(stderr, "reference client could not connect\n");
+        return 1;
+    }
+    const QByteArray emptyFrame = test_device::buildFrame(1, 51, {});
+    const QByteArray blockFrame = test_device::buildFrame(1, 157, block);
+    const double refEmpty = rate([&] { return ref.roundTrip(emptyFrame); });
+    const double refBlock = rate([&] { return ref.roundTrip(blockFrame); });
+
+    // A reply that never comes: the wait should sleep, not spin.
+    const double cpuBefore = threadCpuMSec();
+    QElapsedTimer idle;
+    idle.start();
+    link.Gonder(host, port, 1, 200, {}, 2000, true);
+    const double idleCpu = threadCpuMSec() - cpuBefore;
+    const qint64 idleWall = idle.elapsed();
+    // What a plain sleep of the same length is charged here, for comparison.
+    const double sleepBefore = threadCpuMSec();
+    QThread::msleep(static_cast<unsigned long>(idleWall));
+    const double sleepCpu = threadCpuMSec() - sleepBefore;
+
+    std::printf("%-34s %12s %12s %8s\n", "round trips per second", "link", "reference", "ratio");
+    std::printf("%-34s %12.0f %12.0f %7.0f%%\n", "empty command (51, 12 bytes)", linkEmpty,
+                refEmpty, 100.0 * linkEmpty / refEmpty);
+    std::printf("%-34s %12.0f %12.0f %7.0f%%\n", "file block (157, 8012 bytes)", linkBlock,
+                refBlock, 100.0 * linkBlock / refBlock);
+    std::printf("idle reply wait: %.1f ms CPU over %lld ms (a plain sleep as long: %.1f ms)\n",
+                idleCpu, qint64(idleWall), sleepCpu);
+    std::printf("target: link >= 80%% of the reference; idle wait near 0 ms CPU\n");
+
+    QMetaObject::invokeMethod(
+        device, [device] { delete device; }, Qt::BlockingQueuedConnection);
+    deviceThread.quit();
+    deviceThread.wait();
+    return 0;
+}

@@ -1,0 +1,98 @@
+#include "controls/KvnListView.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+// A real drag needs a real display and real pointer input: the test runs itself
+// again under a private X server, where the pointer is driven through the
+// server's own input path while the list runs its drag loop.
+
+namespace {
+
+const char* const ChildMarker = "TUNESTRA_DRAG_CHILD";
+
+void DragRowUnderX()
+{
+    QWidget Window;
+    Window.setWindowTitle(QStringLiteral("drag"));
+    Window.setGeometry(50, 50, 420, 300);
+    TKvnListView List(&Window);
+    List.setGeometry(0, 0, 420, 300);
+    List.setColumnCount(2);
+    for (int I = 0; I < 5; ++I) {
+        QTreeWidgetItem* Item = List.Add();
+        Item->setText(0, QString::number(I));
+        List.Set_SubItems(I, 0, QStringLiteral("parça %1").arg(I));
+    }
+    List.SetDragItems(true);
+    std::vector<std::pair<int, int>> Moves;
+    List.OnMoveItem = [&](QObject*, int From, int To) { Moves.push_back({From, To}); };
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    Window.activateWindow();
+
+    auto Centre = [&](int Row) {
+        const QRect R = List.visualItemRect(List.Items(Row));
+        return List.viewport()->mapToGlobal(QPoint(R.left() + 20, R.center().y()));
+    };
+    const QPoint From = Centre(3), To = Centre(0);
+    const QString X = QString::number(From.x());
+    QStringList Args{QStringLiteral("mousemove"), X, QString::number(From.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1")};
+    // Several short steps, so the drag starts and the target sees the pointer move.
+    for (int Step = 1; Step <= 6; ++Step) {
+        const int Y = From.y() + (To.y() - From.y()) * Step / 6;
+        Args << QStringLiteral("sleep") << QStringLiteral("0.15") << QStringLiteral("mousemove")
+             << X << QString::number(Y);
+    }
+    Args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
+         << QStringLiteral("1");
+    QProcess Pointer;
+    Pointer.start(QStringLiteral("xdotool"), Args);
+    ASSERT_TRUE(Pointer.waitForStarted(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Moves.empty(); }, 15000));
+    Pointer.waitForFinished(5000);
+
+    EXPECT_EQ(Moves, (std::vector<std::pair<int, int>>{{3, 0}}));
+    QStringList Order;
+    for (int I = 0; I < List.Count(); ++I)
+        Order << List.Items(I)->text(0);
+    EXPECT_EQ(Order, (QStringList{"3", "0", "1", "2", "4"}));
+    EXPECT_EQ(List.Get_SubItems(0, 0), QStringLiteral("parça 3"));
+    EXPECT_EQ(List.ItemIndex(), 0);
+}
+
+} // namespace
+
+TEST(KvnListViewDragTest, RealMouseDragMovesARow)
+{
+    if (qEnvironmentVariableIsSet(ChildMarker)) {
+        DragRowUnderX();
+        return;
+    }
+    const QString XvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (XvfbRun.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed; the real-input drag needs a private X server";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed; it drives the pointer under the X server";
+
+    QProcess Child;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    Env.insert(QString::fromLatin1(ChildMarker), QStringLiteral("1"));
+    Child.setProcessEnvironment(Env);
+    Child.setProcessChannelMode(QProcess::MergedChannels);
+    Child.start(XvfbRun,
+                {QStringLiteral("-a"), QStringLiteral("-s"),
+                 QStringLiteral("-screen 0 1024x768x24"), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=KvnListViewDragTest.RealMouseDragMovesARow")});
+    ASSERT_TRUE(Child.waitForStarted(10000));
+    ASSERT_TRUE(Child.waitForFinished(120000));
+    const QString Output = QString::fromLocal8Bit(Child.readAll());
+    EXPECT_EQ(Child.exitCode(), 0) << Output.toStdString();
+    EXPECT_TRUE(Output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << Output.toStdString();
+}
