@@ -5,6 +5,7 @@
 
 #include <QFlags>
 #include <QString>
+
 // Date-time conversions, texts and the waits of the program. The plain counts below use the
 // program's own time scale: from 1 January of year 0 (the Gregorian leap rule applied back to
 // year 0), or, with the short century, from 1 January 2000 with only the last two digits of

@@ -2,7 +2,9 @@
 #include "utility/kZaman.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -38,12 +40,19 @@ QString four(int v)
     return QStringLiteral("%1").arg(v % 10000, 4, 10, QLatin1Char('0'));
 }
 
-// Reads an operator's number; anything unreadable counts as 0, as does an absurdly long run.
+// Reads an operator's number; anything unreadable counts as 0. A run of digits too long for
+// an int reads as the largest one, so that it makes the value invalid instead of 0.
 int number(const QString& text)
 {
+    const QString t = kStr::Trim(text);
     bool ok = false;
-    const int v = kStr::Trim(text).toInt(&ok);
-    return ok ? v : 0;
+    const int v = t.toInt(&ok);
+    if (ok)
+        return v;
+    const bool digitsOnly = !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+    return digitsOnly ? std::numeric_limits<int>::max() : 0;
 }
 
 // The runs of digits of a text, each run ended by one other character.

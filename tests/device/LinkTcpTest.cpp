@@ -4,11 +4,16 @@
 #include "device/MyTCPClient.h"
 #include "device_sim/TestDevice.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -393,6 +398,50 @@ TEST_F(LinkTcp, AcknowledgeGoesOutOnlyOnAnOpenConnection)
     QSignalSpy got(&device, &test_device::Device::frameReceived);
     ASSERT_TRUE(got.wait(2000));
     EXPECT_EQ(device.received().back().raw, hex("05 13 00 00 00 0C 00 00 00 03 00 27"));
+}
+
+TEST_F(LinkTcp, SendThroughAGivenClientWaitsForAWholeFrame)
+{
+    ASSERT_TRUE(send(51));
+    Reply r;
+    r.data = QByteArray(100, 'd');
+    r.chunkSize = 10;
+    device.setReply(104, r);
+    EXPECT_TRUE(
+        link.Gonder_Network(link.Network(), TAHaberlesme::Paket_Hazirla(1, 104, {}), kTimeout));
+    EXPECT_EQ(link.Network()->All_Buffer, test_device::buildFrame(1, 0, QByteArray(100, 'd')));
+
+    TMyTCPClient unconnected;
+    EXPECT_FALSE(
+        link.Gonder_Network(&unconnected, TAHaberlesme::Paket_Hazirla(1, 51, {}), kTimeout));
+}
+
+TEST(LinkConnect, ConnectThatNeverCompletesIsBounded)
+{
+    // A listener whose accept queue is full drops further connection attempts
+    // unanswered, as an unplugged device does.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    const auto closeListener = qScopeGuard([listener] { ::close(listener); });
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const quint16 port = ntohs(a.sin_port);
+    QTcpSocket queued;
+    queued.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(queued.waitForConnected(2000));
+
+    const int saved = CommCore_Const::Zaman_Asimi;
+    CommCore_Const::Zaman_Asimi = 200;
+    const auto restore = qScopeGuard([saved] { CommCore_Const::Zaman_Asimi = saved; });
+    TAHaberlesme link;
+    EXPECT_FALSE(link.Gonder(QStringLiteral("127.0.0.1"), port, 1, 51, {}, kTimeout, true));
+    EXPECT_EQ(link.Yanit_Komutu(), 5);
+    EXPECT_FALSE(link.Network()->Connected());
 }
 
 } // namespace

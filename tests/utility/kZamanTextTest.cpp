@@ -72,6 +72,7 @@ TEST(kZamanText, LenientTimeAndDateReaders)
         {QStringLiteral("12:30:15:50"), TDateTime::encodeTime(12, 30, 15, 500)},
         {QStringLiteral("12.30"), TDateTime::encodeTime(12, 30, 0)},
         {QStringLiteral("12:30:15:100"), TDateTime()},
+        {QStringLiteral("99999999999:30"), TDateTime()},
         {QString(), TDateTime()},
     };
     for (const auto& c : times)
@@ -123,6 +124,7 @@ TEST(kZamanText, ConvertToDateTimeRepairsDaysAndMonths)
         {QStringLiteral("5.3.24"), at(24, 3, 5)},
         {QStringLiteral("5.3.2024 25:00"), TDateTime()},
         {QStringLiteral("5.3.0"), TDateTime()},
+        {QStringLiteral("5.3.2024 99999999999:00"), TDateTime()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kZaman::ConvertToDateTime(c.text, QStringLiteral(".")), c.value)
