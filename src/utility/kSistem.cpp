@@ -1,5 +1,7 @@
 #include "utility/kSistem.h"
 
+#include "utility/kStr.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
+#include <QUuid>
 #include <cstdio>
 #include <map>
 #include <unistd.h>
@@ -211,9 +214,21 @@ bool Dizin_Olustur(const QString& Klasor)
     return !Klasor.trimmed().isEmpty() && QDir().mkpath(Klasor);
 }
 
+bool Dizin_Sil(const QString& Klasor)
+{
+    if (Klasor.trimmed().isEmpty() || !IsDirectory(Klasor))
+        return false;
+    return QDir(Klasor).removeRecursively();
+}
+
+QString NewGuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
 QString Slash_Ekle(const QString& S)
 {
-    return S.isEmpty() || S.endsWith(QLatin1Char('/')) ? S : S + QLatin1Char('/');
+    return kStr::Slash_Ekle(S);
 }
 
 QString ExtractFilePath(const QString& FileName)
