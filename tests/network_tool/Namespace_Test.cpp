@@ -105,16 +105,22 @@ protected:
 
     bool Start_Device()
     {
+        // The test device is built next to the test binaries.
         const QString sim =
-            qEnvironmentVariable("TUNESTRA_TEST_BIN_DIR") + QStringLiteral("/netdevice-sim");
+            QCoreApplication::applicationDirPath() + QStringLiteral("/netdevice-sim");
         Device.start(QStringLiteral("ip"),
                      {QStringLiteral("netns"), QStringLiteral("exec"), Device_NS, sim,
                       QStringLiteral("--ports"), QStringLiteral("68,5001"), QStringLiteral("--ip"),
                       QStringLiteral("0AC80002"), QStringLiteral("--seconds"),
                       QStringLiteral("60")});
-        if (!Device.waitForReadyRead(10000))
+        if (!Device.waitForReadyRead(10000)) {
+            Device_Error =
+                Device.errorString() + QString::fromLocal8Bit(Device.readAllStandardError());
             return false;
-        return Device.readLine().trimmed() == "READY";
+        }
+        const QByteArray first = Device.readLine().trimmed();
+        Device_Error = QString::fromLocal8Bit(first);
+        return first == "READY";
     }
 
     // Runs one inner test of this binary inside the tool's namespace.
@@ -140,7 +146,7 @@ protected:
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    QString Tool_NS, Device_NS, Skip;
+    QString Tool_NS, Device_NS, Skip, Device_Error;
     QStringList Created;
     QProcess Device;
 };
@@ -151,7 +157,7 @@ TEST_F(Namespaces, SearchWriteCommandsAndPingOnTheRealPorts)
         GTEST_SKIP() << "runs from outside the namespaces";
     if (!Skip.isEmpty())
         GTEST_SKIP() << Skip.toStdString();
-    ASSERT_TRUE(Start_Device());
+    ASSERT_TRUE(Start_Device()) << Device_Error.toStdString();
     QString log;
     EXPECT_EQ(Run_Inner(QStringLiteral("Tool"), &log), 0) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 1 test"))) << log.toStdString();
@@ -170,7 +176,7 @@ TEST_F(Namespaces, FirmwareUpdateOnTheRealPorts)
         GTEST_SKIP() << "runs from outside the namespaces";
     if (!Skip.isEmpty())
         GTEST_SKIP() << Skip.toStdString();
-    ASSERT_TRUE(Start_Device());
+    ASSERT_TRUE(Start_Device()) << Device_Error.toStdString();
     QString log;
     EXPECT_EQ(Run_Inner(QStringLiteral("Update"), &log), 0) << log.toStdString();
     const QStringList device = Device_Log();
