@@ -320,18 +320,9 @@ QByteArray HexToBytes(const QString& Hex_Veri)
 QByteArray FromIP(const QString& IPAddr)
 {
     QByteArray out(4, '\0');
-    QString text;
-    for (QChar c : IPAddr)
-        if (c.unicode() > 32)
-            text += c;
-    const QStringList parts = text.split(QLatin1Char('.'));
-    for (qsizetype i = 0; i < parts.size() && i < 4; ++i) {
-        bool ok = false;
-        const QString& part = parts.at(i);
-        const qint64 v = part.startsWith(QLatin1Char('$')) ? part.mid(1).toLongLong(&ok, 16)
-                                                           : part.toLongLong(&ok, 10);
-        out[i] = ok ? static_cast<char>(v & 0xFF) : '\0';
-    }
+    const QStringList parts = kStr::Bosluk_At(IPAddr).split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < parts.size() && i < 4; ++i)
+        out[i] = static_cast<char>(kMath::Str_Int(parts.at(i), 0) & 0xFF);
     return out;
 }
 
@@ -602,9 +593,40 @@ QByteArray ToBytes(double Sayi)
     return ToBytes(static_cast<long double>(Sayi));
 }
 
-QByteArray ToBytes(TCurrency Sayi)
+QByteArray ToBytes(kMath::TCurrency Sayi)
 {
-    return MemoryImage(Sayi.Scaled);
+    return MemoryImage(Sayi.Value);
+}
+
+qint32 ToStrInt(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar)
+{
+    return static_cast<qint32>(ToStrInt64(Bytes, Poz, Miktar));
+}
+
+quint16 ToStrUInt16(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar)
+{
+    return static_cast<quint16>(ToStrInt64(Bytes, Poz, Miktar));
+}
+
+quint32 ToStrUInt32(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar)
+{
+    return static_cast<quint32>(ToStrInt64(Bytes, Poz, Miktar));
+}
+
+qint64 ToStrInt64(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar)
+{
+    return kMath::Str_Int(Copy(Bytes, Poz, Miktar), 0);
+}
+
+double ToStrFloat(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar,
+                  const QString& Mevcut_Halindeki_Ondalik_Ayiraci)
+{
+    return kMath::Str_Float(Copy(Bytes, Poz, Miktar), Mevcut_Halindeki_Ondalik_Ayiraci);
+}
+
+kMath::TCurrency ToStrCurrency(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar)
+{
+    return kMath::Str_Currency(Copy(Bytes, Poz, Miktar), QStringLiteral("#"));
 }
 
 int HexToInt(const QByteArray& Bytes)
@@ -700,6 +722,26 @@ bool AddToFile(const QString& AFileName, const QByteArray& B)
 bool AddToFile(QIODevice& AFile, const QByteArray& B)
 {
     return AFile.seek(AFile.size()) && AFile.write(B) == B.size();
+}
+
+QByteArray URLEncode(const QString& Str, bool InQueryString)
+{
+    return AnsiBytes(kStr::URLEncode(Str, InQueryString));
+}
+
+QByteArray URLEncode(const QByteArray& B, bool InQueryString)
+{
+    return URLEncode(ToString(B), InQueryString);
+}
+
+QByteArray URLDecode(const QString& Str)
+{
+    return AnsiBytes(kStr::URLDecode(Str));
+}
+
+QByteArray URLDecode(const QByteArray& B)
+{
+    return URLDecode(ToString(B));
 }
 
 QByteArray Sifrele(QByteArray& B)
