@@ -47,17 +47,6 @@ QByteArray AnsiBytes(QStringView text)
     return kEncoding::ToAnsi(text.toString());
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 QByteArray Sayisal_Veri(qint64 Sayi, int Uzunluk, bool Little_Endian)
@@ -296,25 +285,15 @@ QString Copy(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar)
     return QString::fromLatin1(GetBytes(Bytes, Poz, Miktar));
 }
 
-QByteArray HexToBytes(const QByteArray& Hex_Veri)
-{
-    if (Hex_Veri.isEmpty())
-        return {};
-    const QByteArray hex = (Hex_Veri.size() % 2) ? QByteArray(1, '0') + Hex_Veri : Hex_Veri;
-    QByteArray out(hex.size() / 2, '\0');
-    for (qsizetype k = 0; k < out.size(); ++k) {
-        const int hi = HexDigit(hex.at(2 * k));
-        const int lo = HexDigit(hex.at(2 * k + 1));
-        out[k] = (hi < 0 || lo < 0) ? '\0' : static_cast<char>(hi * 16 + lo);
-    }
-    return out;
-}
-
 QByteArray HexToBytes(const QString& Hex_Veri)
 {
-    // Non-Latin characters are not hex digits; mapping them to '?' keeps the
-    // pairing of the rest intact.
-    return HexToBytes(Hex_Veri.toLatin1());
+    // A leading "0" pairs an odd text from its end, as a number is written.
+    return kStr::HexToBytes(Hex_Veri.size() % 2 ? QLatin1Char('0') + Hex_Veri : Hex_Veri);
+}
+
+QByteArray HexToBytes(const QByteArray& Hex_Veri)
+{
+    return HexToBytes(QString::fromLatin1(Hex_Veri));
 }
 
 QByteArray FromIP(const QString& IPAddr)
