@@ -64,7 +64,9 @@ function(tunestra_test_suite target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 300
-    ENVIRONMENT "TUNESTRA_BIN_DIR=${CMAKE_BINARY_DIR}/bin;TUNESTRA_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/tests;TUNESTRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # One variable only: a list here would be split into separate properties.
+    # Tests find their own folder through the application path.
+    ENVIRONMENT "TUNESTRA_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
 # tunestra_bench(<target> [DIR <folder>] LIBS <libs...>)
