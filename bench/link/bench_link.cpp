@@ -27,21 +27,37 @@ double threadCpuMSec()
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
-// Runs `once` for about kRunMSec after a short warm-up; round trips per second.
-double rate(const std::function<bool()>& once)
+struct Rates
 {
+    double link = 0;
+    double reference = 0;
+};
+
+// Runs both clients in alternating slices, so that a change in the machine's
+// load hits both alike; round trips per second of each.
+Rates rates(const std::function<bool()>& link, const std::function<bool()>& reference)
+{
+    constexpr int kSlices = 10;
     for (int i = 0; i < 200; ++i)
-        if (!once())
-            return -1;
-    QElapsedTimer t;
-    t.start();
-    qint64 n = 0;
-    while (t.elapsed() < kRunMSec) {
-        if (!once())
-            return -1;
-        ++n;
+        if (!link() || !reference())
+            return {-1, -1};
+    qint64 counts[2] = {0, 0};
+    qint64 msecs[2] = {0, 0};
+    const std::function<bool()>* clients[2] = {&link, &reference};
+    for (int slice = 0; slice < kSlices; ++slice) {
+        for (int c = 0; c < 2; ++c) {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < kRunMSec / kSlices) {
+                if (!(*clients[c])())
+                    return {-1, -1};
+                ++counts[c];
+            }
+            msecs[c] += t.elapsed();
+        }
     }
-    return double(n) * 1000.0 / double(t.elapsed());
+    return {double(counts[0]) * 1000.0 / double(msecs[0]),
+            double(counts[1]) * 1000.0 / double(msecs[1])};
 }
 
 // The reference: one blocking socket, one send and reads until the frame is whole.
@@ -118,10 +134,6 @@ int main(int argc, char** argv)
     const QString host = QStringLiteral("127.0.0.1");
     const QByteArray block(8000, char(0x5A));
     TAHaberlesme link;
-    const double linkEmpty = rate([&] { return link.Gonder(host, port, 1, 51, {}, 5000, true); });
-    const double linkBlock =
-        rate([&] { return link.Gonder(host, port, 1, 157, block, 5000, true); });
-
     BlockingClient ref(port);
     if (!ref.ok()) {
         std::fprintf(stderr, "reference client could not connect\n");
@@ -129,8 +141,10 @@ int main(int argc, char** argv)
     }
     const QByteArray emptyFrame = test_device::buildFrame(1, 51, {});
     const QByteArray blockFrame = test_device::buildFrame(1, 157, block);
-    const double refEmpty = rate([&] { return ref.roundTrip(emptyFrame); });
-    const double refBlock = rate([&] { return ref.roundTrip(blockFrame); });
+    const Rates empty = rates([&] { return link.Gonder(host, port, 1, 51, {}, 5000, true); },
+                              [&] { return ref.roundTrip(emptyFrame); });
+    const Rates large = rates([&] { return link.Gonder(host, port, 1, 157, block, 5000, true); },
+                              [&] { return ref.roundTrip(blockFrame); });
 
     // A reply that never comes: the wait should sleep, not spin.
     const double cpuBefore = threadCpuMSec();
@@ -145,10 +159,10 @@ int main(int argc, char** argv)
     const double sleepCpu = threadCpuMSec() - sleepBefore;
 
     std::printf("%-34s %12s %12s %8s\n", "round trips per second", "link", "reference", "ratio");
-    std::printf("%-34s %12.0f %12.0f %7.0f%%\n", "empty command (51, 12 bytes)", linkEmpty,
-                refEmpty, 100.0 * linkEmpty / refEmpty);
-    std::printf("%-34s %12.0f %12.0f %7.0f%%\n", "file block (157, 8012 bytes)", linkBlock,
-                refBlock, 100.0 * linkBlock / refBlock);
+    std::printf("%-34s %12.0f %12.0f %7.0f%%\n", "empty command (51, 12 bytes)", empty.link,
+                empty.reference, 100.0 * empty.link / empty.reference);
+    std::printf("%-34s %12.0f %12.0f %7.0f%%\n", "file block (157, 8012 bytes)", large.link,
+                large.reference, 100.0 * large.link / large.reference);
     std::printf("idle reply wait: %.1f ms CPU over %lld ms (a plain sleep as long: %.1f ms)\n",
                 idleCpu, qint64(idleWall), sleepCpu);
     std::printf("target: link >= 80%% of the reference; idle wait near 0 ms CPU\n");

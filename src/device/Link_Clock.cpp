@@ -2,6 +2,7 @@
 
 #include "utility/Timing.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -21,8 +22,11 @@ TSteadyLinkClock* TSteadyLinkClock::Shared()
 }
 
 TLinkWaiter::TLinkWaiter(TLinkClock* clock, QObject* parent)
-    : QObject(parent), FClock(clock ? clock : TSteadyLinkClock::Shared())
+    : QObject(parent), FClock(clock ? clock : TSteadyLinkClock::Shared()), FTimer(new QTimer(this))
 {
+    FTimer->setSingleShot(true);
+    FTimer->setTimerType(Qt::PreciseTimer);
+    connect(FTimer, &QTimer::timeout, this, &TLinkWaiter::Wake);
     // The clock may live in another thread (the shared one); a queued wake is
     // what a cross-thread signal gives anyway.
     connect(FClock, &TLinkClock::Moved, this, &TLinkWaiter::Wake);
@@ -35,28 +39,20 @@ void TLinkWaiter::Wake()
         return;
     }
     FWoken = true;
-    if (FLoop)
-        FLoop->quit();
 }
 
 void TLinkWaiter::Sleep_Until(qint64 deadline_msec)
 {
-    if (FWoken) {
-        FWoken = false;
-        return;
+    if (!FWoken) {
+        const qint64 remaining = deadline_msec - FClock->Now_MSec();
+        if (remaining <= 0)
+            return;
+        FTimer->start(int(qMin<qint64>(remaining, 24 * 3600 * 1000)));
+        // Blocks in the event dispatcher until something happens; whatever
+        // woke us has been handled when it returns.
+        while (!FWoken)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        FTimer->stop();
     }
-    const qint64 remaining = deadline_msec - FClock->Now_MSec();
-    if (remaining <= 0)
-        return;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(int(qMin<qint64>(remaining, 24 * 3600 * 1000)));
-    QEventLoop* outer = FLoop;
-    FLoop = &loop;
-    loop.exec();
-    FLoop = outer;
     FWoken = false;
 }

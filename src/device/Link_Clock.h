@@ -76,6 +76,6 @@ public slots:
 
 private:
     TLinkClock* FClock;
+    class QTimer* FTimer;
     bool FWoken = false;
-    class QEventLoop* FLoop = nullptr;
 };

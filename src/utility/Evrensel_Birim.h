@@ -7,6 +7,7 @@
 #include "utility/Evrensel_Sabitler.h"
 #include "utility/Evrensel_Tipler.h"
 #include "utility/FIFOBytes.h"
+#include "utility/KvnFileStream.h"
 #include "utility/KvnMemoryStream.h"
 #include "utility/TList.h"
 #include "utility/kBytes.h"

@@ -264,6 +264,44 @@ void Delete(QIODevice& Stream, qint64 Index, qint64 Count)
     Stream.seek(qMin(former, newSize));
 }
 
+void Turkce_Ozel_To_Ansi(QIODevice& Stream)
+{
+    static const std::pair<const char*, QChar> references[] = {
+        {"&#286;", u'Ğ'}, {"&#287;", u'ğ'}, {"&#220;", u'Ü'}, {"&#252;", u'ü'},
+        {"&#350;", u'Ş'}, {"&#351;", u'ş'}, {"&#304;", u'İ'}, {"&#305;", u'ı'},
+        {"&#214;", u'Ö'}, {"&#246;", u'ö'}, {"&#199;", u'Ç'}, {"&#231;", u'ç'},
+    };
+    // A reference always begins at its "&", which no other token can take, so
+    // replacing the complete references one by one finds exactly those.
+    QByteArray content = ReadAt(Stream, 0, Stream.size());
+    if (content.isEmpty())
+        return;
+    for (const auto& [reference, letter] : references)
+        content.replace(reference, kBytes::FromString(QString(letter)));
+    ReplaceContent(Stream, content);
+    Stream.seek(Stream.size());
+}
+
+void UTF8ToAnsi(QIODevice& Stream)
+{
+    const QByteArray content = ReadAt(Stream, 0, Stream.size());
+    QByteArray out;
+    out.reserve(content.size());
+    for (qsizetype i = 0; i < content.size();) {
+        qsizetype end = i;
+        while (end < content.size() && static_cast<quint8>(content.at(end)) >= 128)
+            ++end;
+        if (end == i) {
+            out.append(content.at(i++));
+            continue;
+        }
+        out.append(kBytes::FromString(QString::fromUtf8(content.mid(i, end - i))));
+        i = end;
+    }
+    ReplaceContent(Stream, out);
+    Stream.seek(Stream.size());
+}
+
 bool Diziyi_Akintiya_Cevir(const QByteArray& Kaynak, std::unique_ptr<TKvnMemoryStream>& Hedef)
 {
     Hedef = std::make_unique<TKvnMemoryStream>(Kaynak);
@@ -467,6 +505,16 @@ void Delete(QIODevice& Stream, qint64 Index, qint64 Count)
     kStream::Delete(Stream, Index, Count);
 }
 
+void Turkce_Ozel_To_Ansi(QIODevice& Stream)
+{
+    kStream::Turkce_Ozel_To_Ansi(Stream);
+}
+
+void UTF8ToAnsi(QIODevice& Stream)
+{
+    kStream::UTF8ToAnsi(Stream);
+}
+
 qint64 WriteString(QIODevice& Stream, const QString& S)
 {
     return Stream.write(ConvertToDefault(S));
@@ -570,6 +618,16 @@ qint64 TKvnMemoryStream::PosBack(const QString& Sub_Str, qint64 Start_Pos)
 void TKvnMemoryStream::Delete(qint64 Index, qint64 Count)
 {
     kStream::Delete(*this, Index, Count);
+}
+
+void TKvnMemoryStream::Turkce_Ozel_To_Ansi()
+{
+    kStream::Turkce_Ozel_To_Ansi(*this);
+}
+
+void TKvnMemoryStream::UTF8ToAnsi()
+{
+    kStream::UTF8ToAnsi(*this);
 }
 
 char TKvnMemoryStream::Get_Char(qint64 Index)

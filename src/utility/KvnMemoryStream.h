@@ -39,6 +39,12 @@ QString CopyStartEnd(QIODevice& Stream, qint64 Start_Pos, qint64 End_Pos);
 char Get_Char(QIODevice& Stream, qint64 Index); // throws EStreamIndex
 void Set_Char(QIODevice& Stream, qint64 Index, char Value);
 void Delete(QIODevice& Stream, qint64 Index, qint64 Count);
+// Replaces the numeric references of the twelve Turkish letters ("&#287;" ...)
+// by the letters' ANSI bytes; the position ends at the end.
+void Turkce_Ozel_To_Ansi(QIODevice& Stream);
+// Rewrites every run of bytes from 128 up, read as UTF-8, in ANSI; bytes below
+// 128 stay. The position ends at the end.
+void UTF8ToAnsi(QIODevice& Stream);
 
 bool Diziyi_Akintiya_Cevir(const QByteArray& Kaynak, std::unique_ptr<TKvnMemoryStream>& Hedef);
 bool Diziyi_Akintiya_Cevir(const QString& Kaynak, std::unique_ptr<TKvnMemoryStream>& Hedef);
@@ -77,6 +83,8 @@ qint64 Pos(QIODevice& Stream, const QString& Sub_Str, qint64 Start_Pos = 0);
 qint64 Pos(QIODevice& Stream, QChar Sub_Char, qint64 Start_Pos = 0);
 qint64 PosBack(QIODevice& Stream, const QString& Sub_Str, qint64 Start_Pos = -1);
 void Delete(QIODevice& Stream, qint64 Index, qint64 Count);
+void Turkce_Ozel_To_Ansi(QIODevice& Stream);
+void UTF8ToAnsi(QIODevice& Stream);
 qint64 WriteString(QIODevice& Stream, const QString& S);
 qint64 WriteString(QIODevice& Stream, const QString& S, qint64 Start_Pos);
 qint64 ReadString(QIODevice& Stream, QString& S, qint64 Count);
@@ -109,6 +117,8 @@ public:
     qint64 Pos(char Sub_Char, qint64 Start_Pos = 0);
     qint64 PosBack(const QString& Sub_Str, qint64 Start_Pos = -1);
     void Delete(qint64 Index, qint64 Count);
+    void Turkce_Ozel_To_Ansi();
+    void UTF8ToAnsi();
     char Get_Char(qint64 Index);
     void Set_Char(qint64 Index, char Value);
     QByteArray ToBytes(qint64 Start_Pos, qint64 Count);

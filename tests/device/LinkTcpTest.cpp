@@ -144,6 +144,36 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// The test device's scripted faults, as the link sees them.
+TEST_F(LinkTcp, ScriptedFaultsOfTheDevice)
+{
+    struct
+    {
+        const char* name;
+        Reply reply;
+        bool timesOut;
+        bool result;
+        quint8 code;
+    } cases[] = {
+        {"wrong sum", Reply{.data = hex("01 02"), .wrongChecksum = true}, false, true, 6},
+        {"trailing byte", Reply{.trailing = hex("00")}, false, true, 6},
+        // Times out with a whole, well-summed frame in hand: its code counts, the result not.
+        {"longer length announced", Reply{.lengthField = 40}, true, false, 0},
+        {"refusal code", Reply{.code = 4}, false, true, 4},
+    };
+    for (const auto& c : cases) {
+        device.queueReply(104, c.reply);
+        QMetaObject::Connection stall;
+        if (c.timesOut)
+            stall = QObject::connect(link.Network(), &TMyTCPClient::OnReceive, &clock, [this] {
+                QTimer::singleShot(0, &clock, [this] { clock.Advance(kTimeout); });
+            });
+        EXPECT_EQ(send(104), c.result) << c.name;
+        EXPECT_EQ(link.Yanit_Komutu(), c.code) << c.name;
+        QObject::disconnect(stall);
+    }
+}
+
 TEST_F(LinkTcp, GarbageAheadOfTheReplyIsNotTrusted)
 {
     Reply r;

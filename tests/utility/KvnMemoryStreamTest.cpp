@@ -1,5 +1,6 @@
 #include "utility/KvnMemoryStream.h"
 
+#include "utility/KvnFileStream.h"
 #include "utility/kBytes.h"
 
 #include <QTemporaryDir>
@@ -263,6 +264,63 @@ TEST(KvnMemoryStreamCompression, CorruptOrTruncatedDataThrows)
     EXPECT_THROW(kStream::Akis_Ac(&truncated), std::runtime_error);
     TKvnMemoryStream garbage(QByteArray("not zlib at all"));
     EXPECT_THROW(kStream::Akis_Ac(&garbage), std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KvnMemoryStream, TurkishLetterReferencesBecomeAnsiLetters)
+{
+    struct Case
+    {
+        const char* text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"D&#305;&#351; ka&#287;", QStringLiteral("Dış kağ")},
+        {"&#12;", QStringLiteral("&#12;")},
+        {"&#286", QStringLiteral("&#286")},
+        {"&&#286;&#0286;&#2860;", QStringLiteral("&Ğ&#0286;&#2860;")},
+        {"&#199;&#231;&#214;&#246;&#220;&#252;&#304;&#350;", QStringLiteral("ÇçÖöÜüİŞ")},
+    };
+    for (const Case& c : cases) {
+        TKvnMemoryStream s(QByteArray(c.text));
+        s.Turkce_Ozel_To_Ansi();
+        EXPECT_EQ(kBytes::ToString(s.data()), c.expected) << c.text;
+        EXPECT_EQ(s.pos(), s.size());
+    }
+}
+
+TEST(KvnMemoryStream, Utf8RunsAreRewrittenInAnsi)
+{
+    TKvnMemoryStream s(QStringLiteral("Işık: çay €").toUtf8() + QByteArray("\xFF!"));
+    s.UTF8ToAnsi();
+    // The euro sign is in the page (80); a broken sequence has no ANSI form.
+    EXPECT_EQ(s.data(), kBytes::FromString(QStringLiteral("Işık: çay €")) + "!");
+}
+
+TEST(KvnFileStream, TextHelpersWorkOnFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.txt"));
+    {
+        TKvnFileStream f(path, QIODevice::ReadWrite);
+        EXPECT_EQ(f.WriteString(QStringLiteral("xx<GetConf>yy")), 13);
+        EXPECT_EQ(f.Pos(QStringLiteral("<getconf>")), 2);
+        EXPECT_EQ(f.PosBack(QStringLiteral("y")), 12);
+        f.seek(2);
+        EXPECT_EQ(f.Bytes(3), QStringLiteral("<Ge"));
+        EXPECT_EQ(f.pos(), 2);
+        f.Delete(2, 9);
+        EXPECT_EQ(f.Copy(0, 0), QStringLiteral("xxyy"));
+        f.Set_Char(0, u'ş');
+        EXPECT_EQ(f.Get_Char(0), QChar(u'ş'));
+        EXPECT_THROW(f.Get_Char(4), EStreamIndex);
+    }
+    EXPECT_EQ(kBytes::FromFile(path), kBytes::FromString(QStringLiteral("şxyy")));
+    EXPECT_THROW(TKvnFileStream(dir.filePath(QStringLiteral("none/x")), QIODevice::ReadOnly),
+                 std::runtime_error);
 }
 
 } // namespace
