@@ -2,13 +2,12 @@
 
 #include <QWheelEvent>
 
-TGridComboBox::TGridComboBox(QWidget* AParent) : QComboBox(AParent) {}
-
-int TGridComboBox::SetValue(const QString& AValue)
+TGridComboBox::TGridComboBox(QWidget* AParent) : TMyComboBox(AParent)
 {
-    const int I = findText(AValue, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    setCurrentIndex(I);
-    return I;
+    TMyComboBox::OnSelect = [this](QObject* Sender) {
+        if (OnSelect)
+            OnSelect(Sender);
+    };
 }
 
 void TGridComboBox::wheelEvent(QWheelEvent* AEvent)

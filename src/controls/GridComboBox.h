@@ -1,17 +1,20 @@
 #pragma once
 
+#include "controls/MyComboBox.h"
+
 #include <QComboBox>
 
 // The grid's combo-box editor. The wheel never changes its item, so scrolling the grid
 // over an open editor cannot change a cell by accident.
-class TGridComboBox : public QComboBox
+class TGridComboBox : public TMyComboBox
 {
     Q_OBJECT
 
 public:
     explicit TGridComboBox(QWidget* AParent = nullptr);
-    // Selects the first item whose text equals AValue; returns its index or -1.
-    int SetValue(const QString& AValue);
+
+    // The operator's selection; the grid raises its OnGridComboSelect from here.
+    TNotifyEvent OnSelect;
 
 protected:
     void wheelEvent(QWheelEvent* AEvent) override;

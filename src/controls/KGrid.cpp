@@ -7,7 +7,6 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -268,8 +267,11 @@ TKGrid::TKGrid(QWidget* AParent) : QTableView(AParent)
     setCornerButtonEnabled(false);
     setFocusPolicy(Qt::StrongFocus);
     setFont(FFont.ToQFont());
-    if (auto* Corner = findChild<QAbstractButton*>())
+    // The corner shows the caption row's first caption.
+    if (auto* Corner = findChild<QAbstractButton*>()) {
+        FCorner = Corner;
         Corner->installEventFilter(this);
+    }
 
     ApplyCaptionSizes();
     SyncHeaders();
@@ -295,6 +297,18 @@ void TKGrid::Loaded()
             break;
         }
     AddControls();
+}
+
+bool TKGrid::PaintCorner(QWidget* ACorner)
+{
+    QPainter P(ACorner);
+    QStyleOptionHeader Opt;
+    Opt.initFrom(ACorner);
+    Opt.rect = ACorner->rect();
+    Opt.position = QStyleOptionHeader::OnlyOneSection;
+    style()->drawControl(QStyle::CE_HeaderSection, &Opt, &P, ACorner);
+    DrawCaptionCell(P, 0, 0, ACorner->rect());
+    return true;
 }
 
 void TKGrid::ApplyCaptionSizes()
@@ -1023,11 +1037,9 @@ void TKGrid::DrawCell(QPainter& ACanvas, int ACol, int ARow, const QRect& ARect,
                 } else {
                     if (OnGridBeforeSelectDrawCell)
                         OnGridBeforeSelectDrawCell(this, ACanvas, ACol, ARow, ARect, AState);
-                    const QRect G(ARect.left(), ARect.top(), ARect.width() + 1, ARect.height());
-                    QLinearGradient Gradient(G.topLeft(), G.bottomLeft());
-                    Gradient.setColorAt(0, Begin);
-                    Gradient.setColorAt(1, End);
-                    ACanvas.fillRect(G, Gradient);
+                    kGradient::DrawVertical(ACanvas, ARect.left(), ARect.top(), ARect.width() + 1,
+                                            ARect.height(), kGridColor::FromQColor(Begin),
+                                            kGridColor::FromQColor(End));
                 }
             }
         }

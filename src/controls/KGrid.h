@@ -379,11 +379,13 @@ private:
     void RaiseChange(QWidget* AControl, int ACol, int ARow, QString& Value);
     void ProcessMessagesOnce();
     void ApplyCaptionSizes();
+    bool PaintCorner(QWidget* ACorner);
     void SyncHeaders();
     void RepaintCell(int ACol, int ARow);
     void EnsureStore();
 
     TKGridModel* FModel = nullptr;
+    QPointer<QWidget> FCorner;
     bool FInDrawCell = false;
     bool FEditEnable = true;
     bool FInEditMode = false;

@@ -4,7 +4,9 @@
 #include "controls/GridComboBox.h"
 #include "controls/KGrid.h"
 #include "controls/OrderEdit.h"
+#include "utility/DateTime.h"
 #include "utility/kStr.h"
+#include "utility/kZaman.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -130,21 +132,19 @@ bool IsHexDigit(QChar C)
            (C >= QLatin1Char('a') && C <= QLatin1Char('f'));
 }
 
-// day.month.year, a year of fewer than four digits completed from the front of "2000".
+// day.month.year; a year of fewer than four digits is completed from the front of "2000".
 QDate ParseDate(const QString& AText)
 {
-    const QStringList P = kStr::Bosluk_At(AText).split(QLatin1Char('.'));
-    if (P.size() < 3)
-        return {};
-    QString Y = P.at(2);
-    if (Y.size() < 4)
-        Y = QStringLiteral("2000").left(4 - Y.size()) + Y;
-    return QDate(Y.toInt(), P.at(1).toInt(), P.at(0).toInt());
+    const TDateTime D = kZaman::Sistem_Tarih_Kalibi(AText, QStringLiteral("2000"));
+    return QDate(D.year(), D.month(), D.dayOfMonth());
 }
 
 QString DateText(const QDate& ADate)
 {
-    return ADate.isValid() ? ADate.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    if (!ADate.isValid())
+        return {};
+    const auto D = TDateTime::tryEncode(ADate.year(), ADate.month(), ADate.day());
+    return D ? kZaman::Normal_Tarih_Kalibi(*D) : QString();
 }
 
 void SetEditorLook(QWidget* AEditor, const QColor& AColor, const QFont& AFont)
@@ -267,10 +267,10 @@ QWidget* TKGrid::AddWinControl(int ACol)
         break;
     case TDT::cdtComboBox: {
         auto* Combo = new TGridComboBox(viewport());
-        connect(Combo, &QComboBox::activated, this, [this, Combo] {
+        Combo->OnSelect = [this, Combo](QObject*) {
             if (OnGridComboSelect)
                 OnGridComboSelect(this, Combo, Col(), Row());
-        });
+        };
         Editor = Combo;
         break;
     }
@@ -338,7 +338,8 @@ void TKGrid::LoadEditor(int ACol, int ARow, const QString& Cell_Value, bool AFir
         SetEditorLook(E, Color, Font);
         E->EditType()->setInputFormat(FormatOf(T));
     } else if (T == TDT::cdtComboBox) {
-        static_cast<TGridComboBox*>(Editor)->SetValue(Cell_Value);
+        auto* Combo = static_cast<TGridComboBox*>(Editor);
+        Combo->setCurrentIndex(Combo->SetValue(Cell_Value));
         SetEditorLook(Editor, Color, Font);
     } else if (T == TDT::cdtComboBoxEx) {
         static_cast<TGridComboBoxEx*>(Editor)->SetValue(Cell_Value);
@@ -347,7 +348,7 @@ void TKGrid::LoadEditor(int ACol, int ARow, const QString& Cell_Value, bool AFir
         if (!AFirstLoad)
             return;
         const QDate D = ParseDate(Cell_Value);
-        static_cast<QDateEdit*>(Editor)->setDate(D.isValid() ? D : QDate(1899, 12, 30));
+        static_cast<QDateEdit*>(Editor)->setDate(D);
         SetEditorLook(Editor, Color, Font);
     } else if (T == TDT::cdtButton) {
         auto* B = static_cast<QPushButton*>(Editor);
@@ -628,6 +629,8 @@ bool TKGrid::HexKeyPress(QWidget* AEditor, QKeyEvent* /*AEvent*/, QChar Key)
 
 bool TKGrid::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+    if (AWatched == FCorner && AEvent->type() == QEvent::Paint)
+        return PaintCorner(FCorner);
     auto* Editor = qobject_cast<QWidget*>(AWatched);
     if (Editor && Editor->parentWidget() == viewport()) {
         if (AEvent->type() == QEvent::KeyPress && !qobject_cast<QPushButton*>(Editor))

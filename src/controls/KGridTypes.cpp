@@ -7,35 +7,27 @@
 
 namespace kGridColor {
 
-bool IsSystemColor(TColor AColor)
+TColor FromQColor(const QColor& AColor)
 {
-    return (quint32(AColor) & 0xFF000000u) == 0xFF000000u;
+    return RGB(AColor.red(), AColor.green(), AColor.blue());
 }
 
 QColor ToQColor(TColor AColor, const QPalette& APalette)
 {
     if (AColor == clDefault || AColor == clNone)
         return {};
-    if (IsSystemColor(AColor)) {
-        switch (quint32(AColor) & 0xFFu) {
-        case 5:
-            return APalette.color(QPalette::Base);
-        case 8:
-            return APalette.color(QPalette::Text);
-        case 13:
-            return APalette.color(QPalette::Highlight);
-        case 14:
-            return APalette.color(QPalette::HighlightedText);
-        case 15:
-            return APalette.color(QPalette::Button);
-        case 18:
-            return APalette.color(QPalette::ButtonText);
-        default:
-            return APalette.color(QPalette::Window);
-        }
+    switch (quint32(AColor)) {
+    case quint32(clWindowText):
+        return APalette.color(QPalette::Text);
+    case quint32(clHighlight):
+        return APalette.color(QPalette::Highlight);
+    case quint32(clHighlightText):
+        return APalette.color(QPalette::HighlightedText);
+    case quint32(clWindow):
+        return APalette.color(QPalette::Base);
+    default:
+        return ColorToQColor(AColor);
     }
-    const quint32 V = quint32(AColor);
-    return QColor(int(V & 0xFF), int((V >> 8) & 0xFF), int((V >> 16) & 0xFF));
 }
 
 } // namespace kGridColor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/GradPanel.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPoint>
@@ -9,19 +11,14 @@
 class QPainter;
 class QPalette;
 
-// Colours as the stored column settings carry them: $00BBGGRR for plain colours and
-// $FF0000nn for the desktop's system colours, so a stored grid keeps following the
-// desktop's scheme instead of freezing the colours it had when it was saved.
-using TColor = qint32;
-
+// The grid's colours beside the common ones of kColor. System colours ($FF0000nn) stay
+// symbolic in the stored column settings, so a stored grid follows the desktop's scheme.
 namespace kGridColor {
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clWhite = 0xFFFFFF;
+using kColor::clBlack;
+using kColor::clWindow;
 inline constexpr TColor clDefault = 0x20000000;
 inline constexpr TColor clNone = 0x1FFFFFFF;
-inline constexpr TColor clWindow = qint32(0xFF000005u);
 inline constexpr TColor clWindowText = qint32(0xFF000008u);
-inline constexpr TColor clBtnFace = qint32(0xFF00000Fu);
 inline constexpr TColor clHighlight = qint32(0xFF00000Du);
 inline constexpr TColor clHighlightText = qint32(0xFF00000Eu);
 
@@ -30,8 +27,9 @@ constexpr TColor RGB(int R, int G, int B)
 {
     return TColor((R & 0xFF) | ((G & 0xFF) << 8) | ((B & 0xFF) << 16));
 }
-bool IsSystemColor(TColor AColor);
-// Resolves system colours through the palette; clDefault and clNone give an invalid colour.
+TColor FromQColor(const QColor& AColor);
+// Text and selection colours come from the widget's palette; clDefault and clNone give an
+// invalid colour; the rest as ColorToQColor resolves them.
 QColor ToQColor(TColor AColor, const QPalette& APalette);
 } // namespace kGridColor
 

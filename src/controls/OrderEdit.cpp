@@ -3,6 +3,7 @@
 #include "controls/Control_Beep.h"
 #include "controls/Edit_Text.h"
 #include "utility/kStr.h"
+#include "utility/kZaman.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -85,6 +86,14 @@ bool TOrderEdit::IsValidCursorPos(int& ACursorPos) const
         return true;
     ACursorPos = ACursorPos <= length ? ACursorPos - 1 : length;
     return false;
+}
+
+TDateTime TOrderEdit::ConvertToDateTime(const QString& Value) const
+{
+    QString t = kStr::Trim(Value);
+    if (t.isEmpty())
+        t = text();
+    return kZaman::ConvertToDateTime(t, QStringLiteral("."));
 }
 
 void TOrderEdit::ClearPos()

@@ -2,6 +2,7 @@
 
 #include "controls/Control_Events.h"
 #include "controls/EditFormat.h"
+#include "utility/DateTime.h"
 
 #include <QLineEdit>
 #include <limits>
@@ -81,6 +82,10 @@ public:
     // When set, the next date/time key starts again at the first position.
     void setILKKey(bool V) { FILKKey = V; }
     int Poz() const { return FPoz; }
+
+    // The trimmed Value, or the edit's text when that is empty, read as a date-time
+    // with "." between the date's parts.
+    TDateTime ConvertToDateTime(const QString& Value) const;
 
     static QChar NumberFraction();
     static QChar NumberStep();

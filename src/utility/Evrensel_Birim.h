@@ -9,6 +9,7 @@
 #include "utility/FIFOBytes.h"
 #include "utility/KvnFileStream.h"
 #include "utility/KvnMemoryStream.h"
+#include "utility/TIniFileEx.h"
 #include "utility/TList.h"
 #include "utility/kBytes.h"
 #include "utility/kCrypto.h"

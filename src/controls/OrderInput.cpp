@@ -1,0 +1,426 @@
+#include "controls/OrderInput.h"
+
+#include "utility/kZaman.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+// ---- TEditCaption -----------------------------------------------------------------------
+
+TEditCaption::TEditCaption(TOrderInput* Owner)
+    : QObject(Owner), FColor(QApplication::palette().color(QPalette::Button)),
+      FFont(QApplication::font()), FGuncelAdr(Owner)
+{}
+
+void TEditCaption::changed()
+{
+    if (!FILKYukleme)
+        FGuncelAdr->captionChanged();
+}
+
+void TEditCaption::setText(const QString& V)
+{
+    if (V == FText)
+        return;
+    FText = V;
+    changed();
+}
+
+void TEditCaption::setVisible(bool V)
+{
+    if (V == FVisible)
+        return;
+    FVisible = V;
+    changed();
+}
+
+void TEditCaption::setColor(const QColor& V)
+{
+    if (V == FColor)
+        return;
+    FColor = V;
+    changed();
+}
+
+void TEditCaption::setFont(const QFont& V)
+{
+    if (V == FFont)
+        return;
+    FFont = V;
+    changed();
+}
+
+void TEditCaption::setAlign(TEditAlign V)
+{
+    if (V == FAlign)
+        return;
+    FAlign = V;
+    changed();
+}
+
+void TEditCaption::Assign(const TEditCaption& Source)
+{
+    FText = Source.FText;
+    FWidth = Source.FWidth;
+    FVisible = Source.FVisible;
+    FColor = Source.FColor;
+    FFont = Source.FFont;
+    FAlign = Source.FAlign;
+    changed();
+    FGuncelAdr->update();
+}
+
+// ---- T_OrderEdit ------------------------------------------------------------------------
+
+void T_OrderEdit::keyPressEvent(QKeyEvent* E)
+{
+    const bool inserts = !E->text().isEmpty() && E->text()[0].unicode() >= 32 &&
+                         !(E->modifiers() & Qt::ControlModifier);
+    const int limit = EditType()->LengthInput();
+    if (limit > 0 && inserts && InputFormat() == efNone && !hasSelectedText() &&
+        text().size() >= limit)
+        return;
+    TOrderEdit::keyPressEvent(E);
+}
+
+void T_OrderEdit::keyReleaseEvent(QKeyEvent* E)
+{
+    int key = E->key();
+    if (OnKeyUp)
+        OnKeyUp(this, key, E->modifiers());
+    TOrderEdit::keyReleaseEvent(E);
+}
+
+bool T_OrderEdit::numberClick(QMouseEvent* E)
+{
+    if (E->button() != Qt::LeftButton || !kEditFormat::IsNumber(InputFormat()))
+        return false;
+    setFocus(Qt::MouseFocusReason);
+    return true;
+}
+
+void T_OrderEdit::mousePressEvent(QMouseEvent* E)
+{
+    if (numberClick(E))
+        return;
+    TOrderEdit::mousePressEvent(E);
+    setFocus(Qt::MouseFocusReason);
+}
+
+void T_OrderEdit::mouseReleaseEvent(QMouseEvent* E)
+{
+    TOrderEdit::mouseReleaseEvent(E);
+    if (E->button() == Qt::LeftButton && rect().contains(E->position().toPoint()) && OnClick)
+        OnClick(this);
+}
+
+void T_OrderEdit::mouseDoubleClickEvent(QMouseEvent* E)
+{
+    if (numberClick(E))
+        return;
+    TOrderEdit::mouseDoubleClickEvent(E);
+    setFocus(Qt::MouseFocusReason);
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+void T_OrderEdit::mouseMoveEvent(QMouseEvent* E)
+{
+    TOrderEdit::mouseMoveEvent(E);
+    if (OnMouseMove)
+        OnMouseMove(this, E->modifiers(), E->position().toPoint());
+}
+
+void T_OrderEdit::contextMenuEvent(QContextMenuEvent* E)
+{
+    bool handled = false;
+    if (OnContextPopup)
+        OnContextPopup(this, E->pos(), handled);
+    if (!handled)
+        TOrderEdit::contextMenuEvent(E);
+}
+
+// ---- TOrderInput ------------------------------------------------------------------------
+
+TOrderInput::TOrderInput(QWidget* Parent)
+    : QWidget(Parent), FEdit(new T_OrderEdit(this)), FCaption(new TEditCaption(this))
+{
+    resize(150, 35);
+    setFocusProxy(FEdit);
+    // Every event of the inner edit is the container's, with the container as sender.
+    FEdit->OnEnter = [this](QObject*) {
+        FEdit->ClearPos();
+        if (OnEnter)
+            OnEnter(this);
+    };
+    FEdit->OnExit = [this](QObject*) {
+        if (OnExit)
+            OnExit(this);
+    };
+    FEdit->OnChange = [this](QObject*) {
+        if (OnChange)
+            OnChange(this);
+    };
+    FEdit->OnKeyDown = [this](QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+        if (OnKeyDown)
+            OnKeyDown(this, Key, Shift);
+    };
+    FEdit->OnKeyUp = [this](QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+        if (OnKeyUp)
+            OnKeyUp(this, Key, Shift);
+    };
+    FEdit->OnKeyPress = [this](QObject*, QChar& Key) {
+        if (OnKeyPress)
+            OnKeyPress(this, Key);
+    };
+    FEdit->OnMouseDown = [this](QObject*, Qt::MouseButton B, Qt::KeyboardModifiers S, QPoint P) {
+        if (OnMouseDown)
+            OnMouseDown(this, B, S, P);
+    };
+    FEdit->OnMouseUp = [this](QObject*, Qt::MouseButton B, Qt::KeyboardModifiers S, QPoint P) {
+        if (OnMouseUp)
+            OnMouseUp(this, B, S, P);
+    };
+    FEdit->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers S, QPoint P) {
+        if (OnMouseMove)
+            OnMouseMove(this, S, P);
+    };
+    FEdit->OnClick = [this](QObject*) {
+        if (OnClick)
+            OnClick(this);
+    };
+    FEdit->OnDblClick = [this](QObject*) {
+        if (OnDblClick)
+            OnDblClick(this);
+    };
+    FEdit->OnContextPopup = [this](QObject*, QPoint P, bool& Handled) {
+        if (OnContextPopup)
+            OnContextPopup(this, P, Handled);
+    };
+    layout(false);
+}
+
+QString TOrderInput::Text() const
+{
+    return FEdit->text();
+}
+
+void TOrderInput::setText(const QString& V)
+{
+    FEdit->setText(V);
+    FEdit->KontrolEt();
+    FEdit->update();
+}
+
+TOrderEditType* TOrderInput::EditType() const
+{
+    return FEdit->EditType();
+}
+
+void TOrderInput::setEditType(const TOrderEditType& V)
+{
+    FEdit->EditType()->Assign(V);
+}
+
+void TOrderInput::setCaption(const TEditCaption& V)
+{
+    if (FLabel)
+        FCaption->Assign(V);
+}
+
+QColor TOrderInput::Color() const
+{
+    return FEdit->palette().color(QPalette::Base);
+}
+
+void TOrderInput::setColor(const QColor& V)
+{
+    QPalette p = FEdit->palette();
+    p.setColor(QPalette::Base, V);
+    FEdit->setPalette(p);
+}
+
+bool TOrderInput::ReadOnly() const
+{
+    return FEdit->isReadOnly();
+}
+
+void TOrderInput::setReadOnly(bool V)
+{
+    FEdit->setReadOnly(V);
+}
+
+void TOrderInput::SetFocus()
+{
+    FEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TOrderInput::Clear()
+{
+    FEdit->clear();
+}
+
+void TOrderInput::ClearSelection()
+{
+    if (FEdit->hasSelectedText())
+        FEdit->del();
+}
+
+void TOrderInput::CopyToClipBoard()
+{
+    FEdit->copy();
+}
+
+void TOrderInput::CutToClipBoard()
+{
+    FEdit->cut();
+}
+
+void TOrderInput::PasteFromClipBoard()
+{
+    FEdit->paste();
+}
+
+void TOrderInput::SelectAll()
+{
+    FEdit->selectAll();
+}
+
+int TOrderInput::GetTextLen() const
+{
+    return static_cast<int>(FEdit->text().size());
+}
+
+int TOrderInput::SelStart() const
+{
+    return FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
+}
+
+void TOrderInput::setSelStart(int V)
+{
+    if (V != SelStart())
+        FEdit->setCursorPosition(V);
+}
+
+int TOrderInput::SelLength() const
+{
+    return FEdit->hasSelectedText() ? FEdit->selectionLength() : 0;
+}
+
+void TOrderInput::setSelLength(int V)
+{
+    if (V != SelLength())
+        FEdit->setSelection(SelStart(), V);
+}
+
+QString TOrderInput::SelText() const
+{
+    return FEdit->selectedText();
+}
+
+void TOrderInput::setSelText(const QString& V)
+{
+    if (V != SelText())
+        FEdit->insert(V);
+}
+
+TDateTime TOrderInput::TimeHrMin(int Item) const
+{
+    return kZaman::ConvertToTimeHrMn(Text(), Item);
+}
+
+TDateTime TOrderInput::Time() const
+{
+    return kZaman::Sistem_Saat_Kalibi(Text());
+}
+
+void TOrderInput::setTime(const TDateTime& V)
+{
+    // The text takes the shape of the edit's mask, so that the edit keeps it: the
+    // hundredths only where the mask has them, and no seconds where it has none.
+    const TEditFormat f = FEdit->InputFormat();
+    QString t = kZaman::Normal_Saat_Kalibi(V, f == efTimeHrMinSecSl);
+    if (f == efTimeHrMin)
+        t = t.left(5);
+    setText(t);
+}
+
+int TOrderInput::captionHeight() const
+{
+    return QFontMetrics(FCaption->FFont).height() + 1;
+}
+
+void TOrderInput::updateLabel()
+{
+    if (!FLabel) {
+        FLabel = new QLabel(this);
+        FLabel->show();
+    }
+    FLabel->setEnabled(FEdit->isEnabled());
+    FLabel->setAttribute(Qt::WA_TranslucentBackground);
+    FCaption->FWidth = QFontMetrics(FCaption->FFont).horizontalAdvance(FCaption->FText);
+    FLabel->setText(FCaption->FText);
+    FLabel->setFont(FCaption->FFont);
+    QPalette p = FLabel->palette();
+    p.setColor(QPalette::Window, FCaption->FColor);
+    FLabel->setPalette(p);
+    FLabel->resize(FCaption->FWidth, captionHeight() - 1);
+}
+
+// Lays the children out. FromEdit: the container takes its size from the edit
+// (after a caption change) instead of the edit from the container.
+void TOrderInput::layout(bool FromEdit)
+{
+    if (FCagriDrm)
+        return;
+    FCagriDrm = true;
+    if (FCaption->FVisible) {
+        updateLabel();
+        const int t = captionHeight();
+        const int labelWidth = FLabel->width();
+        if (FromEdit) {
+            if (FCaption->FAlign == aLeft)
+                resize(FEdit->width() + labelWidth, FEdit->height());
+            else
+                resize(FEdit->width(), FEdit->height() + t);
+        }
+        if (FCaption->FAlign == aLeft) {
+            FEdit->setGeometry(labelWidth, 0, qMax(0, width() - labelWidth), height());
+            FLabel->move(0, qRound(FEdit->height() / 2.0 - FLabel->height() / 2.0) + 1);
+        } else {
+            FEdit->setGeometry(0, t, width(), qMax(0, height() - t));
+            FLabel->move(0, 0);
+        }
+    } else {
+        if (FLabel && FromEdit) {
+            if (FCaption->FAlign == aLeft && FEdit->width() < width())
+                resize(FEdit->width(), height());
+            else if (FCaption->FAlign == aTop && FEdit->height() < height())
+                resize(width(), FEdit->height());
+        }
+        delete FLabel;
+        FLabel = nullptr;
+        FEdit->setGeometry(0, 0, width(), height());
+    }
+    FCagriDrm = false;
+}
+
+void TOrderInput::captionChanged()
+{
+    layout(FLabel != nullptr || FCaption->FVisible);
+}
+
+void TOrderInput::resizeEvent(QResizeEvent* E)
+{
+    QWidget::resizeEvent(E);
+    layout(false);
+}
+
+void TOrderInput::paintEvent(QPaintEvent* E)
+{
+    QWidget::paintEvent(E);
+    FCaption->FILKYukleme = false;
+}

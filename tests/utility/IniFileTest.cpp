@@ -1,0 +1,233 @@
+#include "utility/TIniFileEx.h"
+#include "utility/kStr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class IniFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("Settings.ini"));
+    }
+    QByteArray raw() const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void setRaw(const QByteArray& b)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    // The value as it stands in the file, found without our reader.
+    QByteArray stored(const QByteArray& key) const
+    {
+        for (const QByteArray& line : raw().split('\n'))
+            if (line.startsWith(key + '='))
+                return line.mid(key.size() + 1);
+        return "<missing>";
+    }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(IniFile, HexFormsOfText)
+{
+    struct Case
+    {
+        QString value;
+        QByteArray stored;
+    } cases[] = {
+        {QStringLiteral("A"), "3431"},
+        {QStringLiteral("ş"), "4645"}, // ANSI 0xFE
+        {QStringLiteral("C:/P/Data/"),
+         QByteArray("C:/P/Data/").toHex().toUpper().toHex().toUpper()},
+        {QString(), ""},
+    };
+    TIniFileEx ini(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        ini.WriteHex(QStringLiteral("Settings"), QStringLiteral("prm1"), c.value);
+        EXPECT_EQ(stored("prm1"), c.stored);
+        EXPECT_EQ(ini.ReadHex(QStringLiteral("Settings"), QStringLiteral("prm1"),
+                              QStringLiteral("default")),
+                  c.value.isEmpty() ? QStringLiteral("default") : c.value);
+    }
+    EXPECT_EQ(QStringLiteral("C:/P/Data/").size() * 4, 40);
+    EXPECT_EQ(ini.ReadHex(QStringLiteral("Settings"), QStringLiteral("nokey"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(ini.ReadHex(QStringLiteral("NoSection"), QStringLiteral("prm1"), QString()),
+              QString());
+}
+
+TEST_F(IniFile, HexFormOfBytes)
+{
+    TIniFileEx ini(path);
+    const QByteArray bytes("\x00\x7F\xFF", 3);
+    ini.WriteHex(QStringLiteral("S"), QStringLiteral("b"), bytes);
+    EXPECT_EQ(stored("b"), "303037464646");
+    EXPECT_EQ(ini.ReadHex(QStringLiteral("S"), QStringLiteral("b")), bytes);
+    EXPECT_TRUE(ini.ReadHex(QStringLiteral("S"), QStringLiteral("none")).isEmpty());
+}
+
+TEST_F(IniFile, ScrambledTextForm)
+{
+    const QString value = QStringLiteral("Ğüzel");
+    ASSERT_TRUE(
+        TIniFileEx::Ini_Yaz(path, QStringLiteral("Settings"), QStringLiteral("prm_2"), value));
+    const QByteArray s = stored("prm_2");
+    EXPECT_EQ(s.size(), 40) << "8 digits per ANSI byte";
+    // Unwrap by hand: hex of hex of the scrambled bytes.
+    const QString scrambledHex = QString::fromLatin1(QByteArray::fromHex(QByteArray::fromHex(s)));
+    EXPECT_EQ(kStr::Sifresini_Coz(scrambledHex), value);
+    EXPECT_FALSE(raw().contains(QByteArray::fromHex(QByteArray("C49E"))));
+    EXPECT_EQ(TIniFileEx::Ini_Oku(path, QStringLiteral("Settings"), QStringLiteral("prm_2")),
+              value);
+}
+
+TEST_F(IniFile, EveryTypedFormRoundTrips)
+{
+    const QString S = QStringLiteral("T");
+    auto roundTrip = [&](auto written, auto empty, const char* key, auto... extra) {
+        SCOPED_TRACE(key);
+        const QString k = QString::fromLatin1(key);
+        ASSERT_TRUE(TIniFileEx::Ini_Yaz(path, S, k, written, extra...));
+        auto read = empty;
+        ASSERT_TRUE(TIniFileEx::Ini_Oku(path, S, k, read, extra...));
+        EXPECT_EQ(read, written);
+    };
+    for (qint64 v : {qint64(0), qint64(-1), qint64(1234567890123),
+                     std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()})
+        roundTrip(v, qint64(99), "int");
+    for (double v : {0.0, -2.5, 1.0 / 3.0, 1e300, 123456.789})
+        roundTrip(v, 99.0, "float");
+    for (bool v : {true, false})
+        roundTrip(v, !v, "bool");
+    for (const QByteArray& v : {QByteArray(), QByteArray("\x01\x02\xFE", 3)})
+        roundTrip(v, QByteArray("x"), "bytes");
+    for (const QString& v : {QString(), QStringLiteral("çok=değer;[x]"), QStringLiteral(" a ")})
+        roundTrip(v, QStringLiteral("x"), "text");
+    const TDateTime times[] = {TDateTime::encode(2024, 3, 5, 14, 7, 9, 123),
+                               TDateTime::encode(1, 1, 1, 0, 3, 25),
+                               TDateTime::encode(1899, 12, 30), TDateTime::encode(1850, 6, 1, 6)};
+    for (const TDateTime& v : times) {
+        roundTrip(v, TDateTime::encode(2000, 1, 1), "numeric-time", true);
+        roundTrip(v, TDateTime::encode(2000, 1, 1), "binary-time", false);
+    }
+}
+
+TEST_F(IniFile, TypedFormsStoreTheirDocumentedText)
+{
+    const QString S = QStringLiteral("T");
+    auto text = [&](const char* key) {
+        return TIniFileEx::Ini_Oku(path, S, QString::fromLatin1(key));
+    };
+    TIniFileEx::Ini_Yaz(path, S, QStringLiteral("i0"), 0);
+    TIniFileEx::Ini_Yaz(path, S, QStringLiteral("i"), 42);
+    TIniFileEx::Ini_Yaz(path, S, QStringLiteral("b"), true);
+    TIniFileEx::Ini_Yaz(path, S, QStringLiteral("s"), "literal");
+    TIniFileEx::Ini_Yaz(path, S, QStringLiteral("t"), TDateTime::encode(2024, 3, 5, 14, 7, 9, 123),
+                        true);
+    EXPECT_EQ(text("i0"), QString());
+    EXPECT_EQ(text("i"), QStringLiteral("42"));
+    EXPECT_EQ(text("b"), QStringLiteral("True"));
+    EXPECT_EQ(text("s"), QStringLiteral("literal"));
+    EXPECT_EQ(text("t"), QStringLiteral("20240305140709123"));
+
+    struct BoolCase
+    {
+        const char* stored;
+        bool value;
+    } bools[] = {{"", true}, {" true", true}, {"t", true}, {"False", false}, {"0", false}};
+    for (const auto& c : bools) {
+        TIniFileEx::Ini_Yaz(path, S, QStringLiteral("flag"), QString::fromUtf8(c.stored));
+        bool v = !c.value;
+        TIniFileEx::Ini_Oku(path, S, QStringLiteral("flag"), v);
+        EXPECT_EQ(v, c.value) << c.stored;
+    }
+}
+
+TEST_F(IniFile, StringListReplacesTheWholeSection)
+{
+    const QString S = QStringLiteral("Liste");
+    const QStringList longer = {QStringLiteral("bir"), QStringLiteral("iki=2"), QString(),
+                                QStringLiteral("dört")};
+    ASSERT_TRUE(TIniFileEx::Ini_Yaz(path, S, longer));
+    TIniFileEx::Ini_Yaz(path, QStringLiteral("Other"), QStringLiteral("k"), "v");
+    EXPECT_EQ(stored("P0"),
+              kStr::StringToHex(kStr::Sifreli_Yazi(QStringLiteral("bir"))).toLatin1());
+    QStringList read;
+    ASSERT_TRUE(TIniFileEx::Ini_Oku(path, S, read));
+    EXPECT_EQ(read, longer);
+
+    const QStringList shorter = {QStringLiteral("tek")};
+    ASSERT_TRUE(TIniFileEx::Ini_Yaz(path, S, shorter));
+    ASSERT_TRUE(TIniFileEx::Ini_Oku(path, S, read));
+    EXPECT_EQ(read, shorter);
+    EXPECT_EQ(TIniFileEx::Ini_Oku(path, QStringLiteral("Other"), QStringLiteral("k")),
+              QStringLiteral("v"));
+
+    EXPECT_FALSE(TIniFileEx::Ini_Yaz(path, S, QStringList()));
+    ASSERT_TRUE(TIniFileEx::Ini_Oku(path, S, read));
+    EXPECT_EQ(read, shorter) << "an empty list writes nothing";
+}
+
+TEST_F(IniFile, FileIsOwnerOnlyAndKeepsForeignLines)
+{
+    setRaw("; kept comment\r\n[Settings]\r\nprm1=3431\r\n\r\n[Other]\r\nx = 1\r\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                    QFile::ReadOther);
+    TIniFileEx ini(path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("other"), QStringLiteral("X")), QStringLiteral("1"));
+    EXPECT_EQ(ini.ReadHex(QStringLiteral("SETTINGS"), QStringLiteral("PRM1"), QString()),
+              QStringLiteral("A"));
+    ini.WriteString(QStringLiteral("Settings"), QStringLiteral("prm_1"), QStringLiteral("AB"));
+    const QByteArray after = raw();
+    EXPECT_TRUE(after.startsWith("; kept comment\n[Settings]\nprm1=3431\nprm_1=AB\n\n[Other]\n"))
+        << after.toStdString();
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const QString fresh = dir.filePath(QStringLiteral("sub/new.ini"));
+    ASSERT_TRUE(TIniFileEx::Ini_Yaz(fresh, QStringLiteral("S"), QStringLiteral("k"), "v"));
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(IniFile, FailedWritesAreReported)
+{
+    // A folder in the file's place: nothing can be written there.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Settings.ini")));
+    EXPECT_FALSE(TIniFileEx::Ini_Yaz(path, QStringLiteral("S"), QStringLiteral("k"), "v"));
+    EXPECT_FALSE(TIniFileEx::Ini_Yaz(path, QStringLiteral("S"), QStringList{QStringLiteral("a")}));
+    EXPECT_THROW(
+        TIniFileEx(path).WriteHex(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")),
+        EIniError);
+    QString v = QStringLiteral("old");
+    EXPECT_FALSE(TIniFileEx::Ini_Oku(path, QStringLiteral("S"), QStringLiteral("k"), v));
+    EXPECT_TRUE(v.isEmpty());
+
+    const QString readOnlyDir = dir.filePath(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkpath(readOnlyDir));
+    QFile::setPermissions(readOnlyDir, QFile::ReadOwner | QFile::ExeOwner);
+    if (::geteuid() != 0) // root writes anywhere
+        EXPECT_FALSE(TIniFileEx::Ini_Yaz(readOnlyDir + QStringLiteral("/x.ini"),
+                                         QStringLiteral("S"), QStringLiteral("k"), "v"));
+    QFile::setPermissions(readOnlyDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
