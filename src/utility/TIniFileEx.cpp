@@ -2,7 +2,9 @@
 
 #include "utility/kBytes.h"
 #include "utility/kEncoding.h"
+#include "utility/kMath.h"
 #include "utility/kStr.h"
+#include "utility/kZaman.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,62 +28,6 @@ int hexDigit(QChar c)
     if (u >= 'a' && u <= 'f')
         return u - 'a' + 10;
     return -1;
-}
-
-// --- value forms of numbers and flags ---------------------------------------------------------
-
-QString intText(qint64 v)
-{
-    return v == 0 ? QString() : QString::number(v);
-}
-
-qint64 intFrom(const QString& s)
-{
-    const QString t = kStr::Bosluk_At(s);
-    bool ok = false;
-    const qint64 v =
-        t.startsWith(QLatin1Char('$')) ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok, 10);
-    return ok ? v : 0;
-}
-
-// Written with a point; read with a point or a comma, so a file written under another locale
-// still reads.
-QString floatText(double v)
-{
-    return v == 0 ? QString() : QString::number(v, 'g', 17);
-}
-
-double floatFrom(const QString& s)
-{
-    QString t = kStr::Bosluk_At(s);
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0;
-}
-
-bool boolFrom(const QString& s)
-{
-    const QString t = kStr::Bosluk_At(kStr::Buyuk_Harfe_Cevir(s));
-    return t.isEmpty() || t.startsWith(QLatin1Char('T'));
-}
-
-qint64 dateTimeNumber(const TDateTime& v)
-{
-    const TDateTime::Parts p = v.decode();
-    return ((((((qint64(p.year) * 100 + p.month) * 100 + p.day) * 100 + p.hour) * 100 + p.minute) *
-                 100 +
-             p.second) *
-            1000) +
-           p.msec;
-}
-
-TDateTime dateTimeFromNumber(qint64 n)
-{
-    const QString t = QString::number(n).rightJustified(17, QLatin1Char('0'));
-    auto part = [&](int pos, int len) { return t.mid(pos, len).toInt(); };
-    return TDateTime::encode(part(0, 4), part(4, 2), part(6, 2), part(8, 2), part(10, 2),
-                             part(12, 2), part(14, 3));
 }
 
 } // namespace
@@ -354,14 +300,14 @@ bool TIniFileEx::Ini_Oku(const QString& Dosya, const QString& Section, const QSt
 {
     QString t;
     const bool ok = Ini_Oku(Dosya, Section, Name, t);
-    Value = intFrom(t);
+    Value = kMath::Str_Int(t, 0);
     return ok;
 }
 
 bool TIniFileEx::Ini_Yaz(const QString& Dosya, const QString& Section, const QString& Name,
                          qint64 Value)
 {
-    return Ini_Yaz(Dosya, Section, Name, intText(Value));
+    return Ini_Yaz(Dosya, Section, Name, kMath::Str_Int(Value, QString()));
 }
 
 bool TIniFileEx::Ini_Oku(const QString& Dosya, const QString& Section, const QString& Name,
@@ -369,14 +315,14 @@ bool TIniFileEx::Ini_Oku(const QString& Dosya, const QString& Section, const QSt
 {
     QString t;
     const bool ok = Ini_Oku(Dosya, Section, Name, t);
-    Value = floatFrom(t);
+    Value = kMath::Str_Float(t, QStringLiteral("#"));
     return ok;
 }
 
 bool TIniFileEx::Ini_Yaz(const QString& Dosya, const QString& Section, const QString& Name,
                          double Value)
 {
-    return Ini_Yaz(Dosya, Section, Name, floatText(Value));
+    return Ini_Yaz(Dosya, Section, Name, kMath::Str_Float(Value, QString()));
 }
 
 bool TIniFileEx::Ini_Oku(const QString& Dosya, const QString& Section, const QString& Name,
@@ -387,7 +333,7 @@ bool TIniFileEx::Ini_Oku(const QString& Dosya, const QString& Section, const QSt
         return false;
     return guarded([&] {
         if (Sayisal) {
-            Value = n == 0 ? TDateTime() : dateTimeFromNumber(n);
+            Value = n == 0 ? TDateTime() : kZaman::DateTimeFromInt64(n);
         } else {
             double d;
             std::memcpy(&d, &n, sizeof d);
@@ -400,7 +346,7 @@ bool TIniFileEx::Ini_Yaz(const QString& Dosya, const QString& Section, const QSt
                          const TDateTime& Value, bool Sayisal)
 {
     if (Sayisal)
-        return Ini_Yaz(Dosya, Section, Name, dateTimeNumber(Value));
+        return Ini_Yaz(Dosya, Section, Name, kZaman::DateTimeToInt64(Value));
     const double d = Value.toDouble();
     qint64 n;
     std::memcpy(&n, &d, sizeof n);
@@ -412,14 +358,14 @@ bool TIniFileEx::Ini_Oku(const QString& Dosya, const QString& Section, const QSt
 {
     QString t;
     const bool ok = Ini_Oku(Dosya, Section, Name, t);
-    Value = boolFrom(t);
+    Value = kMath::StrToBoolean(t);
     return ok;
 }
 
 bool TIniFileEx::Ini_Yaz(const QString& Dosya, const QString& Section, const QString& Name,
                          bool Value)
 {
-    return Ini_Yaz(Dosya, Section, Name, Value ? QStringLiteral("True") : QStringLiteral("False"));
+    return Ini_Yaz(Dosya, Section, Name, kMath::BooleanToStr(Value));
 }
 
 bool TIniFileEx::Ini_Oku(const QString& Dosya, const QString& Section, const QString& Name,

@@ -78,8 +78,8 @@ public:
     static bool Ini_Yaz(const QString& Dosya, const QString& Section, const QString& Name,
                         double Value);
 
-    // With Sayisal the YYYYMMDDhhmmsszzz number; without it the value's fractional day number
-    // kept bit for bit in a 64-bit integer. Each reads back exactly what it wrote.
+    // With Sayisal the YYYYMMDDhhmmsszzz number of kZaman; without it the value's fractional
+    // day number kept bit for bit in a 64-bit integer, which reads back exactly what it wrote.
     static bool Ini_Oku(const QString& Dosya, const QString& Section, const QString& Name,
                         TDateTime& Value, bool Sayisal);
     static bool Ini_Yaz(const QString& Dosya, const QString& Section, const QString& Name,
