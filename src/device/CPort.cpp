@@ -51,9 +51,10 @@ EComPort EComPort::CreateNoWinCode(int ACode)
 }
 
 TComPort::TComPort(QObject* parent, TLinkClock* clock)
-    : QObject(parent), FPort(new QSerialPort(this)),
-      FClock(clock ? clock : TSteadyLinkClock::Shared())
+    : QObject(parent), FClock(clock ? clock : TSteadyLinkClock::Shared())
 {
+    Olay_Dagiticisi_Hazirla();
+    FPort = new QSerialPort(this);
     connect(FPort, &QSerialPort::readyRead, this,
             [this] { emit OnRxChar(int(FPort->bytesAvailable())); });
 }

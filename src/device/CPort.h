@@ -155,7 +155,7 @@ signals:
 private:
     void ApplyPortSettings();
 
-    QSerialPort* FPort;
+    QSerialPort* FPort = nullptr;
     TLinkClock* FClock;
     QString FPortNum = QStringLiteral("COM1");
     TBaudRate FBaudRate = TBaudRate::br9600;

@@ -2,6 +2,7 @@
 
 #include "utility/Timing.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -21,9 +22,19 @@ TSteadyLinkClock* TSteadyLinkClock::Shared()
     return &clock;
 }
 
+void Olay_Dagiticisi_Hazirla()
+{
+    // A thread that never ran an event loop has no dispatcher: sockets made
+    // there get no notifications and a wait could not block. Making a loop
+    // object gives the thread one.
+    if (!QAbstractEventDispatcher::instance())
+        QEventLoop make_dispatcher;
+}
+
 TLinkWaiter::TLinkWaiter(TLinkClock* clock, QObject* parent)
     : QObject(parent), FClock(clock ? clock : TSteadyLinkClock::Shared()), FTimer(new QTimer(this))
 {
+    Olay_Dagiticisi_Hazirla();
     FTimer->setSingleShot(true);
     FTimer->setTimerType(Qt::PreciseTimer);
     connect(FTimer, &QTimer::timeout, this, &TLinkWaiter::Wake);
@@ -47,6 +58,7 @@ void TLinkWaiter::Sleep_Until(qint64 deadline_msec)
         const qint64 remaining = deadline_msec - FClock->Now_MSec();
         if (remaining <= 0)
             return;
+        Olay_Dagiticisi_Hazirla();
         FTimer->start(int(qMin<qint64>(remaining, 24 * 3600 * 1000)));
         // Blocks in the event dispatcher until something happens; whatever
         // woke us has been handled when it returns.

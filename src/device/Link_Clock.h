@@ -79,3 +79,7 @@ private:
     class QTimer* FTimer;
     bool FWoken = false;
 };
+
+// Gives the calling thread an event dispatcher when it has none yet; sockets,
+// ports and waits of the link need one on the thread they live in.
+void Olay_Dagiticisi_Hazirla();

@@ -34,6 +34,7 @@ void TMyTCPClient::Baglanti_Hazirla()
     FConnected = false;
     Buffer.clear();
     All_Buffer.clear();
+    Olay_Dagiticisi_Hazirla();
     FTCP = new QTcpSocket(this);
     connect(FTCP, &QTcpSocket::connected, this, [this] {
         FConnected = true;

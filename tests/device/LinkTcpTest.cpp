@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -444,6 +445,32 @@ TEST_F(LinkTcp, SendThroughAGivenClientWaitsForAWholeFrame)
     TMyTCPClient unconnected;
     EXPECT_FALSE(
         link.Gonder_Network(&unconnected, TAHaberlesme::Paket_Hazirla(1, 51, {}), kTimeout));
+}
+
+TEST(LinkThread, WorksOnAThreadThatNeverRanAnEventLoop)
+{
+    QThread deviceThread;
+    deviceThread.start();
+    auto* device = new test_device::Device;
+    device->moveToThread(&deviceThread);
+    quint16 port = 0;
+    QMetaObject::invokeMethod(
+        device, [&] { port = device->listenTcp() ? device->tcpPort() : 0; },
+        Qt::BlockingQueuedConnection);
+    ASSERT_NE(port, 0);
+
+    bool result = false;
+    std::thread worker([&] {
+        TAHaberlesme link;
+        result = link.Gonder(QStringLiteral("127.0.0.1"), port, 1, 51, {}, kTimeout, true);
+    });
+    worker.join();
+    EXPECT_TRUE(result);
+
+    QMetaObject::invokeMethod(
+        device, [device] { delete device; }, Qt::BlockingQueuedConnection);
+    deviceThread.quit();
+    deviceThread.wait();
 }
 
 TEST(LinkConnect, ConnectThatNeverCompletesIsBounded)
