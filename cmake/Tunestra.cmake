@@ -14,6 +14,14 @@ function(tunestra_add_subfolders)
   endforeach()
 endfunction()
 
+# A source added by a pull re-runs the configure step (the globs above), but
+# moc's step only watches the files it saw last time, so in an existing build
+# folder a new class would lose its vtable at link time. Dropping the step's
+# stamp on every configure makes it look at the current list again.
+function(tunestra_refresh_autogen target)
+  file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+endfunction()
+
 # tunestra_library(<target> [DIR <folder>] LIBS <libs...>)
 # A static library from the .cpp/.h files directly inside DIR (default: the
 # current folder). The include root is src/, so headers are included as
@@ -34,6 +42,7 @@ function(tunestra_library target)
   add_library(${target} STATIC ${_sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  tunestra_refresh_autogen(${target})
 endfunction()
 
 # tunestra_test_suite(<target> [DIR <folder>] LIBS <libs...>)
@@ -51,6 +60,7 @@ function(tunestra_test_suite target)
   add_executable(${target} ${_sources})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE tunestra_test_main ${ARG_LIBS})
+  tunestra_refresh_autogen(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 300

@@ -286,7 +286,7 @@ void TKGrid::TColumnsProperties::Load()
         V.MarginX = R.MarginX;
         V.MarginY = R.MarginY;
         V.ColWidth = R.ColWidth;
-        V.Alignment = kGridText::TTextAlignment(R.Alignment);
+        V.Alignment = kGoruntu::TTextAlignment(R.Alignment);
         V.Color = R.Color;
         V.SetFont(R.Font);
         if (I < FGrid->ColCount() && FGrid->ColWidths(I) != R.ColWidth)

@@ -68,7 +68,7 @@ public:
             int MarginX = 6;
             int MarginY = 6;
             int ColWidth = 64;
-            kGridText::TTextAlignment Alignment = kGridText::talLeftCenter;
+            kGoruntu::TTextAlignment Alignment = kGoruntu::talLeftCenter;
             TColor Color = kGridColor::clWindow;
             const TGridFont& Font() const { return FFont; }
             void SetFont(const TGridFont& AValue);

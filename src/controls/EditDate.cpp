@@ -283,18 +283,9 @@ TEditDate::TEditDate(QWidget* Parent)
             OnChange(this);
         FEdit->deselect();
     };
-    FEdit->OnKeyDown = [this](QObject*, int& Key, Qt::KeyboardModifiers Shift) {
-        if (OnKeyDown)
-            OnKeyDown(this, Key, Shift);
-    };
-    FEdit->OnKeyUp = [this](QObject*, int& Key, Qt::KeyboardModifiers Shift) {
-        if (OnKeyUp)
-            OnKeyUp(this, Key, Shift);
-    };
-    FEdit->OnKeyPress = [this](QObject*, QChar& Key) {
-        if (OnKeyPress)
-            OnKeyPress(this, Key);
-    };
+    FEdit->OnKeyDown = ForwardEvent(OnKeyDown, this);
+    FEdit->OnKeyUp = ForwardEvent(OnKeyUp, this);
+    FEdit->OnKeyPress = ForwardEvent(OnKeyPress, this);
     FEdit->OnEnter = [this](QObject*) {
         const TDateTime d = FEdit->Date();
         FDate->setDate(d.isZero() ? TDateTime::now() : d);

@@ -1,9 +1,8 @@
 #include "controls/EditFormat.h"
 
-#include "controls/Edit_Text.h"
+#include "utility/kMath.h"
 #include "utility/kStr.h"
 
-#include <QLocale>
 #include <array>
 
 namespace kEditFormat {
@@ -179,7 +178,7 @@ QString padLeft(const QString& S, int Width)
 // pieces become "00"), missing parts appended as ":00", cut to FullLength.
 QString normaliseTime(const QString& Text, int FullLength)
 {
-    if (!Text.contains(u':') || kEditText::DigitsOnly(Text).isEmpty())
+    if (!Text.contains(u':') || kMath::Rakamlari_Al(Text).isEmpty())
         return Text;
     if (Text.size() == FullLength) {
         bool placed = true;
@@ -203,7 +202,7 @@ QString normaliseTime(const QString& Text, int FullLength)
 // field stays empty so that the shorter text fails the separator check after.
 QString normaliseTimeRange(const QString& Text)
 {
-    if (!Text.contains(u':') || kEditText::DigitsOnly(Text).isEmpty())
+    if (!Text.contains(u':') || kMath::Rakamlari_Al(Text).isEmpty())
         return Text;
     if (Text.size() != 13 || Text[2] != u':' || Text[10] != u':')
         return Text;
@@ -269,7 +268,7 @@ const TFieldStep* StepAt(TEditFormat F, int Poz, int TextLength)
 
 int FieldValue(const QString& Text, int Pos, int Width)
 {
-    return static_cast<int>(kEditText::StrInt(Text.mid(Pos - 1, Width), 0));
+    return static_cast<int>(kMath::Str_Int(Text.mid(Pos - 1, Width), 0));
 }
 
 QString NormaliseOnExit(TEditFormat F, const QString& Text)
@@ -300,7 +299,7 @@ QString NormaliseOnExit(TEditFormat F, const QString& Text)
     const QList<TField> fields = info(F).Fields;
     if (timeOnly)
         for (const TField& f : fields)
-            if (kEditText::DigitsOnly(t.mid(f.Pos - 1, f.Width)).isEmpty())
+            if (kMath::Rakamlari_Al(t.mid(f.Pos - 1, f.Width)).isEmpty())
                 return QString();
     for (const TField& f : fields)
         t.replace(f.Pos - 1, f.Width, padLeft(kStr::Bosluk_At(t.mid(f.Pos - 1, f.Width)), f.Width));
@@ -310,7 +309,7 @@ QString NormaliseOnExit(TEditFormat F, const QString& Text)
         int lo = 0, hi = 0;
         range(f.Kind, lo, hi);
         // A field that is not a number at all is as unusable as one out of range.
-        const qint64 v = kEditText::StrInt(t.mid(f.Pos - 1, f.Width), -1);
+        const qint64 v = kMath::Str_Int(t.mid(f.Pos - 1, f.Width), -1);
         if (v < lo || v > hi)
             return QString();
     }
@@ -319,10 +318,8 @@ QString NormaliseOnExit(TEditFormat F, const QString& Text)
 
 QChar DecimalSeparator()
 {
-    const QString s = kStr::Trim(QLocale().toString(1.1));
-    if (s.size() > 1 && (s[1] == u',' || s[1] == u'.'))
-        return s[1];
-    return u',';
+    const QChar d = kMath::Ondalik_Ayiraci();
+    return (d == u',' || d == u'.') ? d : QChar(u',');
 }
 
 QChar DigitGroupSeparator()

@@ -1,6 +1,7 @@
 #include "controls/KGrid.h"
 
 #include "controls/ColumnsProperties.h"
+#include "utility/kMath.h"
 #include "utility/kStr.h"
 
 #include <QAbstractButton>
@@ -167,7 +168,7 @@ void TKGrid::TBaseCaptions::SetCaptions(const QStringList& AValue)
     FGrid->Invalidate();
 }
 
-void TKGrid::TBaseCaptions::SetAlignment(kGridText::TTextAlignment AValue)
+void TKGrid::TBaseCaptions::SetAlignment(kGoruntu::TTextAlignment AValue)
 {
     if (FAlignment != AValue) {
         FAlignment = AValue;
@@ -622,9 +623,7 @@ void TKGrid::Set_Cell(int ACol, int ARow, const QString& AValue)
 
 qint64 TKGrid::Get_CellsInt(int ACol, int ARow) const
 {
-    bool Ok = false;
-    const qint64 V = kStr::Trim(Get_Cell(ACol, ARow)).toLongLong(&Ok);
-    return Ok ? V : 0;
+    return kMath::Str_Int(Get_Cell(ACol, ARow), 0);
 }
 
 void TKGrid::Set_CellsInt(int ACol, int ARow, qint64 AValue)
@@ -792,7 +791,7 @@ int TKGrid::GetFirstEmptyRow(bool Add_Row, TRowObject AObject)
 }
 
 void TKGrid::AddCol(bool Clear_Captions, const QString& ACaption, TColor Column_Color, int ColWidth,
-                    kGridText::TTextAlignment Data_Cells_Text_Alignment, bool Jump,
+                    kGoruntu::TTextAlignment Data_Cells_Text_Alignment, bool Jump,
                     const TGridFont* Font)
 {
     QStringList Captions = FCaptions->RowCaptions.Captions();
@@ -978,15 +977,15 @@ void TKGrid::DrawCaptionCell(QPainter& ACanvas, int ACol, int ARow, const QRect&
             Text = CC.Captions().at(ARow);
     }
     if (!Settings) {
-        kGridText::SetTextAlign(ACanvas, kGridText::talLeft, ARect, {}, QString(), false, false,
-                                true, QLatin1Char(' '));
+        kGoruntu::SetTextAlign(ACanvas, kGoruntu::talLeft, ARect, {}, QString(), false, false, true,
+                               QLatin1Char(' '));
         return;
     }
     ACanvas.setFont(Settings->Font().ToQFont());
     ACanvas.setPen(kGridColor::ToQColor(Settings->Font().Color, palette()));
-    kGridText::SetTextAlign(ACanvas, Settings->Alignment(), ARect, Settings->Margins().ToPoint(),
-                            kStr::Trim(Text), Settings->WordWrap(),
-                            Settings->TrimEnabledForMultiLines(), true, Settings->Seperator());
+    kGoruntu::SetTextAlign(ACanvas, Settings->Alignment(), ARect, Settings->Margins().ToPoint(),
+                           kStr::Trim(Text), Settings->WordWrap(),
+                           Settings->TrimEnabledForMultiLines(), true, Settings->Seperator());
 }
 
 void TKGrid::DrawCell(QPainter& ACanvas, int ACol, int ARow, const QRect& ARect,
@@ -1046,9 +1045,9 @@ void TKGrid::DrawCell(QPainter& ACanvas, int ACol, int ARow, const QRect& ARect,
         ACanvas.setFont(TextFont->ToQFont());
         QColor Pen = kGridColor::ToQColor(TextFont->Color, palette());
         ACanvas.setPen(Pen.isValid() ? Pen : WindowText);
-        kGridText::SetTextAlign(ACanvas, Item ? Item->Alignment : kGridText::talLeftCenter, ARect,
-                                Item ? Item->Margin() : QPoint(6, 6), Text, FWordWrap, false, false,
-                                QLatin1Char(' '));
+        kGoruntu::SetTextAlign(ACanvas, Item ? Item->Alignment : kGoruntu::talLeftCenter, ARect,
+                               Item ? Item->Margin() : QPoint(6, 6), Text, FWordWrap, false, false,
+                               QLatin1Char(' '));
         ACanvas.setPen(WindowText);
     }
     if (OnDrawCell)
@@ -1062,7 +1061,7 @@ void TKGrid::CellImageDraw(QPainter& ACanvas, const QPixmap& AImage, int LeftMar
     if (ACol < 0 || ACol >= FGridColumns->Count())
         return;
     const auto A = FGridColumns->Items(ACol).Visual().Alignment;
-    using namespace kGridText;
+    using namespace kGoruntu;
     if (A == talCenter && FInEditMode && FEditCell.Col == ACol && FEditCell.Row == ARow)
         return;
     if (A == talLeft || A == talLeftCenter || A == talCenter)

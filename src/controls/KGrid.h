@@ -88,8 +88,8 @@ public:
         virtual ~TBaseCaptions() = default;
         const QStringList& Captions() const { return FCaptions; }
         void SetCaptions(const QStringList& AValue);
-        kGridText::TTextAlignment Alignment() const { return FAlignment; }
-        void SetAlignment(kGridText::TTextAlignment AValue);
+        kGoruntu::TTextAlignment Alignment() const { return FAlignment; }
+        void SetAlignment(kGoruntu::TTextAlignment AValue);
         TCaptionMargins& Margins() { return FMargins; }
         const TCaptionMargins& Margins() const { return FMargins; }
         bool WordWrap() const { return FWordWrap; }
@@ -106,7 +106,7 @@ public:
 
     private:
         QStringList FCaptions;
-        kGridText::TTextAlignment FAlignment = kGridText::talLeftCenter;
+        kGoruntu::TTextAlignment FAlignment = kGoruntu::talLeftCenter;
         TCaptionMargins FMargins;
         bool FWordWrap = true;
         bool FTrimEnabledForMultiLines = true;
@@ -240,7 +240,7 @@ public:
     void ClearCol(int ACol);
     int GetFirstEmptyRow(bool Add_Row, TRowObject AObject);
     void AddCol(bool Clear_Captions, const QString& ACaption, TColor Column_Color, int ColWidth,
-                kGridText::TTextAlignment Data_Cells_Text_Alignment, bool Jump,
+                kGoruntu::TTextAlignment Data_Cells_Text_Alignment, bool Jump,
                 const TGridFont* Font);
     TRowObject Get_RowObject(int ARow) const;
     void Set_RowObject(int ARow, TRowObject AObject);

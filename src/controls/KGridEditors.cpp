@@ -386,8 +386,8 @@ void TKGrid::ShowColumnControl(int ACol, int ARow, const QString& Cell_Value)
     const int T = DataType(ACol);
     if (T < TDT::cdtComboBox || T > TDT::cdtComboBoxEx) {
         const auto& V = FGridColumns->Items(ACol).Visual();
-        const int H = qMin(kGridText::Text_Height(V.Font().ToQFont()) + 2, R.height());
-        using namespace kGridText;
+        const int H = qMin(kGoruntu::Satir_Yuksekligi(V.Font().ToQFont()) + 2, R.height());
+        using namespace kGoruntu;
         switch (V.Alignment) {
         case talLeft:
         case talLeftCenter:

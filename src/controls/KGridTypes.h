@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/GradPanel.h"
+#include "utility/widgets/kGoruntu.h"
 
 #include <QColor>
 #include <QFont>
@@ -8,7 +9,6 @@
 #include <QRect>
 #include <QString>
 
-class QPainter;
 class QPalette;
 
 // The grid's colours beside the common ones of kColor. System colours ($FF0000nn) stay
@@ -62,29 +62,3 @@ struct TGridFont
     QFont ToQFont() const;
     bool operator==(const TGridFont&) const = default;
 };
-
-// Text placement inside a cell or caption. The ordinals are part of the stored column
-// settings and must not be reordered.
-namespace kGridText {
-enum TTextAlignment
-{
-    talLeft,
-    talLeftCenter,
-    talRight,
-    talRightCenter,
-    talCenter,
-    talTopCenter,
-    talBottomLeft,
-    talBottomCenter,
-    talBottomRight
-};
-
-// Height of one drawn line in the font (measured on "Ğğç" so that accents and descenders fit).
-int Text_Height(const QFont& AFont, const QString& AText = QStringLiteral("Ğğç"));
-
-// Draws AText in ARect: split at line breaks, wrapped to the width (WordWrap), or split at
-// every Seperator in caption mode; placed by the alignment with the margins.
-void SetTextAlign(QPainter& APainter, TTextAlignment AAlignment, const QRect& ARect,
-                  const QPoint& AMargins, const QString& AText, bool AWordWrap,
-                  bool ALinesTrimEnabled, bool ACaptionText, QChar ASeperator);
-} // namespace kGridText

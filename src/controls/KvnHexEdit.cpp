@@ -1,14 +1,24 @@
 #include "controls/KvnHexEdit.h"
 
 #include "controls/Edit_Text.h"
+#include "utility/kStr.h"
 
 #include <QKeyEvent>
 
 namespace {
 
+// The text as a 64-bit pattern, so that sixteen F read as -1; 0 when it is no
+// hexadecimal number or does not fit.
+qint64 read64(const QString& Text)
+{
+    bool ok = false;
+    const quint64 v = kStr::Bosluk_At(Text).toULongLong(&ok, 16);
+    return ok ? static_cast<qint64>(v) : 0;
+}
+
 qint64 read32(const QString& Text)
 {
-    const qint64 v = kEditText::StrInt(QStringLiteral("$") + Text, 0);
+    const qint64 v = read64(Text);
     // More than eight significant digits do not fit 32 bits: not a number there.
     return (v < 0 || v > 0xFFFFFFFFLL) ? 0 : v;
 }
@@ -32,14 +42,7 @@ void TKvnHexEdit::toCapitals()
 
 void TKvnHexEdit::keyPressEvent(QKeyEvent* E)
 {
-    QChar key;
-    if (E->key() == Qt::Key_Backspace)
-        key = QChar(8);
-    else if ((E->modifiers() & Qt::ControlModifier) && E->key() >= Qt::Key_A &&
-             E->key() <= Qt::Key_Z)
-        key = QChar(E->key() - Qt::Key_A + 1);
-    else if (!E->text().isEmpty() && E->text()[0].unicode() >= 32)
-        key = E->text()[0];
+    QChar key = kEditText::TypedChar(E);
     if (key.isNull()) {
         // Caret and deletion keys produce no character and stay the edit's own.
         QLineEdit::keyPressEvent(E);
@@ -88,5 +91,5 @@ quint32 TKvnHexEdit::AsCardinal() const
 
 qint64 TKvnHexEdit::AsInt64() const
 {
-    return kEditText::StrInt(QStringLiteral("$") + text(), 0);
+    return read64(text());
 }

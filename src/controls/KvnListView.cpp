@@ -1,5 +1,6 @@
 #include "controls/KvnListView.h"
 
+#include "controls/MyComboBox.h"
 #include "controls/OrderEdit.h"
 
 #include <QComboBox>
@@ -35,8 +36,9 @@ void ApplyCharCase(QLineEdit* Edit, TKvnListView::TEditCharCase Case)
 
 TKvnListView::TInputControl::TInputControl(TKvnListView* AListView)
     : ListView(AListView), TextBox(std::make_unique<QLineEdit>()),
-      TimeEdit(std::make_unique<TOrderEdit>()), ComboBox(std::make_unique<QComboBox>())
+      TimeEdit(std::make_unique<TOrderEdit>()), ComboBox(std::make_unique<TMyComboBox>())
 {
+    ComboBox->Loaded();
     NextSubIndex = {-1, 0};
 }
 
@@ -422,15 +424,16 @@ bool TKvnListView::ShowDataControl(int AItemIndex, int ASubIndex)
         break;
     }
     case TDataType::dtComboBox: {
-        QComboBox* Combo = Input.ComboBox.get();
+        TMyComboBox* Combo = Input.ComboBox.get();
         if (Combo->isEditable())
             ApplyCharCase(Combo->lineEdit(), Sub.CharCase);
         PlaceEditor(Combo, AItemIndex, ASubIndex);
-        const int Found = Combo->findText(Sub.Text);
-        if (Found >= 0 || !Combo->isEditable())
-            Combo->setCurrentIndex(Found);
-        else
-            Combo->setEditText(Sub.Text);
+        if (Combo->SetValue(Sub.Text) < 0) {
+            if (Combo->isEditable())
+                Combo->setEditText(Sub.Text);
+            else
+                Combo->setCurrentIndex(-1);
+        }
         break;
     }
     }

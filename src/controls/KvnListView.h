@@ -11,8 +11,8 @@
 #include <limits>
 #include <memory>
 
-class QComboBox;
 class QLineEdit;
+class TMyComboBox;
 class TOrderEdit;
 
 // The program's list control in report style: rows with per-column texts,
@@ -86,7 +86,7 @@ public:
         TKvnListView* ListView;
         std::unique_ptr<QLineEdit> TextBox;
         std::unique_ptr<TOrderEdit> TimeEdit;
-        std::unique_ptr<QComboBox> ComboBox;
+        std::unique_ptr<TMyComboBox> ComboBox;
         TSubItem Item;
         TNextSubIndex NextSubIndex;
         bool ApplyCancel = false;

@@ -1,6 +1,7 @@
 #include "controls/Number_Edit.h"
 
 #include "controls/Control_Beep.h"
+#include "controls/Edit_Text.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -144,15 +145,7 @@ void TNumberEdit::keyPressEvent(QKeyEvent* E)
         OnKeyDown(this, key, E->modifiers());
     if (key == 0)
         return;
-    QChar ch;
-    if (E->key() == Qt::Key_Backspace)
-        ch = QChar(8);
-    else if (FCtrlBasili && E->key() >= Qt::Key_A && E->key() <= Qt::Key_Z)
-        ch = QChar(E->key() - Qt::Key_A + 1);
-    else if (E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter)
-        ch = QChar(13);
-    else if (!E->text().isEmpty() && E->text()[0].unicode() >= 32)
-        ch = E->text()[0];
+    QChar ch = kEditText::TypedChar(E);
     if (ch.isNull()) {
         QLineEdit::keyPressEvent(E);
         return;

@@ -2,6 +2,7 @@
 
 #include "controls/Control_Beep.h"
 #include "controls/Edit_Text.h"
+#include "utility/kMath.h"
 #include "utility/kStr.h"
 #include "utility/kZaman.h"
 
@@ -17,32 +18,17 @@ bool isDigit(QChar C)
     return C >= u'0' && C <= u'9';
 }
 
-// The character a key produces for the key-press rules. Control combinations
-// produce their control character (Ctrl+V is 22), so that formats which refuse
-// unknown keys also refuse clipboard shortcuts typed into them.
-QChar keyChar(const QKeyEvent* E)
+// Keeps a number within its digit limit by dropping its first (oldest) digit; a
+// sign stays in front.
+void limitDigits(QString& T, qsizetype Digits, int Limit)
 {
-    switch (E->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QChar(13);
-    case Qt::Key_Backspace:
-        return QChar(8);
-    case Qt::Key_Escape:
-        return QChar(27);
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return QChar();
-    default:
-        break;
-    }
-    if ((E->modifiers() & Qt::ControlModifier) && E->key() >= Qt::Key_A && E->key() <= Qt::Key_Z)
-        return QChar(E->key() - Qt::Key_A + 1);
-    const QString t = E->text();
-    if (t.isEmpty() || t[0].unicode() < 32 || t[0].unicode() == 127)
-        return QChar();
-    return t[0];
+    if (Limit <= 0 || Digits <= Limit)
+        return;
+    for (qsizetype i = 0; i < T.size(); ++i)
+        if (isDigit(T[i])) {
+            T.remove(i, 1);
+            return;
+        }
 }
 
 } // namespace
@@ -159,7 +145,7 @@ void TOrderEdit::textChangedByEdit()
 
 bool TOrderEdit::digitOutOfRange(QChar Digit) const
 {
-    const qint64 v = kEditText::StrInt(text() + Digit, 0);
+    const qint64 v = kMath::Str_Int(text() + Digit, 0);
     if (v > FEditType->MaxValue())
         return true;
     // A value below the minimum that is still shorter than it may grow into the
@@ -172,7 +158,7 @@ void TOrderEdit::keyPressEvent(QKeyEvent* E)
 {
     int key = E->key();
     const bool keyPasses = keyDown(key, E->modifiers());
-    QChar ch = keyChar(E);
+    QChar ch = kEditText::TypedChar(E);
     bool charPasses = true;
     QChar typed = ch;
     if (!ch.isNull())
@@ -198,6 +184,13 @@ bool TOrderEdit::keyDown(int& Key, Qt::KeyboardModifiers Shift)
             caretToEnd();
         return false;
     }
+    if (Key == Qt::Key_Delete && f != efNone) {
+        // Delete empties the value through the key-press rules, so the window's
+        // key-press handler sees it too.
+        QChar k(KeyClear);
+        ProcessKeyPress(k);
+        return false;
+    }
     if (kEditFormat::IsNumber(f)) {
         switch (Key) {
         case Qt::Key_Home:
@@ -214,11 +207,6 @@ bool TOrderEdit::keyDown(int& Key, Qt::KeyboardModifiers Shift)
                 t = kEditFormat::DigitGroups(t, NumberFraction(), NumberStep());
             setText(rightAligned(t));
             caretToEnd();
-            return false;
-        }
-        case Qt::Key_Delete: {
-            QChar k(KeyClear);
-            ProcessKeyPress(k);
             return false;
         }
         default:
@@ -243,11 +231,6 @@ bool TOrderEdit::keyDown(int& Key, Qt::KeyboardModifiers Shift)
                 dateTimeKeyPress(k);
             }
             return false;
-        case Qt::Key_Delete: {
-            QChar k(KeyClear);
-            ProcessKeyPress(k);
-            return false;
-        }
         default:
             return true;
         }
@@ -300,14 +283,7 @@ bool TOrderEdit::integerKeyPress(QChar Key)
     if (!isDigit(Key) && Key != u'+' && Key != u'-')
         return false;
     QString t = kStr::Trim(text()) + Key;
-    const int limit = FEditType->LengthInput();
-    if (limit > 0 && kEditText::DigitsOnly(t).size() > limit) {
-        for (qsizetype i = 0; i < t.size(); ++i)
-            if (isDigit(t[i])) {
-                t.remove(i, 1);
-                break;
-            }
-    }
+    limitDigits(t, kMath::Rakamlari_Al(t).size(), FEditType->LengthInput());
     setText(rightAligned(kEditFormat::IntegerPart(t, NumberFraction(), NumberStep())));
     caretToEnd();
     return false;
@@ -326,15 +302,8 @@ bool TOrderEdit::realKeyPress(QChar Key)
     if (!(isDigit(Key) || sign || Key == dec) || (sign && f == efCurrency))
         return false;
     QString t = kStr::Trim(text()) + Key;
-    const int limit = FEditType->LengthInput();
     const qsizetype at = t.indexOf(dec);
-    if (limit > 0 && kEditText::DigitsOnly(at < 0 ? t : t.left(at)).size() > limit) {
-        for (qsizetype i = 0; i < t.size(); ++i)
-            if (isDigit(t[i])) {
-                t.remove(i, 1);
-                break;
-            }
-    }
+    limitDigits(t, kMath::Rakamlari_Al(at < 0 ? t : t.left(at)).size(), FEditType->LengthInput());
     setText(rightAligned(
         kEditFormat::NormaliseNumber(f, t, FEditType->FractionSize(), dec, NumberStep())));
     caretToEnd();

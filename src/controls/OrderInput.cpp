@@ -156,50 +156,17 @@ TOrderInput::TOrderInput(QWidget* Parent)
         if (OnEnter)
             OnEnter(this);
     };
-    FEdit->OnExit = [this](QObject*) {
-        if (OnExit)
-            OnExit(this);
-    };
-    FEdit->OnChange = [this](QObject*) {
-        if (OnChange)
-            OnChange(this);
-    };
-    FEdit->OnKeyDown = [this](QObject*, int& Key, Qt::KeyboardModifiers Shift) {
-        if (OnKeyDown)
-            OnKeyDown(this, Key, Shift);
-    };
-    FEdit->OnKeyUp = [this](QObject*, int& Key, Qt::KeyboardModifiers Shift) {
-        if (OnKeyUp)
-            OnKeyUp(this, Key, Shift);
-    };
-    FEdit->OnKeyPress = [this](QObject*, QChar& Key) {
-        if (OnKeyPress)
-            OnKeyPress(this, Key);
-    };
-    FEdit->OnMouseDown = [this](QObject*, Qt::MouseButton B, Qt::KeyboardModifiers S, QPoint P) {
-        if (OnMouseDown)
-            OnMouseDown(this, B, S, P);
-    };
-    FEdit->OnMouseUp = [this](QObject*, Qt::MouseButton B, Qt::KeyboardModifiers S, QPoint P) {
-        if (OnMouseUp)
-            OnMouseUp(this, B, S, P);
-    };
-    FEdit->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers S, QPoint P) {
-        if (OnMouseMove)
-            OnMouseMove(this, S, P);
-    };
-    FEdit->OnClick = [this](QObject*) {
-        if (OnClick)
-            OnClick(this);
-    };
-    FEdit->OnDblClick = [this](QObject*) {
-        if (OnDblClick)
-            OnDblClick(this);
-    };
-    FEdit->OnContextPopup = [this](QObject*, QPoint P, bool& Handled) {
-        if (OnContextPopup)
-            OnContextPopup(this, P, Handled);
-    };
+    FEdit->OnExit = ForwardEvent(OnExit, this);
+    FEdit->OnChange = ForwardEvent(OnChange, this);
+    FEdit->OnKeyDown = ForwardEvent(OnKeyDown, this);
+    FEdit->OnKeyUp = ForwardEvent(OnKeyUp, this);
+    FEdit->OnKeyPress = ForwardEvent(OnKeyPress, this);
+    FEdit->OnMouseDown = ForwardEvent(OnMouseDown, this);
+    FEdit->OnMouseUp = ForwardEvent(OnMouseUp, this);
+    FEdit->OnMouseMove = ForwardEvent(OnMouseMove, this);
+    FEdit->OnClick = ForwardEvent(OnClick, this);
+    FEdit->OnDblClick = ForwardEvent(OnDblClick, this);
+    FEdit->OnContextPopup = ForwardEvent(OnContextPopup, this);
     layout(false);
 }
 

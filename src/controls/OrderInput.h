@@ -81,7 +81,7 @@ public:
     TNotifyEvent OnDblClick;
     TKeyEvent OnKeyUp;
     TMouseMoveEvent OnMouseMove;
-    std::function<void(QObject* Sender, QPoint MousePos, bool& Handled)> OnContextPopup;
+    TContextPopupEvent OnContextPopup;
 
 protected:
     void keyPressEvent(QKeyEvent* E) override;
@@ -156,7 +156,7 @@ public:
     TNotifyEvent OnExit;
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
-    std::function<void(QObject* Sender, QPoint MousePos, bool& Handled)> OnContextPopup;
+    TContextPopupEvent OnContextPopup;
     TKeyPressEvent OnKeyPress;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;

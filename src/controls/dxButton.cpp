@@ -349,11 +349,6 @@ void TdxButton::HookResized()
     update();
 }
 
-void TdxButton::HookFocusedChanged()
-{
-    TdxCustomControl::HookFocusedChanged();
-}
-
 void TdxButton::paintEvent(QPaintEvent*)
 {
     QPainter P(this);

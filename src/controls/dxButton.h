@@ -186,7 +186,6 @@ public:
     const QImage& HighlightPicture() const { return FHlGradient; }
 
     void HookResized() override;
-    void HookFocusedChanged() override;
     void Click() { DoClick(); }
 
     int Tag = 0;

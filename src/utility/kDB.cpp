@@ -384,9 +384,8 @@ TRecordsetField& TQuery::FieldByName(const QString& FieldName)
             col = i;
     if (col < 0)
         throw EDBError(QStringLiteral("Alan bulunamadı: %1").arg(FieldName), SQLITE_ERROR);
-    if (Bof() || Eof())
-        throw EDBError(QStringLiteral("Geçerli kayıt yok"), SQLITE_ERROR);
-    FRSF.SetValue(FRows[size_t(FRow)][size_t(col)]);
+    // Without a current row (an empty one-row table) a field reads as NULL, so as 0 or empty.
+    FRSF.SetValue(Bof() || Eof() ? QVariant() : FRows[size_t(FRow)][size_t(col)]);
     return FRSF;
 }
 

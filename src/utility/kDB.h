@@ -112,6 +112,7 @@ public:
     QStringList FieldNames() const { return FColumns; }
     bool HasField(const QString& FieldName) const;
     // The same field object on every call; a later call overwrites the value read before.
+    // An unknown name raises; with no current row the value is NULL.
     TRecordsetField& FieldByName(const QString& FieldName);
 
 private:

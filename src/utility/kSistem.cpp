@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
+#include <QUuid>
 #include <cstdio>
 #include <map>
 #include <unistd.h>
@@ -209,6 +210,18 @@ bool Dizin_Olustur(const QString& Klasor)
     if (IsDirectory(Klasor))
         return true;
     return !Klasor.trimmed().isEmpty() && QDir().mkpath(Klasor);
+}
+
+bool Dizin_Sil(const QString& Klasor)
+{
+    if (Klasor.trimmed().isEmpty() || !IsDirectory(Klasor))
+        return false;
+    return QDir(Klasor).removeRecursively();
+}
+
+QString NewGuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }
 
 QString Slash_Ekle(const QString& S)

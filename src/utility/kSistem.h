@@ -100,6 +100,11 @@ qint64 FileSize(const QString& Dosya);
 bool IsDirectory(const QString& Dosya);
 bool Dizin_Olustur(const QString& Klasor);
 
+// Deletes a folder with everything in it; true when it is gone.
+bool Dizin_Sil(const QString& Klasor);
+// A new GUID as text ("{xxxxxxxx-...}").
+QString NewGuid();
+
 // "/" appended unless empty or already there.
 QString Slash_Ekle(const QString& S);
 // The folder part of the trimmed name with a trailing "/"; empty for a bare name.

@@ -20,7 +20,7 @@ TColumnRecord SchoolColumn0Record()
     R.MarginX = 4;
     R.MarginY = 4;
     R.ColWidth = 83;
-    R.Alignment = kGridText::talLeftCenter;
+    R.Alignment = kGoruntu::talLeftCenter;
     R.Color = kGridColor::clWindow;
     R.Font.Charset = 1;
     R.Font.Color = kGridColor::clBlack;

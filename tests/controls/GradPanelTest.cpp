@@ -285,3 +285,19 @@ TEST(GradPanelTest, ClicksOnlyOnALeftReleaseInside)
     QTest::mouseClick(&Panel, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(Clicks, 1);
 }
+
+TEST(GradPanelTest, PresetsRewriteTheScheme)
+{
+    TGradPanel Panel;
+    Panel.SetPresets(TGradPanel::TPreset::GoldCoast);
+    EXPECT_EQ(Panel.BeginColor(), 0x00FFFF);
+    EXPECT_EQ(Panel.EndColor(), 0x008080);
+    EXPECT_EQ(Panel.GradientStyle(), TGradPanel::TGradientStyle::gsVertical);
+    EXPECT_EQ(Panel.TextShadeType(), TGradPanel::TShadeType::stHeavy);
+    EXPECT_TRUE(Panel.font().bold());
+    EXPECT_TRUE(Panel.SwapColors());
+    Panel.SetPresets(TGradPanel::TPreset::BrassedOff);
+    EXPECT_EQ(Panel.GradientStyle(), TGradPanel::TGradientStyle::gsElliptic);
+    EXPECT_EQ(Panel.TextStyle(), TGradPanel::TTextStyle::tsNormal);
+    EXPECT_FALSE(Panel.SwapColors());
+}

@@ -46,7 +46,7 @@ protected:
             R.ColWidth = C == 0 ? 40 : 80;
             R.MarginX = 4;
             R.MarginY = 4;
-            R.Alignment = kGridText::talLeftCenter;
+            R.Alignment = kGoruntu::talLeftCenter;
             R.DataType = Types[C];
             Records << R;
         }

@@ -1,5 +1,6 @@
 #include "controls/KvnListView.h"
 
+#include "controls/MyComboBox.h"
 #include "controls/OrderEdit.h"
 
 #include <QComboBox>
@@ -319,7 +320,7 @@ TEST_F(KvnListViewEditorTest, ComboEditorAppliesTheChosenText)
     List.OnBeforeShowDataControl = [](QObject*, TLV::TSubItem& Sub, bool&) {
         Sub.DataType = TLV::TDataType::dtComboBox;
     };
-    QComboBox* Combo = List.InputControl().ComboBox.get();
+    TMyComboBox* Combo = List.InputControl().ComboBox.get();
     Combo->addItems({QStringLiteral("not 1"), QStringLiteral("Pazartesi")});
     List.ShowDataControl(1, 1);
     ASSERT_EQ(Combo->parentWidget(), List.viewport());

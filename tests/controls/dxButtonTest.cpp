@@ -168,3 +168,28 @@ TEST(dxButtonTest, LockedButtonDefersRepaintsAndReportsItsVersion)
     B.UnlockUpdate();
     EXPECT_FALSE(B.IsLocked());
 }
+
+TEST(dxButtonTest, DisabledButtonGreysItsGlyph)
+{
+    QPixmap Glyph(8, 8);
+    Glyph.fill(QColor(255, 0, 0));
+    auto GreyPixels = [&](bool Enabled) {
+        TdxButton B;
+        B.resize(80, 30);
+        B.SetCaption(QStringLiteral("Zil"));
+        B.SetGlyph(Glyph);
+        B.SetSpacing({4, 0}); // clear of the caption, so no glyph pixel is drawn over
+        B.setEnabled(Enabled);
+        const QImage I = B.grab().toImage();
+        int Grey = 0, Red = 0;
+        for (int Y = 0; Y < I.height(); ++Y)
+            for (int X = 0; X < I.width(); ++X) {
+                // ((255 + 0 + 0) / 3) / 2 + 96
+                Grey += QColor(I.pixel(X, Y)) == QColor(138, 138, 138);
+                Red += QColor(I.pixel(X, Y)) == QColor(255, 0, 0);
+            }
+        return std::pair{Grey, Red};
+    };
+    EXPECT_EQ(GreyPixels(true), (std::pair{0, 64}));
+    EXPECT_EQ(GreyPixels(false), (std::pair{64, 0}));
+}

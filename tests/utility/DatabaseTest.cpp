@@ -316,11 +316,14 @@ TEST_F(Database, RecordsetMovesBothWays)
     EXPECT_EQ(rs.AsInteger(QStringLiteral("Size")), 2);
     rs.Move(5, 0);
     EXPECT_TRUE(rs.Eof());
-    EXPECT_THROW(rs.AsInteger(QStringLiteral("Size")), kDB::EDBError) << "no current row";
+    EXPECT_EQ(rs.AsInteger(QStringLiteral("Size")), 0) << "no current row reads as NULL";
+    EXPECT_THROW(rs.AsInteger(QStringLiteral("Sise")), kDB::EDBError);
 
     auto empty = kDB::CreateQuery(db, QStringLiteral("SELECT * FROM Songs WHERE 0;"), true);
     EXPECT_TRUE(empty->Bof());
     EXPECT_TRUE(empty->Eof());
+    EXPECT_EQ(empty->FieldByName(QStringLiteral("Size")).AsLargeInt(), 0)
+        << "an empty one-row table reads as 0";
     EXPECT_EQ(kDB::RecordCount(db, QStringLiteral("Songs")), 3);
     EXPECT_TRUE(kDB::DestroyDataSet(empty));
     EXPECT_EQ(empty, nullptr);

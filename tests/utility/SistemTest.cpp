@@ -243,6 +243,22 @@ TEST(Files, CopyKeepsNamesAndNeverLosesTheDestination)
     EXPECT_EQ(readFile(moved), "new");
 }
 
+TEST(Folders, DeleteATreeAndMakeGuids)
+{
+    QTemporaryDir dir;
+    const QString tree = dir.filePath(QStringLiteral("a"));
+    ASSERT_TRUE(kSistem::Dizin_Olustur(tree + QStringLiteral("/b/c")));
+    writeFile(tree + QStringLiteral("/b/c/f"), "x");
+    EXPECT_TRUE(kSistem::Dizin_Sil(tree));
+    EXPECT_FALSE(QFileInfo::exists(tree));
+    EXPECT_FALSE(kSistem::Dizin_Sil(tree));
+    EXPECT_FALSE(kSistem::Dizin_Sil(QString()));
+    const QString g = kSistem::NewGuid();
+    EXPECT_EQ(g.size(), 38);
+    EXPECT_TRUE(g.startsWith(QLatin1Char('{')));
+    EXPECT_NE(g, kSistem::NewGuid());
+}
+
 TEST(Folders, TempAndProgramFoldersEndInASlash)
 {
     EXPECT_TRUE(kSistem::Sistem_Temp_Klasoru().endsWith(QLatin1Char('/')));

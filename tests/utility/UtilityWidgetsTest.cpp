@@ -457,6 +457,23 @@ TEST(Goruntu, ResizeAndCopy)
     EXPECT_EQ(qAlpha(empty.pixel(1, 1)), 0);
 }
 
+TEST(Goruntu, ImageFromAListOnItsBackground)
+{
+    QImage icon(4, 4, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    icon.setPixel(1, 1, qRgb(0, 0, 255));
+    const QList<QImage> list = {QImage(), icon};
+    QImage dest;
+    kGoruntu::GetImage(list, 1, dest, QColor(255, 0, 255));
+    ASSERT_EQ(dest.size(), QSize(4, 4));
+    EXPECT_EQ(dest.pixel(1, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(dest.pixel(0, 0), qRgb(255, 0, 255));
+    const QImage before = dest;
+    kGoruntu::GetImage(list, 5, dest, Qt::red);
+    kGoruntu::GetImage(list, 0, dest, Qt::red);
+    EXPECT_EQ(dest, before);
+}
+
 TEST(Goruntu, Colours)
 {
     EXPECT_EQ(kGoruntu::Renk_Karistir(QColor(0, 100, 255), QColor(255, 0, 1)),

@@ -186,6 +186,20 @@ void Region_Image(QWidget* Handle, const QImage& Image)
                  QColor::fromRgba(Image.convertToFormat(QImage::Format_ARGB32).pixel(0, 0)));
 }
 
+void GetImage(const QList<QImage>& Images, int ImageIndex, QImage& Dest,
+              const QColor& ATransparentColor)
+{
+    if (ImageIndex < 0 || ImageIndex >= Images.size() || Images[ImageIndex].isNull())
+        return;
+    const QImage& src = Images[ImageIndex];
+    QImage out(src.size(), QImage::Format_ARGB32);
+    out.fill(ATransparentColor.isValid() ? ATransparentColor : QColor(Qt::transparent));
+    QPainter p(&out);
+    p.drawImage(0, 0, src);
+    p.end();
+    Dest = out;
+}
+
 QImage Bos_Goruntu(int Genislik, int Yukseklik)
 {
     QImage img(qMax(0, Genislik), qMax(0, Yukseklik), QImage::Format_ARGB32);

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -58,6 +59,11 @@ void SetTextAlign(QPainter& ACanvas, TTextAlignment Alignment, const QRect& Rect
 // the colour given) are cut away.
 void Region_Image(QWidget* Handle, const QImage& Image);
 void Region_Image(QWidget* Handle, const QImage& Image, const QColor& TransparentColor);
+
+// The picture at ImageIndex of a list drawn on a background of ATransparentColor (an invalid
+// colour leaves the background transparent); Dest stays as it was for an index outside the list.
+void GetImage(const QList<QImage>& Images, int ImageIndex, QImage& Dest,
+              const QColor& ATransparentColor);
 
 // A new empty (transparent) picture of that size.
 QImage Bos_Goruntu(int Genislik, int Yukseklik);
