@@ -109,9 +109,18 @@ struct TPenKeeper
 void GradientDraw(QPainter& Canvas, const QRect& ARect, TColor FromColor, TColor DiffColor,
                   TGradientDrawType DrawType)
 {
-    const int L = ARect.left(), T = ARect.top(), W = ARect.width(), H = ARect.height();
+    GradientDraw(Canvas, TBounds::Bound(ARect.left(), ARect.top(), ARect.width(), ARect.height()),
+                 FromColor, DiffColor, DrawType);
+}
+
+void GradientDraw(QPainter& Canvas, const TBounds& ABounds, TColor FromColor, TColor DiffColor,
+                  TGradientDrawType DrawType)
+{
+    const int L = ABounds.Left, T = ABounds.Top, W = ABounds.Width, H = ABounds.Height;
     switch (DrawType) {
     case TGradientDrawType::gdtHorizontal:
+        // Through the last row: the bounds' Bottom is the last row itself, and
+        // stopping there would leave that row unpainted.
         DrawHorizontal(Canvas, L, T, T + H, W, FromColor, DiffColor);
         break;
     case TGradientDrawType::gdtVertical:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utility/Evrensel_Tipler.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -53,6 +55,8 @@ int MulDv(int nNumber, int nNumerator, int nDenominator);
 TRGBColors GetRGBColors(TColor FromColor, TColor DiffColor);
 
 void GradientDraw(QPainter& Canvas, const QRect& ARect, TColor FromColor, TColor DiffColor,
+                  TGradientDrawType DrawType);
+void GradientDraw(QPainter& Canvas, const TBounds& ABounds, TColor FromColor, TColor DiffColor,
                   TGradientDrawType DrawType);
 void DrawHorizontal(QPainter& Canvas, int Left, int Top, int Bottom, int Width, TColor FromColor,
                     TColor DiffColor);

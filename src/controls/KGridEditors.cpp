@@ -1,6 +1,7 @@
 // In-cell editors and the keyboard of TKGrid.
 
 #include "controls/ColumnsProperties.h"
+#include "controls/EditDate.h"
 #include "controls/GridComboBox.h"
 #include "controls/KGrid.h"
 #include "controls/OrderEdit.h"
@@ -283,13 +284,20 @@ QWidget* TKGrid::AddWinControl(int ACol)
         Editor = Combo;
         break;
     }
-    case TDT::cdtDateTimePicker:
-    case TDT::cdtEditDate: {
+    case TDT::cdtDateTimePicker: {
         auto* Date = new QDateEdit(viewport());
         Date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         Date->setCalendarPopup(true);
         Editor = Date;
         break;
+    }
+    case TDT::cdtEditDate: {
+        auto* Date = new TEditDate(viewport());
+        // Keys and focus reach the date edit and its calendar button, not their frame.
+        Date->Edit()->installEventFilter(this);
+        Date->Picker()->installEventFilter(this);
+        Date->hide();
+        return Date;
     }
     case TDT::cdtButton: {
         auto* Button = new QPushButton(viewport());
@@ -344,12 +352,18 @@ void TKGrid::LoadEditor(int ACol, int ARow, const QString& Cell_Value, bool AFir
     } else if (T == TDT::cdtComboBoxEx) {
         static_cast<TGridComboBoxEx*>(Editor)->SetValue(Cell_Value);
         SetEditorLook(Editor, Color, Font);
-    } else if (T == TDT::cdtDateTimePicker || T == TDT::cdtEditDate) {
+    } else if (T == TDT::cdtDateTimePicker) {
         if (!AFirstLoad)
             return;
-        const QDate D = ParseDate(Cell_Value);
-        static_cast<QDateEdit*>(Editor)->setDate(D);
+        static_cast<QDateEdit*>(Editor)->setDate(ParseDate(Cell_Value));
         SetEditorLook(Editor, Color, Font);
+    } else if (T == TDT::cdtEditDate) {
+        if (!AFirstLoad)
+            return;
+        auto* D = static_cast<TEditDate*>(Editor);
+        D->setDate(kZaman::Sistem_Tarih_Kalibi(Cell_Value, QStringLiteral("2000")));
+        D->setColor(Color);
+        D->setFont(Font);
     } else if (T == TDT::cdtButton) {
         auto* B = static_cast<QPushButton*>(Editor);
         if (!kStr::Trim(Cell_Value).isEmpty())
@@ -446,8 +460,11 @@ std::optional<QString> TKGrid::EditorValue(int ACol) const
     case TDT::cdtComboBoxEx:
         return static_cast<QComboBox*>(Editor)->currentText();
     case TDT::cdtDateTimePicker:
-    case TDT::cdtEditDate:
         return DateText(static_cast<QDateEdit*>(Editor)->date());
+    case TDT::cdtEditDate: {
+        const TDateTime D = static_cast<TEditDate*>(Editor)->Date();
+        return D.isZero() ? QString() : kZaman::Normal_Tarih_Kalibi(D);
+    }
     case TDT::cdtHex: {
         const QString V =
             kStr::Trim(kStr::Trim(static_cast<QLineEdit*>(Editor)->text()).left(2)).toUpper();
@@ -511,7 +528,8 @@ void TKGrid::FocusGridClosingEditor()
     // Without an active window no focus change is delivered: close as the exit would.
     if (FExitRuns == Before && FInEditMode && Editor) {
         QFocusEvent Out(QEvent::FocusOut, Qt::OtherFocusReason);
-        QCoreApplication::sendEvent(Editor, &Out);
+        auto* Date = qobject_cast<TEditDate*>(Editor);
+        QCoreApplication::sendEvent(Date ? static_cast<QWidget*>(Date->Edit()) : Editor, &Out);
     }
 }
 
@@ -556,7 +574,10 @@ bool TKGrid::EditorKeyPress(QWidget* AEditor, QKeyEvent* AEvent)
     if (T == TDT::cdtHex)
         return HexKeyPress(AEditor, AEvent, Text.at(0));
     QString Value;
-    if (auto* Line = qobject_cast<QLineEdit*>(AEditor))
+    auto* EditDate = qobject_cast<TEditDate*>(AEditor);
+    if (EditDate)
+        Value = EditDate->Value();
+    else if (auto* Line = qobject_cast<QLineEdit*>(AEditor))
         Value = IsOrderEditType(T) ? kStr::Trim(Line->text()) : Line->text();
     else if (auto* Combo = qobject_cast<QComboBox*>(AEditor))
         Value = Combo->currentText();
@@ -565,7 +586,9 @@ bool TKGrid::EditorKeyPress(QWidget* AEditor, QKeyEvent* AEvent)
     const QString Before = Value;
     RaiseChange(AEditor, Col(), Row(), Value);
     if (Value != Before) {
-        if (auto* Line = qobject_cast<QLineEdit*>(AEditor))
+        if (EditDate)
+            EditDate->setValue(Value);
+        else if (auto* Line = qobject_cast<QLineEdit*>(AEditor))
             Line->setText(IsOrderEditType(T) ? kStr::Trim(Value) : Value);
         else if (auto* Combo = qobject_cast<QComboBox*>(AEditor))
             Combo->setCurrentIndex(Combo->findText(Value));
@@ -631,16 +654,24 @@ bool TKGrid::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AWatched == FCorner && AEvent->type() == QEvent::Paint)
         return PaintCorner(FCorner);
-    auto* Editor = qobject_cast<QWidget*>(AWatched);
-    if (Editor && Editor->parentWidget() == viewport()) {
-        if (AEvent->type() == QEvent::KeyPress && !qobject_cast<QPushButton*>(Editor))
+    // The editor is the child of the viewport that holds the watched widget.
+    auto* Watched = qobject_cast<QWidget*>(AWatched);
+    QWidget* Editor = Watched;
+    while (Editor && Editor->parentWidget() != viewport())
+        Editor = Editor->parentWidget();
+    if (Editor) {
+        if (AEvent->type() == QEvent::KeyPress && !qobject_cast<QPushButton*>(Watched))
             return EditorKeyPress(Editor, static_cast<QKeyEvent*>(AEvent));
         if (AEvent->type() == QEvent::FocusOut) {
             const auto Reason = static_cast<QFocusEvent*>(AEvent)->reason();
             if (Reason == Qt::PopupFocusReason || Reason == Qt::ActiveWindowFocusReason)
                 return false;
+            // Moving between the parts of one editor is not leaving it.
+            QWidget* Now = QApplication::focusWidget();
+            if (Now && Now != Watched && Editor->isAncestorOf(Now))
+                return false;
             // The editor's own exit rules (padding a time, say) run before its text is read.
-            static_cast<QObject*>(Editor)->event(AEvent);
+            static_cast<QObject*>(Watched)->event(AEvent);
             if (QApplication::focusWidget() == this)
                 FFocusFromEditor = true;
             EditorExit(Editor);
@@ -815,8 +846,10 @@ void TKGrid::TypingStep(QChar Key, QString Value)
     ShowColumnControl(C, R, Value);
     if (!FInEditMode)
         return;
+    // To the part of the editor that takes keys (the date edit holds an edit and a button).
+    QWidget* Target = Editor->focusWidget() ? Editor->focusWidget() : Editor;
     QCoreApplication::postEvent(
-        Editor, new QKeyEvent(QEvent::KeyPress, FTypedKey, FTypedModifiers, QString(Key)));
+        Target, new QKeyEvent(QEvent::KeyPress, FTypedKey, FTypedModifiers, QString(Key)));
     ProcessMessagesOnce();
 }
 

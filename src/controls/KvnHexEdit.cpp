@@ -54,8 +54,12 @@ void TKvnHexEdit::keyPressEvent(QKeyEvent* E)
         key = QChar();
     if (OnKeyPress)
         OnKeyPress(this, key);
-    if (key.isNull())
+    if (key.isNull()) {
+        // A refused Escape still reaches the window, which closes a dialog with it.
+        if (E->key() == Qt::Key_Escape)
+            E->ignore();
         return;
+    }
     if (key == QChar(8)) {
         QLineEdit::keyPressEvent(E);
         return;

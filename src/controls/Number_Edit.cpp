@@ -155,6 +155,9 @@ void TNumberEdit::keyPressEvent(QKeyEvent* E)
         if (!isDigit(ch) && ch != u'-' && ch != QChar(8)) {
             if (OnKeyPress)
                 OnKeyPress(this, ch);
+            // A dropped Escape still reaches the window, which closes a dialog with it.
+            if (E->key() == Qt::Key_Escape)
+                E->ignore();
             return;
         }
         const int caret = hasSelectedText() ? selectionStart() : cursorPosition();

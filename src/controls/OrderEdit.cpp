@@ -163,8 +163,12 @@ void TOrderEdit::keyPressEvent(QKeyEvent* E)
     QChar typed = ch;
     if (!ch.isNull())
         charPasses = ProcessKeyPress(typed);
-    if (!keyPasses || !charPasses)
+    if (!keyPasses || !charPasses) {
+        // A refused Escape still reaches the window, which closes a dialog with it.
+        if (E->key() == Qt::Key_Escape)
+            E->ignore();
         return;
+    }
     if (!ch.isNull() && typed != ch) {
         // A handler replaced the key: the edit receives the replacement.
         QKeyEvent replaced(E->type(), 0, E->modifiers() & ~Qt::ControlModifier, QString(typed));

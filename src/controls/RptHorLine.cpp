@@ -1,6 +1,7 @@
 #include "controls/RptHorLine.h"
 
 #include "utility/kStr.h"
+#include "utility/widgets/kEkran.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -49,7 +50,7 @@ void TRptCustomDraw::CheckNameRpt()
 {
     const QString Own = Folded(FNameRpt);
     if (!Own.isEmpty() && FNameRpt.trimmed() != objectName()) {
-        QWidget* Form = window();
+        QWidget* Form = kEkran::GetParentForm(this, false);
         for (TRptCustomDraw* Other : Form->findChildren<TRptCustomDraw*>()) {
             if (Other != this && Folded(Other->FNameRpt) == Own) {
                 FNameRpt.clear();

@@ -14,12 +14,6 @@ namespace {
 const QString kSection = QStringLiteral("Settings");
 const QString kDataFolderKey = QStringLiteral("prm1");
 
-QString withSlash(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder
-                                                                 : folder + QLatin1Char('/');
-}
-
 // The digits of a text read as a number; no digits read as 0.
 int digitsValue(const QString& text)
 {
@@ -98,7 +92,7 @@ bool TVeritabani::Test_Connection(const QString& Folder)
 {
     try {
         kDB::TConnection test;
-        test.Open(withSlash(Folder) + DB_Dosya_Adi, true, Get_DB_Password());
+        test.Open(kStr::Slash_Ekle(Folder) + DB_Dosya_Adi, true, Get_DB_Password());
         return test.Connected();
     } catch (const std::exception&) {
         return false;
@@ -116,7 +110,7 @@ QString TVeritabani::Schema()
 
 void TVeritabani::CreateDatabase(const QString& Folder)
 {
-    const QString folder = withSlash(Folder);
+    const QString folder = kStr::Slash_Ekle(Folder);
     if (!QDir().mkpath(folder))
         throw kDB::EDBError(QStringLiteral("Klasör oluşturulamadı: %1").arg(folder));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -143,7 +137,7 @@ void TVeritabani::LoadSettings(bool FromDB)
     } catch (const std::exception&) {
         folder.clear(); // an unreadable settings file means the default folder
     }
-    Settings.Data_Konumu = kStr::Trim(folder).isEmpty() ? Data_Konumu() : withSlash(folder);
+    Settings.Data_Konumu = kStr::Trim(folder).isEmpty() ? Data_Konumu() : kStr::Slash_Ekle(folder);
 
     if (FromDB) {
         auto q = CreateQuery(QStringLiteral("SELECT * FROM Genel;"));

@@ -1,5 +1,7 @@
 #include "utility/kSistem.h"
 
+#include "utility/kStr.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -226,7 +228,7 @@ QString NewGuid()
 
 QString Slash_Ekle(const QString& S)
 {
-    return S.isEmpty() || S.endsWith(QLatin1Char('/')) ? S : S + QLatin1Char('/');
+    return kStr::Slash_Ekle(S);
 }
 
 QString ExtractFilePath(const QString& FileName)

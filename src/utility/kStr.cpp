@@ -314,8 +314,9 @@ QString Slash_Ekle(const QString& S)
 
 void Slash_Kontrol(QString& S)
 {
-    if (!S.isEmpty() && !S.endsWith(u'\\'))
-        S.append(u'\\');
+    // Folders of this platform end in "/".
+    if (!S.isEmpty() && !S.endsWith(u'/'))
+        S.append(u'/');
 }
 
 QString CopyEx(const QString& Source, int APos, int ACount)

@@ -301,3 +301,17 @@ TEST(GradPanelTest, PresetsRewriteTheScheme)
     EXPECT_EQ(Panel.TextStyle(), TGradPanel::TTextStyle::tsNormal);
     EXPECT_FALSE(Panel.SwapColors());
 }
+
+TEST(GradientTest, BoundsFormCoversExactlyTheBounds)
+{
+    using T = kGradient::TGradientDrawType;
+    for (T Type : {T::gdtHorizontal, T::gdtVertical, T::gdtVertCenter, T::gdtHorCenter}) {
+        QImage Image = Blank();
+        {
+            QPainter P(&Image);
+            kGradient::GradientDraw(P, TBounds::Bound(3, 4, 20, 10), Red, Blue, Type);
+        }
+        EXPECT_EQ(TouchedRows(Image), Range(4, 14)) << int(Type);
+        EXPECT_EQ(TouchedColumns(Image), Range(3, 23)) << int(Type);
+    }
+}

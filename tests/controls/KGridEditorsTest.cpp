@@ -1,4 +1,5 @@
 #include "controls/ColumnsProperties.h"
+#include "controls/EditDate.h"
 #include "controls/GridComboBox.h"
 #include "controls/KGrid.h"
 
@@ -402,17 +403,36 @@ namespace {
 
 TEST_F(GridWindow, DateCellsReadTheShortCenturyAndWriteFourDigitYears)
 {
-    for (int Type : {int(DT::cdtDateTimePicker), int(DT::cdtEditDate)}) {
-        Grid->GridColumns().Items(ColText).Cell().DataType = TColumnCellDataType(Type);
+    for (int DataType : {int(DT::cdtDateTimePicker), int(DT::cdtEditDate)}) {
+        Grid->GridColumns().Items(ColText).Cell().DataType = TColumnCellDataType(DataType);
         Grid->AddControls();
         Cell(ColText, 1);
         Grid->Set_Cell(ColText, 1, QStringLiteral("5.3.24"));
         Key(Qt::Key_F2);
-        auto* Date = qobject_cast<QDateEdit*>(Grid->ColumnControl(ColText));
-        ASSERT_NE(Date, nullptr);
-        EXPECT_EQ(Date->date(), QDate(2024, 3, 5));
+        if (DataType == DT::cdtEditDate) {
+            auto* Date = qobject_cast<TEditDate*>(Grid->ColumnControl(ColText));
+            ASSERT_NE(Date, nullptr);
+            EXPECT_TRUE(Date->Edit()->hasFocus());
+            EXPECT_EQ(Date->Value(), QStringLiteral("05.03.2024"));
+        } else {
+            auto* Date = qobject_cast<QDateEdit*>(Grid->ColumnControl(ColText));
+            ASSERT_NE(Date, nullptr);
+            EXPECT_EQ(Date->date(), QDate(2024, 3, 5));
+        }
         Key(Qt::Key_Return);
-        EXPECT_EQ(Grid->Get_Cell(ColText, 1), QStringLiteral("05.03.2024")) << Type;
+        EXPECT_FALSE(Grid->InEditMode());
+        EXPECT_EQ(Grid->Get_Cell(ColText, 1), QStringLiteral("05.03.2024")) << DataType;
+        // A typed digit starts a new date in the editor.
+        Cell(ColText, 1);
+        QStringList Seen;
+        Grid->OnGridChange = [&](TKGrid*, QWidget*, int, int, QString& V) { Seen << V; };
+        Type(QStringLiteral("1"));
+        EXPECT_TRUE(Grid->InEditMode()) << DataType;
+        EXPECT_EQ(Grid->Get_Cell(ColText, 1), QString()) << DataType;
+        EXPECT_EQ(Seen.size(), 1) << DataType;
+        Grid->OnGridChange = nullptr;
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Grid->Get_Cell(ColText, 1), QString()) << DataType;
     }
 }
 

@@ -469,3 +469,38 @@ TEST(OrderEditFormats, MasksFieldsAndCursorPositions)
 }
 
 } // namespace
+
+#include "controls/KvnHexEdit.h"
+#include "controls/Number_Edit.h"
+
+#include <QDialog>
+
+namespace {
+
+template <class Edit> void expectEscapeClosesTheDialog(void (*Setup)(Edit*))
+{
+    QDialog d;
+    auto* layout = new QVBoxLayout(&d);
+    auto* e = new Edit;
+    layout->addWidget(e);
+    Setup(e);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(EditWindow::Focus(e));
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible()) << Edit::staticMetaObject.className();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+TEST(EditsInDialogs, EscapeStillClosesTheDialog)
+{
+    expectEscapeClosesTheDialog<TOrderEdit>(
+        [](TOrderEdit* e) { e->EditType()->setInputFormat(efTimeHrMinSec); });
+    expectEscapeClosesTheDialog<TOrderEdit>(
+        [](TOrderEdit* e) { e->EditType()->setInputFormat(efNumber); });
+    expectEscapeClosesTheDialog<TNumberEdit>([](TNumberEdit*) {});
+    expectEscapeClosesTheDialog<TKvnHexEdit>([](TKvnHexEdit*) {});
+}
+
+} // namespace

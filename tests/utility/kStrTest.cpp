@@ -134,8 +134,8 @@ TEST(kStr, PaddingAndCutting)
     EXPECT_EQ(kStr::Saga_Yanastir(QStringLiteral(" 7\t"), 3, u' '), QStringLiteral("  7"));
     EXPECT_EQ(kStr::Sola_Yanastir(QStringLiteral(" ab "), 4, u'*'), QStringLiteral("ab**"));
     EXPECT_EQ(kStr::Sola_Yanastir(12345, 2, u'*'), QStringLiteral("12"));
-    EXPECT_EQ(kStr::Slash_Ekle(QStringLiteral("a")), QStringLiteral("a\\"));
-    EXPECT_EQ(kStr::Slash_Ekle(QStringLiteral("a\\")), QStringLiteral("a\\"));
+    EXPECT_EQ(kStr::Slash_Ekle(QStringLiteral("a")), QStringLiteral("a/"));
+    EXPECT_EQ(kStr::Slash_Ekle(QStringLiteral("a/")), QStringLiteral("a/"));
     EXPECT_EQ(kStr::Slash_Ekle(QString()), QString());
 
     struct Case
