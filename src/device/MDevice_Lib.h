@@ -1,12 +1,28 @@
 #pragma once
 
+#include "device/Wave_Header.h"
 #include "utility/DateTime.h"
 #include "utility/TList.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <memory>
 
-// The device command library. The record types it shares with the
-// application model come first.
+class QIODevice;
+class QObject;
+class TAHaberlesme;
+class TLinkClock;
+
+// The device command library: one operation per device command. Every
+// operation takes the device's address first (an IPv4 address or a serial
+// port name, the TCP port or baud rate, the device number) and returns
+// whether the device carried it out; the reason for a failure is left in
+// ResponseCmd. There is no queue: while an exchange runs every new command is
+// refused without sending.
 class TMDeviceLib
 {
 public:
@@ -25,6 +41,20 @@ public:
 
         quint64 DiskSize = 0;
         quint64 DiskSpace = 0;
+
+        // Value in bytes with two decimals and its unit.
+        static QString ToString(quint64 Value, TDiskInfoConvertType ConvertType,
+                                bool Kesiri_Tamamla);
+        QString StrDiskSize() const;
+        QString StrDiskSpace() const;
+    };
+
+    struct TFileInfo
+    {
+        QString FileName;
+        qint64 FileSize = 0;
+        quint32 SamplesPerSec = 0;
+        TDateTime PlayTime; // playing time as a time of day
     };
 
     // A file on the PC or on the device.
@@ -42,4 +72,180 @@ public:
     class TFileList : public TList<TSendFile>
     {
     };
+
+    using TPlayList = TWavePlayList;
+    using TTimeList = TWavePlayList;
+
+    // Progress of a list-file upload; the callback may replace the block about
+    // to be sent or set Abort.
+    using TEventSendFile = std::function<void(TMDeviceLib* Sender, int Max, int Pos,
+                                              QByteArray& SendBuf, bool Complete, bool& Abort)>;
+    using TEventSendFiles =
+        std::function<void(TMDeviceLib* Sender, int Max, int Pos, const QString& FileName,
+                           bool Complete, bool& Abort)>;
+    using TEventDeleteFiles = TEventSendFiles;
+
+    // Serves stop requests off the user-interface thread, so that a wait that
+    // is stuck can be ended even while that thread is inside it.
+    class TMainThread : public QThread
+    {
+    public:
+        explicit TMainThread(TMDeviceLib* Owner);
+        void Stop_Process();
+
+        std::atomic<bool> FIslemi_Durdur{false};
+        std::atomic<bool> Kanal_Stop{false};
+        std::atomic<bool> Islem_Stop{false};
+        TMDeviceLib* DeviceLib;
+
+    protected:
+        void run() override;
+    };
+
+    // The devices' version from which the combined clock commands and the
+    // newer list-file layout exist.
+    static constexpr int Yeni_Surum = 370;
+
+    // Sizes of the command-158 block and the command-156 chunk.
+    static constexpr int Liste_Blok_Verisi = 7867;
+    static constexpr int Dosya_Parcasi = 8000;
+    static constexpr int Dosya_Adi_Alani = 128;
+
+    explicit TMDeviceLib(TLinkClock* Clock = nullptr);
+    ~TMDeviceLib();
+    TMDeviceLib(const TMDeviceLib&) = delete;
+    TMDeviceLib& operator=(const TMDeviceLib&) = delete;
+
+    TAHaberlesme* Haberlesme() const { return FHaberlesme.get(); }
+
+    bool IsBusy() const;
+    bool Send_Bytes(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
+                    const QByteArray& Data, int TimeOut, bool Yanit_Verisini_Ayir,
+                    bool Baglantiyi_Kapat = false);
+    bool Send_Bytes_For_LCD(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
+                            quint8 a, quint8 b, quint8 c, quint8 d, const QByteArray& Text,
+                            int TimeOut, bool Yanit_Verisini_Ayir);
+    quint8 ResponseCmd() const;
+    QByteArray ResponseData() const;
+    quint32 ResponseSize() const;
+
+    static void SetTimeOut(int TimeOut);
+    static bool COM_Port_mu(const QString& Source);
+    QString Port_Name() const;
+    static quint8 Checksum_Hesapla(const QByteArray& Value, quint32 Len);
+    static QByteArray Paket_Hazirla(quint32 Device_Num, quint8 Cmd, const QByteArray& Data);
+    static QString LibVersion();
+
+    // The name field of the protocol: 128 ANSI bytes, cut or padded with zeros.
+    static QByteArray Dosya_Adi_Alani_Hazirla(const QString& FileName);
+    // The name without its folder; both kinds of slash and a drive colon count.
+    static QString Klasorsuz_Ad(const QString& FileName);
+    // The digits of a version text as a number; false when it has none (or too
+    // many to be one).
+    static bool Surum_Numarasi(const QString& Version, int& Numara);
+
+    // --- single commands ---------------------------------------------------------
+    bool Send_Cmd_OK(const QString& Source, quint32 Cihaz_No);
+    bool Stop_Process(const QString& Source, quint32 Port, quint32 Device_Num);
+    bool StopProcess();
+    bool Device_Num_Change(const QString& Source, quint32 Port, quint32 Device_Num,
+                           quint32 Device_Id, quint32 New_Device_Num);
+    bool Device_Control(const QString& Source, quint32 Port, quint32 Device_Num);
+    bool Write_Date(const QString& Source, quint32 Port, quint32 Device_Num, const TDateTime& Date);
+    bool Read_Date(const QString& Source, quint32 Port, quint32 Device_Num, TDateTime& Date);
+    bool Write_Time(const QString& Source, quint32 Port, quint32 Device_Num, const TDateTime& Time);
+    bool Read_Time(const QString& Source, quint32 Port, quint32 Device_Num, TDateTime& Time);
+    bool Write_DateTime(const QString& Source, quint32 Port, quint32 Device_Num,
+                        const TDateTime& Date);
+    bool Read_DateTime(const QString& Source, quint32 Port, quint32 Device_Num, TDateTime& Date);
+    bool Write_Baudrate(const QString& Source, quint32 Port, quint32 Device_Num, quint32 Baudrate);
+    bool Read_Baudrate(const QString& Source, quint32 Port, quint32 Device_Num, quint32& Baudrate);
+    bool Read_Device_Name(const QString& Source, quint32 Port, quint32 Device_Num,
+                          QString& Device_Name);
+    bool Read_Device_Type(const QString& Source, quint32 Port, quint32 Device_Num,
+                          QString& Device_Type);
+    bool Read_Device_Version(const QString& Source, quint32 Port, quint32 Device_Num,
+                             QString& Version);
+    bool Read_Device_Serial_Number(const QString& Source, quint32 Port, quint32 Device_Num,
+                                   QString& Serial_Number);
+    bool Write_Device_Name(const QString& Source, quint32 Port, quint32 Device_Num,
+                           const QString& Device_Name);
+    bool Manufacture_Settings(const QString& Source, quint32 Port, quint32 Device_Num);
+    bool Write_Daylight_Saving_Time(const QString& Source, quint32 Port, quint32 Device_Num,
+                                    bool Enable);
+    bool Read_Daylight_Saving_Time(const QString& Source, quint32 Port, quint32 Device_Num,
+                                   bool& Enable);
+    bool Reset(const QString& Source, quint32 Port, quint32 Device_Num);
+    bool PlaySound(const QString& Source, quint32 Port, quint32 Device_Num,
+                   const QString& FileName);
+    bool StopSound(const QString& Source, quint32 Port, quint32 Device_Num);
+    bool PauseSound(const QString& Source, quint32 Port, quint32 Device_Num);
+    bool ResumeSound(const QString& Source, quint32 Port, quint32 Device_Num);
+    bool VolatileSound(const QString& Source, quint32 Port, quint32 Device_Num, quint32 SoundLevel);
+    bool SetSound(const QString& Source, quint32 Port, quint32 Device_Num, quint32 SoundLevel);
+    bool GetSound(const QString& Source, quint32 Port, quint32 Device_Num, quint32& SoundLevel);
+    bool GetDiskInfo(const QString& Source, quint32 Port, quint32 Device_Num, TDiskInfo& Disk_Info);
+    bool WaitPlay(const QString& Source, quint32 Port, quint32 Device_Num, bool AWait);
+    bool Trigger_Relay(const QString& Source, quint32 Port, quint32 Device_Num, bool Trigger);
+    bool Write_PlayList_Status(const QString& Source, quint32 Port, quint32 Device_Num,
+                               bool Enable);
+    bool Read_PlayList_Status(const QString& Source, quint32 Port, quint32 Device_Num,
+                              bool& Enable);
+    bool Write_PlayList_Random_Access_Status(const QString& Source, quint32 Port,
+                                             quint32 Device_Num, bool Enable);
+    bool Read_PlayList_Random_Access_Status(const QString& Source, quint32 Port, quint32 Device_Num,
+                                            bool& Enable);
+    bool FirstPlay(const QString& Source, quint32 Port, quint32 Device_Num);
+    bool PriorPlay(const QString& Source, quint32 Port, quint32 Device_Num);
+    bool NextPlay(const QString& Source, quint32 Port, quint32 Device_Num);
+    bool LastPlay(const QString& Source, quint32 Port, quint32 Device_Num);
+    bool Write_TimeList_Status(const QString& Source, quint32 Port, quint32 Device_Num,
+                               bool Enable);
+    bool Read_TimeList_Status(const QString& Source, quint32 Port, quint32 Device_Num,
+                              bool& Enable);
+
+    // --- files (MDevice_Files.cpp) ----------------------------------------------------
+    bool SendFile(const QString& Source, quint32 Port, quint32 Device_Num, const QString& FileName,
+                  QIODevice& AStream, const TEventSendFile& EventProc);
+    bool SendPlayList(const QString& Source, quint32 Port, quint32 Device_Num,
+                      const QString& PlayList_FileName, const TPlayList& APlayList,
+                      const TEventSendFile& EventProc);
+    bool SendTimeList(const QString& Source, quint32 Port, quint32 Device_Num,
+                      const QString& TimeList_FileName, const TTimeList& ATimeList,
+                      const TEventSendFile& EventProc);
+    bool SendFiles(const QString& Source, quint32 Port, quint32 Device_Num,
+                   const TFileList& FileList, const TEventSendFiles& EventProc);
+    // Refused, when given, receives the indices of the items the device did
+    // not delete, so that the caller can keep them.
+    bool DeleteFiles(const QString& Source, quint32 Port, quint32 Device_Num,
+                     const TFileList& FileList, const TEventDeleteFiles& EventProc,
+                     QList<qint64>* Refused = nullptr);
+    bool LoadFiles(const QString& Source, quint32 Port, quint32 Device_Num, TFileList& FileList);
+    bool GetFileInfo(const QString& Source, quint32 Port, quint32 Device_Num,
+                     const QString& FileName, TFileInfo& File_Info);
+
+    // The result code left when a list file could not be built because a name
+    // does not fit its field; nothing was sent.
+    static constexpr quint8 Ad_Sigmiyor = 200;
+
+private:
+    bool Yaz(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
+             const QByteArray& Data = {}, int TimeOut = -1);
+    // A read succeeds only when the reply holds at least En_Az bytes, so that
+    // no decoder reads past what came.
+    bool Oku(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd, int En_Az,
+             const QByteArray& Data = {}, int TimeOut = -1);
+    bool Oku_Yazi(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
+                  QString& Text);
+    bool Oku_Mantiksal(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
+                       bool& Value);
+    bool Yeni_Surum_mu(const QString& Source, quint32 Port, quint32 Device_Num, bool& Yeni);
+    bool Liste_Gonder(const QString& Source, quint32 Port, quint32 Device_Num,
+                      const QString& FileName, const TWavePlayList& AList,
+                      const TEventSendFile& EventProc);
+    void Sonuc_Kodu(quint8 Code) { FOzel_Sonuc = Code; }
+
+    std::unique_ptr<TAHaberlesme> FHaberlesme;
+    std::unique_ptr<TMainThread> FMainThread;
+    int FOzel_Sonuc = -1; // a result of our own, set when nothing was sent
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/Wave_PlayList.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -127,6 +129,17 @@ public:
                                TWaveBitsPerSample NewBitsPerSample, bool Compress) const;
 
     const TWaveInfo& WaveInfo() const { return FWaveInfo; }
+
+    // The list file the devices read ("PlayList.LST", "TimeList.LST"): an
+    // entry count and 143-byte entries, or 147-byte entries with the next-day
+    // index from version 370 on. The stream is emptied first and left at 0.
+    // A name whose ANSI form does not fit the 128-byte field would shift every
+    // later entry on the device, so such a list is refused: false, the stream
+    // left empty and the name in Hatali_Ad.
+    static bool SaveToPlayListFile(const TWavePlayList& AWavePlayList, QIODevice& AStream,
+                                   QString* Hatali_Ad = nullptr);
+    static bool SaveToPlayListFile_v370(const TWavePlayList& AWavePlayList, QIODevice& AStream,
+                                        QString* Hatali_Ad = nullptr);
 
 private:
     // Reads the chunks up to and including the "data" header; the samples

@@ -47,17 +47,6 @@ QByteArray AnsiBytes(QStringView text)
     return kEncoding::ToAnsi(text.toString());
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 QByteArray Sayisal_Veri(qint64 Sayi, int Uzunluk, bool Little_Endian)
@@ -296,42 +285,23 @@ QString Copy(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar)
     return QString::fromLatin1(GetBytes(Bytes, Poz, Miktar));
 }
 
-QByteArray HexToBytes(const QByteArray& Hex_Veri)
-{
-    if (Hex_Veri.isEmpty())
-        return {};
-    const QByteArray hex = (Hex_Veri.size() % 2) ? QByteArray(1, '0') + Hex_Veri : Hex_Veri;
-    QByteArray out(hex.size() / 2, '\0');
-    for (qsizetype k = 0; k < out.size(); ++k) {
-        const int hi = HexDigit(hex.at(2 * k));
-        const int lo = HexDigit(hex.at(2 * k + 1));
-        out[k] = (hi < 0 || lo < 0) ? '\0' : static_cast<char>(hi * 16 + lo);
-    }
-    return out;
-}
-
 QByteArray HexToBytes(const QString& Hex_Veri)
 {
-    // Non-Latin characters are not hex digits; mapping them to '?' keeps the
-    // pairing of the rest intact.
-    return HexToBytes(Hex_Veri.toLatin1());
+    // A leading "0" pairs an odd text from its end, as a number is written.
+    return kStr::HexToBytes(Hex_Veri.size() % 2 ? QLatin1Char('0') + Hex_Veri : Hex_Veri);
+}
+
+QByteArray HexToBytes(const QByteArray& Hex_Veri)
+{
+    return HexToBytes(QString::fromLatin1(Hex_Veri));
 }
 
 QByteArray FromIP(const QString& IPAddr)
 {
     QByteArray out(4, '\0');
-    QString text;
-    for (QChar c : IPAddr)
-        if (c.unicode() > 32)
-            text += c;
-    const QStringList parts = text.split(QLatin1Char('.'));
-    for (qsizetype i = 0; i < parts.size() && i < 4; ++i) {
-        bool ok = false;
-        const QString& part = parts.at(i);
-        const qint64 v = part.startsWith(QLatin1Char('$')) ? part.mid(1).toLongLong(&ok, 16)
-                                                           : part.toLongLong(&ok, 10);
-        out[i] = ok ? static_cast<char>(v & 0xFF) : '\0';
-    }
+    const QStringList parts = kStr::Bosluk_At(IPAddr).split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < parts.size() && i < 4; ++i)
+        out[i] = static_cast<char>(kMath::Str_Int(parts.at(i), 0) & 0xFF);
     return out;
 }
 
@@ -602,9 +572,40 @@ QByteArray ToBytes(double Sayi)
     return ToBytes(static_cast<long double>(Sayi));
 }
 
-QByteArray ToBytes(TCurrency Sayi)
+QByteArray ToBytes(kMath::TCurrency Sayi)
 {
-    return MemoryImage(Sayi.Scaled);
+    return MemoryImage(Sayi.Value);
+}
+
+qint32 ToStrInt(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar)
+{
+    return static_cast<qint32>(ToStrInt64(Bytes, Poz, Miktar));
+}
+
+quint16 ToStrUInt16(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar)
+{
+    return static_cast<quint16>(ToStrInt64(Bytes, Poz, Miktar));
+}
+
+quint32 ToStrUInt32(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar)
+{
+    return static_cast<quint32>(ToStrInt64(Bytes, Poz, Miktar));
+}
+
+qint64 ToStrInt64(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar)
+{
+    return kMath::Str_Int(Copy(Bytes, Poz, Miktar), 0);
+}
+
+double ToStrFloat(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar,
+                  const QString& Mevcut_Halindeki_Ondalik_Ayiraci)
+{
+    return kMath::Str_Float(Copy(Bytes, Poz, Miktar), Mevcut_Halindeki_Ondalik_Ayiraci);
+}
+
+kMath::TCurrency ToStrCurrency(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar)
+{
+    return kMath::Str_Currency(Copy(Bytes, Poz, Miktar), QStringLiteral("#"));
 }
 
 int HexToInt(const QByteArray& Bytes)
@@ -700,6 +701,26 @@ bool AddToFile(const QString& AFileName, const QByteArray& B)
 bool AddToFile(QIODevice& AFile, const QByteArray& B)
 {
     return AFile.seek(AFile.size()) && AFile.write(B) == B.size();
+}
+
+QByteArray URLEncode(const QString& Str, bool InQueryString)
+{
+    return AnsiBytes(kStr::URLEncode(Str, InQueryString));
+}
+
+QByteArray URLEncode(const QByteArray& B, bool InQueryString)
+{
+    return URLEncode(ToString(B), InQueryString);
+}
+
+QByteArray URLDecode(const QString& Str)
+{
+    return AnsiBytes(kStr::URLDecode(Str));
+}
+
+QByteArray URLDecode(const QByteArray& B)
+{
+    return URLDecode(ToString(B));
 }
 
 QByteArray Sifrele(QByteArray& B)

@@ -2,6 +2,7 @@
 
 #include "utility/DateTime.h"
 #include "utility/kEncoding.h"
+#include "utility/kMath.h"
 
 #include <QByteArray>
 #include <QString>
@@ -156,13 +157,16 @@ QByteArray ToBytes(qint32 Sayi);
 QByteArray ToBytes(qint64 Sayi);
 QByteArray ToBytes(quint32 Sayi);
 QByteArray ToBytes(long double Sayi);
-QByteArray ToBytes(double Sayi); // as the extended format
-// A currency amount: the 64-bit count of ten-thousandths.
-struct TCurrency
-{
-    qint64 Scaled = 0;
-};
-QByteArray ToBytes(TCurrency Sayi);
+QByteArray ToBytes(double Sayi);           // as the extended format
+QByteArray ToBytes(kMath::TCurrency Sayi); // the 64-bit count of ten-thousandths
+// The range (kBytes::Copy) read as digit text by kMath's tolerant parsers, default 0.
+qint32 ToStrInt(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar);
+quint16 ToStrUInt16(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar);
+quint32 ToStrUInt32(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar);
+qint64 ToStrInt64(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar);
+double ToStrFloat(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar,
+                  const QString& Mevcut_Halindeki_Ondalik_Ayiraci);
+kMath::TCurrency ToStrCurrency(const QByteArray& Bytes, qsizetype Poz, qsizetype Miktar);
 // The ANSI text of the bytes as a hexadecimal number; 0 for none. Text that is
 // not hex throws std::invalid_argument.
 int HexToInt(const QByteArray& Bytes);
@@ -200,6 +204,11 @@ bool AddToFile(const QString& AFileName, const QByteArray& B);
 // Appends B at the stream's end; false when that fails.
 bool AddToFile(QIODevice& AFile, const QByteArray& B);
 // The stored-text scrambler's bit permutation on every byte, in place.
+// The ANSI bytes of kStr's URL forms.
+QByteArray URLEncode(const QString& Str, bool InQueryString);
+QByteArray URLEncode(const QByteArray& B, bool InQueryString);
+QByteArray URLDecode(const QString& Str);
+QByteArray URLDecode(const QByteArray& B);
 QByteArray Sifrele(QByteArray& B);
 QByteArray Sifre_Coz(QByteArray& B);
 

@@ -1,12 +1,15 @@
 // tunestra-test-device: a stand-in device for trying the program by hand.
 //   tunestra-test-device --tcp 5000            listen on 127.0.0.1:5000
 //   tunestra-test-device --serial /dev/pts/7   serve a serial line
-// Every request is printed; --reply CMD:CODE[:HEXDATA] sets an answer.
+// Every request is printed; --reply CMD:CODE[:HEXDATA] sets an answer, and
+// --commands keeps a clock, a card and the rest of the command set.
+#include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -26,13 +29,23 @@ int main(int argc, char** argv)
     QCommandLineOption reply(QStringLiteral("reply"),
                              QStringLiteral("Answer command CMD with CODE and data (hex)."),
                              QStringLiteral("CMD:CODE[:HEX]"));
-    parser.addOptions({tcp, host, serial, baud, reply});
+    QCommandLineOption commands(QStringLiteral("commands"),
+                                QStringLiteral("Answer the command set from a kept state."));
+    QCommandLineOption version(QStringLiteral("device-version"),
+                               QStringLiteral("Version text the device reports."),
+                               QStringLiteral("text"), QStringLiteral("V3.7.0"));
+    parser.addOptions({tcp, host, serial, baud, reply, commands, version});
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     test_device::Device device;
     device.printFrames = true;
+    std::unique_ptr<test_device::CommandDevice> state;
+    if (parser.isSet(commands)) {
+        state = std::make_unique<test_device::CommandDevice>(device);
+        state->version = parser.value(version).toLatin1();
+    }
     for (const QString& r : parser.values(reply)) {
         const QStringList parts = r.split(QLatin1Char(':'));
         if (parts.size() < 2) {

@@ -388,9 +388,16 @@ TEST(kBytesNumbers, MemoryImagesAndDigitForms)
     EXPECT_EQ(kBytes::ToBytes(qint32(-2)), Hex("FEFFFFFF"));
     EXPECT_EQ(kBytes::ToBytes(qint64(258)), Hex("0201000000000000"));
     EXPECT_EQ(kBytes::ToBytes(quint32(0x01020304)), Hex("04030201"));
-    EXPECT_EQ(kBytes::ToBytes(kBytes::TCurrency{12345}), Hex("3930000000000000"));
+    EXPECT_EQ(kBytes::ToBytes(kMath::TCurrency{12345}), Hex("3930000000000000"));
     EXPECT_EQ(kBytes::ToBytes(1.0L), Hex("0000000000000080FF3F"));
     EXPECT_EQ(kBytes::ToBytes(-2.0), Hex("000000000000008000C0"));
+
+    const QByteArray record = QByteArray("x 12 ") + QByteArray("3,25") + QByteArray("$1F");
+    EXPECT_EQ(kBytes::ToStrInt(record, 1, 4), 12);
+    EXPECT_EQ(kBytes::ToStrInt64(record, 0, 4), 0); // "x 12" is no number
+    EXPECT_EQ(kBytes::ToStrUInt16(record, 9, 3), 31);
+    EXPECT_EQ(kBytes::ToStrUInt32(record, 20, 3), 0u);
+    EXPECT_DOUBLE_EQ(kBytes::ToStrFloat(record, 5, 4, QStringLiteral(",")), 3.25);
 
     EXPECT_EQ(kBytes::HexToInt({}), 0);
     EXPECT_EQ(kBytes::HexToInt("1F"), 31);
@@ -441,6 +448,10 @@ TEST(kBytesFiles, AppendingCreatesFoldersAndSafeBytesKeepTheirSize)
     kBytes::SafeBytesWrite(safe, Hex("FF"));
     EXPECT_EQ(kBytes::SafeBytesRead(safe), Hex("FF0B0C"));
     EXPECT_EQ(kBytes::SafeBytesRead(kBytes::SafeBytesCreate(QStringLiteral("ş"))), Hex("FE"));
+    EXPECT_EQ(kBytes::URLDecode(kBytes::URLEncode(QStringLiteral("a b&ç"), true)),
+              kBytes::FromString(QStringLiteral("a b&ç")));
+    EXPECT_EQ(kBytes::URLEncode(QByteArray("a/b"), false),
+              kBytes::FromString(kStr::URLEncode(QStringLiteral("a/b"), false)));
     kBytes::SafeBytesDestroy(safe);
     EXPECT_TRUE(kBytes::SafeBytesRead(safe).isEmpty());
 }

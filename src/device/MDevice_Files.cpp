@@ -1,0 +1,232 @@
+// The operations of the command library that take more than one request or
+// carry a file: list files, sound-file uploads, deletions and listings.
+#include "device/CommCore_Const.h"
+#include "device/MDevice_Lib.h"
+#include "utility/kBytes.h"
+#include "utility/kEncoding.h"
+#include "utility/kSistem.h"
+#include "utility/kStr.h"
+#include "utility/kZaman.h"
+
+#include <QBuffer>
+#include <QFile>
+
+namespace {
+
+constexpr quint8 kListBlock = 158;
+constexpr quint8 kFileBegin = 155;
+constexpr quint8 kFileChunk = 156;
+constexpr quint8 kFileEnd = 157;
+constexpr quint8 kListFiles = 110;
+constexpr quint8 kDeleteFile = 111;
+constexpr quint8 kFileInfo = 67;
+constexpr int kRecord = 140;
+
+} // namespace
+
+bool TMDeviceLib::SendFile(const QString& Source, quint32 Port, quint32 Device_Num,
+                           const QString& FileName, QIODevice& AStream,
+                           const TEventSendFile& EventProc)
+{
+    if (IsBusy())
+        return false;
+    const int max = int(AStream.size());
+    auto final = [&](bool abort) {
+        if (EventProc) {
+            QByteArray none;
+            EventProc(this, max, int(AStream.pos()), none, true, abort);
+        }
+    };
+    if (AStream.size() == 0) {
+        final(true);
+        return false;
+    }
+    AStream.seek(0);
+    const QByteArray nameField = Dosya_Adi_Alani_Hazirla(FileName);
+    for (;;) {
+        if (AStream.pos() >= AStream.size()) {
+            final(false);
+            return true;
+        }
+        const bool first = AStream.pos() == 0;
+        const QByteArray chunk = AStream.read(Liste_Blok_Verisi);
+        QByteArray block;
+        block.reserve(133 + chunk.size());
+        block += nameField;
+        block += char(first ? 1 : 0);
+        block += QByteArray(4, char(0xFF));
+        block += chunk;
+        bool abort = false;
+        if (EventProc)
+            EventProc(this, max, int(AStream.pos()), block, false, abort);
+        if (abort || chunk.isEmpty()) {
+            final(true);
+            return false;
+        }
+        if (!Yaz(Source, Port, Device_Num, kListBlock, block, CommCore_Const::Dosya_Zaman_Asimi)) {
+            final(true);
+            return false;
+        }
+    }
+}
+
+bool TMDeviceLib::Liste_Gonder(const QString& Source, quint32 Port, quint32 Device_Num,
+                               const QString& FileName, const TWavePlayList& AList,
+                               const TEventSendFile& EventProc)
+{
+    bool yeni = false;
+    if (IsBusy() || !Yeni_Surum_mu(Source, Port, Device_Num, yeni))
+        return false;
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    const bool built = yeni ? TWave::SaveToPlayListFile_v370(AList, stream)
+                            : TWave::SaveToPlayListFile(AList, stream);
+    if (!built) {
+        Sonuc_Kodu(Ad_Sigmiyor);
+        return false;
+    }
+    return SendFile(Source, Port, Device_Num, FileName, stream, EventProc);
+}
+
+bool TMDeviceLib::SendPlayList(const QString& Source, quint32 Port, quint32 Device_Num,
+                               const QString& PlayList_FileName, const TPlayList& APlayList,
+                               const TEventSendFile& EventProc)
+{
+    return Liste_Gonder(Source, Port, Device_Num, PlayList_FileName, APlayList, EventProc);
+}
+
+bool TMDeviceLib::SendTimeList(const QString& Source, quint32 Port, quint32 Device_Num,
+                               const QString& TimeList_FileName, const TTimeList& ATimeList,
+                               const TEventSendFile& EventProc)
+{
+    return Liste_Gonder(Source, Port, Device_Num, TimeList_FileName, ATimeList, EventProc);
+}
+
+bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_Num,
+                            const TFileList& FileList, const TEventSendFiles& EventProc)
+{
+    if (FileList.IsEmpty())
+        return true;
+    qint64 total = 0;
+    for (qint64 i = 0; i < FileList.Count(); ++i)
+        total += kSistem::FileSize(FileList[i]->FileName);
+    const int max = int(std::min<qint64>(total, std::numeric_limits<int>::max()));
+    qint64 pos = 0;
+    if (IsBusy())
+        return false;
+    auto call = [&](const QString& name, bool complete, bool abort) {
+        if (EventProc)
+            EventProc(this, max, int(std::min<qint64>(pos, max)), name, complete, abort);
+        return abort;
+    };
+    // A file the device would not begin or end is not on its card; the
+    // caller must hear of it even when later files went through.
+    bool allStored = true;
+    bool anyBegun = false;
+    QString name;
+    for (qint64 i = 0; i < FileList.Count(); ++i) {
+        QFile file(FileList[i]->FileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("Cannot open \"%1\": %2")
+                                         .arg(FileList[i]->FileName, file.errorString())
+                                         .toStdString());
+        name = kStr::Trim(Klasorsuz_Ad(FileList[i]->FileName));
+        if (!Yaz(Source, Port, Device_Num, kFileBegin, Dosya_Adi_Alani_Hazirla(name),
+                 CommCore_Const::Dosya_Zaman_Asimi)) {
+            allStored = false;
+            continue;
+        }
+        anyBegun = true;
+        bool ok = file.size() > 0;
+        while (ok && !file.atEnd()) {
+            const QByteArray chunk = file.read(Dosya_Parcasi);
+            pos += chunk.size();
+            if (call(name, false, false) || chunk.isEmpty()) {
+                ok = false;
+                break;
+            }
+            ok =
+                Yaz(Source, Port, Device_Num, kFileChunk, chunk, CommCore_Const::Dosya_Zaman_Asimi);
+        }
+        // Always end the file, so that the device closes what it opened.
+        const quint8 chunkCode = ResponseCmd();
+        const bool ended = Send_Bytes(Source, Port, Device_Num, kFileEnd, {},
+                                      CommCore_Const::Dosya_Zaman_Asimi, true) &&
+                           ResponseCmd() == 0;
+        if (!ok) {
+            // Leave the reason the chunk failed, not the end's answer.
+            Sonuc_Kodu(chunkCode);
+            call(name, true, true);
+            return false;
+        }
+        if (!ended)
+            allStored = false;
+    }
+    call(name, true, false);
+    return anyBegun && allStored;
+}
+
+bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Device_Num,
+                              const TFileList& FileList, const TEventDeleteFiles& EventProc,
+                              QList<qint64>* Refused)
+{
+    if (Refused)
+        Refused->clear();
+    if (FileList.IsEmpty())
+        return true;
+    if (IsBusy())
+        return false;
+    const int max = int(FileList.Count());
+    bool allDeleted = true;
+    for (qint64 i = 0; i < FileList.Count(); ++i) {
+        const QString name = kStr::Trim(Klasorsuz_Ad(FileList[i]->FileName));
+        if (IsBusy())
+            continue;
+        const QByteArray field = Dosya_Adi_Alani_Hazirla(name);
+        bool abort = false;
+        if (EventProc)
+            EventProc(this, max, int(i + 1), name, false, abort);
+        if (abort)
+            continue;
+        if (!Yaz(Source, Port, Device_Num, kDeleteFile, field, CommCore_Const::Dosya_Zaman_Asimi)) {
+            allDeleted = false;
+            if (Refused)
+                Refused->append(i);
+        }
+    }
+    bool abort = false;
+    if (EventProc)
+        EventProc(this, max, max, QString(), true, abort);
+    return allDeleted;
+}
+
+bool TMDeviceLib::LoadFiles(const QString& Source, quint32 Port, quint32 Device_Num,
+                            TFileList& FileList)
+{
+    FileList.Clear();
+    if (!Yaz(Source, Port, Device_Num, kListFiles, {}, CommCore_Const::Dosya_Zaman_Asimi))
+        return false;
+    const QByteArray data = ResponseData();
+    for (qsizetype at = 0; at + kRecord <= data.size(); at += kRecord) {
+        TSendFile* f = FileList.Add();
+        f->FileName = kStr::Trim(kEncoding::FromAnsi(data.constData() + at, Dosya_Adi_Alani));
+        f->FileSize = kBytes::Veri_Sayisal(data, at + 128, 4, true);
+        f->PlayTime = kZaman::SecondToTime(kBytes::Veri_Sayisal(data, at + 132, 4, true));
+        f->SamplesPerSec = quint32(kBytes::Veri_Sayisal(data, at + 136, 4, true));
+    }
+    return true;
+}
+
+bool TMDeviceLib::GetFileInfo(const QString& Source, quint32 Port, quint32 Device_Num,
+                              const QString& FileName, TFileInfo& File_Info)
+{
+    File_Info = TFileInfo{};
+    File_Info.FileName = FileName;
+    if (!Oku(Source, Port, Device_Num, kFileInfo, 12, Dosya_Adi_Alani_Hazirla(FileName)))
+        return false;
+    const QByteArray data = ResponseData();
+    File_Info.FileSize = kBytes::Veri_Sayisal(data, 0, 4, true);
+    File_Info.SamplesPerSec = quint32(kBytes::Veri_Sayisal(data, 4, 4, true));
+    File_Info.PlayTime = kZaman::SecondToTime(kBytes::Veri_Sayisal(data, 8, 4, true));
+    return true;
+}

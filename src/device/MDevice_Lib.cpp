@@ -1,0 +1,573 @@
+#include "device/MDevice_Lib.h"
+
+#include "device/CommCore.h"
+#include "device/CommCore_Const.h"
+#include "utility/kBytes.h"
+#include "utility/kEncoding.h"
+#include "utility/kMath.h"
+#include "utility/kStr.h"
+#include "utility/kZaman.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+
+namespace {
+
+// The library's own version, kept scrambled like the program's other stored texts.
+const char* const kLibVersion = "688D488D48";
+
+// How long the worker lets a running wait end by itself after a stop request.
+constexpr int kStopGraceMs = 8000;
+
+// Texts from the devices are padded with blanks or zero bytes on either side.
+QString trimmedText(const QByteArray& bytes)
+{
+    return kStr::Trim(kEncoding::FromAnsi(bytes));
+}
+
+} // namespace
+
+// ---- worker ------------------------------------------------------------------------------
+
+TMDeviceLib::TMainThread::TMainThread(TMDeviceLib* Owner) : DeviceLib(Owner) {}
+
+void TMDeviceLib::TMainThread::Stop_Process()
+{
+    Islem_Stop = false;
+    FIslemi_Durdur = true;
+}
+
+void TMDeviceLib::TMainThread::run()
+{
+    Islem_Stop = false;
+    FIslemi_Durdur = false;
+    TAHaberlesme* link = DeviceLib->Haberlesme();
+    while (!Kanal_Stop) {
+        // Short naps keep the end of the program quick; a stop request is
+        // still served within a few milliseconds.
+        QThread::msleep(5);
+        if (!FIslemi_Durdur)
+            continue;
+        link->Dur = true;
+        FIslemi_Durdur = false;
+        // A wait in progress ends at its next pass once Dur is set; give it
+        // the time to do so before reporting the request served.
+        QElapsedTimer t;
+        t.start();
+        while (link->Dongu_Icinde && !Kanal_Stop && t.elapsed() < kStopGraceMs)
+            QThread::msleep(1);
+        Islem_Stop = true;
+    }
+}
+
+// ---- life --------------------------------------------------------------------------------
+
+TMDeviceLib::TMDeviceLib(TLinkClock* Clock)
+    : FHaberlesme(std::make_unique<TAHaberlesme>(nullptr, Clock)),
+      FMainThread(std::make_unique<TMainThread>(this))
+{
+    FMainThread->start();
+}
+
+TMDeviceLib::~TMDeviceLib()
+{
+    FMainThread->Kanal_Stop = true;
+    FMainThread->wait();
+    FMainThread.reset();
+    FHaberlesme.reset();
+}
+
+// ---- the exchange ------------------------------------------------------------------------
+
+bool TMDeviceLib::IsBusy() const
+{
+    return FHaberlesme->Mesgul;
+}
+
+bool TMDeviceLib::Send_Bytes(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
+                             const QByteArray& Data, int TimeOut, bool Yanit_Verisini_Ayir,
+                             bool Baglantiyi_Kapat)
+{
+    FOzel_Sonuc = -1;
+    FHaberlesme->Mesgul = true;
+    const bool ok = FHaberlesme->Gonder(Source, int(Port), Device_Num, Cmd, Data, TimeOut,
+                                        Yanit_Verisini_Ayir, Baglantiyi_Kapat);
+    FHaberlesme->Mesgul = false;
+    return ok;
+}
+
+bool TMDeviceLib::Send_Bytes_For_LCD(const QString& Source, quint32 Port, quint32 Device_Num,
+                                     quint8 Cmd, quint8 a, quint8 b, quint8 c, quint8 d,
+                                     const QByteArray& Text, int TimeOut, bool Yanit_Verisini_Ayir)
+{
+    QByteArray data = kBytes::Sayisal_Veri(Text.size(), 2);
+    data += char(a);
+    data += char(b);
+    data += char(0);
+    data += char(c);
+    data += char(d);
+    data += Text;
+    return Send_Bytes(Source, Port, Device_Num, Cmd, data, TimeOut, Yanit_Verisini_Ayir);
+}
+
+quint8 TMDeviceLib::ResponseCmd() const
+{
+    return FOzel_Sonuc >= 0 ? quint8(FOzel_Sonuc) : FHaberlesme->Yanit_Komutu();
+}
+
+QByteArray TMDeviceLib::ResponseData() const
+{
+    return FHaberlesme->Yanit_Verisi();
+}
+
+quint32 TMDeviceLib::ResponseSize() const
+{
+    return quint32(FHaberlesme->Yanit_Verisi().size());
+}
+
+void TMDeviceLib::SetTimeOut(int TimeOut)
+{
+    CommCore_Const::Zaman_Asimi = TimeOut;
+}
+
+bool TMDeviceLib::COM_Port_mu(const QString& Source)
+{
+    return TAHaberlesme::COM_Port_mu(Source);
+}
+
+QString TMDeviceLib::Port_Name() const
+{
+    return FHaberlesme->ComPort() ? FHaberlesme->ComPort()->PortNum() : QString();
+}
+
+quint8 TMDeviceLib::Checksum_Hesapla(const QByteArray& Value, quint32 Len)
+{
+    return TAHaberlesme::Checksum_Hesapla(Value, int(Len));
+}
+
+QByteArray TMDeviceLib::Paket_Hazirla(quint32 Device_Num, quint8 Cmd, const QByteArray& Data)
+{
+    return TAHaberlesme::Paket_Hazirla(Device_Num, Cmd, Data);
+}
+
+QString TMDeviceLib::LibVersion()
+{
+    return kStr::Sifresini_Coz(QString::fromLatin1(kLibVersion));
+}
+
+QByteArray TMDeviceLib::Dosya_Adi_Alani_Hazirla(const QString& FileName)
+{
+    return kEncoding::ToAnsi(kStr::Sola_Yanastir(FileName, Dosya_Adi_Alani, QChar(0)));
+}
+
+QString TMDeviceLib::Klasorsuz_Ad(const QString& FileName)
+{
+    const qsizetype cut = std::max(
+        {FileName.lastIndexOf(u'\\'), FileName.lastIndexOf(u'/'), FileName.lastIndexOf(u':')});
+    return FileName.mid(cut + 1);
+}
+
+bool TMDeviceLib::Surum_Numarasi(const QString& Version, int& Numara)
+{
+    bool ok = false;
+    const int n = kMath::Rakamlari_Al(Version).toInt(&ok);
+    if (ok)
+        Numara = n;
+    return ok;
+}
+
+bool TMDeviceLib::Yaz(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
+                      const QByteArray& Data, int TimeOut)
+{
+    if (IsBusy())
+        return false;
+    if (TimeOut < 0)
+        TimeOut = CommCore_Const::Zaman_Asimi;
+    return Send_Bytes(Source, Port, Device_Num, Cmd, Data, TimeOut, true) && ResponseCmd() == 0;
+}
+
+bool TMDeviceLib::Oku(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
+                      int En_Az, const QByteArray& Data, int TimeOut)
+{
+    return Yaz(Source, Port, Device_Num, Cmd, Data, TimeOut) &&
+           ResponseSize() >= quint32(std::max(En_Az, 1));
+}
+
+bool TMDeviceLib::Oku_Yazi(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
+                           QString& Text)
+{
+    if (!Oku(Source, Port, Device_Num, Cmd, 1))
+        return false;
+    Text = trimmedText(ResponseData());
+    return true;
+}
+
+bool TMDeviceLib::Oku_Mantiksal(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
+                                bool& Value)
+{
+    if (!Oku(Source, Port, Device_Num, Cmd, 1))
+        return false;
+    Value = ResponseData().at(0) != 0;
+    return true;
+}
+
+// ---- stop request ------------------------------------------------------------------------
+
+bool TMDeviceLib::StopProcess()
+{
+    FHaberlesme->Dur = true;
+    FHaberlesme->Mesgul = true;
+    QCoreApplication::processEvents();
+    FMainThread->Stop_Process();
+    // Wait for the worker to report the request served, handling events so
+    // that the wait being stopped can run to its end meanwhile.
+    QElapsedTimer t;
+    t.start();
+    while (!FMainThread->Islem_Stop && t.elapsed() < kStopGraceMs + 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    FHaberlesme->Mesgul = false;
+    return true;
+}
+
+bool TMDeviceLib::Stop_Process(const QString& Source, quint32 Port, quint32 Device_Num)
+{
+    const bool result = StopProcess();
+    if (!kStr::Bosluk_At(Source).isEmpty() && Port != 0 && Device_Num != 0) {
+        FOzel_Sonuc = -1;
+        FHaberlesme->Dur = true;
+        FHaberlesme->Mesgul = true;
+        QCoreApplication::processEvents();
+        FHaberlesme->Gonder_For_Stop_Process(Source, int(Port), Device_Num, 0,
+                                             kEncoding::ToAnsi(QStringLiteral("STOPPED_PROCESS")),
+                                             CommCore_Const::Zaman_Asimi, true);
+        FHaberlesme->Mesgul = false;
+    }
+    return result;
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+bool TMDeviceLib::Send_Cmd_OK(const QString& Source, quint32 Cihaz_No)
+{
+    return FHaberlesme->Cmd_Tamam_Gonder(Source, int(Cihaz_No));
+}
+
+bool TMDeviceLib::Device_Num_Change(const QString& Source, quint32 Port, quint32 Device_Num,
+                                    quint32 Device_Id, quint32 New_Device_Num)
+{
+    return Yaz(Source, Port, Device_Num, 50,
+               kBytes::Sayisal_Veri(Device_Id, 4) + kBytes::Sayisal_Veri(New_Device_Num, 2));
+}
+
+bool TMDeviceLib::Device_Control(const QString& Source, quint32 Port, quint32 Device_Num)
+{
+    return Yaz(Source, Port, Device_Num, 51);
+}
+
+bool TMDeviceLib::Write_Date(const QString& Source, quint32 Port, quint32 Device_Num,
+                             const TDateTime& Date)
+{
+    return Yaz(Source, Port, Device_Num, 52, kBytes::Tarihsel_Veri(Date, true, false));
+}
+
+// A reply whose fields form no valid date or time is a failed read, not an
+// exception in the caller's window.
+static bool decodeClock(const QByteArray& data, bool date, bool time, TDateTime& out)
+{
+    try {
+        out = kBytes::Veri_Tarihsel(data, 0, date, time);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TMDeviceLib::Read_Date(const QString& Source, quint32 Port, quint32 Device_Num,
+                            TDateTime& Date)
+{
+    return Oku(Source, Port, Device_Num, 53, 3) && decodeClock(ResponseData(), true, false, Date);
+}
+
+bool TMDeviceLib::Write_Time(const QString& Source, quint32 Port, quint32 Device_Num,
+                             const TDateTime& Time)
+{
+    return Yaz(Source, Port, Device_Num, 54, kBytes::Tarihsel_Veri(Time, false, true));
+}
+
+bool TMDeviceLib::Read_Time(const QString& Source, quint32 Port, quint32 Device_Num,
+                            TDateTime& Time)
+{
+    return Oku(Source, Port, Device_Num, 55, 3) && decodeClock(ResponseData(), false, true, Time);
+}
+
+bool TMDeviceLib::Yeni_Surum_mu(const QString& Source, quint32 Port, quint32 Device_Num, bool& Yeni)
+{
+    QString version;
+    int number = 0;
+    if (!Read_Device_Version(Source, Port, Device_Num, version))
+        return false;
+    if (!Surum_Numarasi(version, number))
+        return false;
+    Yeni = number >= Yeni_Surum;
+    return true;
+}
+
+bool TMDeviceLib::Write_DateTime(const QString& Source, quint32 Port, quint32 Device_Num,
+                                 const TDateTime& Date)
+{
+    bool yeni = false;
+    if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
+        return false;
+    if (yeni)
+        return Yaz(Source, Port, Device_Num, 68, kBytes::Tarihsel_Veri(Date, true, true));
+    return Write_Date(Source, Port, Device_Num, Date) && Write_Time(Source, Port, Device_Num, Date);
+}
+
+bool TMDeviceLib::Read_DateTime(const QString& Source, quint32 Port, quint32 Device_Num,
+                                TDateTime& Date)
+{
+    bool yeni = false;
+    if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
+        return false;
+    if (yeni)
+        return Oku(Source, Port, Device_Num, 69, 6) &&
+               decodeClock(ResponseData(), true, true, Date);
+    TDateTime date, time;
+    if (!Read_Date(Source, Port, Device_Num, date) || !Read_Time(Source, Port, Device_Num, time))
+        return false;
+    Date = kZaman::MergeDateTime(date, time);
+    return true;
+}
+
+bool TMDeviceLib::Write_Baudrate(const QString& Source, quint32 Port, quint32 Device_Num,
+                                 quint32 Baudrate)
+{
+    return Yaz(Source, Port, Device_Num, 56, kBytes::Sayisal_Veri(Baudrate, 4));
+}
+
+bool TMDeviceLib::Read_Baudrate(const QString& Source, quint32 Port, quint32 Device_Num,
+                                quint32& Baudrate)
+{
+    if (!Oku(Source, Port, Device_Num, 57, 4))
+        return false;
+    Baudrate = quint32(kBytes::Veri_Sayisal(ResponseData(), 0, 4));
+    return true;
+}
+
+bool TMDeviceLib::Read_Device_Name(const QString& Source, quint32 Port, quint32 Device_Num,
+                                   QString& Device_Name)
+{
+    return Oku_Yazi(Source, Port, Device_Num, 58, Device_Name);
+}
+
+bool TMDeviceLib::Read_Device_Type(const QString& Source, quint32 Port, quint32 Device_Num,
+                                   QString& Device_Type)
+{
+    return Oku_Yazi(Source, Port, Device_Num, 59, Device_Type);
+}
+
+bool TMDeviceLib::Read_Device_Version(const QString& Source, quint32 Port, quint32 Device_Num,
+                                      QString& Version)
+{
+    return Oku_Yazi(Source, Port, Device_Num, 60, Version);
+}
+
+bool TMDeviceLib::Read_Device_Serial_Number(const QString& Source, quint32 Port, quint32 Device_Num,
+                                            QString& Serial_Number)
+{
+    return Oku_Yazi(Source, Port, Device_Num, 61, Serial_Number);
+}
+
+bool TMDeviceLib::Write_Device_Name(const QString& Source, quint32 Port, quint32 Device_Num,
+                                    const QString& Device_Name)
+{
+    return Yaz(Source, Port, Device_Num, 62,
+               kEncoding::ToAnsi(kStr::Sola_Yanastir(Device_Name, 30, u' ')));
+}
+
+bool TMDeviceLib::Manufacture_Settings(const QString& Source, quint32 Port, quint32 Device_Num)
+{
+    return Yaz(Source, Port, Device_Num, 63);
+}
+
+bool TMDeviceLib::Write_Daylight_Saving_Time(const QString& Source, quint32 Port,
+                                             quint32 Device_Num, bool Enable)
+{
+    return Yaz(Source, Port, Device_Num, 64, kBytes::Mantiksal_Veri(Enable));
+}
+
+bool TMDeviceLib::Read_Daylight_Saving_Time(const QString& Source, quint32 Port, quint32 Device_Num,
+                                            bool& Enable)
+{
+    return Oku_Mantiksal(Source, Port, Device_Num, 65, Enable);
+}
+
+bool TMDeviceLib::Reset(const QString& Source, quint32 Port, quint32 Device_Num)
+{
+    if (IsBusy())
+        return false;
+    // The device restarts: the connection it had is gone, so close ours too.
+    return Send_Bytes(Source, Port, Device_Num, 66, {}, CommCore_Const::Zaman_Asimi, true, true) &&
+           ResponseCmd() == 0;
+}
+
+bool TMDeviceLib::PlaySound(const QString& Source, quint32 Port, quint32 Device_Num,
+                            const QString& FileName)
+{
+    return Yaz(Source, Port, Device_Num, 101, Dosya_Adi_Alani_Hazirla(FileName));
+}
+
+bool TMDeviceLib::StopSound(const QString& Source, quint32 Port, quint32 Device_Num)
+{
+    return Yaz(Source, Port, Device_Num, 102);
+}
+
+bool TMDeviceLib::PauseSound(const QString& Source, quint32 Port, quint32 Device_Num)
+{
+    return Yaz(Source, Port, Device_Num, 103);
+}
+
+bool TMDeviceLib::ResumeSound(const QString& Source, quint32 Port, quint32 Device_Num)
+{
+    return Yaz(Source, Port, Device_Num, 104);
+}
+
+bool TMDeviceLib::VolatileSound(const QString& Source, quint32 Port, quint32 Device_Num,
+                                quint32 SoundLevel)
+{
+    return Yaz(Source, Port, Device_Num, 105, kBytes::Sayisal_Veri(SoundLevel, 4));
+}
+
+bool TMDeviceLib::SetSound(const QString& Source, quint32 Port, quint32 Device_Num,
+                           quint32 SoundLevel)
+{
+    return Yaz(Source, Port, Device_Num, 106, kBytes::Sayisal_Veri(SoundLevel, 4));
+}
+
+bool TMDeviceLib::GetSound(const QString& Source, quint32 Port, quint32 Device_Num,
+                           quint32& SoundLevel)
+{
+    if (!Oku(Source, Port, Device_Num, 107, 4))
+        return false;
+    SoundLevel = quint32(kBytes::Veri_Sayisal(ResponseData(), 0, 4));
+    return true;
+}
+
+bool TMDeviceLib::GetDiskInfo(const QString& Source, quint32 Port, quint32 Device_Num,
+                              TDiskInfo& Disk_Info)
+{
+    if (!Oku(Source, Port, Device_Num, 112, 8))
+        return false;
+    Disk_Info.DiskSize = quint64(kBytes::Veri_Sayisal(ResponseData(), 0, 4));
+    Disk_Info.DiskSpace = quint64(kBytes::Veri_Sayisal(ResponseData(), 4, 4));
+    return true;
+}
+
+bool TMDeviceLib::WaitPlay(const QString& Source, quint32 Port, quint32 Device_Num, bool AWait)
+{
+    return Yaz(Source, Port, Device_Num, 113, kBytes::Mantiksal_Veri(AWait));
+}
+
+bool TMDeviceLib::Trigger_Relay(const QString& Source, quint32 Port, quint32 Device_Num,
+                                bool Trigger)
+{
+    return Yaz(Source, Port, Device_Num, 114, kBytes::Mantiksal_Veri(Trigger));
+}
+
+bool TMDeviceLib::Write_PlayList_Status(const QString& Source, quint32 Port, quint32 Device_Num,
+                                        bool Enable)
+{
+    return Yaz(Source, Port, Device_Num, 151, kBytes::Mantiksal_Veri(Enable));
+}
+
+bool TMDeviceLib::Read_PlayList_Status(const QString& Source, quint32 Port, quint32 Device_Num,
+                                       bool& Enable)
+{
+    return Oku_Mantiksal(Source, Port, Device_Num, 152, Enable);
+}
+
+bool TMDeviceLib::Write_PlayList_Random_Access_Status(const QString& Source, quint32 Port,
+                                                      quint32 Device_Num, bool Enable)
+{
+    return Yaz(Source, Port, Device_Num, 153, kBytes::Mantiksal_Veri(Enable));
+}
+
+bool TMDeviceLib::Read_PlayList_Random_Access_Status(const QString& Source, quint32 Port,
+                                                     quint32 Device_Num, bool& Enable)
+{
+    return Oku_Mantiksal(Source, Port, Device_Num, 154, Enable);
+}
+
+bool TMDeviceLib::FirstPlay(const QString& Source, quint32 Port, quint32 Device_Num)
+{
+    return Yaz(Source, Port, Device_Num, 159);
+}
+
+bool TMDeviceLib::PriorPlay(const QString& Source, quint32 Port, quint32 Device_Num)
+{
+    return Yaz(Source, Port, Device_Num, 160);
+}
+
+bool TMDeviceLib::NextPlay(const QString& Source, quint32 Port, quint32 Device_Num)
+{
+    return Yaz(Source, Port, Device_Num, 161);
+}
+
+bool TMDeviceLib::LastPlay(const QString& Source, quint32 Port, quint32 Device_Num)
+{
+    return Yaz(Source, Port, Device_Num, 162);
+}
+
+bool TMDeviceLib::Write_TimeList_Status(const QString& Source, quint32 Port, quint32 Device_Num,
+                                        bool Enable)
+{
+    return Yaz(Source, Port, Device_Num, 175, kBytes::Mantiksal_Veri(Enable));
+}
+
+bool TMDeviceLib::Read_TimeList_Status(const QString& Source, quint32 Port, quint32 Device_Num,
+                                       bool& Enable)
+{
+    return Oku_Mantiksal(Source, Port, Device_Num, 176, Enable);
+}
+
+// ---- disk texts --------------------------------------------------------------------------
+
+QString TMDeviceLib::TDiskInfo::ToString(quint64 Value, TDiskInfoConvertType ConvertType,
+                                         bool Kesiri_Tamamla)
+{
+    constexpr double KB = 1024.0, MB = KB * 1024.0, GB = MB * 1024.0;
+    const double v = double(Value);
+    auto text = [&](double x, const QString& unit) {
+        return kMath::Basamakla_2_Kesirli(x, true, Kesiri_Tamamla, false) + unit;
+    };
+    switch (ConvertType) {
+    case ctBytes:
+        return text(v, QStringLiteral(" Bytes"));
+    case ctKB:
+        return text(v / KB, QStringLiteral(" KB"));
+    case ctMB:
+        return text(v / MB, QStringLiteral(" MB"));
+    case ctGB:
+        return text(v / GB, QStringLiteral(" GB"));
+    case ctAll:
+        break;
+    }
+    if (v < KB)
+        return text(v, QStringLiteral(" Bytes"));
+    if (v < MB)
+        return text(v / KB, QStringLiteral(" KB    "));
+    if (v < GB)
+        return text(v / MB, QStringLiteral(" MB    "));
+    return text(v / GB, QStringLiteral(" GB    "));
+}
+
+QString TMDeviceLib::TDiskInfo::StrDiskSize() const
+{
+    return kStr::Trim(ToString(DiskSize * 1024, ctAll, false));
+}
+
+QString TMDeviceLib::TDiskInfo::StrDiskSpace() const
+{
+    return kStr::Trim(ToString(DiskSpace * 1024, ctAll, false));
+}

@@ -1,0 +1,319 @@
+#include "device/CommCore.h"
+#include "device/MDevice_Lib.h"
+#include "device_sim/CommandDevice.h"
+#include "device_sim/TestDevice.h"
+
+#include <QTcpSocket>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using test_device::CommandDevice;
+using test_device::Reply;
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text));
+}
+
+const QString kHost = QStringLiteral("127.0.0.1");
+
+class Commands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(device.listenTcp());
+        port = device.tcpPort();
+    }
+
+    QList<quint8> commandsSent() const
+    {
+        QList<quint8> out;
+        for (const auto& f : device.received())
+            out.append(f.command);
+        return out;
+    }
+
+    test_device::Device device;
+    CommandDevice state{device};
+    TMDeviceLib lib;
+    quint32 port = 0;
+};
+
+struct RequestCase
+{
+    const char* what;
+    std::function<bool(TMDeviceLib&, quint32)> call;
+    quint8 command;
+    QByteArray data;
+};
+
+TEST_F(Commands, EachCommandSendsItsCodeAndData)
+{
+    state.card.insert("bell.snd", {});
+    const QByteArray bellField = QByteArray("bell.snd") + QByteArray(120, '\0');
+    const TDateTime date = TDateTime::encode(2026, 3, 15, 8, 30, 15); // a Sunday
+    const std::vector<RequestCase> cases = {
+        {"SetSound 30", [](TMDeviceLib& l, quint32 p) { return l.SetSound(kHost, p, 1, 30); }, 106,
+         hex("0000001E")},
+        {"VolatileSound", [](TMDeviceLib& l, quint32 p) { return l.VolatileSound(kHost, p, 1, 7); },
+         105, hex("00000007")},
+        {"WaitPlay on", [](TMDeviceLib& l, quint32 p) { return l.WaitPlay(kHost, p, 1, true); },
+         113, hex("01")},
+        {"WaitPlay off", [](TMDeviceLib& l, quint32 p) { return l.WaitPlay(kHost, p, 1, false); },
+         113, hex("00")},
+        {"Trigger_Relay",
+         [](TMDeviceLib& l, quint32 p) { return l.Trigger_Relay(kHost, p, 1, true); }, 114,
+         hex("01")},
+        {"Device_Num_Change",
+         [](TMDeviceLib& l, quint32 p) { return l.Device_Num_Change(kHost, p, 1, 0x01020304, 9); },
+         50, hex("01020304 0009")},
+        {"Write_Date",
+         [date](TMDeviceLib& l, quint32 p) { return l.Write_Date(kHost, p, 1, date); }, 52,
+         hex("0F031A00")},
+        {"Write_Time",
+         [date](TMDeviceLib& l, quint32 p) { return l.Write_Time(kHost, p, 1, date); }, 54,
+         hex("081E0F")},
+        {"Write_Baudrate",
+         [](TMDeviceLib& l, quint32 p) { return l.Write_Baudrate(kHost, p, 1, 9600); }, 56,
+         hex("00002580")},
+        {"Write_Device_Name padded",
+         [](TMDeviceLib& l, quint32 p) { return l.Write_Device_Name(kHost, p, 1, "Hall A "); }, 62,
+         QByteArray("Hall A") + QByteArray(24, ' ')},
+        {"Write_Device_Name cut",
+         [](TMDeviceLib& l, quint32 p) {
+             return l.Write_Device_Name(kHost, p, 1, QString(40, u'x'));
+         },
+         62, QByteArray(30, 'x')},
+        {"Write_Daylight_Saving_Time",
+         [](TMDeviceLib& l, quint32 p) { return l.Write_Daylight_Saving_Time(kHost, p, 1, true); },
+         64, hex("01")},
+        {"StopSound", [](TMDeviceLib& l, quint32 p) { return l.StopSound(kHost, p, 1); }, 102, {}},
+        {"PlaySound",
+         [](TMDeviceLib& l, quint32 p) { return l.PlaySound(kHost, p, 1, " bell.snd "); }, 101,
+         bellField},
+        {"Write_PlayList_Status",
+         [](TMDeviceLib& l, quint32 p) { return l.Write_PlayList_Status(kHost, p, 1, false); }, 151,
+         hex("00")},
+        {"Write_TimeList_Status",
+         [](TMDeviceLib& l, quint32 p) { return l.Write_TimeList_Status(kHost, p, 1, true); }, 175,
+         hex("01")},
+        {"Device_Control",
+         [](TMDeviceLib& l, quint32 p) { return l.Device_Control(kHost, p, 1); },
+         51,
+         {}},
+        {"NextPlay", [](TMDeviceLib& l, quint32 p) { return l.NextPlay(kHost, p, 1); }, 161, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.clearLog();
+        EXPECT_TRUE(c.call(lib, port));
+        ASSERT_EQ(device.received().size(), 1);
+        const auto& f = device.received().first();
+        EXPECT_TRUE(f.checksumOk);
+        EXPECT_EQ(f.deviceNumber, 1);
+        EXPECT_EQ(f.command, c.command);
+        EXPECT_EQ(f.data.toHex(' '), c.data.toHex(' '));
+    }
+    EXPECT_EQ(state.soundLevel, 30u);
+    EXPECT_EQ(state.clock.time(), QTime(8, 30, 15));
+    EXPECT_EQ(state.playing, "bell.snd");
+}
+
+TEST_F(Commands, CombinedClockFollowsTheDeviceVersion)
+{
+    struct Case
+    {
+        QByteArray version;
+        QList<quint8> writes;
+        QList<quint8> reads;
+        bool ok;
+    };
+    const TDateTime when = TDateTime::encode(2026, 3, 15, 8, 30, 15);
+    for (const Case& c :
+         {Case{"V3.7.0", {60, 68}, {60, 69}, true},
+          Case{"V3.6.9", {60, 52, 54}, {60, 53, 55}, true},
+          Case{"V4.0.0.1", {60, 68}, {60, 69}, true}, Case{"unknown", {60}, {60}, false}}) {
+        SCOPED_TRACE(c.version.constData());
+        state.version = c.version;
+        state.clock = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+        device.clearLog();
+        EXPECT_EQ(lib.Write_DateTime(kHost, port, 1, when), c.ok);
+        EXPECT_EQ(commandsSent(), c.writes);
+        if (c.ok) {
+            EXPECT_EQ(state.clock, QDateTime(QDate(2026, 3, 15), QTime(8, 30, 15)));
+            if (c.writes.contains(68))
+                EXPECT_EQ(device.received().last().data, hex("0F031A01081E0F"));
+        }
+        device.clearLog();
+        TDateTime read = TDateTime::encode(1999, 1, 1);
+        EXPECT_EQ(lib.Read_DateTime(kHost, port, 1, read), c.ok);
+        EXPECT_EQ(commandsSent(), c.reads);
+        EXPECT_EQ(read, c.ok ? when : TDateTime::encode(1999, 1, 1));
+    }
+}
+
+TEST_F(Commands, ReadsDecodeTheReply)
+{
+    state.soundLevel = 0x01020304;
+    quint32 level = 0;
+    EXPECT_TRUE(lib.GetSound(kHost, port, 1, level));
+    EXPECT_EQ(level, 0x01020304u);
+
+    Reply padded;
+    padded.data = QByteArray("\0  Hall A \0\0", 12);
+    device.queueReply(58, padded);
+    QString name;
+    EXPECT_TRUE(lib.Read_Device_Name(kHost, port, 1, name));
+    EXPECT_EQ(name, QStringLiteral("Hall A"));
+
+    Reply disk;
+    disk.data = hex("00200000 00000200");
+    device.queueReply(112, disk);
+    TMDeviceLib::TDiskInfo info;
+    EXPECT_TRUE(lib.GetDiskInfo(kHost, port, 1, info));
+    EXPECT_EQ(info.DiskSize, 2097152u);
+    EXPECT_EQ(info.DiskSpace, 512u);
+    EXPECT_TRUE(info.StrDiskSize().startsWith(u'2'));
+    EXPECT_TRUE(info.StrDiskSize().endsWith(QStringLiteral(" GB")));
+    EXPECT_TRUE(info.StrDiskSpace().startsWith(QStringLiteral("512")));
+    EXPECT_TRUE(info.StrDiskSpace().endsWith(QStringLiteral(" KB")));
+
+    bool on = false;
+    state.timeListOn = true;
+    EXPECT_TRUE(lib.Read_TimeList_Status(kHost, port, 1, on));
+    EXPECT_TRUE(on);
+}
+
+TEST_F(Commands, ShortRepliesFailAndLeaveTheValueAlone)
+{
+    struct Case
+    {
+        quint8 command;
+        QByteArray data;
+    };
+    const quint32 before = 77;
+    const TDateTime beforeDate = TDateTime::encode(2001, 2, 3);
+    for (const Case& c : {Case{107, {}}, Case{107, hex("000001")}, Case{57, hex("0000")},
+                          Case{112, hex("00000001 000002")}, Case{53, hex("0F03")},
+                          Case{55, hex("08")}, Case{69, hex("0F031A0800")}, Case{65, {}}}) {
+        SCOPED_TRACE(int(c.command));
+        Reply r;
+        r.data = c.data;
+        device.queueReply(c.command, r);
+        quint32 value = before;
+        TDateTime date = beforeDate;
+        TMDeviceLib::TDiskInfo disk;
+        disk.DiskSize = before;
+        bool flag = true;
+        bool ok = true;
+        switch (c.command) {
+        case 107:
+            ok = lib.GetSound(kHost, port, 1, value);
+            break;
+        case 57:
+            ok = lib.Read_Baudrate(kHost, port, 1, value);
+            break;
+        case 112:
+            ok = lib.GetDiskInfo(kHost, port, 1, disk);
+            break;
+        case 53:
+            ok = lib.Read_Date(kHost, port, 1, date);
+            break;
+        case 55:
+            ok = lib.Read_Time(kHost, port, 1, date);
+            break;
+        case 69:
+            state.version = "V3.7.0";
+            ok = lib.Read_DateTime(kHost, port, 1, date);
+            break;
+        case 65:
+            ok = lib.Read_Daylight_Saving_Time(kHost, port, 1, flag);
+            break;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(value, before);
+        EXPECT_EQ(date, beforeDate);
+        EXPECT_EQ(disk.DiskSize, before);
+        EXPECT_TRUE(flag);
+    }
+}
+
+TEST_F(Commands, ImpossibleClockInReplyIsAFailedRead)
+{
+    Reply r;
+    r.data = hex("1F0D1A"); // 31.13.2026
+    device.queueReply(53, r);
+    TDateTime date;
+    EXPECT_FALSE(lib.Read_Date(kHost, port, 1, date));
+}
+
+TEST_F(Commands, RefusedCommandFailsWithTheDevicesCode)
+{
+    state.refuse(106, 7);
+    EXPECT_FALSE(lib.SetSound(kHost, port, 1, 5));
+    EXPECT_EQ(lib.ResponseCmd(), 7);
+    EXPECT_EQ(state.soundLevel, 10u);
+}
+
+TEST_F(Commands, BusyLibraryRefusesWithoutSending)
+{
+    lib.Haberlesme()->Mesgul = true;
+    quint32 level = 5;
+    EXPECT_FALSE(lib.SetSound(kHost, port, 1, 30));
+    EXPECT_FALSE(lib.GetSound(kHost, port, 1, level));
+    EXPECT_FALSE(lib.Device_Control(kHost, port, 1));
+    lib.Haberlesme()->Mesgul = false;
+    QTest::qWait(20);
+    EXPECT_TRUE(device.received().isEmpty());
+    EXPECT_EQ(level, 5u);
+    EXPECT_TRUE(lib.Device_Control(kHost, port, 1));
+}
+
+TEST_F(Commands, ResetClosesTheConnectionAndTheNextCommandReconnects)
+{
+    ASSERT_TRUE(lib.Device_Control(kHost, port, 1));
+    EXPECT_TRUE(lib.Reset(kHost, port, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return device.openConnections() == 0; }, 2000));
+    EXPECT_TRUE(lib.Device_Control(kHost, port, 1));
+    EXPECT_EQ(device.connectionsAccepted(), 2);
+}
+
+TEST(CommandHelpers, VersionNumberAndNames)
+{
+    int n = -1;
+    EXPECT_TRUE(TMDeviceLib::Surum_Numarasi(QStringLiteral("V3.7.0"), n));
+    EXPECT_EQ(n, 370);
+    EXPECT_FALSE(TMDeviceLib::Surum_Numarasi(QStringLiteral("V.."), n));
+    EXPECT_EQ(n, 370);
+    EXPECT_FALSE(TMDeviceLib::Surum_Numarasi(QStringLiteral("V99999999999"), n));
+
+    EXPECT_EQ(TMDeviceLib::Klasorsuz_Ad(QStringLiteral("C:\\music\\a.snd")), "a.snd");
+    EXPECT_EQ(TMDeviceLib::Klasorsuz_Ad(QStringLiteral("/home/u/b.snd")), "b.snd");
+    EXPECT_EQ(TMDeviceLib::Klasorsuz_Ad(QStringLiteral("D:c.snd")), "c.snd");
+    EXPECT_EQ(TMDeviceLib::Klasorsuz_Ad(QStringLiteral("plain.snd")), "plain.snd");
+
+    // Names travel in the device code page, one byte a letter.
+    const QByteArray field = TMDeviceLib::Dosya_Adi_Alani_Hazirla(QStringLiteral("Zil Şarkı"));
+    ASSERT_EQ(field.size(), 128);
+    EXPECT_EQ(field.left(9), QByteArray("Zil \xDE"
+                                        "ark\xFD"));
+    EXPECT_EQ(TMDeviceLib::Dosya_Adi_Alani_Hazirla(QString(200, u'a')), QByteArray(128, 'a'));
+    EXPECT_FALSE(TMDeviceLib::LibVersion().isEmpty());
+}
+
+TEST(CommandHelpers, DiskTextsPickTheirUnit)
+{
+    using D = TMDeviceLib::TDiskInfo;
+    EXPECT_TRUE(D::ToString(1000, D::ctAll, true).endsWith(QStringLiteral(" Bytes")));
+    EXPECT_TRUE(D::ToString(2048, D::ctAll, true).endsWith(QStringLiteral(" KB    ")));
+    EXPECT_TRUE(D::ToString(3u << 20, D::ctAll, true).startsWith(u'3'));
+    EXPECT_TRUE(D::ToString(3u << 20, D::ctAll, true).endsWith(QStringLiteral(" MB    ")));
+    EXPECT_TRUE(D::ToString(3u << 20, D::ctKB, true).endsWith(QStringLiteral(" KB")));
+    EXPECT_TRUE(D::ToString(3u << 20, D::ctKB, true).startsWith(QStringLiteral("3")));
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+#include "device_sim/CommandDevice.h"
+
+namespace test_device {
+
+namespace {
+
+quint64 readBe(const QByteArray& b, qsizetype at, int width)
+{
+    quint64 v = 0;
+    for (int i = 0; i < width; ++i)
+        v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+Reply ok(const QByteArray& data = {})
+{
+    Reply r;
+    r.data = data;
+    return r;
+}
+
+Reply fail(quint8 code)
+{
+    Reply r;
+    r.code = code;
+    return r;
+}
+
+} // namespace
+
+CommandDevice::CommandDevice(Device& device)
+{
+    device.setResponder([this](const Frame& f) { return answer(f); });
+}
+
+void CommandDevice::refuseNth(quint8 command, int k, int code)
+{
+    m_nth.insert(command, Nth{k, code});
+}
+
+QByteArray CommandDevice::fieldName(const QByteArray& data, qsizetype at)
+{
+    const QByteArray field = data.mid(at, 128);
+    const qsizetype zero = field.indexOf('\0');
+    return zero < 0 ? field : field.left(zero);
+}
+
+QByteArray CommandDevice::be(quint64 value, int width)
+{
+    QByteArray out(width, '\0');
+    for (int i = width - 1; i >= 0; --i, value >>= 8)
+        out[i] = char(value & 0xFF);
+    return out;
+}
+
+QByteArray CommandDevice::le(quint64 value, int width)
+{
+    QByteArray out(width, '\0');
+    for (int i = 0; i < width; ++i, value >>= 8)
+        out[i] = char(value & 0xFF);
+    return out;
+}
+
+std::optional<Reply> CommandDevice::answer(const Frame& f)
+{
+    auto nth = m_nth.find(f.command);
+    if (nth != m_nth.end() && --nth->remaining == 0) {
+        const int code = nth->code;
+        m_nth.erase(nth);
+        if (code < 0) {
+            Reply r;
+            r.silent = true;
+            return r;
+        }
+        return fail(quint8(code));
+    }
+    if (m_refused.contains(f.command))
+        return fail(m_refused.value(f.command));
+    return handle(f);
+}
+
+Reply CommandDevice::handle(const Frame& f)
+{
+    const QByteArray& d = f.data;
+    auto need = [&](qsizetype n) { return d.size() >= n; };
+    switch (f.command) {
+    case 50:
+        if (!need(6))
+            return fail(2);
+        return ok();
+    case 51:
+    case 63:
+    case 66:
+    case 159:
+    case 160:
+    case 161:
+    case 162:
+        return ok();
+    case 52:
+        if (!need(4))
+            return fail(2);
+        clock.setDate(QDate(2000 + quint8(d[2]), quint8(d[1]), quint8(d[0])));
+        return ok();
+    case 53:
+        return ok(bytes({clock.date().day(), clock.date().month(), clock.date().year() - 2000}));
+    case 54:
+        if (!need(3))
+            return fail(2);
+        clock.setTime(QTime(quint8(d[0]), quint8(d[1]), quint8(d[2])));
+        return ok();
+    case 55:
+        return ok(bytes({clock.time().hour(), clock.time().minute(), clock.time().second()}));
+    case 56:
+        if (!need(4))
+            return fail(2);
+        baud = quint32(readBe(d, 0, 4));
+        return ok();
+    case 57:
+        return ok(be(baud, 4));
+    case 58:
+        return ok(name);
+    case 59:
+        return ok(type);
+    case 60:
+        return ok(version);
+    case 61:
+        return ok(serial);
+    case 62:
+        name = d;
+        return ok();
+    case 64:
+        daylightSaving = need(1) && d[0] != 0;
+        return ok();
+    case 65:
+        return ok(QByteArray(1, char(daylightSaving)));
+    case 67: {
+        const auto it = card.constFind(fieldName(d));
+        if (it == card.cend())
+            return fail(4);
+        return ok(le(it->data.size(), 4) + le(it->sampleRate, 4) + le(it->seconds, 4));
+    }
+    case 68:
+        if (!need(7))
+            return fail(2);
+        clock = QDateTime(QDate(2000 + quint8(d[2]), quint8(d[1]), quint8(d[0])),
+                          QTime(quint8(d[4]), quint8(d[5]), quint8(d[6])));
+        return ok();
+    case 69:
+        return ok(bytes({clock.date().day(), clock.date().month(), clock.date().year() - 2000,
+                         clock.time().hour(), clock.time().minute(), clock.time().second()}));
+    case 101: {
+        const QByteArray n = fieldName(d);
+        if (!card.contains(n))
+            return fail(4);
+        playing = n;
+        paused = false;
+        return ok();
+    }
+    case 102:
+        playing.clear();
+        paused = false;
+        return ok();
+    case 103:
+        paused = !playing.isEmpty();
+        return ok();
+    case 104:
+        paused = false;
+        return ok();
+    case 105:
+        if (!need(4))
+            return fail(2);
+        volatileLevel = quint32(readBe(d, 0, 4));
+        return ok();
+    case 106:
+        if (!need(4))
+            return fail(2);
+        soundLevel = quint32(readBe(d, 0, 4));
+        return ok();
+    case 107:
+        return ok(be(soundLevel, 4));
+    case 110: {
+        QByteArray out;
+        for (auto it = card.cbegin(); it != card.cend(); ++it) {
+            QByteArray field = it.key().left(128);
+            field.append(QByteArray(128 - field.size(), '\0'));
+            out += field + le(it->data.size(), 4) + le(it->seconds, 4) + le(it->sampleRate, 4);
+        }
+        return ok(out);
+    }
+    case 111:
+        if (card.remove(fieldName(d)) == 0)
+            return fail(4);
+        return ok();
+    case 112: {
+        quint64 used = 0;
+        for (const auto& f2 : card)
+            used += quint64(f2.data.size());
+        const quint64 usedKb = (used + 1023) / 1024;
+        return ok(be(diskSizeKb, 4) + be(usedKb > diskSizeKb ? 0 : diskSizeKb - usedKb, 4));
+    }
+    case 113:
+        waitPlay = need(1) && d[0] != 0;
+        return ok();
+    case 114:
+        relay = need(1) && d[0] != 0;
+        return ok();
+    case 151:
+        playListOn = need(1) && d[0] != 0;
+        return ok();
+    case 152:
+        return ok(QByteArray(1, char(playListOn)));
+    case 153:
+        randomOn = need(1) && d[0] != 0;
+        return ok();
+    case 154:
+        return ok(QByteArray(1, char(randomOn)));
+    case 155:
+        if (!need(128))
+            return fail(2);
+        m_uploadName = fieldName(d);
+        m_upload.clear();
+        m_uploading = true;
+        return ok();
+    case 156:
+        if (!m_uploading)
+            return fail(3);
+        m_upload += d;
+        return ok();
+    case 157: {
+        if (!m_uploading)
+            return fail(3);
+        m_uploading = false;
+        StoredFile sf;
+        sf.data = m_upload;
+        // The device's sound files start with samples per second and bytes
+        // per sample as u32 big-endian.
+        if (sf.data.size() >= 16) {
+            sf.sampleRate = quint32(readBe(sf.data, 0, 4));
+            const quint64 bytesPerSample = std::max<quint64>(1, readBe(sf.data, 4, 4));
+            if (sf.sampleRate > 0)
+                sf.seconds = quint32((sf.data.size() - 16) / (sf.sampleRate * bytesPerSample));
+        }
+        card.insert(m_uploadName, sf);
+        m_upload.clear();
+        return ok();
+    }
+    case 158: {
+        if (!need(134) || readBe(d, 129, 4) != 0xFFFFFFFFu)
+            return fail(2);
+        const QByteArray n = fieldName(d);
+        if (d[128] == 1)
+            listFiles[n].clear();
+        else if (!listFiles.contains(n))
+            return fail(3);
+        listFiles[n] += d.mid(133);
+        ++blocksReceived;
+        return ok();
+    }
+    case 175:
+        timeListOn = need(1) && d[0] != 0;
+        return ok();
+    case 176:
+        return ok(QByteArray(1, char(timeListOn)));
+    default:
+        return fail(1);
+    }
+}
+
+} // namespace test_device
