@@ -2,6 +2,7 @@
 // loopback, next to a minimal blocking-socket client sending the same frames
 // in the same run, and times a 1000-entry time list.
 #include "device/MDevice_Lib.h"
+#include "device_sim/BlockingClient.h"
 #include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
 
@@ -23,53 +24,9 @@ constexpr int kFileSize = 16 * 1024 * 1024;
 constexpr int kChunk = 8000;
 constexpr int kRuns = 3;
 
-// The reference: one blocking socket, write a frame, read until the reply is whole.
-class BlockingClient
-{
-public:
-    explicit BlockingClient(quint16 port)
-    {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_ok = ::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~BlockingClient() { ::close(m_fd); }
-    bool ok() const { return m_ok; }
-
-    bool roundTrip(const QByteArray& frame)
-    {
-        if (::send(m_fd, frame.constData(), size_t(frame.size()), 0) != frame.size())
-            return false;
-        QByteArray in;
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                return false;
-            in.append(buf, n);
-            if (in.size() >= 6) {
-                const quint32 len = (quint32(quint8(in[2])) << 24) |
-                                    (quint32(quint8(in[3])) << 16) | (quint32(quint8(in[4])) << 8) |
-                                    quint32(quint8(in[5]));
-                if (quint32(in.size()) >= len)
-                    return quint8(in[10]) == 0;
-            }
-        }
-    }
-
-private:
-    int m_fd = -1;
-    bool m_ok = false;
-};
-
 bool referenceUpload(quint16 port, const QString& path)
 {
-    BlockingClient c(port);
+    test_device::BlockingClient c(port);
     QFile f(path);
     if (!c.ok() || !f.open(QIODevice::ReadOnly))
         return false;
