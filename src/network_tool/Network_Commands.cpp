@@ -1,0 +1,208 @@
+#include "network_tool/Network_Commands.h"
+
+#include "network_tool/Bootloader.h"
+
+#include <QElapsedTimer>
+
+TNetworkCommands::TNetworkCommands(const Settings& S)
+    : Current_Pair(S.First), FSettings(S), FDeviceList(std::make_unique<TDeviceList>())
+{}
+
+TNetworkCommands::~TNetworkCommands() = default;
+
+std::unique_ptr<TBootConnection> TNetworkCommands::Gonder(const QString& BoundIP,
+                                                          const QString& Host, quint16 LocalPort,
+                                                          quint16 RemotePort,
+                                                          const QByteArray& Data)
+{
+    auto c = std::make_unique<TBootConnection>(nullptr, BoundIP, LocalPort);
+    if (!c->Is_Bound()) {
+        FErrors << c->Error_String();
+        return nullptr;
+    }
+    c->Set_Broadcast_Address(FSettings.Broadcast_Address);
+    const QString host = Clean_Host(Host);
+    const bool sent =
+        Is_Unicast_Host(host) ? c->Send_To(host, RemotePort, Data) : c->Broadcast(RemotePort, Data);
+    if (!sent)
+        FErrors << QStringLiteral("Gönderilemedi: %1")
+                       .arg(host.isEmpty() ? QStringLiteral("broadcast") : host);
+    return c;
+}
+
+void TNetworkCommands::Yanit_Isle(const QByteArray& Datagram)
+{
+    FStack.Append(Datagram);
+    const TReplyBuffer::Record rec = FStack.Take(Device_Key);
+    TDeviceInfo* d = nullptr;
+    if (rec.Type == TReplyBuffer::Kind::FIFOPack)
+        d = FDeviceList->Ekle(rec.Bytes, Enable_Add, Current_Pair.Local);
+    else if (rec.Type == TReplyBuffer::Kind::Tag)
+        d = FDeviceList->Ekle(rec.Bytes, rec.Length, rec.Tag, Enable_Add, Current_Pair.Local);
+    if (d) {
+        d->Added_With_IP = !IP_No.isEmpty();
+        d->Bound_IP = Bound_IP;
+    }
+}
+
+bool TNetworkCommands::Arama_Yap()
+{
+    // Whatever an earlier pass left half-read belongs to that pass.
+    FStack.Clear();
+    auto c =
+        Gonder(Bound_IP, IP_No, Current_Pair.Local, Current_Pair.Device, NetworkMessages::Search());
+    if (!c)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    TBroadcastReceive receive([&clock] { return clock.elapsed(); },
+                              [&c](int ms) {
+                                  const auto d = c->Wait_Datagram(ms);
+                                  return d ? d->Data : QByteArray();
+                              },
+                              FSettings.Search_First_Ms, FSettings.Search_Next_Ms);
+    receive.Run([this](const QByteArray& d) { Yanit_Isle(d); });
+    return true;
+}
+
+void TNetworkCommands::Ara(TSearchKind Kind, const QStringList& Adapters, const QString& Direct_IP,
+                           const std::function<void(int)>& Progress)
+{
+    FErrors.clear();
+    Enable_Add = Kind != TSearchKind::Ara;
+    if (Kind == TSearchKind::Ara)
+        FDeviceList = std::make_unique<TDeviceList>();
+    if (Kind == TSearchKind::Dogrudan) {
+        IP_No = Direct_IP;
+        Bound_IP.clear();
+        if (Progress)
+            Progress(100);
+        Arama_Yap();
+    } else {
+        IP_No.clear();
+        for (int j = 0; j < Adapters.size(); ++j) {
+            if (Progress)
+                Progress(int(qRound(double(j + 1) / double(Adapters.size()) * 100.0)));
+            Bound_IP = Adapters.at(j);
+            for (const TPortPair& pair : {FSettings.First, FSettings.Second}) {
+                Current_Pair = pair;
+                Arama_Yap();
+            }
+        }
+    }
+    FDeviceList->Mukerrer_MAC_Ayarla();
+}
+
+QString TNetworkCommands::Target_Of(const TDeviceInfo& Device) const
+{
+    // A device found by its address is written at the address it answered on.
+    return Device.Added_With_IP ? Bytes_To_IP_Str(Device.Device_IP_Id) : IP_No;
+}
+
+QByteArray TNetworkCommands::Write_Message(const TDeviceInfo& Device) const
+{
+    const QByteArray record = TDeviceList::Paketle(Device);
+    if (Device.Protocol_Type == TCommProtocolType::cptFIFOPack)
+        return NetworkMessages::SetConf_FIFOPack(record, Device_Key);
+    return NetworkMessages::SetConf(record);
+}
+
+bool TNetworkCommands::Konfigurasyon_Yaz(TDeviceInfo& Device)
+{
+    FErrors.clear();
+    const quint16 local = quint16(Device.Find_Port);
+    auto c = Gonder(Device.Bound_IP, Target_Of(Device), local, quint16(local + 1),
+                    Write_Message(Device));
+    if (!c)
+        return false;
+    bool acknowledged = false;
+    QElapsedTimer clock;
+    clock.start();
+    // The MAC is the one the device has after this write, taken now: what the
+    // list shows may change while the wait runs.
+    const QByteArray written_mac = Device.Device_MAC.left(6);
+    TBroadcastReceive receive([&clock] { return clock.elapsed(); },
+                              [&c](int ms) {
+                                  const auto d = c->Wait_Datagram(ms);
+                                  return d ? d->Data : QByteArray();
+                              },
+                              FSettings.Ack_Ms, 0);
+    receive.Run([&](const QByteArray& d) {
+        acknowledged = NetworkMessages::Is_Acknowledgement(d, written_mac);
+    });
+    if (acknowledged && Device.Device_IP_Id.left(4) != Device.Device_IP.left(4))
+        Device.Device_IP_Id = Device.Device_IP.left(4);
+    return acknowledged;
+}
+
+bool TNetworkCommands::Send_Once(const QString& BoundIP, const QString& Host, const TPortPair& Pair,
+                                 const QByteArray& Data, int Times, int Pause_Ms)
+{
+    FErrors.clear();
+    auto c = Gonder(BoundIP, Host, Pair.Local, Pair.Device, Data);
+    if (!c)
+        return false;
+    const QString host = Clean_Host(Host);
+    for (int i = 1; i < Times; ++i) {
+        TBootConnection::Pump(Pause_Ms);
+        if (Is_Unicast_Host(host))
+            c->Send_To(host, Pair.Device, Data);
+        else
+            c->Broadcast(Pair.Device, Data);
+    }
+    return FErrors.isEmpty();
+}
+
+bool TNetworkCommands::Fabrika_Ayari_Gonder(const TDeviceInfo& Device)
+{
+    const quint16 local = quint16(Device.Find_Port);
+    return Send_Once(Device.Bound_IP, Target_Of(Device), {local, quint16(local + 1)},
+                     NetworkMessages::Reconfigure(Device.Device_MAC_Id), 1, 0);
+}
+
+bool TNetworkCommands::Secili_Reset_Gonder(const TDeviceInfo& Device)
+{
+    const quint16 local = quint16(Device.Find_Port);
+    return Send_Once(Device.Bound_IP, Target_Of(Device), {local, quint16(local + 1)},
+                     NetworkMessages::Reset(Device.Device_MAC_Id), 2, 1);
+}
+
+bool TNetworkCommands::Tum_Reset_Gonder()
+{
+    return Send_Once(QString(), QString(), FSettings.Second, NetworkMessages::Reset(QByteArray()),
+                     1, 0);
+}
+
+bool TNetworkCommands::Zaman_Gonder(const QDateTime& Now)
+{
+    const QDate d = Now.date();
+    const QTime t = Now.time();
+    const QString text = NetworkMessages::Time_Text(d.year(), d.month(), d.day(), d.dayOfWeek(),
+                                                    t.hour(), t.minute(), t.second());
+    FErrors.clear();
+    auto c = Gonder(QString(), QString(), FSettings.Second.Local, FSettings.Second.Device,
+                    NetworkMessages::Clock(text));
+    if (!c)
+        return false;
+    TBootConnection::Pump(FSettings.Clock_Pause_Ms);
+    return FErrors.isEmpty();
+}
+
+bool TNetworkCommands::Saat_Esitle(const std::function<QDateTime()>& Now)
+{
+    bool ok = true;
+    for (int i = 0; i < 3; ++i)
+        ok = Zaman_Gonder(Now()) && ok;
+    return ok;
+}
+
+bool TNetworkCommands::IP_Degistir(const QString& Dotted)
+{
+    const QByteArray message = NetworkMessages::SetIP(Dotted);
+    if (!Send_Once(QString(), QString(), FSettings.Second, message, 3, 0))
+        return false;
+    // The pause after the three messages keeps the next command from reaching
+    // a device that is still taking its new address.
+    TBootConnection::Pump(FSettings.Clock_Pause_Ms);
+    return true;
+}

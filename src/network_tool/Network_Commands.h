@@ -1,0 +1,97 @@
+#pragma once
+
+// What the network tool does on the wire, without its windows: the send
+// routine, search passes over adapters and port pairs, configuration writes
+// with their acknowledgement, resets, clock, address and factory messages.
+
+#include "network_tool/Common.h"
+#include "network_tool/Network_Device.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TBootConnection;
+
+struct TPortPair
+{
+    quint16 Local = CommonClass::kFirstLocalPort;
+    quint16 Device = CommonClass::kFirstDevicePort;
+};
+
+struct TNetworkSettings
+{
+    TPortPair First{CommonClass::kFirstLocalPort, CommonClass::kFirstDevicePort};
+    TPortPair Second{CommonClass::kSecondLocalPort, CommonClass::kSecondDevicePort};
+    QHostAddress Broadcast_Address = QHostAddress(QHostAddress::Broadcast);
+    int Search_First_Ms = 1000;
+    int Search_Next_Ms = 500;
+    int Ack_Ms = 1000;
+    int Clock_Pause_Ms = 100;
+};
+
+class TNetworkCommands
+{
+public:
+    using Settings = TNetworkSettings;
+
+    enum class TSearchKind
+    {
+        Ara,      // starts from an empty list
+        Ekle,     // adds to the list
+        Dogrudan, // one pass to a typed address, adding to the list
+    };
+
+    explicit TNetworkCommands(const Settings& S = Settings());
+    ~TNetworkCommands();
+
+    TDeviceList& Devices() { return *FDeviceList; }
+    TPortPair Current_Pair; // pair of the last pass; commands use it
+    QString Bound_IP;       // adapter of the sends ("" = any)
+    QString IP_No;          // address of a direct search, "" for broadcasts
+    bool Enable_Add = false;
+    quint64 Device_Key = 0; // key of the scrambled access-device records
+
+    // Errors of the last command (a port that could not be bound, ...).
+    QStringList Errors() const { return FErrors; }
+
+    // The send routine: a new socket bound to BoundIP:LocalPort, unicast to
+    // Host when it is a full dotted address, else broadcast. nullptr (and an
+    // error) when the port cannot be bound.
+    std::unique_ptr<TBootConnection> Gonder(const QString& BoundIP, const QString& Host,
+                                            quint16 LocalPort, quint16 RemotePort,
+                                            const QByteArray& Data);
+
+    // One search pass with the current pair, bound IP and direct address.
+    bool Arama_Yap();
+    // The full search over the given adapter addresses and both pairs. Progress
+    // gets 0..100.
+    void Ara(TSearchKind Kind, const QStringList& Adapters, const QString& Direct_IP = QString(),
+             const std::function<void(int)>& Progress = {});
+
+    // Writes the device's record and waits for its acknowledgement, which must
+    // carry the MAC the device has after the write.
+    bool Konfigurasyon_Yaz(TDeviceInfo& Device);
+    bool Fabrika_Ayari_Gonder(const TDeviceInfo& Device);
+    bool Secili_Reset_Gonder(const TDeviceInfo& Device);
+    bool Tum_Reset_Gonder();
+    bool Zaman_Gonder(const QDateTime& Now);
+    bool Saat_Esitle(const std::function<QDateTime()>& Now = &QDateTime::currentDateTime);
+    bool IP_Degistir(const QString& Dotted);
+
+    // The record the tool writes for this device (tags and scrambling included).
+    QByteArray Write_Message(const TDeviceInfo& Device) const;
+
+private:
+    void Yanit_Isle(const QByteArray& Datagram);
+    QString Target_Of(const TDeviceInfo& Device) const;
+    bool Send_Once(const QString& BoundIP, const QString& Host, const TPortPair& Pair,
+                   const QByteArray& Data, int Times, int Pause_Ms);
+
+    Settings FSettings;
+    std::unique_ptr<TDeviceList> FDeviceList;
+    TReplyBuffer FStack;
+    QStringList FErrors;
+};
