@@ -1,6 +1,10 @@
 #include "device/Devices_Lib.h"
 
+#include "device/MDevice_Lib.h"
 #include "utility/kStr.h"
+
+#include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -49,4 +53,42 @@ TDevicesLib::TDeviceStatus TDevicesLib::ConvertToDeviceStatus(const QString& Dev
 void TDevicesLib::LoadDeviceTypes(QStringList& Items)
 {
     Items << kUnknownText << kTypeText;
+}
+
+TDevicesLib::TDevicesLib() : FMDeviceLib_(std::make_unique<TMDeviceLib>()) {}
+
+TDevicesLib::~TDevicesLib()
+{
+    // The library's worker and link go before the list, as they were made after it.
+    FMDeviceLib_.reset();
+    FDeviceList_.Clear();
+}
+
+TDevicesLib::TDeviceStatus TDevicesLib::Cihaza_Baglan(TDeviceInfo& Cihaz)
+{
+    TDeviceStatus status = dsNone;
+    if (Cihaz.Device_Type == dtTunestra100)
+        status = FMDeviceLib_->Device_Control(Cihaz.Socket.Source, quint32(Cihaz.Socket.Port.Value),
+                                              quint32(Cihaz.Socket.Device_Num.Value))
+                     ? dsConnected
+                     : dsNotConnected;
+    Cihaz.Device_Status = status;
+    return status;
+}
+
+void TDevicesLib::___Exception(QObject* Sender, const QString& Message)
+{
+    QString where = QStringLiteral("?");
+    try {
+        if (Sender) {
+            where = QString::fromLatin1(Sender->metaObject()->className());
+            if (!Sender->objectName().isEmpty())
+                where += QStringLiteral(" \"%1\"").arg(Sender->objectName());
+        }
+        if (auto* timer = qobject_cast<QTimer*>(Sender))
+            timer->stop();
+    } catch (...) {
+        // Stopping the timer is a courtesy; the report below must still go out.
+    }
+    QTextStream(stderr) << "Unhandled exception in " << where << ": " << Message << Qt::endl;
 }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "utility/Evrensel_Tipler.h"
+#include "utility/TList.h"
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
-// The configured devices and their address: the record types the application
-// model keeps and stores, with the conversions between their enumerations and
-// the texts shown for them.
+class QObject;
+class TMDeviceLib;
+
+// The device manager: owns the command library and the configured devices.
+// It also declares the record types the application model keeps and stores,
+// with the conversions between their enumerations and the texts shown for them.
 class TDevicesLib
 {
 public:
@@ -52,4 +57,26 @@ public:
     static QString ConvertToDeviceStatus(TDeviceStatus Device_Status);
     static TDeviceStatus ConvertToDeviceStatus(const QString& Device_Status);
     static void LoadDeviceTypes(QStringList& Items);
+
+    TDevicesLib();
+    ~TDevicesLib();
+    TDevicesLib(const TDevicesLib&) = delete;
+    TDevicesLib& operator=(const TDevicesLib&) = delete;
+
+    TMDeviceLib* FMDeviceLib() const { return FMDeviceLib_.get(); }
+    TList<TDeviceInfo>& FDeviceList() { return FDeviceList_; }
+
+    // Presence check of a device of our type; the status is stored in Cihaz
+    // and returned. Other types are not asked: dsNone.
+    TDeviceStatus Cihaza_Baglan(TDeviceInfo& Cihaz);
+
+    // What the program does with an exception no handler caught (the window
+    // layer's event dispatch calls it): nothing is shown, the program goes on,
+    // the exception is written to stderr, and a timer whose handler threw is
+    // stopped so that it does not throw again at every tick.
+    static void ___Exception(QObject* Sender, const QString& Message);
+
+private:
+    std::unique_ptr<TMDeviceLib> FMDeviceLib_;
+    TList<TDeviceInfo> FDeviceList_;
 };

@@ -3,6 +3,8 @@
 #include "utility/Evrensel_Sabitler.h"
 #include "utility/kEncoding.h"
 
+#include <utility>
+
 namespace {
 
 constexpr char16_t kTurkishUpper[] = u"ĞÜŞİÖÇ";
@@ -458,7 +460,7 @@ bool CharInSet_Harf(QChar C, bool Sadece_Buyuk_Harf)
 {
     const char16_t u = C.unicode();
     if (Sadece_Buyuk_Harf)
-        return (u >= 'A' && u <= 'Z') || QStringView(kTurkishUpper).contains(C);
+        return (u >= 'A' && u <= 'Z') || QStringView(kTurkishUpper, 6).contains(C);
     return isAsciiLetter(u) || CharInSet_Turkce_Harf(C);
 }
 
@@ -642,6 +644,16 @@ int String_Pozisyonu(QStringList& Liste, const QString& Item, bool Harf_Duyarli,
         return -1;
     Liste << Item;
     return static_cast<int>(Liste.size() - 1);
+}
+
+void StringObject_Temizle(TStringObjectList& Liste, bool DoFree)
+{
+    for (auto& item : Liste) {
+        QObject* object = std::exchange(item.second, nullptr);
+        if (DoFree)
+            delete object;
+    }
+    Liste.clear();
 }
 
 bool Temizle(const QString& Silinecek_Veri, QString& Kaynak)

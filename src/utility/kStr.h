@@ -3,6 +3,9 @@
 #include "utility/kEncoding.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -131,6 +134,10 @@ int String_Pozisyonu(QStringList& Liste, const QString& Item, bool Harf_Duyarli,
 QString VariantToString(const QVariant& V, bool* Ok = nullptr);
 // The ANSI bytes of Str read in another code page.
 QString ConvertTo(const QString& Str, kEncoding::TEncoding E);
+// A text list whose items carry an object: every item's object is detached (deleted with
+// DoFree, for lists that own them), then the list is cleared.
+using TStringObjectList = QList<QPair<QString, QObject*>>;
+void StringObject_Temizle(TStringObjectList& Liste, bool DoFree);
 // Removes every occurrence; true when there was one.
 bool Temizle(const QString& Silinecek_Veri, QString& Kaynak);
 

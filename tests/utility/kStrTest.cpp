@@ -2,6 +2,7 @@
 
 #include "utility/Evrensel_Sabitler.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -223,6 +224,7 @@ TEST(kStr, CharacterHelpers)
     EXPECT_FALSE(kStr::CharInSet_Harf(QChar(u'ş'), true));
     EXPECT_TRUE(kStr::CharInSet_Harf(QChar(u'ş'), false));
     EXPECT_FALSE(kStr::CharInSet_Harf(QChar(u'é'), false));
+    EXPECT_FALSE(kStr::CharInSet_Harf(QChar(0), true));
     EXPECT_TRUE(kStr::CharInSet_Harf_ve_Rakam(QChar(u'7')));
     EXPECT_FALSE(kStr::CharInSet_Turkce_Harf(char(0xDC)));
     EXPECT_TRUE(kStr::CharInSet_Harf('q', false));
@@ -287,6 +289,17 @@ TEST(kStr, NamesAndTurkishOrder)
     EXPECT_EQ(kStr::String_Pozisyonu(items, QStringLiteral("aliveli"), false, false, false), 0);
     EXPECT_EQ(kStr::String_Pozisyonu(items, QStringLiteral("Bursa"), false, false, true), 2);
     EXPECT_EQ(items.last(), QStringLiteral("Bursa"));
+
+    QPointer<QObject> owned = new QObject;
+    QObject kept;
+    kStr::TStringObjectList withObjects{{QStringLiteral("a"), owned},
+                                        {QStringLiteral("b"), nullptr}};
+    kStr::StringObject_Temizle(withObjects, true);
+    EXPECT_TRUE(withObjects.isEmpty());
+    EXPECT_TRUE(owned.isNull());
+    withObjects = {{QStringLiteral("c"), &kept}};
+    kStr::StringObject_Temizle(withObjects, false); // not owned: left alive
+    EXPECT_TRUE(withObjects.isEmpty());
 
     QString text = QStringLiteral("a--b--");
     EXPECT_TRUE(kStr::Temizle(QStringLiteral("--"), text));
