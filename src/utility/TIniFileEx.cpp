@@ -18,18 +18,6 @@ namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 TIniFileEx::TIniFileEx(const QString& FileName) : FFileName(FileName) {}
@@ -217,8 +205,8 @@ QByteArray TIniFileEx::ReadBinary(const QString& Section, const QString& Ident) 
     const QString t = ReadString(Section, Ident);
     QByteArray out;
     for (qsizetype i = 0; i + 1 < t.size(); i += 2) {
-        const int hi = hexDigit(t[i]);
-        const int lo = hexDigit(t[i + 1]);
+        const int hi = kStr::HexDigit(t[i]);
+        const int lo = kStr::HexDigit(t[i + 1]);
         if (hi < 0 || lo < 0)
             break;
         out.append(char(hi * 16 + lo));

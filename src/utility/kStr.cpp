@@ -16,18 +16,6 @@ bool isBlank(QChar c)
     return c.unicode() <= 32;
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 template <typename Map> QString mapChars(const QString& s, Map map)
 {
     QString out = s;
@@ -151,17 +139,29 @@ QString BytesToString(const QByteArray& Bytes)
     return kEncoding::FromAnsi(Bytes);
 }
 
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
 QByteArray HexToBytes(const QString& Hex_Veri)
 {
     QByteArray out;
     out.reserve((Hex_Veri.size() + 1) / 2);
     for (qsizetype i = 0; i < Hex_Veri.size(); i += 2) {
-        const int hi = hexDigit(Hex_Veri[i]);
+        const int hi = HexDigit(Hex_Veri[i]);
         if (i + 1 == Hex_Veri.size()) {
             out.append(static_cast<char>(hi < 0 ? 0 : hi));
             break;
         }
-        const int lo = hexDigit(Hex_Veri[i + 1]);
+        const int lo = HexDigit(Hex_Veri[i + 1]);
         out.append(static_cast<char>(hi < 0 || lo < 0 ? 0 : hi * 16 + lo));
     }
     return out;
@@ -203,7 +203,7 @@ QString BytesToStrByte(const QByteArray& Bytes, const QString& Ayirac)
 QString GetHex(const QString& S)
 {
     QString out = S;
-    out.removeIf([](QChar c) { return hexDigit(c) < 0; });
+    out.removeIf([](QChar c) { return HexDigit(c) < 0; });
     return out;
 }
 
@@ -389,8 +389,8 @@ QString URLDecode(const QString& S)
         if (c == u'+') {
             out += u' ';
         } else if (c == u'%' && i + 2 < S.size()) {
-            const int hi = hexDigit(S[i + 1]);
-            const int lo = hexDigit(S[i + 2]);
+            const int hi = HexDigit(S[i + 1]);
+            const int lo = HexDigit(S[i + 2]);
             const char byte = static_cast<char>(hi < 0 || lo < 0 ? 255 : hi * 16 + lo);
             out += kEncoding::FromAnsi(QByteArray(1, byte));
             i += 2;

@@ -44,6 +44,8 @@ QString BytesToString(const QByteArray& Bytes);
 // Hex forms. Reading takes pairs from the start; a pair that is not hex gives 0 and a last
 // single digit is read alone. Writing gives two upper-case digits per byte.
 QByteArray HexToBytes(const QString& Hex_Veri);
+// The value of one hex digit, -1 for any other character.
+int HexDigit(QChar c);
 QString HexToString(const QString& Hex_Veri);
 QString StringToHex(const QString& S);
 QString BytesToStr(const QByteArray& Bytes, bool Hex_Yap, const QString& Ayirac = {});
