@@ -42,6 +42,8 @@ public:
     TVeritabani::TTimeListSchool TimeListSchool;
     TVeritabani::TTimeListPlayGroups TimeListPlay;
     TVeritabani::TPlayLists PlayLists;
+    // The device manager with the command library every window command goes through.
+    TDevicesLib DeviceLib;
     TVeritabani DB;
     TDevicesLib::TDeviceSocket Socket;
     TPanelButtons Anonslar;
