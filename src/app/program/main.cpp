@@ -1,7 +1,10 @@
+#include "app/Program.h"
+#include "app/Resimler.h"
 #include "app/Tunestra_Application.h"
 
 int main(int argc, char** argv)
 {
     TTunestraApplication app(argc, argv);
-    return 0;
+    QApplication::setWindowIcon(kResimler::Program_Ikonu());
+    return Programi_Calistir();
 }

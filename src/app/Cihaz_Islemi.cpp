@@ -1,0 +1,132 @@
+#include "app/Cihaz_Islemi.h"
+
+#include "utility/Timing.h"
+#include "utility/widgets/kEkran.h"
+
+#include <QTextStream>
+#include <array>
+#include <exception>
+
+namespace {
+
+using TDenetim = TCihazIslemiKurali::TDenetim;
+using TBekletme = TCihazIslemiKurali::TBekletme;
+
+TCihazIslemiKurali kural(bool paneller, TDenetim denetim, bool tum_islem, TBekletme bekletme,
+                         const QString& mesaj, int bekleme)
+{
+    TCihazIslemiKurali k;
+    k.Paneller_Kapali = paneller;
+    k.Denetim = denetim;
+    k.Tum_Islem_Kum_Saati = tum_islem;
+    k.Bekletme = bekletme;
+    k.Hata_Mesaji = mesaj;
+    k.Birakma_Oncesi_Bekleme = bekleme;
+    return k;
+}
+
+// Runs one step of the clean-up; a failing step must not keep the others from
+// running, and a destructor must not throw.
+template <class F> void adim(F&& f) noexcept
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << "Device operation clean-up failed: " << e.what() << Qt::endl;
+    } catch (...) {
+        QTextStream(stderr) << "Device operation clean-up failed" << Qt::endl;
+    }
+}
+
+} // namespace
+
+const TCihazIslemiKurali& Cihaz_Islemi_Kurali(TCihazIslemiTuru Tur)
+{
+    static const std::array<TCihazIslemiKurali, 13> kurallar = {
+        // PlayList_Gonder
+        kural(true, TDenetim::Imlecsiz, false, TBekletme::Her_Zaman_Birak,
+              QStringLiteral(" Hata: PlayList gönderilemedi!"), 0),
+        // TimeList_Gonder
+        kural(true, TDenetim::Imlecsiz, false, TBekletme::Her_Zaman_Birak,
+              QStringLiteral(" Hata: TimeList gönderilemedi!"), 0),
+        // Dosya_Yukle
+        kural(true, TDenetim::Imlecli, false, TBekletme::Tutulduysa_Birak,
+              QStringLiteral(" Hata: Dosyalar gönderilemedi!"), 500),
+        // Dosya_Sil
+        kural(true, TDenetim::Imlecli, false, TBekletme::Tutulduysa_Birak,
+              QStringLiteral("Cihazdaki dosyalar yüklenemedi!"), 500),
+        // Dosya_Listele
+        kural(true, TDenetim::Imlecsiz, false, TBekletme::Yok,
+              QStringLiteral("Cihazdaki dosyalar yüklenemedi!"), 0),
+        // Disk_Bilgisi
+        kural(true, TDenetim::Imlecli, false, TBekletme::Her_Zaman_Birak, {}, 500),
+        // Durdur
+        kural(true, TDenetim::Imlecli, false, TBekletme::Yok, {}, 0),
+        // Duraklat
+        kural(true, TDenetim::Imlecsiz, true, TBekletme::Yok, {}, 0),
+        // Ses_Ac_Kapa
+        kural(true, TDenetim::Imlecsiz_Kayitli_Cihazla, true, TBekletme::Yok, {}, 0),
+        // Role: its two messages depend on the direction; the caller shows them.
+        kural(false, TDenetim::Yok, true, TBekletme::Yok, {}, 0),
+        // Dosya_Yurut
+        kural(false, TDenetim::Yok, false, TBekletme::Yok, QStringLiteral("Dosya yürütülemiyor!"),
+              0),
+        // Gezinti
+        kural(false, TDenetim::Yok, false, TBekletme::Yok, {}, 0),
+        // Ses_Seviyesi
+        kural(false, TDenetim::Yok, false, TBekletme::Yok, {}, 0),
+    };
+    return kurallar.at(static_cast<size_t>(Tur));
+}
+
+TCihazIslemi::TCihazIslemi(TCihazPenceresi& Pencere, TCihazIslemiTuru Tur)
+    : FPencere(Pencere), FKural(Cihaz_Islemi_Kurali(Tur))
+{
+    if (FKural.Paneller_Kapali)
+        FPencere.SetForm(false);
+    if (FKural.Tum_Islem_Kum_Saati)
+        kEkran::Kum_Saati();
+}
+
+TCihazIslemi::~TCihazIslemi()
+{
+    if (FBirak) {
+        if (FKural.Birakma_Oncesi_Bekleme > 0)
+            adim([&] { kZaman::Bekle(quint32(FKural.Birakma_Oncesi_Bekleme)); });
+        adim([&] { FPencere.WaitPlay(false); });
+    }
+    adim([] { kEkran::Normal_Imlec(); });
+    if (FKural.Paneller_Kapali)
+        adim([&] { FPencere.SetForm(true); });
+}
+
+bool TCihazIslemi::Denetle(bool Kayitli_Cihaz_Var)
+{
+    if (FKural.Bekletme == TBekletme::Her_Zaman_Birak)
+        FBirak = true;
+    switch (FKural.Denetim) {
+    case TDenetim::Yok:
+        return true;
+    case TDenetim::Imlecsiz:
+        return FPencere.DeviceControl(false);
+    case TDenetim::Imlecli:
+        return FPencere.DeviceControl(true);
+    case TDenetim::Imlecsiz_Kayitli_Cihazla:
+        return Kayitli_Cihaz_Var && FPencere.DeviceControl(false);
+    }
+    return false;
+}
+
+bool TCihazIslemi::Beklet()
+{
+    if (FKural.Bekletme == TBekletme::Yok)
+        return true;
+    FBirak = true;
+    return FPencere.WaitPlay(true);
+}
+
+void TCihazIslemi::Basarisiz()
+{
+    if (!FKural.Hata_Mesaji.isEmpty())
+        FPencere.Uyari(FKural.Hata_Mesaji);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+
+// What a device operation needs of the window that runs it.
+class TCihazPenceresi
+{
+public:
+    virtual ~TCihazPenceresi() = default;
+    // Enables or disables the panels from which another operation could start.
+    virtual void SetForm(bool AEnable) = 0;
+    // Presence check of the current device; shows its own message on failure.
+    virtual bool DeviceControl(bool KumSaati) = 0;
+    // Asks the device to hold playback (true) or to release it (false).
+    virtual bool WaitPlay(bool AWait) = 0;
+    // A warning of the window.
+    virtual void Uyari(const QString& Mesaj) = 0;
+};
+
+// The window's device operations. They follow one pattern and differ only in
+// the choices of their rule (TCihazIslemiKurali).
+enum class TCihazIslemiTuru
+{
+    PlayList_Gonder,
+    TimeList_Gonder,
+    Dosya_Yukle,
+    Dosya_Sil,
+    Dosya_Listele,
+    Disk_Bilgisi,
+    Durdur,
+    Duraklat,
+    Ses_Ac_Kapa,
+    Role,
+    Dosya_Yurut,
+    Gezinti,
+    Ses_Seviyesi
+};
+
+struct TCihazIslemiKurali
+{
+    enum class TDenetim
+    {
+        Yok,
+        Imlecsiz,
+        Imlecli,
+        // Only asked when a device is configured; the operation is skipped otherwise.
+        Imlecsiz_Kayitli_Cihazla
+    };
+    enum class TBekletme
+    {
+        Yok,
+        // Hold before the transfer; the release goes out also after a failed check.
+        Her_Zaman_Birak,
+        // The release goes out only when the hold was asked for.
+        Tutulduysa_Birak
+    };
+
+    bool Paneller_Kapali = false;
+    TDenetim Denetim = TDenetim::Yok;
+    // The busy cursor stays on from the start to the end of the operation.
+    bool Tum_Islem_Kum_Saati = false;
+    TBekletme Bekletme = TBekletme::Yok;
+    // What the operation shows when its device work failed; empty for nothing.
+    QString Hata_Mesaji;
+    // A wait, with events running, before the release.
+    int Birakma_Oncesi_Bekleme = 0;
+};
+
+const TCihazIslemiKurali& Cihaz_Islemi_Kurali(TCihazIslemiTuru Tur);
+
+// One running device operation. Whatever happens inside it (a refused
+// command, a device that is not there, an exception of the database or the
+// link), leaving its scope sends the release when its rule asks for one,
+// restores the normal cursor and enables the panels again.
+class TCihazIslemi
+{
+public:
+    TCihazIslemi(TCihazPenceresi& Pencere, TCihazIslemiTuru Tur);
+    ~TCihazIslemi();
+    TCihazIslemi(const TCihazIslemi&) = delete;
+    TCihazIslemi& operator=(const TCihazIslemi&) = delete;
+
+    // The presence check of the rule; true when the rule has none. With
+    // Kayitli_Cihaz_Var false an operation that needs a configured device is
+    // refused without asking the device.
+    bool Denetle(bool Kayitli_Cihaz_Var = true);
+    // Asks the device to hold playback; the release follows at the end.
+    bool Beklet();
+    // Shows the rule's failure message, if it has one.
+    void Basarisiz();
+
+    const TCihazIslemiKurali& Kural() const { return FKural; }
+
+private:
+    TCihazPenceresi& FPencere;
+    const TCihazIslemiKurali& FKural;
+    bool FBirak = false;
+};

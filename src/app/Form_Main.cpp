@@ -1,0 +1,576 @@
+#include "app/Form_Main.h"
+
+#include "app/Form_Sifre_Islemleri.h"
+#include "app/PlayList_Sayfasi.h"
+#include "app/Resimler.h"
+#include "controls/GradPanel.h"
+#include "controls/ImageButton.h"
+#include "controls/KvnGifImage.h"
+#include "data/widgets/DB_Settings.h"
+#include "data/widgets/Main_Class.h"
+#include "utility/Timing.h"
+#include "utility/kStr.h"
+#include "utility/widgets/kEkran.h"
+#include "utility/widgets/kMesaj.h"
+#include "utility/widgets/kSistem_Gui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The maker's web address, kept in the program's scrambled form.
+constexpr const char kWebAdresi[] = "WEB_ADRESI_SIFRELI";
+
+constexpr int kSesSeviyesiEnFazla = 1024;
+
+QTimer* zamanlayici(QObject* Sahip, int Aralik)
+{
+    auto* t = new QTimer(Sahip);
+    t->setInterval(Aralik);
+    t->setSingleShot(true); // each start gives one run
+    return t;
+}
+
+TImageButton* resim_dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString& Ipucu,
+                            const QString& Ad)
+{
+    auto* b = new TImageButton(Sahip);
+    b->SetPicture(Resim);
+    b->setToolTip(Ipucu);
+    b->setObjectName(Ad);
+    return b;
+}
+
+} // namespace
+
+void ShowMainForm(QWidget* Form)
+{
+    Form->show();
+    Form->raise();
+    Form->activateWindow();
+}
+
+TFormMain::TFormMain(TMainClass& Model, QWidget* AParent) : QMainWindow(AParent), FModel(Model)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Tunestra 6.0"));
+    setWindowIcon(kResimler::Program_Ikonu());
+    resize(1000, 680);
+
+    FTimer_FormShow = zamanlayici(this, 1);
+    FTimer_VolatileSoundLevel = zamanlayici(this, 1);
+    FTimer_SetSoundLevel = zamanlayici(this, 1000);
+    connect(FTimer_FormShow, &QTimer::timeout, this, &TFormMain::Timer_FormShowTimer);
+    connect(FTimer_VolatileSoundLevel, &QTimer::timeout, this,
+            &TFormMain::Timer_VolatileSoundLevelTimer);
+    connect(FTimer_SetSoundLevel, &QTimer::timeout, this, &TFormMain::Timer_SetSoundLevelTimer);
+
+    auto* merkez = new QWidget(this);
+    auto* dikey = new QVBoxLayout(merkez);
+    dikey->setContentsMargins(0, 0, 0, 0);
+    dikey->setSpacing(0);
+    setCentralWidget(merkez);
+
+    Olustur_Menu();
+    Olustur_Ust_Panel();
+    dikey->addWidget(FPanel_Ust);
+    auto* govde = new QHBoxLayout;
+    govde->setContentsMargins(0, 0, 0, 0);
+    govde->setSpacing(0);
+    dikey->addLayout(govde, 1);
+    Olustur_Sol_Panel();
+    govde->addWidget(FPanel_Left);
+    Olustur_Sayfalar();
+    govde->addWidget(FPanel_Body, 1);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    Olustur_Ilerleme_Paneli();
+    Olustur_Bekleme_Paneli();
+
+    FPageControl1->setFocus();
+    ShowMainForm(this);
+}
+
+TFormMain::~TFormMain() = default;
+
+TMDeviceLib& TFormMain::DeviceLib() const
+{
+    return *FModel.DeviceLib.FMDeviceLib();
+}
+
+// --- building the window -------------------------------------------------------------------
+
+void TFormMain::Olustur_Menu()
+{
+    QMenu* dosya = menuBar()->addMenu(QStringLiteral("Dosya"));
+    QAction* cihaz = dosya->addAction(QStringLiteral("Cihaz Seçimi"));
+    cihaz->setObjectName(QStringLiteral("CihazSeimi1"));
+    cihaz->setEnabled(false); // comes with the network tool's window
+    FMenuItem_Time_Service = dosya->addAction(QStringLiteral("Otomatik Saat Güncelle"));
+    FMenuItem_Time_Service->setObjectName(QStringLiteral("MenuItem_Time_Service"));
+    FMenuItem_Time_Service->setCheckable(true);
+    FMenuItem_Time_Service->setChecked(FModel.DB.Settings.Saat_Sunucu);
+    FMenuItem_Time_Service->setEnabled(false); // comes with the time service
+    QAction* sifre = dosya->addAction(QStringLiteral("Şifre Değiştir"));
+    sifre->setObjectName(QStringLiteral("MenuItem_Password_Password"));
+    connect(sifre, &QAction::triggered, this, &TFormMain::MenuItem_Password_PasswordClick);
+    dosya->addSeparator();
+    QAction* vt = dosya->addAction(QStringLiteral("Veritabanı Ayarları"));
+    vt->setObjectName(QStringLiteral("MenuItem_DB_Settings"));
+    connect(vt, &QAction::triggered, this, &TFormMain::MenuItem_DB_SettingsClick);
+    dosya->addSeparator();
+    QAction* cikis = dosya->addAction(QStringLiteral("Çıkış"));
+    cikis->setObjectName(QStringLiteral("MenuItem_Kapat"));
+    connect(cikis, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* yardim = menuBar()->addMenu(QStringLiteral("Yardım"));
+    QAction* web = yardim->addAction(Web_Adresi());
+    web->setObjectName(QStringLiteral("MenuItem_WebHost"));
+    connect(web, &QAction::triggered, this, &TFormMain::MenuItem_WebHostClick);
+    yardim->addSeparator();
+    QAction* hakkinda = yardim->addAction(QStringLiteral("Kestrova® Tunestra Hakkında"));
+    hakkinda->setObjectName(QStringLiteral("MenuItem_Hakkinda"));
+    hakkinda->setEnabled(false); // comes with the about window
+}
+
+void TFormMain::Olustur_Ust_Panel()
+{
+    FPanel_Ust = new TGradPanel(this);
+    FPanel_Ust->setObjectName(QStringLiteral("Panel_Ust"));
+    FPanel_Ust->setFixedHeight(64);
+    auto* satir = new QHBoxLayout(FPanel_Ust);
+    satir->setContentsMargins(8, 4, 8, 4);
+    FImageButton_Role_Tetikle = resim_dugmesi(FPanel_Ust, kResimler::Role(),
+                                              QStringLiteral("   Amphi Aç/Kapa"),
+                                              QStringLiteral("ImageButton_Role_Tetikle"));
+    FImageButton_Role_Tetikle->setEnabled(false); // comes with the relay command
+    satir->addWidget(FImageButton_Role_Tetikle);
+    FPanel_Anonslar = new QWidget(FPanel_Ust);
+    FPanel_Anonslar->setObjectName(QStringLiteral("Panel_Anonslar"));
+    satir->addWidget(FPanel_Anonslar, 1);
+    FImageButton_Kapat = resim_dugmesi(FPanel_Ust, kResimler::Kapat(), QStringLiteral("   Çıkış   "),
+                                       QStringLiteral("ImageButton_Kapat"));
+    FImageButton_Kapat->OnClick = [this](QObject*) {
+        kZaman::Bekle(25);
+        close();
+    };
+    satir->addWidget(FImageButton_Kapat);
+}
+
+void TFormMain::Olustur_Sol_Panel()
+{
+    FPanel_Left = new TGradPanel(this);
+    FPanel_Left->setObjectName(QStringLiteral("Panel_Left"));
+    FPanel_Left->setFixedWidth(64);
+    auto* sutun = new QVBoxLayout(FPanel_Left);
+    sutun->setContentsMargins(4, 8, 4, 8);
+    sutun->setSpacing(10);
+    // The clock, stop, pause and sound commands come with the playback controls; their
+    // buttons stay disabled until then.
+    FImageButton_Zaman_Ayarla = resim_dugmesi(FPanel_Left, kResimler::Saat(),
+                                              QStringLiteral("   Cihaz Zamanını Ayarla"),
+                                              QStringLiteral("ImageButton_Zaman_Ayarla"));
+    FBtn_StopSound = resim_dugmesi(FPanel_Left, kResimler::Durdur(), QStringLiteral("   Durdur   "),
+                                   QStringLiteral("Btn_StopSound"));
+    FBtn_PauseSound = resim_dugmesi(FPanel_Left, kResimler::Duraklat(),
+                                    QStringLiteral("   Duraklat   "),
+                                    QStringLiteral("Btn_PauseSound"));
+    for (TImageButton* b : {FImageButton_Zaman_Ayarla, FBtn_StopSound, FBtn_PauseSound}) {
+        b->setEnabled(false);
+        sutun->addWidget(b, 0, Qt::AlignHCenter);
+    }
+    sutun->addStretch(1);
+
+    FBtn_Get_Sound = resim_dugmesi(FPanel_Left, kResimler::Ses_Acik(),
+                                   QStringLiteral("   Sesi Kapat   "),
+                                   QStringLiteral("Btn_Get_Sound"));
+    FBtn_Get_Sound->setEnabled(false);
+    sutun->addWidget(FBtn_Get_Sound, 0, Qt::AlignHCenter);
+    auto* hoparlor = new QLabel(FPanel_Left);
+    hoparlor->setPixmap(kResimler::Hoparlor());
+    hoparlor->setToolTip(QStringLiteral("   Ses Seviyesi   "));
+    sutun->addWidget(hoparlor, 0, Qt::AlignHCenter);
+
+    FTrackBar_SoundLevel = new QSlider(Qt::Vertical, FPanel_Left);
+    FTrackBar_SoundLevel->setObjectName(QStringLiteral("TrackBar_SoundLevel"));
+    FTrackBar_SoundLevel->setRange(0, kSesSeviyesiEnFazla);
+    FTrackBar_SoundLevel->setTickPosition(QSlider::NoTicks);
+    // Position 0 is at the top, and the top is the loudest.
+    FTrackBar_SoundLevel->setInvertedAppearance(true);
+    FTrackBar_SoundLevel->setInvertedControls(true);
+    FTrackBar_SoundLevel->setMinimumHeight(160);
+    connect(FTrackBar_SoundLevel, &QSlider::valueChanged, this, [this] {
+        if (FSesOlayiBagli)
+            TrackBar_SoundLevelChange();
+    });
+    sutun->addWidget(FTrackBar_SoundLevel, 0, Qt::AlignHCenter);
+    FLabel_Ses_Seviyesi = new QLabel(FPanel_Left);
+    FLabel_Ses_Seviyesi->setObjectName(QStringLiteral("Label_Ses_Seviyesi"));
+    FLabel_Ses_Seviyesi->hide();
+    sutun->addWidget(FLabel_Ses_Seviyesi);
+}
+
+void TFormMain::Olustur_Sayfalar()
+{
+    FPanel_Body = new QWidget(this);
+    FPanel_Body->setObjectName(QStringLiteral("Panel_Body"));
+    auto* yerlesim = new QVBoxLayout(FPanel_Body);
+    yerlesim->setContentsMargins(4, 4, 4, 4);
+    FPageControl1 = new QTabWidget(FPanel_Body);
+    FPageControl1->setObjectName(QStringLiteral("PageControl1"));
+    yerlesim->addWidget(FPageControl1);
+
+    auto bos_sayfa = [this](const QString& Ad) {
+        auto* w = new QWidget(FPageControl1);
+        w->setObjectName(Ad);
+        return w;
+    };
+    FPlayList_Sayfasi = new TPlayListSayfasi(*this, FPageControl1);
+    FPlayList_Sayfasi->setObjectName(QStringLiteral("TabSheet_PlayList"));
+    FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeListPlay")),
+                          QStringLiteral("Zaman Listeleri    "));
+    FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeList")),
+                          QStringLiteral("Zaman Listeleri    "));
+    FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeListSchool")),
+                          QStringLiteral("Ders Saatleri    "));
+    FPageControl1->addTab(FPlayList_Sayfasi, QStringLiteral("Çalma Listesi    "));
+    FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_FileManagement")),
+                          QStringLiteral("Dosya Yönetimi    "));
+    // The timed-play and school pages have no tab of their own.
+    FPageControl1->setTabVisible(0, false);
+    FPageControl1->setTabVisible(2, false);
+    FPageControl1->setCurrentIndex(1);
+}
+
+void TFormMain::Olustur_Ilerleme_Paneli()
+{
+    auto* p = new QFrame(centralWidget());
+    p->setObjectName(QStringLiteral("Panel_Progress"));
+    p->setFrameShape(QFrame::StyledPanel);
+    p->setFrameShadow(QFrame::Raised);
+    p->setAutoFillBackground(true);
+    p->setFixedSize(420, 120);
+    auto* l = new QVBoxLayout(p);
+    FLabel_FileName = new QLabel(p);
+    FLabel_FileName->setObjectName(QStringLiteral("Label_FileName"));
+    FLabel_FileName->setTextFormat(Qt::PlainText);
+    l->addWidget(FLabel_FileName);
+    auto* satir = new QHBoxLayout;
+    FProgress = new QProgressBar(p);
+    FProgress->setObjectName(QStringLiteral("Progress"));
+    FProgress->setTextVisible(false);
+    FProgress->setRange(0, 0);
+    FProgress->setMaximum(1);
+    FProgress->setValue(0);
+    satir->addWidget(FProgress, 1);
+    FLabel_Progress_Percent = new QLabel(p);
+    FLabel_Progress_Percent->setObjectName(QStringLiteral("Label_Progress_Percent"));
+    FLabel_Progress_Percent->setMinimumWidth(40);
+    satir->addWidget(FLabel_Progress_Percent);
+    l->addLayout(satir);
+    auto* alt = new QHBoxLayout;
+    FLabel_Progress = new QLabel(p);
+    FLabel_Progress->setObjectName(QStringLiteral("Label_Progress"));
+    alt->addWidget(FLabel_Progress, 1);
+    FBtn_Abort_Send_Files = new QPushButton(QStringLiteral("İptal"), p);
+    FBtn_Abort_Send_Files->setObjectName(QStringLiteral("Btn_Abort_Send_Files"));
+    connect(FBtn_Abort_Send_Files, &QPushButton::clicked, this, [this] { FAbortSendFiles = true; });
+    alt->addWidget(FBtn_Abort_Send_Files);
+    l->addLayout(alt);
+    p->hide();
+    FPanel_Progress = p;
+}
+
+void TFormMain::Olustur_Bekleme_Paneli()
+{
+    auto* p = new QFrame(centralWidget());
+    p->setObjectName(QStringLiteral("Panel_Bekle"));
+    p->setFrameShape(QFrame::StyledPanel);
+    p->setAutoFillBackground(true);
+    p->setFixedSize(320, 90);
+    auto* l = new QHBoxLayout(p);
+    FGifImage_Bekle = new TKvnGifImage(p);
+    FGifImage_Bekle->setObjectName(QStringLiteral("GifImage_Bekle"));
+    l->addWidget(FGifImage_Bekle);
+    FLabel_Mesaj = new QLabel(p);
+    FLabel_Mesaj->setObjectName(QStringLiteral("Label_Mesaj"));
+    FLabel_Mesaj->setTextFormat(Qt::PlainText);
+    l->addWidget(FLabel_Mesaj, 1);
+    p->hide();
+    FPanel_Bekle = p;
+}
+
+// --- first show and fill -------------------------------------------------------------------
+
+void TFormMain::showEvent(QShowEvent* Event)
+{
+    QMainWindow::showEvent(Event);
+    if (FTimer_FormShow->property("Tag").toInt() == 0)
+        FTimer_FormShow->start();
+}
+
+void TFormMain::Timer_FormShowTimer()
+{
+    FTimer_FormShow->stop();
+    FTimer_FormShow->setProperty("Tag", 1); // later shows fill nothing
+    FPanel_Body->setUpdatesEnabled(false);
+    const auto kilit = qScopeGuard([this] {
+        FPanel_Body->setUpdatesEnabled(true);
+        FPanel_Body->update();
+    });
+
+    FPlayList_Sayfasi->Doldur();
+
+    {
+        FSesOlayiBagli = false;
+        const auto bagla = qScopeGuard([this] { FSesOlayiBagli = true; });
+        const int seviye = FModel.Devices.IsEmpty() ? FTrackBar_SoundLevel->maximum()
+                                                    : FModel.Devices[0]->Sound_Level;
+        FTrackBar_SoundLevel->setValue(ConvertToSoundLevel(seviye));
+    }
+
+    Anonslari_Yukle();
+    FDolduruldu = true;
+    emit Ilk_Doldurma_Bitti();
+}
+
+void TFormMain::Anonslari_Yukle()
+{
+    FModel.Anonslar.Clear();
+    for (const TVeritabani::TAnons& a : FModel.DB.Load_Anonslar())
+        FModel.Anonslar.AddButton(
+            a.Id, a.Caption, a.Dosya_Adi,
+            [this](QObject*, const QString& Value) { Dosya_Yurut(Value); }, {}, {}, {});
+    FModel.Anonslar.CreateButtons(FPanel_Anonslar, 100);
+}
+
+// --- shared device helpers -----------------------------------------------------------------
+
+void TFormMain::SetForm(bool AEnable)
+{
+    FPanel_Ust->setEnabled(AEnable);
+    FPanel_Left->setEnabled(AEnable);
+    FPageControl1->setEnabled(AEnable);
+}
+
+bool TFormMain::DeviceControl(bool KumSaati)
+{
+    if (KumSaati)
+        kEkran::Kum_Saati();
+    bool sonuc = false;
+    {
+        const auto imlec = qScopeGuard([KumSaati] {
+            if (KumSaati)
+                kEkran::Normal_Imlec();
+        });
+        const auto& s = FModel.Socket;
+        sonuc = DeviceLib().Device_Control(s.Source, quint32(s.Port.Value),
+                                           quint32(s.Device_Num.Value));
+    }
+    if (!sonuc)
+        Uyari(QStringLiteral("Cihaz ile bağlantı kurulamıyor!"));
+    return sonuc;
+}
+
+bool TFormMain::WaitPlay(bool AWait)
+{
+    const auto& s = FModel.Socket;
+    return DeviceLib().WaitPlay(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), AWait);
+}
+
+bool TFormMain::PlayListEnable(bool AEnable)
+{
+    const auto& s = FModel.Socket;
+    return DeviceLib().Write_PlayList_Status(s.Source, quint32(s.Port.Value),
+                                             quint32(s.Device_Num.Value), AEnable);
+}
+
+bool TFormMain::TimeListEnable(bool AEnable)
+{
+    const auto& s = FModel.Socket;
+    return DeviceLib().Write_TimeList_Status(s.Source, quint32(s.Port.Value),
+                                             quint32(s.Device_Num.Value), AEnable);
+}
+
+void TFormMain::Uyari(const QString& Mesaj)
+{
+    kMesaj::Mesaj(Mesaj, kMesaj::MB_ICONWARNING);
+}
+
+void TFormMain::Dosya_Yurut(const QString& Dosya_Adi)
+{
+    TCihazIslemi islem(*this, TCihazIslemiTuru::Dosya_Yurut);
+    const auto& s = FModel.Socket;
+    if (!DeviceLib().PlaySound(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value),
+                               Dosya_Adi))
+        islem.Basarisiz();
+}
+
+int TFormMain::ConvertToSoundLevel(int Value) const
+{
+    return FTrackBar_SoundLevel->maximum() - Value;
+}
+
+// --- transfers -----------------------------------------------------------------------------
+
+void TFormMain::Aktarim_Baslat(const QString& Dosya_Etiketi)
+{
+    FAbortSendFiles = false;
+    FLabel_FileName->setText(Dosya_Etiketi);
+}
+
+void TFormMain::Ilerleme(int AMax, int APos, bool Complete, bool& Abort)
+{
+    Abort = FAbortSendFiles;
+    FProgress->setMaximum(qMax(AMax, 0));
+    FProgress->setValue(qBound(0, APos, qMax(AMax, 0)));
+    const int yuzde = AMax > 0 ? int(qint64(FProgress->value()) * 100 / AMax) : 0;
+    FLabel_Progress_Percent->setText(QString::number(yuzde) + QLatin1Char('%'));
+    if (Complete) {
+        kZaman::Bekle(500);
+        FPanel_Progress->hide();
+        FProgress->setValue(0);
+    } else {
+        if (FPanel_Progress->isHidden())
+            Panel_Progress_Ortala(FPanel_Progress);
+        FPanel_Progress->show();
+        FPanel_Progress->raise();
+    }
+}
+
+void TFormMain::OnSendFile(TMDeviceLib*, int AMax, int APos, QByteArray&, bool Complete,
+                           bool& Abort)
+{
+    FLabel_Progress->setText(QStringLiteral("%1 / %2").arg(APos).arg(AMax));
+    Ilerleme(AMax, APos, Complete, Abort);
+}
+
+void TFormMain::OnSendFiles(TMDeviceLib*, int AMax, int APos, const QString& FileName,
+                            bool Complete, bool& Abort)
+{
+    using TDiskInfo = TMDeviceLib::TDiskInfo;
+    FLabel_FileName->setText(FileName);
+    FLabel_Progress->setText(
+        TDiskInfo::ToString(quint64(qMax(APos, 0)), TDiskInfo::ctMB, true).trimmed() +
+        QStringLiteral(" / ") +
+        TDiskInfo::ToString(quint64(qMax(AMax, 0)), TDiskInfo::ctMB, true).trimmed());
+    Ilerleme(AMax, APos, Complete, Abort);
+}
+
+TMDeviceLib::TEventSendFile TFormMain::SendFile_Olayi()
+{
+    return [this](TMDeviceLib* Sender, int AMax, int APos, QByteArray& SendBuf, bool Complete,
+                  bool& Abort) { OnSendFile(Sender, AMax, APos, SendBuf, Complete, Abort); };
+}
+
+TMDeviceLib::TEventSendFiles TFormMain::SendFiles_Olayi()
+{
+    return [this](TMDeviceLib* Sender, int AMax, int APos, const QString& FileName, bool Complete,
+                  bool& Abort) { OnSendFiles(Sender, AMax, APos, FileName, Complete, Abort); };
+}
+
+void TFormMain::Panel_Progress_Ortala(QWidget* APanel)
+{
+    kEkran::Kontrol_Ortala(APanel->parentWidget(), APanel);
+    APanel->move(APanel->x(), APanel->y() - 50);
+}
+
+void TFormMain::resizeEvent(QResizeEvent* Event)
+{
+    QMainWindow::resizeEvent(Event);
+    for (QWidget* p : {FPanel_Progress, FPanel_Bekle})
+        if (p && p->isVisible())
+            Panel_Progress_Ortala(p);
+}
+
+void TFormMain::closeEvent(QCloseEvent* Event)
+{
+    // Nothing is asked and nothing is stored: what the operator changed is already stored,
+    // except a reordering of the play list that was not saved.
+    QMainWindow::closeEvent(Event);
+    emit Kapandi();
+}
+
+// --- sound level ---------------------------------------------------------------------------
+
+void TFormMain::Ses_Zamanlayicilarini_Durdur()
+{
+    FTimer_VolatileSoundLevel->stop();
+    FTimer_SetSoundLevel->stop();
+}
+
+void TFormMain::TrackBar_SoundLevelChange()
+{
+    Ses_Zamanlayicilarini_Durdur();
+    FSesOlayiBagli = false;
+    const auto bagla = qScopeGuard([this] { FSesOlayiBagli = true; });
+    QCoreApplication::processEvents();
+    FTimer_VolatileSoundLevel->start();
+}
+
+void TFormMain::Timer_VolatileSoundLevelTimer()
+{
+    Ses_Zamanlayicilarini_Durdur();
+    QCoreApplication::processEvents();
+    if (FTimer_VolatileSoundLevel->isActive())
+        return; // a newer move takes over
+    const int seviye = ConvertToSoundLevel(FTrackBar_SoundLevel->value());
+    const auto& s = FModel.Socket;
+    if (DeviceLib().VolatileSound(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value),
+                                  quint32(seviye))) {
+        FTimer_SetSoundLevel->start();
+        FLabel_Ses_Seviyesi->setText(QString::number(seviye));
+    }
+}
+
+void TFormMain::Timer_SetSoundLevelTimer()
+{
+    FTimer_SetSoundLevel->stop();
+    if (FTimer_VolatileSoundLevel->isActive())
+        return;
+    const int seviye = ConvertToSoundLevel(FTrackBar_SoundLevel->value());
+    const auto& s = FModel.Socket;
+    if (!DeviceLib().SetSound(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value),
+                              quint32(seviye)))
+        return;
+    FLabel_Ses_Seviyesi->setText(QString::number(seviye));
+    if (!FModel.Devices.IsEmpty()) {
+        FModel.Devices[0]->Sound_Level = seviye;
+        FModel.DB.Save_DevicesList(FModel.Devices);
+    }
+}
+
+// --- menu ----------------------------------------------------------------------------------
+
+void TFormMain::MenuItem_DB_SettingsClick()
+{
+    if (TFormDBSettings::SetDBLocation(FModel.DB, this) == TFormDBSettings::Kaydedildi)
+        close(); // the next start opens the database in its new place
+}
+
+void TFormMain::MenuItem_Password_PasswordClick()
+{
+    TFormSifreIslemleri Form(this);
+    Form.exec();
+}
+
+QString TFormMain::Web_Adresi()
+{
+    return kStr::Sifresini_Coz(QString::fromLatin1(kWebAdresi));
+}
+
+void TFormMain::MenuItem_WebHostClick()
+{
+    kSistem::GetWebLink(this, Web_Adresi(), 3);
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "app/Cihaz_Islemi.h"
+#include "controls/GradPanel.h"
+#include "device/MDevice_Lib.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QTimer;
+
+class TImageButton;
+class TKvnGifImage;
+class TMainClass;
+class TPlayListSayfasi;
+
+// The program's main window: the frame around the operator's pages, the
+// panels of direct device commands, the announcement bar, the sound-level
+// slider, the progress and wait panels and the menu. The pages reach the
+// current device through the helpers below, which every device operation of
+// the window shares.
+class TFormMain : public QMainWindow, public TCihazPenceresi
+{
+    Q_OBJECT
+public:
+    // Builds the window over the model and shows it at once; its first show
+    // starts the one-time fill.
+    explicit TFormMain(TMainClass& Model, QWidget* AParent = nullptr);
+    ~TFormMain() override;
+
+    TMainClass& Model() const { return FModel; }
+    TMDeviceLib& DeviceLib() const;
+
+    // TCihazPenceresi
+    void SetForm(bool AEnable) override;
+    bool DeviceControl(bool KumSaati) override;
+    bool WaitPlay(bool AWait) override;
+    void Uyari(const QString& Mesaj) override;
+
+    bool PlayListEnable(bool AEnable);
+    bool TimeListEnable(bool AEnable);
+    // Plays a file of the device's card; a refusal is reported.
+    void Dosya_Yurut(const QString& Dosya_Adi);
+    // The slider's maximum minus Value: turns a position into a sound level and back.
+    int ConvertToSoundLevel(int Value) const;
+
+    // Progress of a transfer. A transfer starts with Aktarim_Baslat, which
+    // clears an earlier abort and names what is sent in the progress panel.
+    void Aktarim_Baslat(const QString& Dosya_Etiketi);
+    void OnSendFile(TMDeviceLib* Sender, int AMax, int APos, QByteArray& SendBuf, bool Complete,
+                    bool& Abort);
+    void OnSendFiles(TMDeviceLib* Sender, int AMax, int APos, const QString& FileName,
+                     bool Complete, bool& Abort);
+    TMDeviceLib::TEventSendFile SendFile_Olayi();
+    TMDeviceLib::TEventSendFiles SendFiles_Olayi();
+    void Panel_Progress_Ortala(QWidget* APanel);
+
+    // Controls the tests and the pages look at.
+    TGradPanel* Panel_Ust() const { return FPanel_Ust; }
+    TGradPanel* Panel_Left() const { return FPanel_Left; }
+    QTabWidget* PageControl1() const { return FPageControl1; }
+    QWidget* Panel_Progress() const { return FPanel_Progress; }
+    QWidget* Panel_Bekle() const { return FPanel_Bekle; }
+    QWidget* Panel_Anonslar() const { return FPanel_Anonslar; }
+    QSlider* TrackBar_SoundLevel() const { return FTrackBar_SoundLevel; }
+    QLabel* Label_Ses_Seviyesi() const { return FLabel_Ses_Seviyesi; }
+    QTimer* Timer_VolatileSoundLevel() const { return FTimer_VolatileSoundLevel; }
+    QTimer* Timer_SetSoundLevel() const { return FTimer_SetSoundLevel; }
+    QPushButton* Btn_Abort_Send_Files() const { return FBtn_Abort_Send_Files; }
+    TPlayListSayfasi* PlayList_Sayfasi() const { return FPlayList_Sayfasi; }
+    // True once the one-time fill after the first show has run.
+    bool Dolduruldu() const { return FDolduruldu; }
+
+    static QString Web_Adresi();
+
+signals:
+    // The one-time fill has run.
+    void Ilk_Doldurma_Bitti();
+    // The window was closed; the program ends with it.
+    void Kapandi();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void Olustur_Menu();
+    void Olustur_Ust_Panel();
+    void Olustur_Sol_Panel();
+    void Olustur_Sayfalar();
+    void Olustur_Ilerleme_Paneli();
+    void Olustur_Bekleme_Paneli();
+
+    void Timer_FormShowTimer();
+    void Anonslari_Yukle();
+    void TrackBar_SoundLevelChange();
+    void Timer_VolatileSoundLevelTimer();
+    void Timer_SetSoundLevelTimer();
+    void Ses_Zamanlayicilarini_Durdur();
+    void Ilerleme(int AMax, int APos, bool Complete, bool& Abort);
+
+    void MenuItem_DB_SettingsClick();
+    void MenuItem_Password_PasswordClick();
+    void MenuItem_WebHostClick();
+
+    TMainClass& FModel;
+    bool FAbortSendFiles = false;
+    int FTimeListSelectedDay = 1;
+    bool FDolduruldu = false;
+    bool FSesOlayiBagli = true;
+
+    TGradPanel* FPanel_Ust = nullptr;
+    TGradPanel* FPanel_Left = nullptr;
+    QWidget* FPanel_Body = nullptr;
+    QWidget* FPanel_Anonslar = nullptr;
+    TImageButton* FImageButton_Kapat = nullptr;
+    TImageButton* FImageButton_Role_Tetikle = nullptr;
+    TImageButton* FImageButton_Zaman_Ayarla = nullptr;
+    TImageButton* FBtn_StopSound = nullptr;
+    TImageButton* FBtn_PauseSound = nullptr;
+    TImageButton* FBtn_Get_Sound = nullptr;
+    QSlider* FTrackBar_SoundLevel = nullptr;
+    QLabel* FLabel_Ses_Seviyesi = nullptr;
+    QTabWidget* FPageControl1 = nullptr;
+    TPlayListSayfasi* FPlayList_Sayfasi = nullptr;
+
+    QWidget* FPanel_Progress = nullptr;
+    QProgressBar* FProgress = nullptr;
+    QPushButton* FBtn_Abort_Send_Files = nullptr;
+    QLabel* FLabel_Progress_Percent = nullptr;
+    QLabel* FLabel_FileName = nullptr;
+    QLabel* FLabel_Progress = nullptr;
+
+    QWidget* FPanel_Bekle = nullptr;
+    TKvnGifImage* FGifImage_Bekle = nullptr;
+    QLabel* FLabel_Mesaj = nullptr;
+
+    QAction* FMenuItem_Time_Service = nullptr;
+
+    QTimer* FTimer_FormShow = nullptr;
+    QTimer* FTimer_VolatileSoundLevel = nullptr;
+    QTimer* FTimer_SetSoundLevel = nullptr;
+};
+
+// Shows the window and brings it to the front.
+void ShowMainForm(QWidget* Form);

@@ -1,0 +1,332 @@
+#include "app/PlayList_Sayfasi.h"
+
+#include "app/Form_Main.h"
+#include "app/Form_PlayList_Sarki_Ekle.h"
+#include "app/Resimler.h"
+#include "controls/ImageButton.h"
+#include "controls/KvnListView.h"
+#include "controls/KvnNavigator.h"
+#include "data/widgets/Liste_Nesnesi.h"
+#include "data/widgets/Main_Class.h"
+#include "device/Wave_PlayList.h"
+#include "utility/kMath.h"
+#include "utility/kZaman.h"
+#include "utility/widgets/kEkran.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace {
+
+// The column of a play-list row that keeps the entry's row number.
+constexpr int kSiraNoSutunu = 2;
+
+TImageButton* arac_dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString& Ipucu,
+                           const QString& Ad)
+{
+    auto* b = new TImageButton(Sahip);
+    b->SetPicture(Resim);
+    b->setToolTip(Ipucu);
+    b->setObjectName(Ad);
+    return b;
+}
+
+TVeritabani::TPlayList* sirasi_olan(TVeritabani::TPlayLists& Liste, qint64 Sira_No)
+{
+    for (qint64 i = 0; i < Liste.Count(); ++i)
+        if (Liste[i]->Sira_No == Sira_No)
+            return Liste[i];
+    return nullptr;
+}
+
+// The device keeps its songs in one folder: only the name after the last separator counts.
+QString Dosya_Adi_Kismi(const QString& Dosya_Adi)
+{
+    const qsizetype ayirac =
+        qMax(Dosya_Adi.lastIndexOf(QLatin1Char('/')), Dosya_Adi.lastIndexOf(QLatin1Char('\\')));
+    return Dosya_Adi.mid(ayirac + 1);
+}
+
+} // namespace
+
+TPlayListSayfasi::TPlayListSayfasi(TFormMain& Form, QWidget* AParent) : QWidget(AParent), FForm(Form)
+{
+    auto* dikey = new QVBoxLayout(this);
+    auto* ust = new QHBoxLayout;
+    dikey->addLayout(ust);
+
+    FBtn_PlayList_Ekle = arac_dugmesi(this, kResimler::Ekle(), QStringLiteral("   Ekle   "),
+                                      QStringLiteral("Btn_PlayList_Ekle"));
+    FBtn_PlayList_Ekle->OnClick = [this](QObject*) { Btn_PlayList_EkleClick(); };
+    FBtn_PlayList_Sil = arac_dugmesi(this, kResimler::Cikart(), QStringLiteral("   Çıkart   "),
+                                     QStringLiteral("Btn_PlayList_Sil"));
+    FBtn_PlayList_Sil->OnClick = [this](QObject*) { Btn_PlayList_SilClick(); };
+    FBtn_PlayList_Duzelt = arac_dugmesi(this, kResimler::Duzelt(), QStringLiteral("   Düzelt   "),
+                                        QStringLiteral("Btn_PlayList_Duzelt"));
+    FBtn_PlayList_Duzelt->OnClick = [this](QObject*) { Btn_PlayList_DuzeltClick(); };
+    for (QWidget* w : {FBtn_PlayList_Ekle, FBtn_PlayList_Sil, FBtn_PlayList_Duzelt})
+        ust->addWidget(w);
+
+    FBtn_PlayList_Kaydet = new QPushButton(kResimler::Kaydet(), QStringLiteral("Kaydet "), this);
+    FBtn_PlayList_Kaydet->setObjectName(QStringLiteral("Btn_PlayList_Kaydet"));
+    FBtn_PlayList_Kaydet->hide();
+    connect(FBtn_PlayList_Kaydet, &QPushButton::clicked, this,
+            &TPlayListSayfasi::Btn_PlayList_KaydetClick);
+    ust->addWidget(FBtn_PlayList_Kaydet);
+    FBtn_Send_Play_List =
+        new QPushButton(kResimler::Gonder(), QStringLiteral("Cihaza Gönder "), this);
+    FBtn_Send_Play_List->setObjectName(QStringLiteral("Btn_Send_Play_List"));
+    connect(FBtn_Send_Play_List, &QPushButton::clicked, this,
+            &TPlayListSayfasi::Btn_Send_Play_ListClick);
+    ust->addWidget(FBtn_Send_Play_List);
+
+    // Kept for the device's play-list switches; they have no place on this page yet.
+    FBtn_PlayListEnable = new QPushButton(QStringLiteral("PlayList Enable"), this);
+    FBtn_PlayListEnable->setObjectName(QStringLiteral("Btn_PlayListEnable"));
+    FBtn_PlayListEnable->hide();
+    connect(FBtn_PlayListEnable, &QPushButton::clicked, this, [this] {
+        kEkran::Kum_Saati();
+        const auto imlec = qScopeGuard([] { kEkran::Normal_Imlec(); });
+        FForm.PlayListEnable(true);
+    });
+    FCheck_PlayListEnable = new QCheckBox(QStringLiteral("PlayList Enable"), this);
+    FCheck_PlayListEnable->hide();
+    FCheck_RandomAccess = new QCheckBox(QStringLiteral("Random Access"), this);
+    FCheck_RandomAccess->hide();
+
+    ust->addStretch(1);
+    FKvnNavigator1 = new TKvnNavigator(this);
+    FKvnNavigator1->setObjectName(QStringLiteral("KvnNavigator1"));
+    using N = TKvnNavigator;
+    FKvnNavigator1->SetVisibleButtons({N::nbFirst, N::nbPrior, N::nbNext, N::nbLast});
+    FKvnNavigator1->SetHint(N::nbFirst, QStringLiteral("İlk Parça"));
+    FKvnNavigator1->SetHint(N::nbPrior, QStringLiteral("Önceki Parça"));
+    FKvnNavigator1->SetHint(N::nbNext, QStringLiteral("Sonraki Parça"));
+    FKvnNavigator1->SetHint(N::nbLast, QStringLiteral("Son Parça"));
+    // The navigator steps through the device's own play list; nothing is checked or shown.
+    auto gezinti = [this](bool (TMDeviceLib::*Komut)(const QString&, quint32, quint32)) {
+        return [this, Komut](QObject*, bool&) {
+            TCihazIslemi islem(FForm, TCihazIslemiTuru::Gezinti);
+            const auto& s = Model().Socket;
+            (FForm.DeviceLib().*Komut)(s.Source, quint32(s.Port.Value),
+                                       quint32(s.Device_Num.Value));
+        };
+    };
+    FKvnNavigator1->OnRemoteFirst = gezinti(&TMDeviceLib::FirstPlay);
+    FKvnNavigator1->OnRemotePrior = gezinti(&TMDeviceLib::PriorPlay);
+    FKvnNavigator1->OnRemoteNext = gezinti(&TMDeviceLib::NextPlay);
+    FKvnNavigator1->OnRemoteLast = gezinti(&TMDeviceLib::LastPlay);
+    ust->addWidget(FKvnNavigator1);
+
+    FListView_PlayList = new TKvnListView(this);
+    FListView_PlayList->setObjectName(QStringLiteral("ListView_PlayList"));
+    FListView_PlayList->setHeaderLabels({QStringLiteral("Parça Adı"),
+                                         QStringLiteral("Parça Uzunluğu"),
+                                         QStringLiteral("Tekrarlama Sayısı")});
+    FListView_PlayList->header()->resizeSection(0, 360);
+    FListView_PlayList->SetMultiSelect(true);
+    FListView_PlayList->SetEditing(false);
+    FListView_PlayList->SetDragItems(true);
+    FListView_PlayList->OnMoveItem = [this](QObject*, int Source_Item, int Dest_Item) {
+        ListView_PlayListMoveItem(Source_Item, Dest_Item);
+    };
+    FListView_PlayList->OnKeyDown = [this](QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+        ListView_PlayListKeyDown(Key, Shift);
+    };
+    FListView_PlayList->OnDblClick = [this](QObject*) { Btn_PlayList_DuzeltClick(); };
+    dikey->addWidget(FListView_PlayList, 1);
+
+    FPopupMenu = new QMenu(this);
+    FMenuItem_Anonslara_Ekle = FPopupMenu->addAction(QStringLiteral("Anonslara Ekle"));
+    FMenuItem_Anonslara_Ekle->setObjectName(QStringLiteral("MenuItem_PlayList_Anonslara_Ekle"));
+    FMenuItem_Anonslara_Ekle->setEnabled(false); // comes with the announcement dialog
+    FMenuItem_Yurut = FPopupMenu->addAction(QStringLiteral("Yürüt"));
+    FMenuItem_Yurut->setObjectName(QStringLiteral("MenuItem_PlayList_Yurut"));
+    connect(FMenuItem_Yurut, &QAction::triggered, this,
+            &TPlayListSayfasi::MenuItem_PlayList_YurutClick);
+    FListView_PlayList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FListView_PlayList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Pos) {
+                FPopupMenu->popup(FListView_PlayList->viewport()->mapToGlobal(Pos));
+            });
+}
+
+TMainClass& TPlayListSayfasi::Model() const
+{
+    return FForm.Model();
+}
+
+void TPlayListSayfasi::Doldur()
+{
+    Model().PlayListToList(FListView_PlayList);
+}
+
+qint64 TPlayListSayfasi::Kayit_Sirasi(int ItemIndex) const
+{
+    return SubItem_Object(FListView_PlayList->Items(ItemIndex), kSiraNoSutunu);
+}
+
+// --- store ---------------------------------------------------------------------------------
+
+void TPlayListSayfasi::Btn_PlayList_KaydetClick()
+{
+    kEkran::Kum_Saati();
+    const auto imlec = qScopeGuard([] { kEkran::Normal_Imlec(); });
+    const int secili = FListView_PlayList->ItemIndex();
+    TMainClass& m = Model();
+    m.PlayListFromList(FListView_PlayList);
+    m.DB.Save_PlayList(m.PlayLists);
+    m.DB.Load_PlayList(m.PlayLists);
+    m.PlayListToList(FListView_PlayList);
+    const int adet = FListView_PlayList->Count();
+    if (adet > 0 && secili >= 0)
+        FListView_PlayList->Select(qMin(secili, adet - 1), true, true);
+    FBtn_PlayList_Kaydet->hide();
+}
+
+// --- add, edit, remove, reorder ------------------------------------------------------------
+
+void TPlayListSayfasi::Btn_PlayList_EkleClick()
+{
+    TFormPlayListSarkiEkle Form(this);
+    Form.setWindowTitle(QStringLiteral("Ekle"));
+    Form.Dosyalari_Doldur(Model());
+    if (Form.exec() != QDialog::Accepted)
+        return;
+    TMainClass& m = Model();
+    if (Form.Tumunu_Ekle()) {
+        for (qint64 i = 0; i < m.FileLists.Count(); ++i) {
+            const TVeritabani::TFileList& f = *m.FileLists[i];
+            TVeritabani::TPlayList* p = m.PlayLists.Add();
+            p->DB_Id = -1;
+            p->Sira_No = int(m.PlayLists.Count());
+            p->Dosya_Adi = f.Dosya_Adi;
+            p->Sarki_Uzunlugu = f.Sarki_Uzunlugu;
+            p->Loop_Count = 1;
+        }
+    } else if (!Form.Dosya_Adi().trimmed().isEmpty()) {
+        TVeritabani::TPlayList* p = m.PlayLists.Add();
+        p->DB_Id = -1;
+        p->Sira_No = int(m.PlayLists.Count());
+        p->Dosya_Adi = Form.Dosya_Adi();
+        p->Sarki_Uzunlugu = kZaman::ConvertToDateTime(Form.Sure(), QStringLiteral("."));
+        p->Loop_Count = int(kMath::Str_Int(Form.Loop_Count(), 0));
+    }
+    // The rows follow the model, which holds the shown order (a drag moves both).
+    m.PlayListToList(FListView_PlayList);
+    Btn_PlayList_KaydetClick();
+}
+
+void TPlayListSayfasi::Btn_PlayList_DuzeltClick()
+{
+    const int satir = FListView_PlayList->ItemIndex();
+    if (satir < 0)
+        return;
+    TVeritabani::TPlayList* p = sirasi_olan(Model().PlayLists, Kayit_Sirasi(satir));
+    if (!p)
+        return;
+    TFormPlayListSarkiEkle Form(this);
+    Form.setWindowTitle(QStringLiteral("Düzelt"));
+    Form.Dosyalari_Doldur(Model());
+    Form.Dosya_Sec(p->Dosya_Adi);
+    Form.Set_Loop_Count(QString::number(p->Loop_Count));
+    Form.Set_Sure(kZaman::Normal_Saat_Kalibi(p->Sarki_Uzunlugu, false));
+    if (Form.exec() != QDialog::Accepted || Form.Dosya_Adi().trimmed().isEmpty())
+        return;
+    p->Dosya_Adi = Form.Dosya_Adi();
+    p->Sarki_Uzunlugu = kZaman::ConvertToDateTime(Form.Sure(), QStringLiteral("."));
+    p->Loop_Count = int(kMath::Str_Int(Form.Loop_Count(), 0));
+    FListView_PlayList->Items(satir)->setText(0, p->Dosya_Adi);
+    FListView_PlayList->Set_SubItems(satir, 0, kZaman::Normal_Saat_Kalibi(p->Sarki_Uzunlugu, false));
+    FListView_PlayList->Set_SubItems(satir, 1, QString::number(p->Loop_Count));
+    Btn_PlayList_KaydetClick();
+}
+
+void TPlayListSayfasi::Btn_PlayList_SilClick()
+{
+    const int adet = FListView_PlayList->Count();
+    if (adet == 0)
+        return;
+    const int secili = qMax(FListView_PlayList->ItemIndex(), 0);
+    TMainClass& m = Model();
+    for (int i = 0; i < adet; ++i) {
+        if (!FListView_PlayList->Items(i)->isSelected())
+            continue;
+        const qint64 sira = Kayit_Sirasi(i);
+        for (qint64 k = 0; k < m.PlayLists.Count(); ++k)
+            if (m.PlayLists[k]->Sira_No == sira) {
+                m.PlayLists.Delete(k);
+                break;
+            }
+    }
+    m.PlayListToList(FListView_PlayList);
+    const int kalan = FListView_PlayList->Count();
+    if (kalan > 0)
+        FListView_PlayList->Select(qMin(secili, kalan - 1), true, true);
+    Btn_PlayList_KaydetClick();
+}
+
+void TPlayListSayfasi::ListView_PlayListMoveItem(int Source_Item, int Dest_Item)
+{
+    TVeritabani::TPlayLists& liste = Model().PlayLists;
+    if (Source_Item < 0 || Source_Item >= liste.Count() || Dest_Item < 0 ||
+        Dest_Item >= liste.Count())
+        return;
+    FBtn_PlayList_Kaydet->show();
+    liste.Move(Source_Item, Dest_Item);
+}
+
+void TPlayListSayfasi::ListView_PlayListKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_Delete) {
+        Btn_PlayList_SilClick();
+    } else if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        Key = 0;
+        Btn_PlayList_DuzeltClick();
+    } else if (Key == Qt::Key_A && Shift.testFlag(Qt::ControlModifier)) {
+        Key = 0;
+        FListView_PlayList->selectAll();
+    }
+}
+
+// --- play and send -------------------------------------------------------------------------
+
+void TPlayListSayfasi::MenuItem_PlayList_YurutClick()
+{
+    const int satir = FListView_PlayList->ItemIndex();
+    if (satir >= 0)
+        FForm.Dosya_Yurut(FListView_PlayList->Items(satir)->text(0));
+}
+
+void TPlayListSayfasi::Btn_Send_Play_ListClick()
+{
+    Btn_PlayList_KaydetClick();
+    FForm.Aktarim_Baslat(QString());
+    TMDeviceLib::TPlayList liste;
+    TCihazIslemi islem(FForm, TCihazIslemiTuru::PlayList_Gonder);
+    if (!islem.Denetle())
+        return;
+    const TVeritabani::TPlayLists& model = Model().PlayLists;
+    for (qint64 i = 0; i < model.Count(); ++i) {
+        TWavePlayListInfo* w = liste.Add();
+        w->FileName = Dosya_Adi_Kismi(model[i]->Dosya_Adi);
+        w->WeekDay = 0;
+        w->Start_Time = TDateTime();
+        w->Playing_Time = 0;
+        w->LoopCount = quint16(model[i]->Loop_Count & 0xFFFF);
+        w->NextDay_TimeListIndex = -1;
+    }
+    islem.Beklet();
+    FForm.Aktarim_Baslat(QStringLiteral("Müzik listesi gönderiliyor..."));
+    const auto& s = Model().Socket;
+    if (!FForm.DeviceLib().SendPlayList(s.Source, quint32(s.Port.Value),
+                                        quint32(s.Device_Num.Value),
+                                        QStringLiteral("PlayList.LST"), liste,
+                                        FForm.SendFile_Olayi()))
+        islem.Basarisiz();
+}

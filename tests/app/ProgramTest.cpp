@@ -1,0 +1,163 @@
+#include "AppTestSupport.h"
+
+#include "app/Form_Main.h"
+#include "app/PlayList_Sayfasi.h"
+#include "app/Program.h"
+#include "controls/KvnListView.h"
+#include "data/widgets/DB_Settings.h"
+#include "data/widgets/Main_Class.h"
+#include "utility/kSistem.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QSlider>
+#include <QTabWidget>
+
+using namespace app_test;
+
+namespace {
+
+class ProgramStart : public AppFixture
+{
+protected:
+    static void LogIn(QWidget* Dialog, const QString& User, const QString& Password)
+    {
+        QLineEdit* user = Child<QLineEdit>(Dialog, "Edit_Kullanici_Adi");
+        QLineEdit* password = Child<QLineEdit>(Dialog, "Edit_Sifre");
+        QAbstractButton* ok = Child<QAbstractButton>(Dialog, "Btn_Tamam");
+        ASSERT_TRUE(user && password && ok);
+        user->setText(User);
+        password->setText(Password);
+        ok->click();
+    }
+
+    static TFormMain* MainWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TFormMain*>(w); f && f->isVisible())
+                return f;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramStart, LogsInShowsTheFilledWindowAndSendsNothingMeanwhile)
+{
+    StartDevice();
+    WriteLogin(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
+    PrepareData({{"zil.snd", 12}, {"marş.snd", 95}}, {{"marş.snd", 95}, {"zil.snd", 12}}, 300);
+
+    bool seen = false;
+    OnNextModal([&](QWidget* login) {
+        EXPECT_EQ(login->windowTitle(), QStringLiteral("Programa Giriş Penceresi"));
+        // Blanks around the name are trimmed away before it is compared.
+        LogIn(login, QStringLiteral("  %1 ").arg(QString::fromLatin1(kUser)),
+              QString::fromLatin1(kPassword));
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+            TFormMain* form = MainWindow();
+            if (!form || !form->Dolduruldu())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            seen = true;
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Tunestra 6.0"));
+            EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Tunestra"));
+            QTabWidget* pages = form->PageControl1();
+            EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabSheet_TimeList"));
+            EXPECT_FALSE(pages->isTabVisible(0));
+            EXPECT_FALSE(pages->isTabVisible(2));
+            EXPECT_EQ(pages->tabText(3), QStringLiteral("Çalma Listesi    "));
+            TKvnListView* view = form->PlayList_Sayfasi()->ListView_PlayList();
+            ASSERT_EQ(view->Count(), 2);
+            EXPECT_EQ(view->Items(0)->text(0), QStringLiteral("marş.snd"));
+            EXPECT_EQ(view->Items(0)->text(1), QStringLiteral("00:01:35"));
+            EXPECT_EQ(form->TrackBar_SoundLevel()->value(), 1024 - 300);
+            // Start-up and the first fill leave the device alone.
+            EXPECT_TRUE(FDevice->received().isEmpty());
+            form->close();
+        });
+        poll->start(5);
+    });
+
+    EXPECT_EQ(Programi_Calistir({UniqueProgramName()}), 0);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(MainClass, nullptr);
+}
+
+TEST_F(ProgramStart, AWrongLoginEndsWithOneMessageAndNoWindow)
+{
+    WriteLogin(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
+    PrepareData({}, {});
+    OnNextModal([](QWidget* login) {
+        LogIn(login, QString::fromLatin1(kUser), QStringLiteral("zil-2026"));
+    });
+    EXPECT_EQ(Programi_Calistir({UniqueProgramName()}), 0);
+    EXPECT_EQ(FMessages, QStringList{QStringLiteral("Hatalı kullanıcı adı veya şifre!")});
+    EXPECT_EQ(MainWindow(), nullptr);
+}
+
+TEST_F(ProgramStart, ACancelledLoginEndsSilently)
+{
+    WriteLogin(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
+    PrepareData({}, {});
+    OnNextModal([](QWidget* login) {
+        QAbstractButton* cancel = Child<QAbstractButton>(login, "Btn_Iptal");
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+    });
+    EXPECT_EQ(Programi_Calistir({UniqueProgramName()}), 0);
+    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_EQ(MainWindow(), nullptr);
+}
+
+TEST_F(ProgramStart, ASecondCopyEndsSilentlyBeforeTheLogin)
+{
+    WriteLogin(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
+    PrepareData({}, {});
+    const QString name = UniqueProgramName();
+    ASSERT_EQ(kSistem::Programin_Baska_Kopyasi_Calisiyormu(name), 0u); // the first copy
+
+    bool dialogShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget()) {
+            dialogShown = true;
+            QApplication::activeModalWidget()->close();
+        }
+    });
+    watch.start(5);
+    EXPECT_EQ(Programi_Calistir({name}), 0);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(FMessages.isEmpty());
+}
+
+TEST_F(ProgramStart, AMissingDatabaseOffersTheLocationDialogAndEnds)
+{
+    WriteLogin(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
+    int offered = 0;
+    const auto saved = TFormDBSettings::Calistir;
+    TFormDBSettings::Calistir = [&](TFormDBSettings&) {
+        ++offered;
+        return int(QDialog::Rejected);
+    };
+    const int code = Programi_Calistir({UniqueProgramName()});
+    TFormDBSettings::Calistir = saved;
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(offered, 1);
+    EXPECT_FALSE(QFile::exists(TVeritabani::Data_Konumu() + TVeritabani::DB_Dosya_Adi));
+}
+
+TEST_F(ProgramStart, AnUnreadableDatabaseEndsWithAnErrorCodeNotACrash)
+{
+    WriteLogin(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
+    QDir().mkpath(TVeritabani::Data_Konumu());
+    QFile db(TVeritabani::Data_Konumu() + TVeritabani::DB_Dosya_Adi);
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    db.write(QByteArray(4096, 'x'));
+    db.close();
+    EXPECT_EQ(Programi_Calistir({UniqueProgramName()}), 2);
+    EXPECT_EQ(MainWindow(), nullptr);
+}
