@@ -31,7 +31,7 @@
 namespace {
 
 // The maker's web address, kept in the program's scrambled form.
-constexpr const char kWebAdresi[] = "WEB_ADRESI_SIFRELI";
+constexpr const char kWebAdresi[] = "0BCACA4A6E4DADADCAEA8FAA6ECA4E2A8DAA4B2AAB4A8BAA";
 
 constexpr int kSesSeviyesiEnFazla = 1024;
 
