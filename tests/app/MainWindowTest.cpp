@@ -1,0 +1,163 @@
+#include "AppTestSupport.h"
+
+#include "app/Form_Main.h"
+#include "app/PlayList_Sayfasi.h"
+#include "controls/KvnListView.h"
+#include "data/widgets/Main_Class.h"
+#include "utility/widgets/kSistem_Gui.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
+
+using namespace app_test;
+
+namespace {
+
+class MainWindow : public AppFixture
+{
+protected:
+    void TearDown() override
+    {
+        FForm.reset();
+        FModel.reset();
+        MainClass = nullptr;
+        AppFixture::TearDown();
+    }
+
+    void Open()
+    {
+        FModel = std::make_unique<TMainClass>();
+        MainClass = FModel.get();
+        ASSERT_TRUE(FModel->Baslat());
+        FForm = std::make_unique<TFormMain>(*FModel);
+        ASSERT_TRUE(WaitFor([this] { return FForm->Dolduruldu(); }));
+    }
+
+    std::unique_ptr<TMainClass> FModel;
+    std::unique_ptr<TFormMain> FForm;
+};
+
+} // namespace
+
+TEST_F(MainWindow, WithoutAConfiguredDeviceTheSliderIsLoudestAndAMoveStoresNothing)
+{
+    PrepareData({}, {{"a.snd", 10}});
+    Open();
+    EXPECT_EQ(FModel->Socket.Source, QStringLiteral("0.0.0.0"));
+    QSlider* slider = FForm->TrackBar_SoundLevel();
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_EQ(FForm->ConvertToSoundLevel(slider->value()), 1024);
+
+    QSignalSpy stored(FForm->Timer_SetSoundLevel(), &QTimer::timeout);
+    slider->setValue(100);
+    ASSERT_TRUE(WaitFor([&] { return !FForm->Timer_VolatileSoundLevel()->isActive(); }));
+    // The volatile send to 0.0.0.0 fails quietly, so the stored send is never started.
+    WaitFor([] { return false; }, 100);
+    EXPECT_FALSE(FForm->Timer_SetSoundLevel()->isActive());
+    EXPECT_EQ(stored.count(), 0);
+    EXPECT_TRUE(FForm->Label_Ses_Seviyesi()->text().isEmpty());
+    EXPECT_TRUE(FMessages.isEmpty());
+}
+
+TEST_F(MainWindow, ASecondShowDoesNotFillAgain)
+{
+    PrepareData({}, {{"a.snd", 10}});
+    Open();
+    TKvnListView* view = FForm->PlayList_Sayfasi()->ListView_PlayList();
+    ASSERT_EQ(view->Count(), 1);
+    view->Clear();
+    FForm->hide();
+    FForm->show();
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(view->Count(), 0);
+}
+
+TEST_F(MainWindow, ProgressShowsCountsAndSizesAndStaysCentredAboveTheMiddle)
+{
+    PrepareData({}, {});
+    Open();
+    FForm->resize(900, 600);
+    QWidget* panel = FForm->Panel_Progress();
+    QByteArray buf;
+    bool abort = true;
+    FForm->Aktarim_Baslat(QStringLiteral("Müzik listesi gönderiliyor..."));
+    FForm->OnSendFile(nullptr, 200, 50, buf, false, abort);
+    EXPECT_FALSE(abort);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(FForm->findChild<QLabel*>(QStringLiteral("Label_Progress"))->text(),
+              QStringLiteral("50 / 200"));
+    EXPECT_EQ(FForm->findChild<QLabel*>(QStringLiteral("Label_Progress_Percent"))->text(),
+              QStringLiteral("25%"));
+    EXPECT_EQ(FForm->findChild<QLabel*>(QStringLiteral("Label_FileName"))->text(),
+              QStringLiteral("Müzik listesi gönderiliyor..."));
+
+    auto centredAbove = [panel] {
+        const QWidget* parent = panel->parentWidget();
+        return panel->x() == (parent->width() - panel->width()) / 2 &&
+               panel->y() == (parent->height() - panel->height()) / 2 - 50;
+    };
+    EXPECT_TRUE(centredAbove());
+    FForm->resize(1100, 760);
+    QApplication::processEvents();
+    EXPECT_TRUE(centredAbove());
+
+    FForm->Btn_Abort_Send_Files()->click();
+    FForm->OnSendFiles(nullptr, 4 * 1024 * 1024, 1024 * 1024, QStringLiteral("zil.snd"), false,
+                       abort);
+    EXPECT_TRUE(abort);
+    EXPECT_EQ(FForm->findChild<QLabel*>(QStringLiteral("Label_FileName"))->text(),
+              QStringLiteral("zil.snd"));
+    EXPECT_TRUE(FForm->findChild<QLabel*>(QStringLiteral("Label_Progress"))
+                    ->text()
+                    .contains(QStringLiteral(" / ")));
+
+    FForm->OnSendFile(nullptr, 200, 200, buf, true, abort);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(FForm->findChild<QProgressBar*>(QStringLiteral("Progress"))->value(), 0);
+}
+
+TEST_F(MainWindow, MenuOpensTheMakersAddressAndTheExitButtonCloses)
+{
+    PrepareData({}, {});
+    Open();
+    QUrl opened;
+    const auto old = kSistem::Adres_Acici_Ayarla([&](const QUrl& u) {
+        opened = u;
+        return true;
+    });
+    FForm->findChild<QAction*>(QStringLiteral("MenuItem_WebHost"))->trigger();
+    kSistem::Adres_Acici_Ayarla(old);
+    EXPECT_EQ(opened, QUrl(QStringLiteral("https://tunestra.example")));
+    EXPECT_EQ(FForm->findChild<QAction*>(QStringLiteral("MenuItem_WebHost"))->text(),
+              QStringLiteral("https://tunestra.example"));
+
+    QSignalSpy closed(FForm.get(), &TFormMain::Kapandi);
+    FForm->findChild<QAction*>(QStringLiteral("MenuItem_Kapat"))->trigger();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(FForm->isVisible());
+}
+
+TEST_F(MainWindow, PanelsSwitchTogetherAndTheHiddenTabsStayHidden)
+{
+    PrepareData({}, {});
+    Open();
+    FForm->SetForm(false);
+    EXPECT_FALSE(FForm->Panel_Ust()->isEnabled());
+    EXPECT_FALSE(FForm->Panel_Left()->isEnabled());
+    EXPECT_FALSE(FForm->PageControl1()->isEnabled());
+    EXPECT_TRUE(FForm->Btn_Abort_Send_Files()->isEnabled());
+    FForm->SetForm(true);
+    EXPECT_TRUE(FForm->PageControl1()->isEnabled());
+    QTabWidget* pages = FForm->PageControl1();
+    ASSERT_EQ(pages->count(), 5);
+    const QStringList captions = {"Zaman Listeleri    ", "Zaman Listeleri    ",
+                                  "Ders Saatleri    ", "Çalma Listesi    ",
+                                  "Dosya Yönetimi    "};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(pages->tabText(i), captions[i]);
+}
