@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "AppFixture.h"
 
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"

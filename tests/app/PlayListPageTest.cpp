@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "AppFixture.h"
 
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"
@@ -115,7 +115,7 @@ TEST_F(PlayListPage, AddDragSaveAndSendTheWholeJourney)
     FDevice->clearLog();
     FPage->Btn_Send_Play_List()->click();
 
-    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Commands(), (QList<quint8>{51, 113, 60, 158, 113}));
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
     const QList<ListEntry> sent = ParseListFile(FState->listFiles.value("PlayList.LST"));
@@ -162,7 +162,7 @@ TEST_F(PlayListPage, AnAbsentOrSilentDeviceGetsTheMessageAndTheReleaseStillGoesO
     Open();
     FState->refuse(51);
     FPage->Btn_Send_Play_List()->click();
-    EXPECT_EQ(FMessages, QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
     EXPECT_EQ(Commands(), (QList<quint8>{51, 113}));
     EXPECT_EQ(Holds(), QList<int>{0});
     EXPECT_TRUE(PanelsEnabled());
@@ -172,7 +172,7 @@ TEST_F(PlayListPage, AnAbsentOrSilentDeviceGetsTheMessageAndTheReleaseStillGoesO
     FDevice.reset();
     FState.reset();
     FPage->Btn_Send_Play_List()->click();
-    EXPECT_EQ(FMessages, QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
     EXPECT_TRUE(PanelsEnabled());
     EXPECT_EQ(StoredPlayList(), QStringList{"a.snd*1"});
 }
@@ -208,7 +208,7 @@ TEST_F(PlayListPage, ARefusedOrAbortedTransferIsReportedAndReleased)
             FState->refuseNth(158, 2);
         }
         FPage->Btn_Send_Play_List()->click();
-        EXPECT_EQ(FMessages, QStringList{QStringLiteral(" Hata: PlayList gönderilemedi!")});
+        EXPECT_EQ(texts(), QStringList{QStringLiteral(" Hata: PlayList gönderilemedi!")});
         EXPECT_EQ(Commands().last(), 113);
         EXPECT_EQ(Holds(), (QList<int>{1, 0}));
         EXPECT_TRUE(PanelsEnabled());

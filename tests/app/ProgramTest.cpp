@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "AppFixture.h"
 
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"
@@ -83,7 +83,7 @@ TEST_F(ProgramStart, LogsInShowsTheFilledWindowAndSendsNothingMeanwhile)
 
     EXPECT_EQ(Programi_Calistir({UniqueProgramName()}), 0);
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(MainClass, nullptr);
 }
 
@@ -95,7 +95,7 @@ TEST_F(ProgramStart, AWrongLoginEndsWithOneMessageAndNoWindow)
         LogIn(login, QString::fromLatin1(kUser), QStringLiteral("zil-2026"));
     });
     EXPECT_EQ(Programi_Calistir({UniqueProgramName()}), 0);
-    EXPECT_EQ(FMessages, QStringList{QStringLiteral("Hatalı kullanıcı adı veya şifre!")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Hatalı kullanıcı adı veya şifre!")});
     EXPECT_EQ(MainWindow(), nullptr);
 }
 

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "AppTestSupport.h"
+
+#include "data/Veritabani.h"
+#include "data/Veritabani_Sabitleri.h"
+#include "device_sim/CommandDevice.h"
+#include "device_sim/TestDevice.h"
+#include "utility/Sifre_Ozeti.h"
+#include "utility/TIniFileEx.h"
+#include "utility/kZaman.h"
+#include "utility/widgets/kMesaj.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace app_test {
+
+inline constexpr char kUser[] = "bekci";
+inline constexpr char kPassword[] = "Zil-2026";
+
+// A song stored on the device's card as the database knows it.
+struct Song
+{
+    QString name;
+    int seconds = 0;
+    int loops = 1;
+};
+
+// Settings, login, database and, when asked, a test device on loopback that the database names as the current device.
+class AppFixture : public AppTest
+{
+protected:
+    static void WriteLogin(const QString& User, const QString& Password)
+    {
+        const QString ini = TVeritabani::Ini_File();
+        ASSERT_TRUE(TIniFileEx::Ini_Yaz(ini, kLoginSection, kLoginUserKey, User));
+        ASSERT_TRUE(TIniFileEx::Ini_Yaz(ini, kLoginSection, kLoginPasswordKey,
+                                        Password.isEmpty() ? QString()
+                                                           : kSifreOzeti::Olustur(Password)));
+    }
+
+    // Creates the database and fills it: the device (when one runs), the card's files and
+    // the play list, each as the program stores them.
+    void PrepareData(const QList<Song>& Card, const QList<Song>& PlayList, int SoundLevel = 300)
+    {
+        TVeritabani::CreateDatabase(TVeritabani::Data_Konumu());
+        TVeritabani db;
+        db.Open();
+        if (FDevice) {
+            TList<TDevicesLib::TDeviceInfo> devices;
+            auto* d = devices.Add();
+            d->DB_Id = -1;
+            d->Socket.Source = QStringLiteral("127.0.0.1");
+            d->Socket.Port.Value = FDevice->tcpPort();
+            d->Socket.Device_Num.Value = 1;
+            d->Device_Type = TDevicesLib::dtTunestra100;
+            d->Sound_Level = SoundLevel;
+            db.Save_DevicesList(devices);
+        }
+        TVeritabani::TFileLists files;
+        for (const Song& s : Card) {
+            auto* f = files.Add();
+            f->DB_Id = -1;
+            f->Dosya_Adi = s.name;
+            f->Dosya_Uzunlugu = 1000 + s.seconds;
+            f->Sarki_Uzunlugu = kZaman::SecondToTime(s.seconds);
+            f->SamplesPerSec = 22050;
+        }
+        db.Save_FileList(files);
+        TVeritabani::TPlayLists list;
+        for (const Song& s : PlayList) {
+            auto* p = list.Add();
+            p->DB_Id = -1;
+            p->Sira_No = int(list.Count());
+            p->Dosya_Adi = s.name;
+            p->Sarki_Uzunlugu = kZaman::SecondToTime(s.seconds);
+            p->Loop_Count = s.loops;
+        }
+        db.Save_PlayList(list);
+    }
+
+    void StartDevice()
+    {
+        FState.reset();
+        FDevice = std::make_unique<test_device::Device>();
+        ASSERT_TRUE(FDevice->listenTcp());
+        FState = std::make_unique<test_device::CommandDevice>(*FDevice);
+    }
+
+    // The play list as stored, in its stored order: "name*loops" per entry.
+    static QStringList StoredPlayList()
+    {
+        TVeritabani db;
+        db.Open();
+        TVeritabani::TPlayLists list;
+        db.Load_PlayList(list);
+        QStringList out;
+        for (qint64 i = 0; i < list.Count(); ++i)
+            out << QStringLiteral("%1*%2").arg(list[i]->Dosya_Adi).arg(list[i]->Loop_Count);
+        return out;
+    }
+
+    QList<quint8> Commands() const
+    {
+        QList<quint8> out;
+        for (const test_device::Frame& f : FDevice->received())
+            out << f.command;
+        return out;
+    }
+
+    std::unique_ptr<test_device::Device> FDevice;
+    std::unique_ptr<test_device::CommandDevice> FState;
+};
+
+// A name nobody else's lock uses, so parallel test processes never meet.
+inline QString UniqueProgramName()
+{
+    return QStringLiteral("TunestraTest-") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// Runs Step on the next modal dialog that opens (polling while events run).
+inline void OnNextModal(std::function<void(QWidget*)> Step, int TimeoutMs = 10000)
+{
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, Step, clock, TimeoutMs] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            Step(w);
+        } else if (clock->elapsed() > TimeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal dialog opened";
+        }
+    });
+    timer->start(5);
+}
+
+// Processes events until Done holds or the time is up.
+inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done()) {
+        if (clock.elapsed() > TimeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+template <class T> T* Child(QWidget* Parent, const char* Name)
+{
+    return Parent->findChild<T*>(QString::fromLatin1(Name));
+}
+
+// One entry of a list file as the device reads it, newer layout.
+struct ListEntry
+{
+    QByteArray name;
+    quint8 weekDay = 0;
+    quint64 start = 0;
+    quint32 playing = 0;
+    quint16 loops = 0;
+    qint32 nextDay = 0;
+};
+
+inline quint64 BigEndian(const QByteArray& b, qsizetype at, int width)
+{
+    quint64 v = 0;
+    for (int i = 0; i < width; ++i)
+        v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
+inline QList<ListEntry> ParseListFile(const QByteArray& file, int entrySize = 147)
+{
+    QList<ListEntry> out;
+    if (file.size() < 4)
+        return out;
+    const quint64 count = BigEndian(file, 0, 4);
+    for (quint64 k = 0; k < count && 4 + qsizetype(k + 1) * entrySize <= file.size(); ++k) {
+        const qsizetype at = 4 + qsizetype(k) * entrySize;
+        ListEntry e;
+        e.name = test_device::CommandDevice::fieldName(file, at);
+        e.weekDay = quint8(file.at(at + 128));
+        e.start = BigEndian(file, at + 129, 8);
+        e.playing = quint32(BigEndian(file, at + 137, 4));
+        e.loops = quint16(BigEndian(file, at + 141, 2));
+        if (entrySize == 147)
+            e.nextDay = qint32(quint32(BigEndian(file, at + 143, 4)));
+        out << e;
+    }
+    return out;
+}
+
+} // namespace app_test
