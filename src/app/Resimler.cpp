@@ -66,6 +66,18 @@ void Kare_Zemin(QPainter& Ressam, const QColor& Renk)
     Ressam.drawRoundedRect(QRectF(8, 8, 84, 84), 18, 18);
 }
 
+// A white sign on a coloured disc.
+QPixmap Isaretli_Daire(int Boyut, const QColor& Renk, qreal Kalinlik, const QList<QLineF>& Cizgiler)
+{
+    return Ciz(Boyut, [&](QPainter& Ressam) {
+        Daire(Ressam, Renk);
+        Ressam.setPen(Kalem(Beyaz, Kalinlik));
+        Ressam.drawLines(Cizgiler);
+    });
+}
+
+const QLineF Yatay_Cizgi(28, 50, 72, 50);
+
 // A filled shape with rounded corners: the outline is stroked in the fill.
 void Dolu_Cokgen(QPainter& Ressam, const QColor& Renk, const QPolygonF& Kose)
 {
@@ -145,12 +157,7 @@ QIcon Program_Ikonu()
 
 QPixmap Kapat()
 {
-    return Ciz(Dugme_Boyu, [](QPainter& Ressam) {
-        Daire(Ressam, Kirmizi);
-        Ressam.setPen(Kalem(Beyaz, 10));
-        Ressam.drawLine(QPointF(35, 35), QPointF(65, 65));
-        Ressam.drawLine(QPointF(65, 35), QPointF(35, 65));
-    });
+    return Isaretli_Daire(Dugme_Boyu, Kirmizi, 10, {{{35, 35}, {65, 65}}, {{65, 35}, {35, 65}}});
 }
 
 QPixmap Role()
@@ -237,21 +244,12 @@ QPixmap Hoparlor()
 
 QPixmap Ekle()
 {
-    return Ciz(Arac_Boyu, [](QPainter& Ressam) {
-        Daire(Ressam, Yesil);
-        Ressam.setPen(Kalem(Beyaz, 12));
-        Ressam.drawLine(QPointF(28, 50), QPointF(72, 50));
-        Ressam.drawLine(QPointF(50, 28), QPointF(50, 72));
-    });
+    return Isaretli_Daire(Arac_Boyu, Yesil, 12, {Yatay_Cizgi, {{50, 28}, {50, 72}}});
 }
 
 QPixmap Cikart()
 {
-    return Ciz(Arac_Boyu, [](QPainter& Ressam) {
-        Daire(Ressam, Kirmizi);
-        Ressam.setPen(Kalem(Beyaz, 12));
-        Ressam.drawLine(QPointF(28, 50), QPointF(72, 50));
-    });
+    return Isaretli_Daire(Arac_Boyu, Kirmizi, 12, {Yatay_Cizgi});
 }
 
 QPixmap Duzelt()
