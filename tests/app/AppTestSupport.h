@@ -1,0 +1,61 @@
+#pragma once
+
+#include "utility/widgets/kMesaj.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+// A private HOME (so the settings file is the test's own) and every message read instead of
+// shown.
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FHome.isValid());
+        FSavedHome = qgetenv("HOME");
+        qputenv("HOME", FHome.path().toLocal8Bit());
+        FSavedPresenter = kMesaj::Gosterici_Ayarla([this](const kMesaj::TMesaj& m) {
+            FMessages << m;
+            return QMessageBox::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        kMesaj::Gosterici_Ayarla(FSavedPresenter);
+        qputenv("HOME", FSavedHome);
+    }
+
+    QStringList texts() const
+    {
+        QStringList r;
+        for (const kMesaj::TMesaj& m : FMessages)
+            r << m.Metin;
+        return r;
+    }
+
+    // Runs Action on the modal dialog of type T once it is up. Should the action leave it
+    // open, it is cancelled afterwards so a faulty test fails instead of hanging.
+    template <typename T> static void whenShown(std::function<void(T*)> Action)
+    {
+        QTimer::singleShot(0, [Action] {
+            auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!d) {
+                ADD_FAILURE() << "no modal dialog of the expected type is up";
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    other->reject();
+                return;
+            }
+            Action(d);
+        });
+    }
+
+    QTemporaryDir FHome;
+    QByteArray FSavedHome;
+    kMesaj::TGosterici FSavedPresenter;
+    QList<kMesaj::TMesaj> FMessages;
+};
