@@ -302,6 +302,7 @@ void TFormMain::Olustur_Bekleme_Paneli()
     auto* l = new QHBoxLayout(p);
     FGifImage_Bekle = new TKvnGifImage(p);
     FGifImage_Bekle->setObjectName(QStringLiteral("GifImage_Bekle"));
+    FGifImage_Bekle->LoadFromData(kResimler::Bekle_Gif());
     l->addWidget(FGifImage_Bekle);
     FLabel_Mesaj = new QLabel(p);
     FLabel_Mesaj->setObjectName(QStringLiteral("Label_Mesaj"));
