@@ -6,14 +6,16 @@
 #include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
 #include "controls/KvnNavigator.h"
+#include "controls/MyComboBox.h"
+#include "controls/Number_Edit.h"
 #include "data/widgets/Liste_Nesnesi.h"
 #include "data/widgets/Main_Class.h"
 #include "device/Wave_PlayList.h"
-#include "utility/kMath.h"
 #include "utility/kZaman.h"
 #include "utility/widgets/kEkran.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -50,6 +52,18 @@ QString Dosya_Adi_Kismi(const QString& Dosya_Adi)
     const qsizetype ayirac =
         qMax(Dosya_Adi.lastIndexOf(QLatin1Char('/')), Dosya_Adi.lastIndexOf(QLatin1Char('\\')));
     return Dosya_Adi.mid(ayirac + 1);
+}
+
+// The song box of the dialog: the card's files with their lengths in seconds.
+void sarkilari_doldur(TFormPlayListSarkiEkle& Form, TMainClass& Model)
+{
+    QStringList adlar;
+    QList<int> saniyeler;
+    Model.FileListToList(adlar, saniyeler);
+    QList<QPair<QString, int>> dosyalar;
+    for (qsizetype i = 0; i < adlar.size(); ++i)
+        dosyalar.append({adlar.at(i), saniyeler.value(i)});
+    Form.Dosyalari_Doldur(dosyalar);
 }
 
 } // namespace
@@ -195,11 +209,12 @@ void TPlayListSayfasi::Btn_PlayList_EkleClick()
 {
     TFormPlayListSarkiEkle Form(this);
     Form.setWindowTitle(QStringLiteral("Ekle"));
-    Form.Dosyalari_Doldur(Model());
+    sarkilari_doldur(Form, Model());
     if (Form.exec() != QDialog::Accepted)
         return;
     TMainClass& m = Model();
-    if (Form.Tumunu_Ekle()) {
+    const QString dosya = Form.Combo_Dosya->currentText();
+    if (Form.Check_Tumunu_Ekle->isChecked()) {
         for (qint64 i = 0; i < m.FileLists.Count(); ++i) {
             const TVeritabani::TFileList& f = *m.FileLists[i];
             TVeritabani::TPlayList* p = m.PlayLists.Add();
@@ -209,13 +224,13 @@ void TPlayListSayfasi::Btn_PlayList_EkleClick()
             p->Sarki_Uzunlugu = f.Sarki_Uzunlugu;
             p->Loop_Count = 1;
         }
-    } else if (!Form.Dosya_Adi().trimmed().isEmpty()) {
+    } else if (!dosya.trimmed().isEmpty()) {
         TVeritabani::TPlayList* p = m.PlayLists.Add();
         p->DB_Id = -1;
         p->Sira_No = int(m.PlayLists.Count());
-        p->Dosya_Adi = Form.Dosya_Adi();
-        p->Sarki_Uzunlugu = kZaman::ConvertToDateTime(Form.Sure(), QStringLiteral("."));
-        p->Loop_Count = int(kMath::Str_Int(Form.Loop_Count(), 0));
+        p->Dosya_Adi = dosya;
+        p->Sarki_Uzunlugu = kZaman::ConvertToDateTime(Form.Edit_Sure->text(), QStringLiteral("."));
+        p->Loop_Count = Form.Loop_Count();
     }
     // The rows follow the model, which holds the shown order (a drag moves both).
     m.PlayListToList(FListView_PlayList);
@@ -232,15 +247,15 @@ void TPlayListSayfasi::Btn_PlayList_DuzeltClick()
         return;
     TFormPlayListSarkiEkle Form(this);
     Form.setWindowTitle(QStringLiteral("Düzelt"));
-    Form.Dosyalari_Doldur(Model());
-    Form.Dosya_Sec(p->Dosya_Adi);
-    Form.Set_Loop_Count(QString::number(p->Loop_Count));
-    Form.Set_Sure(kZaman::Normal_Saat_Kalibi(p->Sarki_Uzunlugu, false));
-    if (Form.exec() != QDialog::Accepted || Form.Dosya_Adi().trimmed().isEmpty())
+    sarkilari_doldur(Form, Model());
+    Form.Combo_Dosya->SetValue(p->Dosya_Adi);
+    Form.Edit_Loop_Count->setText(QString::number(p->Loop_Count));
+    Form.Edit_Sure->setText(kZaman::Normal_Saat_Kalibi(p->Sarki_Uzunlugu, false));
+    if (Form.exec() != QDialog::Accepted || Form.Combo_Dosya->currentText().trimmed().isEmpty())
         return;
-    p->Dosya_Adi = Form.Dosya_Adi();
-    p->Sarki_Uzunlugu = kZaman::ConvertToDateTime(Form.Sure(), QStringLiteral("."));
-    p->Loop_Count = int(kMath::Str_Int(Form.Loop_Count(), 0));
+    p->Dosya_Adi = Form.Combo_Dosya->currentText();
+    p->Sarki_Uzunlugu = kZaman::ConvertToDateTime(Form.Edit_Sure->text(), QStringLiteral("."));
+    p->Loop_Count = Form.Loop_Count();
     FListView_PlayList->Items(satir)->setText(0, p->Dosya_Adi);
     FListView_PlayList->Set_SubItems(satir, 0, kZaman::Normal_Saat_Kalibi(p->Sarki_Uzunlugu, false));
     FListView_PlayList->Set_SubItems(satir, 1, QString::number(p->Loop_Count));
