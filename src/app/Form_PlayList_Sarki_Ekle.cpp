@@ -1,5 +1,6 @@
 #include "app/Form_PlayList_Sarki_Ekle.h"
 
+#include "app/Dialog_Dugmeleri.h"
 #include "app/Tus_Onizleme.h"
 #include "controls/MyComboBox.h"
 #include "controls/Number_Edit.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,14 +50,7 @@ TFormPlayListSarkiEkle::TFormPlayListSarkiEkle(QWidget* Parent)
     alanlar->addRow(QStringLiteral("Çalma Sayısı"), Edit_Loop_Count);
     alanlar->addRow(QStringLiteral("Parça Uzunluğu"), Edit_Sure);
 
-    Btn_Tamam = new QPushButton(QStringLiteral("Tamam"), this);
-    Btn_Tamam->setObjectName(QStringLiteral("Btn_Tamam"));
-    Btn_Iptal = new QPushButton(QStringLiteral("İptal"), this);
-    Btn_Iptal->setObjectName(QStringLiteral("Btn_Iptal"));
-    auto* dugmeler = new QHBoxLayout;
-    dugmeler->addStretch();
-    dugmeler->addWidget(Btn_Tamam);
-    dugmeler->addWidget(Btn_Iptal);
+    auto* dugmeler = Tamam_Iptal_Satiri(this, Btn_Tamam, Btn_Iptal);
 
     auto* ana = new QVBoxLayout(this);
     ana->addWidget(Check_Tumunu_Ekle);
@@ -68,7 +61,6 @@ TFormPlayListSarkiEkle::TFormPlayListSarkiEkle(QWidget* Parent)
             [this](bool Tumu) { Panel_Sarki->setEnabled(!Tumu); });
     Combo_Dosya->OnSelect = [this](QObject*) { Combo_DosyaSelect(); };
     connect(Btn_Tamam, &QPushButton::clicked, this, &TFormPlayListSarkiEkle::Btn_TamamClick);
-    connect(Btn_Iptal, &QPushButton::clicked, this, &QDialog::reject);
 
     new TTusOnizleme(this, [this](QKeyEvent* E) {
         switch (E->key()) {
