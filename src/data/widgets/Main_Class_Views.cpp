@@ -1,0 +1,321 @@
+#include "controls/KvnListView.h"
+#include "data/widgets/Liste_Nesnesi.h"
+#include "data/widgets/Main_Class.h"
+#include "utility/kMath.h"
+#include "utility/kStr.h"
+#include "utility/kZaman.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace {
+
+// Painting stays off while a view is rebuilt or read, so that a long list is
+// not redrawn once per row; restored even when a step throws.
+class TGuncellemeModu
+{
+public:
+    explicit TGuncellemeModu(TKvnListView* Liste) : FListe(Liste), FOnceki(Liste->updatesEnabled())
+    {
+        FListe->setUpdatesEnabled(false);
+    }
+    ~TGuncellemeModu() { FListe->setUpdatesEnabled(FOnceki); }
+    TGuncellemeModu(const TGuncellemeModu&) = delete;
+    TGuncellemeModu& operator=(const TGuncellemeModu&) = delete;
+
+private:
+    TKvnListView* FListe;
+    bool FOnceki;
+};
+
+// Rebuilds a view: cleared and filled while frozen; then Sonra (the selection,
+// which needs the rows laid out), a repaint and one turn of pending events.
+template <class TDoldur, class TSonra>
+void Yeniden_Doldur(TKvnListView* Liste, TDoldur&& Doldur, TSonra&& Sonra)
+{
+    {
+        TGuncellemeModu Mod(Liste);
+        Liste->Clear();
+        Doldur();
+    }
+    Sonra();
+    Liste->viewport()->update();
+    QCoreApplication::processEvents();
+}
+
+template <class TDoldur> void Yeniden_Doldur(TKvnListView* Liste, TDoldur&& Doldur)
+{
+    Yeniden_Doldur(Liste, std::forward<TDoldur>(Doldur), [] {});
+}
+
+// One new row, its sub-items appended from column 1 on. The row is made the
+// way the view's own rows are (check box when the view shows them), but no
+// object is put beside it: the numbers travel with the sub-items.
+class TSatir
+{
+public:
+    TSatir(TKvnListView* Liste, const QString& Baslik) : Item(new QTreeWidgetItem(Liste))
+    {
+        Item->setFlags(Item->flags() & ~Qt::ItemIsDropEnabled);
+        if (Liste->Checkboxes())
+            Item->setCheckState(0, Qt::Unchecked);
+        Item->setText(0, Baslik);
+    }
+    TSatir& Alt(const QString& Text)
+    {
+        Item->setText(++FSutun, Text);
+        return *this;
+    }
+    TSatir& Alt(const QString& Text, qint64 Nesne)
+    {
+        Alt(Text);
+        Set_SubItem_Object(Item, FSutun, Nesne);
+        return *this;
+    }
+
+    QTreeWidgetItem* Item;
+
+private:
+    int FSutun = 0;
+};
+
+QString Saat(const TDateTime& Zaman)
+{
+    return kZaman::ConvertToTime(Zaman, false, false);
+}
+
+QString KHz(quint32 SamplesPerSec)
+{
+    return QString::number(SamplesPerSec) + QStringLiteral(" KHz");
+}
+
+// Times typed or shown as HH:MM:SS; a bare time lands on 01.01.0001.
+TDateTime Saat_Oku(const QString& Text)
+{
+    return kZaman::ConvertToDateTime(Text, QStringLiteral("."));
+}
+
+} // namespace
+
+void TMainClass::DeviceListToList(TKvnListView* Liste)
+{
+    if (!Liste)
+        return;
+    Yeniden_Doldur(Liste, [&] {
+        for (qint64 i = 0; i < Devices.Count(); ++i) {
+            const TDevicesLib::TDeviceInfo& d = *Devices[i];
+            TSatir(Liste, d.MAC)
+                .Alt(d.Socket.Source, d.DB_Id)
+                .Alt(d.Version)
+                .Alt(TDevicesLib::ConvertToDeviceType(d.Device_Type))
+                .Alt(d.Device_Name);
+        }
+    });
+}
+
+void TMainClass::DeviceListFromList(TKvnListView* Liste)
+{
+    if (!Liste)
+        return;
+    TGuncellemeModu Mod(Liste);
+    Devices.Clear();
+    for (int i = 0; i < Liste->Count(); ++i) {
+        const QTreeWidgetItem* Item = Liste->Items(i);
+        TDevicesLib::TDeviceInfo* d = Devices.Add();
+        d->DB_Id = SubItem_Object(Item, 1);
+        d->MAC = Item->text(0);
+        d->Socket.Source = Item->text(1);
+        d->Version = Item->text(2);
+        d->Device_Type = TDevicesLib::ConvertToDeviceType(Item->text(3));
+        d->Device_Name = Item->text(4);
+        d->Sound_Level = 0;
+    }
+}
+
+void TMainClass::FileListFromList(TKvnListView*) {}
+
+void TMainClass::FileListToList(TKvnListView* Liste,
+                                const TVeritabani::TTimeListPlayList* ATimePlayList, bool Add_KHz,
+                                bool Add_PlayingTime)
+{
+    if (!Liste)
+        return;
+    auto Grup_Sarkisi = [&](const QString& Dosya_Adi) -> const TVeritabani::TTimeListPlayRec* {
+        if (!ATimePlayList)
+            return nullptr;
+        const QString Ad = kStr::Trim(Dosya_Adi);
+        for (qint64 g = 0; g < ATimePlayList->Count(); ++g)
+            if (kStr::Trim((*ATimePlayList)[g]->Dosya_Adi) == Ad)
+                return (*ATimePlayList)[g];
+        return nullptr;
+    };
+    Yeniden_Doldur(Liste, [&] {
+        for (qint64 i = 0; i < FileLists.Count(); ++i) {
+            const TVeritabani::TFileList& f = *FileLists[i];
+            const TVeritabani::TTimeListPlayRec* Sarki = Grup_Sarkisi(f.Dosya_Adi);
+            TSatir Satir(Liste, f.Dosya_Adi);
+            Satir.Alt(Saat(f.Sarki_Uzunlugu), f.DB_Id);
+            if (Add_KHz)
+                Satir.Alt(KHz(f.SamplesPerSec));
+            if (Add_PlayingTime)
+                Satir.Alt(Saat(Sarki ? Sarki->Calma_Suresi : f.Sarki_Uzunlugu));
+            Satir.Item->setCheckState(0, Sarki ? Qt::Checked : Qt::Unchecked);
+        }
+    });
+}
+
+void TMainClass::FileListToList(TKvnListView* Liste, QLabel* ALabel)
+{
+    if (!Liste)
+        return;
+    Yeniden_Doldur(
+        Liste,
+        [&] {
+            for (qint64 i = 0; i < FileLists.Count(); ++i) {
+                const TVeritabani::TFileList& f = *FileLists[i];
+                TSatir(Liste, f.Dosya_Adi)
+                    .Alt(
+                        TMDeviceLib::TDiskInfo::ToString(quint64(qMax<qint64>(0, f.Dosya_Uzunlugu)),
+                                                         TMDeviceLib::TDiskInfo::ctMB, true))
+                    .Alt(Saat(f.Sarki_Uzunlugu), f.DB_Id)
+                    .Alt(KHz(f.SamplesPerSec));
+            }
+        },
+        [&] {
+            if (ALabel)
+                ALabel->setText(QStringLiteral("Toplam %1 dosya").arg(Liste->Count()));
+        });
+}
+
+void TMainClass::FileListToList(QStringList& Liste, QList<int>& Saniyeler)
+{
+    Liste.clear();
+    Saniyeler.clear();
+    for (qint64 i = 0; i < FileLists.Count(); ++i) {
+        Liste.append(FileLists[i]->Dosya_Adi);
+        Saniyeler.append(int(kZaman::TimeToSecond(FileLists[i]->Sarki_Uzunlugu)));
+    }
+}
+
+void TMainClass::TimeListToList(TVeritabani::TTimeLists::TWeekDay WeekDay, TKvnListView* Liste)
+{
+    if (!Liste)
+        return;
+    const TVeritabani::TTimeList& Gun = TimeLists.Days(WeekDay);
+    Yeniden_Doldur(Liste, [&] {
+        for (qint64 i = 0; i < Gun.Count(); ++i) {
+            const TVeritabani::TTimeListRec& r = *Gun[i];
+            TSatir(Liste, r.Aciklama)
+                .Alt(r.Dosya_Adi, r.DB_Id)
+                .Alt(Saat(r.Baslama_Saati), r.Sira_No)
+                .Alt(Saat(r.Calma_Suresi))
+                .Alt(Saat(r.Sarki_Uzunlugu));
+        }
+    });
+}
+
+void TMainClass::TimeListFromList(TVeritabani::TTimeLists::TWeekDay WeekDay, bool ASend,
+                                  TKvnListView* Liste)
+{
+    if (!Liste)
+        return;
+    TGuncellemeModu Mod(Liste);
+    TVeritabani::TTimeList& Gun = TimeLists.Days(WeekDay);
+    Gun.NoSend = !ASend;
+    Gun.Clear();
+    for (int i = 0; i < Liste->Count(); ++i) {
+        const QTreeWidgetItem* Item = Liste->Items(i);
+        TVeritabani::TTimeListRec* r = Gun.Add();
+        r->DB_Id = SubItem_Object(Item, 1);
+        r->Sira_No = i + 1;
+        r->Aciklama = Item->text(0);
+        r->Dosya_Adi = Item->text(1);
+        r->Haftanin_Gunu = WeekDay;
+        // Start times of a day all sit on one fixed date so they order by time alone.
+        r->Baslama_Saati = Saat_Oku(QStringLiteral("01.01.2000 ") + Item->text(2));
+        r->Calma_Suresi = Saat_Oku(Item->text(3));
+        r->Sarki_Uzunlugu = Saat_Oku(Item->text(4));
+    }
+}
+
+void TMainClass::PlayListToList(TKvnListView* Liste)
+{
+    if (!Liste)
+        return;
+    Yeniden_Doldur(Liste, [&] {
+        for (qint64 i = 0; i < PlayLists.Count(); ++i) {
+            const TVeritabani::TPlayList& p = *PlayLists[i];
+            TSatir(Liste, p.Dosya_Adi)
+                .Alt(Saat(p.Sarki_Uzunlugu), p.DB_Id)
+                .Alt(QString::number(p.Loop_Count), p.Sira_No);
+        }
+    });
+}
+
+void TMainClass::PlayListFromList(TKvnListView* Liste)
+{
+    if (!Liste)
+        return;
+    TGuncellemeModu Mod(Liste);
+    PlayLists.Clear();
+    for (int i = 0; i < Liste->Count(); ++i) {
+        const QTreeWidgetItem* Item = Liste->Items(i);
+        TVeritabani::TPlayList* p = PlayLists.Add();
+        p->DB_Id = SubItem_Object(Item, 1);
+        p->Sira_No = int(SubItem_Object(Item, 2));
+        p->Dosya_Adi = Item->text(0);
+        p->Sarki_Uzunlugu = Saat_Oku(Item->text(1));
+        p->Loop_Count = int(kMath::Str_Int(Item->text(2), 0));
+    }
+}
+
+void TMainClass::TimeListPlayGroupsToList(TKvnListView* Liste, const TDateTime& SelectedIndexTime)
+{
+    if (!Liste)
+        return;
+    Yeniden_Doldur(
+        Liste,
+        [&] {
+            for (qint64 i = 0; i < TimeListPlay.Count(); ++i) {
+                const TVeritabani::TTimeListPlayGroup& g = *TimeListPlay[i];
+                TSatir(Liste, QString())
+                    .Alt(Saat(g.Baslama_Saati).left(8), g.DB_Id)
+                    .Alt(Saat(g.Calma_Suresi).left(8))
+                    .Alt(g.WeekDaysToString());
+            }
+        },
+        [&] {
+            if (SelectedIndexTime != TDateTime()) {
+                for (int i = 0; i < Liste->Count() && i < TimeListPlay.Count(); ++i)
+                    if (TimeListPlay[i]->Baslama_Saati == SelectedIndexTime)
+                        Liste->Select(i, true, true);
+            } else if (Liste->Count() > 0) {
+                Liste->Select(0, true, true);
+            }
+        });
+}
+
+void TMainClass::TimeListPlayGroupToList(TKvnListView* Liste, QTreeWidgetItem* TimeListPlayGroup_LI)
+{
+    if (!Liste)
+        return;
+    const TVeritabani::TTimeListPlayGroup* Grup = nullptr;
+    if (TimeListPlayGroup_LI && TimeListPlayGroup_LI->treeWidget()) {
+        const int Index =
+            TimeListPlayGroup_LI->treeWidget()->indexOfTopLevelItem(TimeListPlayGroup_LI);
+        // A row left over from an older fill may point past the groups.
+        if (Index >= 0 && Index < TimeListPlay.Count())
+            Grup = TimeListPlay[Index];
+    }
+    Yeniden_Doldur(Liste, [&] {
+        if (!Grup)
+            return;
+        for (qint64 i = 0; i < Grup->PlayList.Count(); ++i) {
+            const TVeritabani::TTimeListPlayRec& s = *Grup->PlayList[i];
+            TSatir(Liste, s.Dosya_Adi)
+                .Alt(Saat(s.Sarki_Uzunlugu))
+                .Alt(Saat(s.Baslama_Saati), s.DB_Id)
+                .Alt(Saat(s.Calma_Suresi_Temp));
+        }
+    });
+}
