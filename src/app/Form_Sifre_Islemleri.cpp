@@ -1,5 +1,6 @@
 #include "app/Form_Sifre_Islemleri.h"
 
+#include "app/Dialog_Dugmeleri.h"
 #include "app/Tus_Onizleme.h"
 #include "data/Veritabani_Sabitleri.h"
 #include "utility/kStr.h"
@@ -7,7 +8,6 @@
 #include "utility/widgets/kMesaj.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,15 +43,8 @@ TFormSifreIslemleri::TFormSifreIslemleri(QWidget* Parent)
     alanlar->addRow(QStringLiteral("Şifre"), Edit_Yeni_Sifre);
     alanlar->addRow(QStringLiteral("Şifre Tekrar"), Edit_Yeni_Sifre_Tekrar);
 
-    Btn_Tamam = new QPushButton(QStringLiteral("Tamam"), this);
-    Btn_Tamam->setObjectName(QStringLiteral("Btn_Tamam"));
+    auto* dugmeler = Tamam_Iptal_Satiri(this, Btn_Tamam, Btn_Iptal);
     Btn_Tamam->setDefault(true);
-    Btn_Iptal = new QPushButton(QStringLiteral("İptal"), this);
-    Btn_Iptal->setObjectName(QStringLiteral("Btn_Iptal"));
-    auto* dugmeler = new QHBoxLayout;
-    dugmeler->addStretch();
-    dugmeler->addWidget(Btn_Tamam);
-    dugmeler->addWidget(Btn_Iptal);
 
     auto* ana = new QVBoxLayout(this);
     ana->addLayout(alanlar);
@@ -59,7 +52,6 @@ TFormSifreIslemleri::TFormSifreIslemleri(QWidget* Parent)
     setFixedSize(sizeHint().expandedTo(QSize(280, 0)));
 
     connect(Btn_Tamam, &QPushButton::clicked, this, &TFormSifreIslemleri::Btn_TamamClick);
-    connect(Btn_Iptal, &QPushButton::clicked, this, &QDialog::reject);
 
     Timer_Show = new QTimer(this);
     Timer_Show->setObjectName(QStringLiteral("Timer_Show"));

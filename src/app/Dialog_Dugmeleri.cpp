@@ -1,0 +1,19 @@
+#include "app/Dialog_Dugmeleri.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QHBoxLayout* Tamam_Iptal_Satiri(QDialog* Dialog, QPushButton*& Btn_Tamam, QPushButton*& Btn_Iptal)
+{
+    Btn_Tamam = new QPushButton(QStringLiteral("Tamam"), Dialog);
+    Btn_Tamam->setObjectName(QStringLiteral("Btn_Tamam"));
+    Btn_Iptal = new QPushButton(QStringLiteral("İptal"), Dialog);
+    Btn_Iptal->setObjectName(QStringLiteral("Btn_Iptal"));
+    QObject::connect(Btn_Iptal, &QPushButton::clicked, Dialog, &QDialog::reject);
+    auto* satir = new QHBoxLayout;
+    satir->addStretch();
+    satir->addWidget(Btn_Tamam);
+    satir->addWidget(Btn_Iptal);
+    return satir;
+}
