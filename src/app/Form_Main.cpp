@@ -43,6 +43,14 @@ QTimer* zamanlayici(QObject* Sahip, int Aralik)
     return t;
 }
 
+// The frame's panels share one soft blue gradient (colours in the panels' BGR form).
+void panel_renkleri(TGradPanel* Panel, TGradPanel::TGradientStyle Yon)
+{
+    Panel->SetBeginColor(0xF5E8DD);
+    Panel->SetEndColor(0xE0C3A9);
+    Panel->SetGradientStyle(Yon);
+}
+
 TImageButton* resim_dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString& Ipucu,
                             const QString& Ad)
 {
@@ -149,18 +157,20 @@ void TFormMain::Olustur_Ust_Panel()
     FPanel_Ust = new TGradPanel(this);
     FPanel_Ust->setObjectName(QStringLiteral("Panel_Ust"));
     FPanel_Ust->setFixedHeight(64);
+    panel_renkleri(FPanel_Ust, TGradPanel::TGradientStyle::gsVertical);
     auto* satir = new QHBoxLayout(FPanel_Ust);
     satir->setContentsMargins(8, 4, 8, 4);
-    FImageButton_Role_Tetikle = resim_dugmesi(FPanel_Ust, kResimler::Role(),
-                                              QStringLiteral("   Amphi Aç/Kapa"),
-                                              QStringLiteral("ImageButton_Role_Tetikle"));
+    FImageButton_Role_Tetikle =
+        resim_dugmesi(FPanel_Ust, kResimler::Role(), QStringLiteral("   Amphi Aç/Kapa"),
+                      QStringLiteral("ImageButton_Role_Tetikle"));
     FImageButton_Role_Tetikle->setEnabled(false); // comes with the relay command
     satir->addWidget(FImageButton_Role_Tetikle);
     FPanel_Anonslar = new QWidget(FPanel_Ust);
     FPanel_Anonslar->setObjectName(QStringLiteral("Panel_Anonslar"));
     satir->addWidget(FPanel_Anonslar, 1);
-    FImageButton_Kapat = resim_dugmesi(FPanel_Ust, kResimler::Kapat(), QStringLiteral("   Çıkış   "),
-                                       QStringLiteral("ImageButton_Kapat"));
+    FImageButton_Kapat =
+        resim_dugmesi(FPanel_Ust, kResimler::Kapat(), QStringLiteral("   Çıkış   "),
+                      QStringLiteral("ImageButton_Kapat"));
     FImageButton_Kapat->OnClick = [this](QObject*) {
         kZaman::Bekle(25);
         close();
@@ -173,28 +183,29 @@ void TFormMain::Olustur_Sol_Panel()
     FPanel_Left = new TGradPanel(this);
     FPanel_Left->setObjectName(QStringLiteral("Panel_Left"));
     FPanel_Left->setFixedWidth(64);
+    panel_renkleri(FPanel_Left, TGradPanel::TGradientStyle::gsHorizontal);
     auto* sutun = new QVBoxLayout(FPanel_Left);
     sutun->setContentsMargins(4, 8, 4, 8);
     sutun->setSpacing(10);
     // The clock, stop, pause and sound commands come with the playback controls; their
     // buttons stay disabled until then.
-    FImageButton_Zaman_Ayarla = resim_dugmesi(FPanel_Left, kResimler::Saat(),
-                                              QStringLiteral("   Cihaz Zamanını Ayarla"),
-                                              QStringLiteral("ImageButton_Zaman_Ayarla"));
+    FImageButton_Zaman_Ayarla =
+        resim_dugmesi(FPanel_Left, kResimler::Saat(), QStringLiteral("   Cihaz Zamanını Ayarla"),
+                      QStringLiteral("ImageButton_Zaman_Ayarla"));
     FBtn_StopSound = resim_dugmesi(FPanel_Left, kResimler::Durdur(), QStringLiteral("   Durdur   "),
                                    QStringLiteral("Btn_StopSound"));
-    FBtn_PauseSound = resim_dugmesi(FPanel_Left, kResimler::Duraklat(),
-                                    QStringLiteral("   Duraklat   "),
-                                    QStringLiteral("Btn_PauseSound"));
+    FBtn_PauseSound =
+        resim_dugmesi(FPanel_Left, kResimler::Duraklat(), QStringLiteral("   Duraklat   "),
+                      QStringLiteral("Btn_PauseSound"));
     for (TImageButton* b : {FImageButton_Zaman_Ayarla, FBtn_StopSound, FBtn_PauseSound}) {
         b->setEnabled(false);
         sutun->addWidget(b, 0, Qt::AlignHCenter);
     }
     sutun->addStretch(1);
 
-    FBtn_Get_Sound = resim_dugmesi(FPanel_Left, kResimler::Ses_Acik(),
-                                   QStringLiteral("   Sesi Kapat   "),
-                                   QStringLiteral("Btn_Get_Sound"));
+    FBtn_Get_Sound =
+        resim_dugmesi(FPanel_Left, kResimler::Ses_Acik(), QStringLiteral("   Sesi Kapat   "),
+                      QStringLiteral("Btn_Get_Sound"));
     FBtn_Get_Sound->setEnabled(false);
     sutun->addWidget(FBtn_Get_Sound, 0, Qt::AlignHCenter);
     auto* hoparlor = new QLabel(FPanel_Left);
@@ -350,9 +361,9 @@ void TFormMain::Anonslari_Yukle()
 {
     FModel.Anonslar.Clear();
     for (const TVeritabani::TAnons& a : FModel.DB.Load_Anonslar())
-        FModel.Anonslar.AddButton(
-            a.Id, a.Caption, a.Dosya_Adi,
-            [this](QObject*, const QString& Value) { Dosya_Yurut(Value); }, {}, {}, {});
+        FModel.Anonslar.AddButton(a.Id, a.Caption, a.Dosya_Adi,
+                                  [this](QObject*, const QString& Value) { Dosya_Yurut(Value); },
+                                  {}, {}, {});
     FModel.Anonslar.CreateButtons(FPanel_Anonslar, 100);
 }
 
@@ -387,7 +398,8 @@ bool TFormMain::DeviceControl(bool KumSaati)
 bool TFormMain::WaitPlay(bool AWait)
 {
     const auto& s = FModel.Socket;
-    return DeviceLib().WaitPlay(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), AWait);
+    return DeviceLib().WaitPlay(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value),
+                                AWait);
 }
 
 bool TFormMain::PlayListEnable(bool AEnable)

@@ -15,9 +15,9 @@
 #include "utility/widgets/kEkran.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -68,7 +68,8 @@ void sarkilari_doldur(TFormPlayListSarkiEkle& Form, TMainClass& Model)
 
 } // namespace
 
-TPlayListSayfasi::TPlayListSayfasi(TFormMain& Form, QWidget* AParent) : QWidget(AParent), FForm(Form)
+TPlayListSayfasi::TPlayListSayfasi(TFormMain& Form, QWidget* AParent)
+    : QWidget(AParent), FForm(Form)
 {
     auto* dikey = new QVBoxLayout(this);
     auto* ust = new QHBoxLayout;
@@ -257,7 +258,8 @@ void TPlayListSayfasi::Btn_PlayList_DuzeltClick()
     p->Sarki_Uzunlugu = kZaman::ConvertToDateTime(Form.Edit_Sure->text(), QStringLiteral("."));
     p->Loop_Count = Form.Loop_Count();
     FListView_PlayList->Items(satir)->setText(0, p->Dosya_Adi);
-    FListView_PlayList->Set_SubItems(satir, 0, kZaman::Normal_Saat_Kalibi(p->Sarki_Uzunlugu, false));
+    FListView_PlayList->Set_SubItems(satir, 0,
+                                     kZaman::Normal_Saat_Kalibi(p->Sarki_Uzunlugu, false));
     FListView_PlayList->Set_SubItems(satir, 1, QString::number(p->Loop_Count));
     Btn_PlayList_KaydetClick();
 }
@@ -340,8 +342,7 @@ void TPlayListSayfasi::Btn_Send_Play_ListClick()
     FForm.Aktarim_Baslat(QStringLiteral("Müzik listesi gönderiliyor..."));
     const auto& s = Model().Socket;
     if (!FForm.DeviceLib().SendPlayList(s.Source, quint32(s.Port.Value),
-                                        quint32(s.Device_Num.Value),
-                                        QStringLiteral("PlayList.LST"), liste,
-                                        FForm.SendFile_Olayi()))
+                                        quint32(s.Device_Num.Value), QStringLiteral("PlayList.LST"),
+                                        liste, FForm.SendFile_Olayi()))
         islem.Basarisiz();
 }

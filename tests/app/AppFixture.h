@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AppTestSupport.h"
-
 #include "data/Veritabani.h"
 #include "data/Veritabani_Sabitleri.h"
 #include "device_sim/CommandDevice.h"
@@ -36,7 +35,8 @@ struct Song
     int loops = 1;
 };
 
-// Settings, login, database and, when asked, a test device on loopback that the database names as the current device.
+// Settings, login, database and, when asked, a test device on loopback that the database names as
+// the current device.
 class AppFixture : public AppTest
 {
 protected:
@@ -44,9 +44,9 @@ protected:
     {
         const QString ini = TVeritabani::Ini_File();
         ASSERT_TRUE(TIniFileEx::Ini_Yaz(ini, kLoginSection, kLoginUserKey, User));
-        ASSERT_TRUE(TIniFileEx::Ini_Yaz(ini, kLoginSection, kLoginPasswordKey,
-                                        Password.isEmpty() ? QString()
-                                                           : kSifreOzeti::Olustur(Password)));
+        ASSERT_TRUE(
+            TIniFileEx::Ini_Yaz(ini, kLoginSection, kLoginPasswordKey,
+                                Password.isEmpty() ? QString() : kSifreOzeti::Olustur(Password)));
     }
 
     // Creates the database and fills it: the device (when one runs), the card's files and

@@ -1,5 +1,4 @@
 #include "AppFixture.h"
-
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"
 #include "controls/KvnListView.h"
@@ -155,9 +154,8 @@ TEST_F(MainWindow, PanelsSwitchTogetherAndTheHiddenTabsStayHidden)
     EXPECT_TRUE(FForm->PageControl1()->isEnabled());
     QTabWidget* pages = FForm->PageControl1();
     ASSERT_EQ(pages->count(), 5);
-    const QStringList captions = {"Zaman Listeleri    ", "Zaman Listeleri    ",
-                                  "Ders Saatleri    ", "Çalma Listesi    ",
-                                  "Dosya Yönetimi    "};
+    const QStringList captions = {"Zaman Listeleri    ", "Zaman Listeleri    ", "Ders Saatleri    ",
+                                  "Çalma Listesi    ", "Dosya Yönetimi    "};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(pages->tabText(i), captions[i]);
 }

@@ -1,5 +1,4 @@
 #include "AppFixture.h"
-
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"
 #include "controls/KvnListView.h"
@@ -197,8 +196,8 @@ TEST_F(PlayListPage, ARefusedOrAbortedTransferIsReportedAndReleased)
         Open();
         FMessages.clear();
         if (c.abort) {
-            QObject::connect(FDevice.get(), &test_device::Device::frameReceived,
-                             FForm.get(), [this](const test_device::Frame& f) {
+            QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
+                             [this](const test_device::Frame& f) {
                                  if (f.command == 158) {
                                      EXPECT_FALSE(FForm->Panel_Progress()->isHidden());
                                      FForm->Btn_Abort_Send_Files()->click();

@@ -1,8 +1,8 @@
-#include "AppFixture.h"
+#include "app/Program.h"
 
+#include "AppFixture.h"
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"
-#include "app/Program.h"
 #include "controls/KvnListView.h"
 #include "data/widgets/DB_Settings.h"
 #include "data/widgets/Main_Class.h"
@@ -48,6 +48,7 @@ TEST_F(ProgramStart, LogsInShowsTheFilledWindowAndSendsNothingMeanwhile)
     WriteLogin(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
     PrepareData({{"zil.snd", 12}, {"marş.snd", 95}}, {{"marş.snd", 95}, {"zil.snd", 12}}, 300);
 
+    const QString name = UniqueProgramName();
     bool seen = false;
     OnNextModal([&](QWidget* login) {
         EXPECT_EQ(login->windowTitle(), QStringLiteral("Programa Giriş Penceresi"));
@@ -63,7 +64,7 @@ TEST_F(ProgramStart, LogsInShowsTheFilledWindowAndSendsNothingMeanwhile)
             poll->deleteLater();
             seen = true;
             EXPECT_EQ(form->windowTitle(), QStringLiteral("Tunestra 6.0"));
-            EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Tunestra"));
+            EXPECT_EQ(QApplication::applicationName(), name); // the title is the program's name
             QTabWidget* pages = form->PageControl1();
             EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabSheet_TimeList"));
             EXPECT_FALSE(pages->isTabVisible(0));
@@ -81,7 +82,7 @@ TEST_F(ProgramStart, LogsInShowsTheFilledWindowAndSendsNothingMeanwhile)
         poll->start(5);
     });
 
-    EXPECT_EQ(Programi_Calistir({UniqueProgramName()}), 0);
+    EXPECT_EQ(Programi_Calistir({name}), 0);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(MainClass, nullptr);

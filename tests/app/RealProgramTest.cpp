@@ -6,10 +6,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QRegularExpression>
-#include <QSet>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -40,9 +40,9 @@ QString xdotool(const QStringList& Args, int* Code = nullptr, int TimeoutMs = 20
 QString findWindow(const QString& Title, int TimeoutMs = 30000)
 {
     for (int waited = 0; waited < TimeoutMs; waited += 100) {
-        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"),
-                                     QStringLiteral("^%1$").arg(QRegularExpression::escape(Title))});
+        const QString ids = xdotool(
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+             QStringLiteral("^%1$").arg(QRegularExpression::escape(Title))});
         if (!ids.isEmpty())
             return ids.split(QLatin1Char('\n')).first();
         QThread::msleep(100);
@@ -102,7 +102,8 @@ void runUnderX()
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
     const QImage image = shot.toImage();
     ASSERT_FALSE(image.isNull());
-    const QString saved = QCoreApplication::applicationDirPath() + QStringLiteral("/main-window.png");
+    const QString saved =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/main-window.png");
     image.save(saved);
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 8)
@@ -136,10 +137,10 @@ TEST(RealProgram, StartsLogsInAndShowsTheMainWindowUnderX)
     env.insert(QStringLiteral("TUNESTRA_BIN_DIR"), binDir());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                          QStringLiteral("-screen 0 1280x800x24"),
-                          QCoreApplication::applicationFilePath(),
-                          QStringLiteral("--gtest_filter=RealProgram.*")});
+    child.start(xvfbRun,
+                {QStringLiteral("-a"), QStringLiteral("-s"),
+                 QStringLiteral("-screen 0 1280x800x24"), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=RealProgram.*")});
     ASSERT_TRUE(child.waitForStarted(10000));
     ASSERT_TRUE(child.waitForFinished(180000));
     const QString output = QString::fromLocal8Bit(child.readAll());
