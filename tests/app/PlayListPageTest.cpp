@@ -2,6 +2,7 @@
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"
 #include "controls/KvnListView.h"
+#include "controls/KvnNavigator.h"
 #include "data/widgets/Main_Class.h"
 
 #include <QAbstractButton>
@@ -281,4 +282,98 @@ TEST_F(PlayListPage, TheSliderSendsOneVolatileLevelAfterTheLastMoveThenStoresIt)
     db.Load_DevicesList(devices);
     ASSERT_EQ(devices.Count(), 1);
     EXPECT_EQ(devices[0]->Sound_Level, 424);
+}
+
+TEST_F(PlayListPage, KeysSelectAllAndEnterEditsTheChosenRow)
+{
+    StartDevice();
+    PrepareData(kCard, {{"a.snd", 65}, {"b.snd", 125}});
+    Open();
+    int key = Qt::Key_A;
+    FView->OnKeyDown(FView, key, Qt::ControlModifier);
+    EXPECT_EQ(FView->selectedItems().size(), 2);
+
+    FView->Select(1, false, false);
+    OnNextModal([](QWidget* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Düzelt"));
+        auto* combo = Child<QComboBox>(d, "Combo_Dosya");
+        auto* loops = Child<QLineEdit>(d, "Edit_Loop_Count");
+        auto* length = Child<QLineEdit>(d, "Edit_Sure");
+        ASSERT_TRUE(combo && loops && length);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("b.snd"));
+        EXPECT_EQ(loops->text(), QStringLiteral("1"));
+        EXPECT_EQ(length->text(), QStringLiteral("00:02:05"));
+        loops->setText(QStringLiteral("5"));
+        Child<QAbstractButton>(d, "Btn_Tamam")->click();
+    });
+    key = Qt::Key_Return;
+    FView->OnKeyDown(FView, key, Qt::NoModifier);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(Rows(), (QStringList{"a.snd*1", "b.snd*5"}));
+    EXPECT_EQ(StoredPlayList(), (QStringList{"a.snd*1", "b.snd*5"}));
+    EXPECT_EQ(FView->ItemIndex(), 1);
+}
+
+TEST_F(PlayListPage, AllSongsAddsTheCardInItsOrderAndAnEmptyCardStillStores)
+{
+    for (const bool emptyCard : {false, true}) {
+        SCOPED_TRACE(emptyCard ? "empty card" : "three files");
+        FForm.reset();
+        FModel.reset();
+        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+        PrepareData(emptyCard ? QList<Song>{} : kCard, {{"x.snd", 5}, {"y.snd", 6}});
+        Open();
+        FView->Select(0, false, false);
+        FView->MoveSelectedItems(-1); // x to the end, not stored yet
+        ASSERT_FALSE(FPage->Btn_PlayList_Kaydet()->isHidden());
+        OnNextModal([](QWidget* d) {
+            Child<QAbstractButton>(d, "Check_Tumunu_Ekle")->click();
+            Child<QAbstractButton>(d, "Btn_Tamam")->click();
+        });
+        FPage->Btn_PlayList_EkleClick();
+        const QStringList expected =
+            emptyCard ? QStringList{"y.snd*1", "x.snd*1"}
+                      : QStringList{"y.snd*1", "x.snd*1", "a.snd*1", "b.snd*1", "c.snd*1"};
+        EXPECT_EQ(Rows(), expected);
+        EXPECT_EQ(StoredPlayList(), expected);
+        EXPECT_TRUE(FPage->Btn_PlayList_Kaydet()->isHidden());
+    }
+}
+
+TEST_F(PlayListPage, PlayingAndSteppingGoStraightToTheDevice)
+{
+    StartDevice();
+    PrepareData(kCard, {{"a.snd", 65}, {"gone.snd", 3}});
+    Open();
+    FState->card.insert("a.snd", {});
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        quint8 command;
+    };
+    const QList<Case> cases = {
+        {"first", [this] { FPage->KvnNavigator1()->BtnClick(TKvnNavigator::nbFirst); }, 159},
+        {"prior", [this] { FPage->KvnNavigator1()->BtnClick(TKvnNavigator::nbPrior); }, 160},
+        {"next", [this] { FPage->KvnNavigator1()->BtnClick(TKvnNavigator::nbNext); }, 161},
+        {"last", [this] { FPage->KvnNavigator1()->BtnClick(TKvnNavigator::nbLast); }, 162},
+        {"play",
+         [this] {
+             FView->Select(0, false, false);
+             FPage->MenuItem_PlayList_YurutClick();
+         },
+         101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FDevice->clearLog();
+        c.act();
+        EXPECT_EQ(Commands(), QList<quint8>{c.command});
+    }
+    EXPECT_EQ(FState->playing, QByteArray("a.snd"));
+    EXPECT_TRUE(FMessages.isEmpty());
+
+    FView->Select(1, false, false);
+    FPage->MenuItem_PlayList_YurutClick();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
 }
