@@ -1,5 +1,6 @@
 #include "app/Form_Main.h"
 
+#include "app/Dosya_Sayfasi.h"
 #include "app/Form_Sifre_Islemleri.h"
 #include "app/PlayList_Sayfasi.h"
 #include "app/Resimler.h"
@@ -256,8 +257,9 @@ void TFormMain::Olustur_Sayfalar()
     FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeListSchool")),
                           QStringLiteral("Ders Saatleri    "));
     FPageControl1->addTab(FPlayList_Sayfasi, QStringLiteral("Çalma Listesi    "));
-    FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_FileManagement")),
-                          QStringLiteral("Dosya Yönetimi    "));
+    FDosya_Sayfasi = new TDosyaSayfasi(*this, FPageControl1);
+    FDosya_Sayfasi->setObjectName(QStringLiteral("TabSheet_FileManagement"));
+    FPageControl1->addTab(FDosya_Sayfasi, QStringLiteral("Dosya Yönetimi    "));
     // The timed-play and school pages have no tab of their own.
     FPageControl1->setTabVisible(0, false);
     FPageControl1->setTabVisible(2, false);
@@ -342,6 +344,7 @@ void TFormMain::Timer_FormShowTimer()
         FPanel_Body->update();
     });
 
+    FDosya_Sayfasi->Doldur();
     FPlayList_Sayfasi->Doldur();
 
     {
@@ -497,6 +500,27 @@ void TFormMain::Panel_Progress_Ortala(QWidget* APanel)
 {
     kEkran::Kontrol_Ortala(APanel->parentWidget(), APanel);
     APanel->move(APanel->x(), APanel->y() - 50);
+}
+
+void TFormMain::Bekle_Goster(const QString& Mesaj, int Genislik)
+{
+    FLabel_Mesaj->setText(Mesaj);
+    FPanel_Bekle->setFixedWidth(Genislik);
+    Panel_Progress_Ortala(FPanel_Bekle);
+    FPanel_Bekle->show();
+    FPanel_Bekle->raise();
+    FGifImage_Bekle->Gif().SetAnimate(true);
+}
+
+void TFormMain::Bekle_Gizle()
+{
+    FPanel_Bekle->hide();
+    FGifImage_Bekle->Gif().SetAnimate(false);
+}
+
+QList<QLabel*> TFormMain::Bekleme_Etiketleri() const
+{
+    return {FLabel_Mesaj, FLabel_FileName, FLabel_Progress_Percent, FLabel_Progress};
 }
 
 void TFormMain::resizeEvent(QResizeEvent* Event)

@@ -18,6 +18,7 @@ class QTimer;
 class TImageButton;
 class TKvnGifImage;
 class TMainClass;
+class TDosyaSayfasi;
 class TPlayListSayfasi;
 
 // The program's main window: the frame around the operator's pages, the
@@ -61,6 +62,12 @@ public:
     TMDeviceLib::TEventSendFiles SendFiles_Olayi();
     void Panel_Progress_Ortala(QWidget* APanel);
 
+    // The wait panel: centred, Genislik pixels wide, with its message and its animation running.
+    void Bekle_Goster(const QString& Mesaj, int Genislik);
+    void Bekle_Gizle();
+    // The labels of the wait and progress panels.
+    QList<QLabel*> Bekleme_Etiketleri() const;
+
     // Controls the tests and the pages look at.
     TGradPanel* Panel_Ust() const { return FPanel_Ust; }
     TGradPanel* Panel_Left() const { return FPanel_Left; }
@@ -74,6 +81,7 @@ public:
     QTimer* Timer_SetSoundLevel() const { return FTimer_SetSoundLevel; }
     QPushButton* Btn_Abort_Send_Files() const { return FBtn_Abort_Send_Files; }
     TPlayListSayfasi* PlayList_Sayfasi() const { return FPlayList_Sayfasi; }
+    TDosyaSayfasi* Dosya_Sayfasi() const { return FDosya_Sayfasi; }
     // True once the one-time fill after the first show has run.
     bool Dolduruldu() const { return FDolduruldu; }
 
@@ -130,6 +138,7 @@ private:
     QLabel* FLabel_Ses_Seviyesi = nullptr;
     QTabWidget* FPageControl1 = nullptr;
     TPlayListSayfasi* FPlayList_Sayfasi = nullptr;
+    TDosyaSayfasi* FDosya_Sayfasi = nullptr;
 
     QWidget* FPanel_Progress = nullptr;
     QProgressBar* FProgress = nullptr;

@@ -268,6 +268,28 @@ QPixmap Duzelt()
     });
 }
 
+QPixmap SD_Kart()
+{
+    return Ciz(64, [](QPainter& Ressam) {
+        // The card's outline: a rectangle with its upper right corner cut off.
+        Dolu_Cokgen(Ressam, Lacivert, QPolygonF({{22, 8}, {66, 8}, {80, 22}, {80, 92}, {22, 92}}));
+        // Contacts along the top edge.
+        Ressam.setPen(Qt::NoPen);
+        Ressam.setBrush(Sari);
+        for (int I = 0; I < 5; ++I)
+            Ressam.drawRoundedRect(QRectF(27 + I * 9, 13, 6, 16), 2, 2);
+        // The label.
+        Ressam.setBrush(Acik_Mavi);
+        Ressam.drawRoundedRect(QRectF(29, 44, 44, 40), 5, 5);
+        Ressam.setBrush(Mavi);
+        Ressam.drawRoundedRect(QRectF(35, 52, 32, 8), 3, 3);
+        Ressam.drawRoundedRect(QRectF(35, 66, 22, 8), 3, 3);
+        // The write-protect tab on the left edge.
+        Ressam.setBrush(Turuncu);
+        Ressam.drawRect(QRectF(16, 36, 8, 14));
+    });
+}
+
 QPixmap Kaydet()
 {
     return Ciz(Arac_Boyu, [](QPainter& Ressam) {

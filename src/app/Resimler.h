@@ -36,6 +36,9 @@ QPixmap Onceki();
 QPixmap Sonraki();
 QPixmap Son();
 
+// The storage card beside the card's space figures, 64 pixels.
+QPixmap SD_Kart();
+
 struct TAnimasyon
 {
     QList<QImage> Kareler;

@@ -35,6 +35,7 @@ const TResim Resimler[] = {
     {"Onceki", kResimler::Onceki, 24},
     {"Sonraki", kResimler::Sonraki, 24},
     {"Son", kResimler::Son, 24},
+    {"SD_Kart", kResimler::SD_Kart, 64},
 };
 
 // A picture on a transparent ground must show both the ground and a shape.

@@ -1,0 +1,492 @@
+#include "app/Dosya_Sayfasi.h"
+
+#include "app/Cihaz_Islemi.h"
+#include "app/Form_Main.h"
+#include "app/Resimler.h"
+#include "controls/KvnListView.h"
+#include "controls/SelectDirectory.h"
+#include "data/widgets/Main_Class.h"
+#include "utility/Timing.h"
+#include "utility/kMath.h"
+#include "utility/kSistem.h"
+#include "utility/widgets/kEkran.h"
+#include "utility/widgets/kMesaj.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <climits>
+
+namespace {
+
+constexpr int kSabitSutunGenisligi = 150;
+constexpr int kDenemeSayisi = 5;
+constexpr const char kDosyaSiralama[] = "Dosya_Adi";
+
+QStringList Dosya_Sec(QWidget* Sahip, const QString& Baslik)
+{
+    QFileDialog OD(Sahip, Baslik);
+    OD.setFileMode(QFileDialog::ExistingFiles);
+    OD.setDefaultSuffix(QStringLiteral("mp3"));
+    OD.setNameFilters(
+        {QStringLiteral("Şarkılar (*.mp3 *.wav *.wave)"), QStringLiteral("Tüm Dosyalar (*)")});
+    if (OD.exec() != QDialog::Accepted)
+        return {};
+    return OD.selectedFiles();
+}
+
+QString Klasor_Sec(QWidget* Sahip, const QString& Baslik)
+{
+    TSelectDirectory SelDir;
+    SelDir.SetTitle(Baslik);
+    return SelDir.Execute(Sahip) ? SelDir.SelDir() : QString();
+}
+
+QPushButton* dugme(QWidget* Sahip, const QString& Yazi, const QString& Ad)
+{
+    auto* b = new QPushButton(Yazi, Sahip);
+    b->setObjectName(Ad);
+    return b;
+}
+
+QLabel* etiket(QWidget* Sahip, const QString& Yazi, const QString& Ad)
+{
+    auto* l = new QLabel(Yazi, Sahip);
+    l->setObjectName(Ad);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// True when Dosya lies inside Klasor (itself or below it).
+bool Klasorde(const QString& Klasor, const QString& Dosya)
+{
+    const QString k = QDir::cleanPath(QFileInfo(Klasor).absoluteFilePath()) + QLatin1Char('/');
+    return QDir::cleanPath(QFileInfo(Dosya).absoluteFilePath()).startsWith(k);
+}
+
+TMDeviceLib::TSendFile* ekle(TMDeviceLib::TFileList& Liste, const TMDeviceLib::TSendFile& Kaynak)
+{
+    TMDeviceLib::TSendFile* f = Liste.Add();
+    *f = Kaynak;
+    return f;
+}
+
+} // namespace
+
+TDosyaSayfasi::TDosyaSayfasi(TFormMain& Form, QWidget* AParent)
+    : QWidget(AParent), FForm(Form), FDosya_Secici(Dosya_Sec), FKlasor_Secici(Klasor_Sec)
+{
+    auto* dikey = new QVBoxLayout(this);
+    auto* ust = new QHBoxLayout;
+    dikey->addLayout(ust);
+
+    FBtn_Dosya_Ekle =
+        dugme(this, QStringLiteral("   Parça Yükle"), QStringLiteral("Btn_Dosya_Ekle"));
+    FBtn_Dosya_Ekle->setIcon(kResimler::Ekle());
+    connect(FBtn_Dosya_Ekle, &QPushButton::clicked, this, &TDosyaSayfasi::Btn_Dosya_EkleClick);
+    FBtn_Delete_Files =
+        dugme(this, QStringLiteral("Dosya Sil  "), QStringLiteral("Btn_Delete_Files"));
+    FBtn_Delete_Files->setIcon(kResimler::Cikart());
+    connect(FBtn_Delete_Files, &QPushButton::clicked, this, &TDosyaSayfasi::Btn_Delete_FilesClick);
+    FBtn_Load_Files = dugme(this, QStringLiteral("Eşitle"), QStringLiteral("Btn_Load_Files"));
+    FBtn_Load_Files->setIcon(kResimler::Gonder());
+    connect(FBtn_Load_Files, &QPushButton::clicked, this, &TDosyaSayfasi::Btn_Load_FilesClick);
+    for (QPushButton* b : {FBtn_Dosya_Ekle, FBtn_Delete_Files, FBtn_Load_Files})
+        ust->addWidget(b);
+    ust->addStretch(1);
+
+    FPopupMenu_SD_Karta_Ekle = new QMenu(this);
+    FPopupMenu_SD_Karta_Ekle->setObjectName(QStringLiteral("PopupMenu_SD_Karta_Ekle"));
+    QAction* gonder = FPopupMenu_SD_Karta_Ekle->addAction(QStringLiteral("Cihaza Gönder"));
+    gonder->setObjectName(QStringLiteral("MenuItem_SD_Karta_Dosya_Ekle"));
+    gonder->setData(8);
+    connect(gonder, &QAction::triggered, this,
+            [this, gonder] { MenuItem_SD_Karta_Dosya_EkleClick(gonder); });
+    QAction* kaydet = FPopupMenu_SD_Karta_Ekle->addAction(QStringLiteral("Klasöre Kaydet"));
+    kaydet->setObjectName(QStringLiteral("MenuItem_Klasore_Dosya_Ekle"));
+    kaydet->setData(8);
+    connect(kaydet, &QAction::triggered, this,
+            [this, kaydet] { MenuItem_Klasore_Dosya_EkleClick(kaydet); });
+
+    auto* govde = new QHBoxLayout;
+    dikey->addLayout(govde, 1);
+    auto* sol = new QVBoxLayout;
+    govde->addLayout(sol, 1);
+
+    FListView_FileList = new TKvnListView(this);
+    FListView_FileList->setObjectName(QStringLiteral("ListView_FileList"));
+    FListView_FileList->setHeaderLabels({QStringLiteral("Parça Adı"), QStringLiteral("Boyut "),
+                                         QStringLiteral("Parça Uzunluğu"),
+                                         QStringLiteral("Frekans")});
+    QHeaderView* baslik = FListView_FileList->header();
+    baslik->setStretchLastSection(false);
+    baslik->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int i = 1; i <= 3; ++i) {
+        baslik->setSectionResizeMode(i, QHeaderView::Fixed);
+        baslik->resizeSection(i, kSabitSutunGenisligi);
+        FListView_FileList->headerItem()->setTextAlignment(
+            i, i == 1 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+    }
+    FListView_FileList->SetMultiSelect(true);
+    FListView_FileList->SetEditing(false);
+    FListView_FileList->OnKeyDown = [this](QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+        ListView_FileListKeyDown(Key, Shift);
+    };
+    FListView_FileList->OnDblClick = [this](QObject*) { MenuItem_Dosyalar_YurutClick(); };
+    sol->addWidget(FListView_FileList, 1);
+    FLabel_FileList_Count =
+        etiket(this, QStringLiteral("Toplam 0 dosya"), QStringLiteral("Label_FileList_Count"));
+    sol->addWidget(FLabel_FileList_Count);
+
+    FPopupMenu_Panel_Anonslar = new QMenu(this);
+    FPopupMenu_Panel_Anonslar->setObjectName(QStringLiteral("PopupMenu_Panel_Anonslar"));
+    FMenuItem_Buton_Ekle = FPopupMenu_Panel_Anonslar->addAction(QStringLiteral("Anonslara Ekle"));
+    FMenuItem_Buton_Ekle->setObjectName(QStringLiteral("MenuItem_Buton_Ekle"));
+    FMenuItem_Buton_Ekle->setEnabled(false); // comes with the announcement dialog
+    FMenuItem_Dosyalar_Yurut = FPopupMenu_Panel_Anonslar->addAction(QStringLiteral("Yürüt"));
+    FMenuItem_Dosyalar_Yurut->setObjectName(QStringLiteral("MenuItem_Dosyalar_Yurut"));
+    connect(FMenuItem_Dosyalar_Yurut, &QAction::triggered, this,
+            &TDosyaSayfasi::MenuItem_Dosyalar_YurutClick);
+    FListView_FileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FListView_FileList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Pos) {
+                FPopupMenu_Panel_Anonslar->popup(FListView_FileList->viewport()->mapToGlobal(Pos));
+            });
+
+    // The card panel.
+    auto* kart = new QVBoxLayout;
+    govde->addLayout(kart);
+    FImage_SD_Disk = new QLabel(this);
+    FImage_SD_Disk->setObjectName(QStringLiteral("Image_SD_Disk"));
+    FImage_SD_Disk->setPixmap(kResimler::SD_Kart());
+    kart->addWidget(FImage_SD_Disk, 0, Qt::AlignHCenter);
+    FLabel_SD_Kart_Boyutu =
+        etiket(this, QStringLiteral("SD Kart Boyutu"), QStringLiteral("Label_SD_Kart_Boyutu"));
+    kart->addWidget(FLabel_SD_Kart_Boyutu, 0, Qt::AlignHCenter);
+    FGosterge_Disk = new QProgressBar(this);
+    FGosterge_Disk->setObjectName(QStringLiteral("Gosterge_Disk"));
+    FGosterge_Disk->setRange(0, 100);
+    FGosterge_Disk->setValue(0);
+    FGosterge_Disk->setFixedWidth(200);
+    kart->addWidget(FGosterge_Disk, 0, Qt::AlignHCenter);
+    FLabel_Disk_Info =
+        etiket(this, QStringLiteral("0,0 GB boş, 0 GB toplam"), QStringLiteral("Label_Disk_Info"));
+    kart->addWidget(FLabel_Disk_Info, 0, Qt::AlignHCenter);
+    kart->addStretch(1);
+
+    // A double click on the card or any of these labels reads the card's space again.
+    for (QWidget* w :
+         {static_cast<QWidget*>(FImage_SD_Disk), static_cast<QWidget*>(FLabel_Disk_Info),
+          static_cast<QWidget*>(FLabel_SD_Kart_Boyutu),
+          static_cast<QWidget*>(FLabel_FileList_Count)})
+        w->installEventFilter(this);
+}
+
+TMainClass& TDosyaSayfasi::Model() const
+{
+    return FForm.Model();
+}
+
+bool TDosyaSayfasi::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::MouseButtonDblClick) {
+        Label_Disk_InfoDblClick();
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+TWaveBitsPerSample TDosyaSayfasi::Get_File_Wave_Format(qint64 AValue)
+{
+    return AValue == 8 ? wbps8Bits : wbps10Bits;
+}
+
+// --- showing -------------------------------------------------------------------------------
+
+void TDosyaSayfasi::Doldur()
+{
+    // The frame builds its wait and progress panels after the pages, so their labels are
+    // watched from the first fill on.
+    for (QLabel* l : FForm.Bekleme_Etiketleri())
+        if (l)
+            l->installEventFilter(this);
+    ShowDiskInfo();
+    Listeyi_Goster();
+}
+
+void TDosyaSayfasi::ShowDiskInfo()
+{
+    const TMDeviceLib::TDiskInfo& d = Model().DiskInfo;
+    FLabel_Disk_Info->setText(d.StrDiskSpace() + QStringLiteral(" boş,  ") + d.StrDiskSize() +
+                              QStringLiteral(" toplam"));
+    const double kullanilan = double(d.DiskSize) - double(d.DiskSpace);
+    FGosterge_Disk->setMaximum(100);
+    // A card that reports more free space than its size counts as empty.
+    FGosterge_Disk->setValue(
+        qBound(0, int(qRound(kMath::Bol(100.0 * kullanilan, double(d.DiskSize)))), 100));
+}
+
+bool TDosyaSayfasi::GetDiskInfo()
+{
+    TMDeviceLib::TDiskInfo okunan;
+    const auto& s = Model().Socket;
+    if (!FForm.DeviceLib().GetDiskInfo(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value),
+                                       okunan))
+        return false;
+    Model().DiskInfo = okunan;
+    Model().DB.Save_DiskInfo(Model().DiskInfo);
+    ShowDiskInfo();
+    return true;
+}
+
+void TDosyaSayfasi::Listeyi_Kaydet_Ve_Goster()
+{
+    TMainClass& m = Model();
+    m.DB.Save_FileList(m.FileLists);
+    m.DB.Load_FileList(m.FileLists, QString::fromLatin1(kDosyaSiralama));
+    Listeyi_Goster();
+}
+
+void TDosyaSayfasi::Listeyi_Goster()
+{
+    Model().FileListToList(FListView_FileList, FLabel_FileList_Count);
+    for (int i = 0; i < FListView_FileList->Count(); ++i) {
+        QTreeWidgetItem* satir = FListView_FileList->Items(i);
+        satir->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        satir->setTextAlignment(2, Qt::AlignCenter);
+        satir->setTextAlignment(3, Qt::AlignCenter);
+    }
+}
+
+// --- reading the card ----------------------------------------------------------------------
+
+void TDosyaSayfasi::Btn_Load_FilesClick()
+{
+    FForm.Aktarim_Baslat(QString());
+    FForm.Bekle_Goster(QStringLiteral("Dosyalar yükleniyor. Lütfen, bekleyiniz..."), 295);
+    TCihazIslemi islem(FForm, TCihazIslemiTuru::Dosya_Listele);
+    const auto bekleme = qScopeGuard([this] { FForm.Bekle_Gizle(); });
+    if (!islem.Denetle())
+        return;
+    TMDeviceLib::TFileList liste;
+    if (!GetDiskInfo())
+        return; // the card could not be read: the list stays as it was, and nothing is said
+    const auto& s = Model().Socket;
+    if (!FForm.DeviceLib().LoadFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value),
+                                     liste)) {
+        islem.Basarisiz();
+        return;
+    }
+    Model().FileListAssigned(liste, false);
+    Listeyi_Kaydet_Ve_Goster();
+}
+
+void TDosyaSayfasi::Label_Disk_InfoDblClick()
+{
+    TCihazIslemi islem(FForm, TCihazIslemiTuru::Disk_Bilgisi);
+    if (!islem.Denetle())
+        return;
+    islem.Beklet();
+    GetDiskInfo(); // a failed read is not reported
+}
+
+// --- playing -------------------------------------------------------------------------------
+
+void TDosyaSayfasi::MenuItem_Dosyalar_YurutClick()
+{
+    const int satir = FListView_FileList->ItemIndex();
+    if (satir >= 0 && FListView_FileList->Items(satir)->isSelected())
+        FForm.Dosya_Yurut(FListView_FileList->Items(satir)->text(0));
+}
+
+void TDosyaSayfasi::ListView_FileListKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_A && Shift.testFlag(Qt::ControlModifier)) {
+        Key = 0;
+        FListView_FileList->selectAll();
+    } else if (Key == Qt::Key_Delete) {
+        Key = 0;
+        Btn_Delete_FilesClick();
+    }
+}
+
+// --- upload, conversion, delete ------------------------------------------------------------
+
+void TDosyaSayfasi::Btn_Dosya_EkleClick()
+{
+    FPopupMenu_SD_Karta_Ekle->popup(
+        FBtn_Dosya_Ekle->mapToGlobal(QPoint(0, FBtn_Dosya_Ekle->height())));
+}
+
+bool TDosyaSayfasi::Donustur(const QString& Kaynak, const QString& Hedef, TWaveBitsPerSample Bit,
+                             quint32 Ara_Dongu)
+{
+    for (int deneme = 0; deneme < kDenemeSayisi; ++deneme) {
+        if (TWave::ConvertToSoundFile(Kaynak, Hedef, Bit, false))
+            return true;
+        kZaman::Zaman_Ver(Ara_Dongu, 1);
+    }
+    kMesaj::Mesaj(QVariantList{QStringLiteral("Dosya convert edilemedi!"), QString(), Kaynak},
+                  QLatin1Char('\r'), kMesaj::TMsgDlgType::mtInformation);
+    return false;
+}
+
+void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
+{
+    FForm.Aktarim_Baslat(QString());
+    TCihazIslemi islem(FForm, TCihazIslemiTuru::Dosya_Yukle);
+    if (!islem.Denetle())
+        return;
+    const QStringList secilen =
+        FDosya_Secici(this, QStringLiteral("Cihaza Gönderilecek Dosyaları Seçiniz"));
+    if (secilen.isEmpty())
+        return;
+    const TWaveBitsPerSample bit = Get_File_Wave_Format(Sender ? Sender->data().toLongLong() : 0);
+
+    // The converted copies live in a folder of this upload only; it goes with the upload.
+    QTemporaryDir gecici;
+    TMDeviceLib::TFileList liste;
+    {
+        FForm.Bekle_Goster(
+            QStringLiteral("Gönderilecek dosyalar ayarlanıyor. Lütfen, bekleyiniz..."), 370);
+        const auto bekleme = qScopeGuard([this] {
+            FForm.Bekle_Gizle();
+            kEkran::Normal_Imlec();
+        });
+        for (const QString& kaynak : secilen) {
+            TMDeviceLib::TSendFile* f = liste.Add();
+            f->FileName = kaynak;
+            QCoreApplication::processEvents();
+            if (!gecici.isValid())
+                continue; // nowhere to convert to: the file goes as it is
+            const QString hedef = gecici.filePath(QFileInfo(kaynak).fileName());
+            if (Donustur(kaynak, hedef, bit, 10))
+                f->FileName = hedef;
+        }
+    }
+
+    islem.Beklet();
+    const auto& s = Model().Socket;
+    TMDeviceLib& lib = FForm.DeviceLib();
+    if (!lib.SendFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste,
+                       FForm.SendFiles_Olayi())) {
+        islem.Basarisiz();
+        return;
+    }
+    for (qint64 i = 0; i < liste.Count(); ++i) {
+        TMDeviceLib::TSendFile& f = *liste[i];
+        // Only the converted copy goes; a file sent as it was stays where the operator keeps it.
+        if (gecici.isValid() && Klasorde(gecici.path(), f.FileName) && QFile::exists(f.FileName))
+            QFile::remove(f.FileName);
+        f.FileName = QFileInfo(f.FileName).fileName();
+        TMDeviceLib::TFileInfo bilgi;
+        if (lib.GetFileInfo(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value),
+                            f.FileName, bilgi)) {
+            f.Cancel = false;
+            f.FileSize = bilgi.FileSize;
+            f.PlayTime = bilgi.PlayTime;
+            f.SamplesPerSec = bilgi.SamplesPerSec;
+        } else {
+            f.Cancel = true;
+        }
+    }
+    Model().FileListAssigned(liste, true);
+    Listeyi_Kaydet_Ve_Goster();
+}
+
+void TDosyaSayfasi::MenuItem_Klasore_Dosya_EkleClick(QAction* Sender)
+{
+    FForm.SetForm(false);
+    const auto paneller = qScopeGuard([this] { FForm.SetForm(true); });
+    const QStringList secilen =
+        FDosya_Secici(this, QStringLiteral("Convert Edilecek Müzik Dosyalarını Seçiniz"));
+    if (secilen.isEmpty())
+        return;
+    const QString klasor =
+        FKlasor_Secici(this, QStringLiteral("Dosyaların Kaydedileceği Klasörü Seçiniz"));
+    if (klasor.isEmpty())
+        return;
+    const TWaveBitsPerSample bit = Get_File_Wave_Format(Sender ? Sender->data().toLongLong() : 0);
+
+    FForm.Aktarim_Baslat(QString());
+    qint64 toplam = 0;
+    for (const QString& kaynak : secilen)
+        toplam += kSistem::FileSize(kaynak);
+    // The progress counts in ints: large selections are shown in coarser steps.
+    const qint64 olcek = toplam / INT_MAX + 1;
+    qint64 konum = 0;
+    const QString hedef_klasor = kSistem::Slash_Ekle(klasor);
+    for (qsizetype i = 0; i < secilen.size(); ++i) {
+        const QString& kaynak = secilen.at(i);
+        const QString ad = QFileInfo(kaynak).fileName();
+        konum += kSistem::FileSize(kaynak);
+        bool iptal = false;
+        FForm.OnSendFiles(nullptr, int(toplam / olcek), int(konum / olcek), ad, false, iptal);
+        QCoreApplication::processEvents();
+        Donustur(kaynak, hedef_klasor + ad, bit, 500);
+        FForm.OnSendFiles(nullptr, int(toplam / olcek), int(konum / olcek), ad,
+                          i == secilen.size() - 1, iptal);
+        if (iptal) {
+            FForm.OnSendFiles(nullptr, int(toplam / olcek), int(konum / olcek), ad, true, iptal);
+            return;
+        }
+    }
+}
+
+void TDosyaSayfasi::Btn_Delete_FilesClick()
+{
+    FForm.Aktarim_Baslat(QString());
+    TCihazIslemi islem(FForm, TCihazIslemiTuru::Dosya_Sil);
+    if (!islem.Denetle())
+        return;
+    TMDeviceLib::TFileList liste;
+    kEkran::Kum_Saati();
+    for (int i = 0; i < FListView_FileList->Count(); ++i) {
+        const QTreeWidgetItem* satir = FListView_FileList->Items(i);
+        if (!satir->isSelected())
+            continue;
+        TMDeviceLib::TSendFile* f = liste.Add();
+        f->Index = i;
+        f->FileName = satir->text(0);
+    }
+    islem.Beklet();
+
+    // The items the operator skipped with "İptal" stay on the card, like those it refused.
+    QSet<qint64> kalan;
+    const TMDeviceLib::TEventSendFiles ilerleme = FForm.SendFiles_Olayi();
+    const auto olay = [&kalan, &ilerleme](TMDeviceLib* Sender, int Max, int Pos,
+                                          const QString& FileName, bool Complete, bool& Abort) {
+        ilerleme(Sender, Max, Pos, FileName, Complete, Abort);
+        if (!Complete && Abort)
+            kalan.insert(Pos - 1);
+    };
+    QList<qint64> reddedilen;
+    const auto& s = Model().Socket;
+    const bool tamam = FForm.DeviceLib().DeleteFiles(
+        s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste, olay, &reddedilen);
+    for (qint64 i : reddedilen)
+        kalan.insert(i);
+    // The model follows the card: what the device deleted goes, what it kept stays.
+    TMDeviceLib::TFileList silinen;
+    for (qint64 i = 0; i < liste.Count(); ++i)
+        if (!kalan.contains(i))
+            ekle(silinen, *liste[i]);
+    Model().FileListRemove(silinen);
+    Listeyi_Kaydet_Ve_Goster();
+    GetDiskInfo(); // a failed read is not reported
+    if (!tamam)
+        islem.Basarisiz();
+}

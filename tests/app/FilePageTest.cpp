@@ -1,0 +1,559 @@
+#include "AppFixture.h"
+#include "app/Dosya_Sayfasi.h"
+#include "app/Form_Main.h"
+#include "controls/KvnListView.h"
+#include "data/widgets/Main_Class.h"
+#include "device/Wave_Header.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest/QTest>
+#include <cmath>
+
+using namespace app_test;
+
+namespace {
+
+using TDiskInfo = TMDeviceLib::TDiskInfo;
+
+class FilePage : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        // Converted copies and the decoder's work folders land here, so a test can see
+        // that none is left behind.
+        ASSERT_TRUE(FFiles.isValid());
+        ASSERT_TRUE(QDir().mkpath(FFiles.filePath("tmp")));
+        FSavedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", FFiles.filePath("tmp").toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        FForm.reset();
+        FModel.reset();
+        MainClass = nullptr;
+        qputenv("TMPDIR", FSavedTmp);
+        AppFixture::TearDown();
+    }
+
+    void Open()
+    {
+        FModel = std::make_unique<TMainClass>();
+        MainClass = FModel.get();
+        ASSERT_TRUE(FModel->Baslat());
+        FForm = std::make_unique<TFormMain>(*FModel);
+        ASSERT_TRUE(WaitFor([this] { return FForm->Dolduruldu(); }));
+        FPage = FForm->Dosya_Sayfasi();
+        ASSERT_NE(FPage, nullptr);
+        FView = FPage->ListView_FileList();
+    }
+
+    static void StoreDiskInfo(quint64 SizeKb, quint64 FreeKb)
+    {
+        TVeritabani db;
+        db.Open();
+        TDiskInfo d;
+        d.DiskSize = SizeKb;
+        d.DiskSpace = FreeKb;
+        db.Save_DiskInfo(d);
+    }
+
+    static TDiskInfo StoredDiskInfo()
+    {
+        TVeritabani db;
+        db.Open();
+        TDiskInfo d;
+        db.Load_DiskInfo(d);
+        return d;
+    }
+
+    // The card's files as stored, in name order: "name:size:seconds:rate".
+    static QStringList StoredFiles()
+    {
+        TVeritabani db;
+        db.Open();
+        TVeritabani::TFileLists files;
+        db.Load_FileList(files, QStringLiteral("Dosya_Adi"));
+        QStringList out;
+        for (qint64 i = 0; i < files.Count(); ++i)
+            out << QStringLiteral("%1:%2:%3:%4")
+                       .arg(files[i]->Dosya_Adi)
+                       .arg(files[i]->Dosya_Uzunlugu)
+                       .arg(kZaman::TimeToSecond(files[i]->Sarki_Uzunlugu))
+                       .arg(files[i]->SamplesPerSec);
+        return out;
+    }
+
+    QStringList Rows() const
+    {
+        QStringList out;
+        for (int i = 0; i < FView->Count(); ++i)
+            out << FView->Items(i)->text(0);
+        return out;
+    }
+
+    QStringList CardNames() const
+    {
+        QStringList out;
+        for (auto it = FState->card.cbegin(); it != FState->card.cend(); ++it)
+            out << QString::fromLatin1(it.key());
+        return out;
+    }
+
+    void PutOnCard(const char* Name, int Bytes, quint32 Seconds, quint32 Rate = 22050)
+    {
+        test_device::CommandDevice::StoredFile f;
+        f.data = QByteArray(Bytes, '\x11');
+        f.seconds = Seconds;
+        f.sampleRate = Rate;
+        FState->card.insert(Name, f);
+    }
+
+    bool PanelsEnabled() const
+    {
+        return FForm->Panel_Ust()->isEnabled() && FForm->Panel_Left()->isEnabled() &&
+               FForm->PageControl1()->isEnabled();
+    }
+
+    QList<int> Holds() const
+    {
+        QList<int> out;
+        for (const test_device::Frame& f : FDevice->received())
+            if (f.command == 113)
+                out << (f.data.isEmpty() ? -1 : int(quint8(f.data.at(0))));
+        return out;
+    }
+
+    QString DiskText(quint64 SizeKb, quint64 FreeKb) const
+    {
+        TDiskInfo d;
+        d.DiskSize = SizeKb;
+        d.DiskSpace = FreeKb;
+        return d.StrDiskSpace() + QStringLiteral(" boş,  ") + d.StrDiskSize() +
+               QStringLiteral(" toplam");
+    }
+
+    QAction* MenuAction(const char* Name) const
+    {
+        return FPage->PopupMenu_SD_Karta_Ekle()->findChild<QAction*>(QString::fromLatin1(Name));
+    }
+
+    // A short mono 16-bit tone as a WAV file.
+    QString WriteWav(const char* Name, int Samples = 8000, int Rate = 8000) const
+    {
+        auto le = [](QByteArray& b, quint32 v, int w) {
+            for (int i = 0; i < w; ++i)
+                b.append(char((v >> (8 * i)) & 0xFF));
+        };
+        QByteArray pcm;
+        for (int i = 0; i < Samples; ++i)
+            le(pcm, quint16(qint16(std::lround(8000 * std::sin(2 * M_PI * 440 * i / Rate)))), 2);
+        QByteArray wav("RIFF");
+        le(wav, quint32(36 + pcm.size()), 4);
+        wav += "WAVEfmt ";
+        le(wav, 16, 4);
+        le(wav, 1, 2);
+        le(wav, 1, 2);
+        le(wav, quint32(Rate), 4);
+        le(wav, quint32(Rate * 2), 4);
+        le(wav, 2, 2);
+        le(wav, 16, 2);
+        wav += "data";
+        le(wav, quint32(pcm.size()), 4);
+        wav += pcm;
+        const QString path = FFiles.filePath(QString::fromLatin1(Name));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size())
+            return {};
+        return path;
+    }
+
+    QString WriteJunk(const char* Name) const
+    {
+        const QString path = FFiles.filePath(QString::fromLatin1(Name));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("this is no sound at all");
+        return path;
+    }
+
+    bool TempEmpty() const { return QDir(FFiles.filePath("tmp")).isEmpty(); }
+
+    QTemporaryDir FFiles;
+    QByteArray FSavedTmp;
+    std::unique_ptr<TMainClass> FModel;
+    std::unique_ptr<TFormMain> FForm;
+    TDosyaSayfasi* FPage = nullptr;
+    TKvnListView* FView = nullptr;
+};
+
+const QList<Song> kStored = {{"old1.snd", 10}, {"old2.snd", 20}};
+
+} // namespace
+
+TEST_F(FilePage, FirstFillShowsTheStoredFilesAndCard)
+{
+    StartDevice();
+    PrepareData(kStored, {});
+    StoreDiskInfo(1000, 250);
+    Open();
+    EXPECT_EQ(FForm->PageControl1()->tabText(FForm->PageControl1()->indexOf(FPage)),
+              QStringLiteral("Dosya Yönetimi    "));
+    EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
+    EXPECT_EQ(FView->Items(1)->text(2), QStringLiteral("00:00:20"));
+    EXPECT_EQ(FPage->Label_FileList_Count()->text(), QStringLiteral("Toplam 2 dosya"));
+    EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(1000, 250));
+    EXPECT_EQ(FPage->Gosterge_Disk()->maximum(), 100);
+    EXPECT_EQ(FPage->Gosterge_Disk()->value(), 75);
+    EXPECT_TRUE(FDevice->received().isEmpty());
+}
+
+TEST_F(FilePage, ACardOfSizeZeroShowsTheBarAtZero)
+{
+    struct Case
+    {
+        quint64 size, free;
+        int bar;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{0, 500, 0}, Case{100, 300, 0}, Case{3, 1, 67}}) {
+        SCOPED_TRACE(c.size * 1000 + c.free);
+        FForm.reset();
+        FModel.reset();
+        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+        PrepareData({}, {});
+        StoreDiskInfo(c.size, c.free);
+        Open();
+        EXPECT_EQ(FPage->Gosterge_Disk()->value(), c.bar);
+        EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(c.size, c.free));
+    }
+}
+
+TEST_F(FilePage, SyncReadsTheCardStoresAndShowsIt)
+{
+    StartDevice();
+    PrepareData(kStored, {});
+    Open();
+    FState->card.clear();
+    PutOnCard("zil.snd", 3000, 3);
+    PutOnCard("Anons.mp3", 2048, 2, 44100);
+    PutOnCard("mar\xFE.wav", 5000, 65); // the device names its files in Windows-1254
+    FState->diskSizeKb = 1024;
+    FDevice->clearLog();
+    // What the wait panel shows while the card is read.
+    QStringList waiting;
+    QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(), [&] {
+        const QWidget* p = FForm->Panel_Bekle();
+        const auto* l = p->findChild<QLabel*>(QStringLiteral("Label_Mesaj"));
+        waiting << QStringLiteral("%1 %2 %3 %4")
+                       .arg(p->isVisible())
+                       .arg(p->width())
+                       .arg(FForm->PageControl1()->isEnabled())
+                       .arg(l->text());
+    });
+
+    FPage->Btn_Load_Files()->click();
+
+    EXPECT_EQ(waiting.size(), 3);
+    EXPECT_EQ(waiting.value(0),
+              QStringLiteral("1 295 0 Dosyalar yükleniyor. Lütfen, bekleyiniz..."));
+
+    EXPECT_TRUE(FMessages.isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(Commands(), (QList<quint8>{51, 112, 110}));
+    EXPECT_EQ(Rows(), (QStringList{"Anons.mp3", "marş.wav", "zil.snd"}));
+    EXPECT_EQ(FView->Items(1)->text(2), QStringLiteral("00:01:05"));
+    EXPECT_EQ(FPage->Label_FileList_Count()->text(), QStringLiteral("Toplam 3 dosya"));
+    EXPECT_EQ(StoredFiles(), (QStringList{"Anons.mp3:2048:2:44100", "marş.wav:5000:65:22050",
+                                          "zil.snd:3000:3:22050"}));
+    // 10048 bytes take 10 KB of the card's 1024.
+    EXPECT_EQ(StoredDiskInfo().DiskSize, 1024u);
+    EXPECT_EQ(StoredDiskInfo().DiskSpace, 1014u);
+    EXPECT_EQ(FModel->DiskInfo.DiskSpace, 1014u);
+    EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(1024, 1014));
+    EXPECT_EQ(FPage->Gosterge_Disk()->value(), 1);
+    EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
+    EXPECT_TRUE(PanelsEnabled());
+}
+
+TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        quint8 refused;
+        QStringList messages;
+        QList<quint8> commands;
+    };
+    const QList<Case> cases = {
+        {"device absent", 51, {"Cihaz ile bağlantı kurulamıyor!"}, {51}},
+        {"disk information unreadable", 112, {}, {51, 112}},
+        {"listing refused", 110, {"Cihazdaki dosyalar yüklenemedi!"}, {51, 112, 110}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FForm.reset();
+        FModel.reset();
+        FMessages.clear();
+        StartDevice();
+        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+        PrepareData(kStored, {});
+        Open();
+        PutOnCard("new.snd", 100, 1);
+        FState->refuse(c.refused);
+        FDevice->clearLog();
+
+        FPage->Btn_Load_Files()->click();
+
+        EXPECT_EQ(texts(), c.messages);
+        EXPECT_EQ(Commands(), c.commands);
+        EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
+        EXPECT_EQ(StoredFiles().size(), 2);
+        EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
+        EXPECT_TRUE(PanelsEnabled());
+    }
+}
+
+TEST_F(FilePage, DoubleClickOrYurutPlaysTheSelectedFile)
+{
+    StartDevice();
+    PrepareData(kStored, {});
+    Open();
+    PutOnCard("old2.snd", 100, 20);
+    FPage->MenuItem_Dosyalar_YurutClick(); // nothing selected: nothing sent
+    EXPECT_TRUE(FDevice->received().isEmpty());
+
+    FView->Select(1, true, true);
+    const QRect r = FView->visualItemRect(FView->Items(1));
+    QTest::mouseDClick(FView->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(FState->playing, QByteArray("old2.snd"));
+    EXPECT_TRUE(FMessages.isEmpty());
+
+    // A file the card no longer has is reported.
+    FView->Select(0, true, true);
+    FPage->PopupMenu_Panel_Anonslar()
+        ->findChild<QAction*>(QStringLiteral("MenuItem_Dosyalar_Yurut"))
+        ->trigger();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
+    EXPECT_FALSE(FPage->PopupMenu_Panel_Anonslar()
+                     ->findChild<QAction*>(QStringLiteral("MenuItem_Buton_Ekle"))
+                     ->isEnabled());
+}
+
+TEST_F(FilePage, DoubleClickOnTheCardRefreshesTheDiskInformation)
+{
+    StartDevice();
+    PrepareData({}, {});
+    Open();
+    FState->diskSizeKb = 2048;
+    QTest::mouseDClick(FPage->Label_Disk_Info(), Qt::LeftButton);
+    EXPECT_EQ(Commands(), (QList<quint8>{51, 113, 112, 113}));
+    EXPECT_EQ(Holds(), (QList<int>{1, 0}));
+    EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(2048, 2048));
+    EXPECT_EQ(StoredDiskInfo().DiskSize, 2048u);
+    EXPECT_TRUE(PanelsEnabled());
+
+    // Unreadable: nothing said, the release still goes out.
+    FDevice->clearLog();
+    FState->refuse(112);
+    QTest::mouseDClick(FPage->Label_FileList_Count(), Qt::LeftButton);
+    EXPECT_EQ(Commands(), (QList<quint8>{51, 113, 112, 113}));
+    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(2048, 2048));
+}
+
+TEST_F(FilePage, DeletingTwoSelectedRowsRemovesThemEverywhere)
+{
+    StartDevice();
+    PrepareData({{"a.snd", 1}, {"b.snd", 2}, {"c.snd", 3}}, {});
+    Open();
+    for (const char* n : {"a.snd", "b.snd", "c.snd"})
+        PutOnCard(n, 4096, 1);
+    FState->diskSizeKb = 100;
+    FView->Select(0, false, false);
+    FView->Items(2)->setSelected(true);
+    FDevice->clearLog();
+
+    int del = Qt::Key_Delete;
+    FView->OnKeyDown(FView, del, Qt::NoModifier);
+
+    EXPECT_TRUE(FMessages.isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(Commands(), (QList<quint8>{51, 113, 111, 111, 112, 113}));
+    EXPECT_EQ(CardNames(), QStringList{"b.snd"});
+    EXPECT_EQ(Rows(), QStringList{"b.snd"});
+    EXPECT_EQ(StoredFiles(), QStringList{"b.snd:1002:2:22050"});
+    EXPECT_EQ(FPage->Label_FileList_Count()->text(), QStringLiteral("Toplam 1 dosya"));
+    EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(100, 96));
+    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_FALSE(FState->waitPlay);
+}
+
+TEST_F(FilePage, ARefusedDeleteKeepsOnlyTheRefusedFile)
+{
+    StartDevice();
+    PrepareData({{"a.snd", 1}, {"b.snd", 2}, {"c.snd", 3}}, {});
+    Open();
+    PutOnCard("a.snd", 10, 1);
+    PutOnCard("b.snd", 10, 2);
+    PutOnCard("c.snd", 10, 3);
+    FState->refuseNth(111, 2);
+    FView->selectAll();
+    FPage->Btn_Delete_Files()->click();
+
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihazdaki dosyalar yüklenemedi!")});
+    EXPECT_EQ(CardNames(), QStringList{"b.snd"});
+    EXPECT_EQ(Rows(), QStringList{"b.snd"});
+    EXPECT_EQ(StoredFiles().size(), 1);
+    EXPECT_TRUE(PanelsEnabled());
+}
+
+TEST_F(FilePage, CtrlASelectsEveryRow)
+{
+    PrepareData(kStored, {});
+    Open();
+    FView->setFocus();
+    QTest::keyClick(FView, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(FView->selectedItems().size(), 2);
+}
+
+TEST_F(FilePage, UploadConvertsSendsAndStoresTheFiles)
+{
+    if (TWave::DecoderPath().isEmpty())
+        GTEST_SKIP() << "the lame decoder is not installed";
+    StartDevice();
+    PrepareData(kStored, {});
+    Open();
+    const QString one = WriteWav("Gong.wav");
+    const QString bad = WriteJunk("broken.mp3");
+    const QString two = WriteWav("Zil 2.wav", 16000);
+    ASSERT_FALSE(one.isEmpty());
+    ASSERT_FALSE(two.isEmpty());
+    QString title;
+    FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString& Baslik) {
+        title = Baslik;
+        return QStringList{one, bad, two};
+    });
+    FDevice->clearLog();
+
+    MenuAction("MenuItem_SD_Karta_Dosya_Ekle")->trigger();
+
+    EXPECT_EQ(title, QStringLiteral("Cihaza Gönderilecek Dosyaları Seçiniz"));
+    ASSERT_EQ(FMessages.size(), 1) << texts().join('|').toStdString();
+    EXPECT_EQ(FMessages[0].Metin, QStringLiteral("Dosya convert edilemedi!\n\n") + bad);
+    EXPECT_EQ(FMessages[0].Ikon, QMessageBox::Information);
+    EXPECT_FALSE(FMessages[0].Bip);
+
+    EXPECT_EQ(CardNames(), (QStringList{"Gong.wav", "Zil 2.wav", "broken.mp3"}));
+    // Tag 8: one byte per sample at the source's rate, after the 16-byte header.
+    const QByteArray gong = FState->card.value("Gong.wav").data;
+    EXPECT_EQ(gong.left(8).toHex(), QByteArray("00001f4000000001"));
+    EXPECT_EQ(gong.size(), 16 + 8000);
+    EXPECT_EQ(FState->card.value("broken.mp3").data, QByteArray("this is no sound at all"));
+
+    const QList<quint8> cmds = Commands();
+    ASSERT_GE(cmds.size(), 3);
+    EXPECT_EQ(cmds.first(), 51);
+    EXPECT_EQ(cmds.at(1), 113);
+    EXPECT_EQ(cmds.last(), 113);
+    EXPECT_EQ(cmds.count(67), 3);
+    EXPECT_EQ(Holds(), (QList<int>{1, 0}));
+
+    EXPECT_EQ(Rows(), (QStringList{"broken.mp3", "Gong.wav", "old1.snd", "old2.snd", "Zil 2.wav"}));
+    EXPECT_EQ(FPage->Label_FileList_Count()->text(), QStringLiteral("Toplam 5 dosya"));
+    const QStringList stored = StoredFiles();
+    EXPECT_TRUE(stored.contains(QStringLiteral("Gong.wav:8016:1:8000")))
+        << stored.join('|').toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("Zil 2.wav:16016:2:8000")))
+        << stored.join('|').toStdString();
+    EXPECT_TRUE(TempEmpty());
+    EXPECT_TRUE(QFile::exists(one) && QFile::exists(bad) && QFile::exists(two));
+    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
+}
+
+TEST_F(FilePage, UploadWithoutDeviceOrChoiceSendsNothing)
+{
+    StartDevice();
+    PrepareData(kStored, {});
+    Open();
+    bool asked = false;
+    FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) {
+        asked = true;
+        return QStringList{};
+    });
+    FState->refuse(51);
+    MenuAction("MenuItem_SD_Karta_Dosya_Ekle")->trigger();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Commands(), QList<quint8>{51});
+
+    FState->allow(51);
+    FMessages.clear();
+    FDevice->clearLog();
+    MenuAction("MenuItem_SD_Karta_Dosya_Ekle")->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_EQ(Commands(), QList<quint8>{51});
+    EXPECT_TRUE(PanelsEnabled());
+}
+
+TEST_F(FilePage, AFailedUploadChangesNothingAndLeavesNoCopies)
+{
+    if (TWave::DecoderPath().isEmpty())
+        GTEST_SKIP() << "the lame decoder is not installed";
+    StartDevice();
+    PrepareData(kStored, {});
+    Open();
+    const QString one = WriteWav("Gong.wav");
+    FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{one}; });
+    FState->refuse(156);
+    MenuAction("MenuItem_SD_Karta_Dosya_Ekle")->trigger();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(" Hata: Dosyalar gönderilemedi!")});
+    EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
+    EXPECT_EQ(StoredFiles().size(), 2);
+    EXPECT_EQ(Holds(), (QList<int>{1, 0}));
+    EXPECT_TRUE(TempEmpty());
+    EXPECT_TRUE(PanelsEnabled());
+}
+
+TEST_F(FilePage, FolderConversionWritesTheDeviceFilesIntoTheFolder)
+{
+    if (TWave::DecoderPath().isEmpty())
+        GTEST_SKIP() << "the lame decoder is not installed";
+    PrepareData({}, {});
+    Open();
+    const QString one = WriteWav("a.wav");
+    const QString bad = WriteJunk("b.mp3");
+    const QString two = WriteWav("c.wav", 4000);
+    QTemporaryDir out(FFiles.filePath("out-XXXXXX"));
+    ASSERT_TRUE(out.isValid());
+    QStringList titles;
+    FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString& Baslik) {
+        titles << Baslik;
+        return QStringList{one, bad, two};
+    });
+    FPage->Klasor_Secici_Ayarla([&](QWidget*, const QString& Baslik) {
+        titles << Baslik;
+        return out.path();
+    });
+
+    MenuAction("MenuItem_Klasore_Dosya_Ekle")->trigger();
+
+    EXPECT_EQ(titles, (QStringList{"Convert Edilecek Müzik Dosyalarını Seçiniz",
+                                   "Dosyaların Kaydedileceği Klasörü Seçiniz"}));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya convert edilemedi!\n\n") + bad});
+    QFile a(out.filePath("a.wav")), c(out.filePath("c.wav"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.size(), 16 + 8000);
+    EXPECT_EQ(c.size(), 16 + 4000);
+    EXPECT_FALSE(QFile::exists(out.filePath("b.mp3")));
+    EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
+    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(TempEmpty());
+}
