@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "app/Form_Main.h"
 #include "data/Veritabani.h"
 #include "data/Veritabani_Sabitleri.h"
 #include "device_sim/CommandDevice.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -108,6 +110,23 @@ protected:
         for (qint64 i = 0; i < list.Count(); ++i)
             out << QStringLiteral("%1*%2").arg(list[i]->Dosya_Adi).arg(list[i]->Loop_Count);
         return out;
+    }
+
+    // Command 113's argument of each hold or release, in order.
+    QList<int> Holds() const
+    {
+        QList<int> out;
+        for (const test_device::Frame& f : FDevice->received())
+            if (f.command == 113)
+                out << (f.data.isEmpty() ? -1 : int(quint8(f.data.at(0))));
+        return out;
+    }
+
+    // The window's panels from which another operation could start.
+    static bool PanelsEnabled(const TFormMain& Form)
+    {
+        return Form.Panel_Ust()->isEnabled() && Form.Panel_Left()->isEnabled() &&
+               Form.PageControl1()->isEnabled();
     }
 
     QList<quint8> Commands() const

@@ -116,21 +116,6 @@ protected:
         FState->card.insert(Name, f);
     }
 
-    bool PanelsEnabled() const
-    {
-        return FForm->Panel_Ust()->isEnabled() && FForm->Panel_Left()->isEnabled() &&
-               FForm->PageControl1()->isEnabled();
-    }
-
-    QList<int> Holds() const
-    {
-        QList<int> out;
-        for (const test_device::Frame& f : FDevice->received())
-            if (f.command == 113)
-                out << (f.data.isEmpty() ? -1 : int(quint8(f.data.at(0))));
-        return out;
-    }
-
     QString DiskText(quint64 SizeKb, quint64 FreeKb) const
     {
         TDiskInfo d;
@@ -278,7 +263,7 @@ TEST_F(FilePage, SyncReadsTheCardStoresAndShowsIt)
     EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(1024, 1014));
     EXPECT_EQ(FPage->Gosterge_Disk()->value(), 1);
     EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
-    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(PanelsEnabled(*FForm));
 }
 
 TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
@@ -315,7 +300,7 @@ TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
         EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
         EXPECT_EQ(StoredFiles().size(), 2);
         EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
-        EXPECT_TRUE(PanelsEnabled());
+        EXPECT_TRUE(PanelsEnabled(*FForm));
     }
 }
 
@@ -356,7 +341,7 @@ TEST_F(FilePage, DoubleClickOnTheCardRefreshesTheDiskInformation)
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
     EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(2048, 2048));
     EXPECT_EQ(StoredDiskInfo().DiskSize, 2048u);
-    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(PanelsEnabled(*FForm));
 
     // Unreadable: nothing said, the release still goes out.
     FDevice->clearLog();
@@ -389,7 +374,7 @@ TEST_F(FilePage, DeletingTwoSelectedRowsRemovesThemEverywhere)
     EXPECT_EQ(StoredFiles(), QStringList{"b.snd:1002:2:22050"});
     EXPECT_EQ(FPage->Label_FileList_Count()->text(), QStringLiteral("Toplam 1 dosya"));
     EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(100, 96));
-    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(PanelsEnabled(*FForm));
     EXPECT_FALSE(FState->waitPlay);
 }
 
@@ -409,7 +394,7 @@ TEST_F(FilePage, ARefusedDeleteKeepsOnlyTheRefusedFile)
     EXPECT_EQ(CardNames(), QStringList{"b.snd"});
     EXPECT_EQ(Rows(), QStringList{"b.snd"});
     EXPECT_EQ(StoredFiles().size(), 1);
-    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(PanelsEnabled(*FForm));
 }
 
 TEST_F(FilePage, CtrlASelectsEveryRow)
@@ -472,7 +457,7 @@ TEST_F(FilePage, UploadConvertsSendsAndStoresTheFiles)
         << stored.join('|').toStdString();
     EXPECT_TRUE(TempEmpty());
     EXPECT_TRUE(QFile::exists(one) && QFile::exists(bad) && QFile::exists(two));
-    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(PanelsEnabled(*FForm));
     EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
 }
 
@@ -499,7 +484,7 @@ TEST_F(FilePage, UploadWithoutDeviceOrChoiceSendsNothing)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(FMessages.isEmpty());
     EXPECT_EQ(Commands(), QList<quint8>{51});
-    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(PanelsEnabled(*FForm));
 }
 
 TEST_F(FilePage, AFailedUploadChangesNothingAndLeavesNoCopies)
@@ -518,7 +503,7 @@ TEST_F(FilePage, AFailedUploadChangesNothingAndLeavesNoCopies)
     EXPECT_EQ(StoredFiles().size(), 2);
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
     EXPECT_TRUE(TempEmpty());
-    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(PanelsEnabled(*FForm));
 }
 
 TEST_F(FilePage, FolderConversionWritesTheDeviceFilesIntoTheFolder)
@@ -554,6 +539,6 @@ TEST_F(FilePage, FolderConversionWritesTheDeviceFilesIntoTheFolder)
     EXPECT_EQ(c.size(), 16 + 4000);
     EXPECT_FALSE(QFile::exists(out.filePath("b.mp3")));
     EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
-    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(PanelsEnabled(*FForm));
     EXPECT_TRUE(TempEmpty());
 }

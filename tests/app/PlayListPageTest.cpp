@@ -65,22 +65,6 @@ protected:
         return out;
     }
 
-    bool PanelsEnabled() const
-    {
-        return FForm->Panel_Ust()->isEnabled() && FForm->Panel_Left()->isEnabled() &&
-               FForm->PageControl1()->isEnabled();
-    }
-
-    // Command 113's argument of each hold or release, in order.
-    QList<int> Holds() const
-    {
-        QList<int> out;
-        for (const test_device::Frame& f : FDevice->received())
-            if (f.command == 113)
-                out << (f.data.isEmpty() ? -1 : int(quint8(f.data.at(0))));
-        return out;
-    }
-
     std::unique_ptr<TMainClass> FModel;
     std::unique_ptr<TFormMain> FForm;
     TPlayListSayfasi* FPage = nullptr;
@@ -132,7 +116,7 @@ TEST_F(PlayListPage, AddDragSaveAndSendTheWholeJourney)
     }
     EXPECT_EQ(StoredPlayList(), (QStringList{"b.snd*3", "a.snd*2", "c.snd*1"}));
     EXPECT_TRUE(FPage->Btn_PlayList_Kaydet()->isHidden());
-    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(PanelsEnabled(*FForm));
     EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
     EXPECT_FALSE(FState->waitPlay);
 }
@@ -165,7 +149,7 @@ TEST_F(PlayListPage, AnAbsentOrSilentDeviceGetsTheMessageAndTheReleaseStillGoesO
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
     EXPECT_EQ(Commands(), (QList<quint8>{51, 113}));
     EXPECT_EQ(Holds(), QList<int>{0});
-    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(PanelsEnabled(*FForm));
 
     // No device at all on that address.
     FMessages.clear();
@@ -173,7 +157,7 @@ TEST_F(PlayListPage, AnAbsentOrSilentDeviceGetsTheMessageAndTheReleaseStillGoesO
     FState.reset();
     FPage->Btn_Send_Play_List()->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
-    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(PanelsEnabled(*FForm));
     EXPECT_EQ(StoredPlayList(), QStringList{"a.snd*1"});
 }
 
@@ -211,7 +195,7 @@ TEST_F(PlayListPage, ARefusedOrAbortedTransferIsReportedAndReleased)
         EXPECT_EQ(texts(), QStringList{QStringLiteral(" Hata: PlayList gönderilemedi!")});
         EXPECT_EQ(Commands().last(), 113);
         EXPECT_EQ(Holds(), (QList<int>{1, 0}));
-        EXPECT_TRUE(PanelsEnabled());
+        EXPECT_TRUE(PanelsEnabled(*FForm));
         EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
         EXPECT_EQ(StoredPlayList().size(), 60);
     }
