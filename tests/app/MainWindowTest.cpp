@@ -17,29 +17,7 @@ using namespace app_test;
 
 namespace {
 
-class MainWindow : public AppFixture
-{
-protected:
-    void TearDown() override
-    {
-        FForm.reset();
-        FModel.reset();
-        MainClass = nullptr;
-        AppFixture::TearDown();
-    }
-
-    void Open()
-    {
-        FModel = std::make_unique<TMainClass>();
-        MainClass = FModel.get();
-        ASSERT_TRUE(FModel->Baslat());
-        FForm = std::make_unique<TFormMain>(*FModel);
-        ASSERT_TRUE(WaitFor([this] { return FForm->Dolduruldu(); }));
-    }
-
-    std::unique_ptr<TMainClass> FModel;
-    std::unique_ptr<TFormMain> FForm;
-};
+using MainWindow = AppFixture;
 
 } // namespace
 

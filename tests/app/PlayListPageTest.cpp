@@ -19,21 +19,9 @@ namespace {
 class PlayListPage : public AppFixture
 {
 protected:
-    void TearDown() override
-    {
-        FForm.reset();
-        FModel.reset();
-        MainClass = nullptr;
-        AppFixture::TearDown();
-    }
-
     void Open()
     {
-        FModel = std::make_unique<TMainClass>();
-        MainClass = FModel.get();
-        ASSERT_TRUE(FModel->Baslat());
-        FForm = std::make_unique<TFormMain>(*FModel);
-        ASSERT_TRUE(WaitFor([this] { return FForm->Dolduruldu(); }));
+        AppFixture::Open();
         FPage = FForm->PlayList_Sayfasi();
         FView = FPage->ListView_PlayList();
     }
@@ -81,8 +69,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TMainClass> FModel;
-    std::unique_ptr<TFormMain> FForm;
     TPlayListSayfasi* FPage = nullptr;
     TKvnListView* FView = nullptr;
 };
