@@ -113,6 +113,16 @@ void runUnderX()
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 8) << "screenshot " << saved.toStdString();
 
+    // A second start while this copy runs ends at once, silently, without a window.
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(binDir() + QStringLiteral("/tunestra"), {});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(findWindow(QStringLiteral("Programa Giriş Penceresi"), 300).isEmpty());
+
     program.terminate();
     if (!program.waitForFinished(10000))
         program.kill();
