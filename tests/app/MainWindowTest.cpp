@@ -41,6 +41,16 @@ TEST_F(MainWindow, WithoutAConfiguredDeviceTheSliderIsLoudestAndAMoveStoresNothi
     EXPECT_TRUE(FMessages.isEmpty());
 }
 
+TEST_F(MainWindow, TheFirstFillLeavesEveryViewPainting)
+{
+    PrepareData({}, {{"a.snd", 10}});
+    Open();
+    FForm->PageControl1()->setCurrentIndex(3);
+    const auto views = FForm->findChildren<QWidget*>();
+    for (QWidget* w : views)
+        EXPECT_TRUE(w->updatesEnabled()) << w->objectName().toStdString();
+}
+
 TEST_F(MainWindow, ASecondShowDoesNotFillAgain)
 {
     PrepareData({}, {{"a.snd", 10}});
