@@ -2,6 +2,7 @@
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"
 #include "controls/KvnListView.h"
+#include "controls/Panel_Buttons.h"
 #include "data/widgets/Main_Class.h"
 #include "utility/widgets/kSistem_Gui.h"
 
@@ -146,4 +147,29 @@ TEST_F(MainWindow, PanelsSwitchTogetherAndTheHiddenTabsStayHidden)
                                   "Çalma Listesi    ", "Dosya Yönetimi    "};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(pages->tabText(i), captions[i]);
+}
+
+TEST_F(MainWindow, StoredAnnouncementsBecomeButtonsThatPlayTheirFile)
+{
+    StartDevice();
+    PrepareData({}, {});
+    {
+        TVeritabani db;
+        db.Open();
+        db.Save_Anonslar({{0, QStringLiteral("İstiklal Marşı"), QStringLiteral("marş.snd")},
+                          {0, QStringLiteral("Zil"), QStringLiteral("zil.snd")}});
+    }
+    FState->card.insert("zil.snd", {});
+    Open();
+    ASSERT_EQ(FModel->Anonslar.Count(), 2);
+    EXPECT_EQ(FModel->Anonslar[1]->Panel->parentWidget(), FForm->Panel_Anonslar());
+    // Adding, editing and deleting come with the announcement dialogs: shown, not choosable.
+    for (QAction* a : FModel->Anonslar[0]->Popup->actions())
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+
+    FModel->Anonslar[1]->Button->Click();
+    EXPECT_EQ(Commands(), QList<quint8>{101});
+    EXPECT_EQ(FState->playing, QByteArray("zil.snd"));
+    FModel->Anonslar[0]->Button->Click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
 }
