@@ -7,7 +7,7 @@ TUNESTRA_BUILD=${TUNESTRA_BUILD:-$TUNESTRA_ROOT/build}
 
 TUNESTRA_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins libgl-dev
   libsqlcipher-dev sqlcipher sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   lame socat xvfb xauth xdotool iproute2 libcap2-bin zlib1g-dev

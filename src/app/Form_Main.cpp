@@ -52,7 +52,9 @@ void panel_renkleri(TGradPanel* Panel, TGradPanel::TGradientStyle Yon)
     Panel->SetGradientStyle(Yon);
 }
 
-TImageButton* resim_dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString& Ipucu,
+} // namespace
+
+TImageButton* Resim_Dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString& Ipucu,
                             const QString& Ad)
 {
     auto* b = new TImageButton(Sahip);
@@ -61,8 +63,6 @@ TImageButton* resim_dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString&
     b->setObjectName(Ad);
     return b;
 }
-
-} // namespace
 
 void ShowMainForm(QWidget* Form)
 {
@@ -162,7 +162,7 @@ void TFormMain::Olustur_Ust_Panel()
     auto* satir = new QHBoxLayout(FPanel_Ust);
     satir->setContentsMargins(8, 4, 8, 4);
     FImageButton_Role_Tetikle =
-        resim_dugmesi(FPanel_Ust, kResimler::Role(), QStringLiteral("   Amphi Aç/Kapa"),
+        Resim_Dugmesi(FPanel_Ust, kResimler::Role(), QStringLiteral("   Amphi Aç/Kapa"),
                       QStringLiteral("ImageButton_Role_Tetikle"));
     FImageButton_Role_Tetikle->setEnabled(false); // comes with the relay command
     satir->addWidget(FImageButton_Role_Tetikle);
@@ -170,7 +170,7 @@ void TFormMain::Olustur_Ust_Panel()
     FPanel_Anonslar->setObjectName(QStringLiteral("Panel_Anonslar"));
     satir->addWidget(FPanel_Anonslar, 1);
     FImageButton_Kapat =
-        resim_dugmesi(FPanel_Ust, kResimler::Kapat(), QStringLiteral("   Çıkış   "),
+        Resim_Dugmesi(FPanel_Ust, kResimler::Kapat(), QStringLiteral("   Çıkış   "),
                       QStringLiteral("ImageButton_Kapat"));
     FImageButton_Kapat->OnClick = [this](QObject*) {
         kZaman::Bekle(25);
@@ -191,12 +191,12 @@ void TFormMain::Olustur_Sol_Panel()
     // The clock, stop, pause and sound commands come with the playback controls; their
     // buttons stay disabled until then.
     FImageButton_Zaman_Ayarla =
-        resim_dugmesi(FPanel_Left, kResimler::Saat(), QStringLiteral("   Cihaz Zamanını Ayarla"),
+        Resim_Dugmesi(FPanel_Left, kResimler::Saat(), QStringLiteral("   Cihaz Zamanını Ayarla"),
                       QStringLiteral("ImageButton_Zaman_Ayarla"));
-    FBtn_StopSound = resim_dugmesi(FPanel_Left, kResimler::Durdur(), QStringLiteral("   Durdur   "),
+    FBtn_StopSound = Resim_Dugmesi(FPanel_Left, kResimler::Durdur(), QStringLiteral("   Durdur   "),
                                    QStringLiteral("Btn_StopSound"));
     FBtn_PauseSound =
-        resim_dugmesi(FPanel_Left, kResimler::Duraklat(), QStringLiteral("   Duraklat   "),
+        Resim_Dugmesi(FPanel_Left, kResimler::Duraklat(), QStringLiteral("   Duraklat   "),
                       QStringLiteral("Btn_PauseSound"));
     for (TImageButton* b : {FImageButton_Zaman_Ayarla, FBtn_StopSound, FBtn_PauseSound}) {
         b->setEnabled(false);
@@ -205,7 +205,7 @@ void TFormMain::Olustur_Sol_Panel()
     sutun->addStretch(1);
 
     FBtn_Get_Sound =
-        resim_dugmesi(FPanel_Left, kResimler::Ses_Acik(), QStringLiteral("   Sesi Kapat   "),
+        Resim_Dugmesi(FPanel_Left, kResimler::Ses_Acik(), QStringLiteral("   Sesi Kapat   "),
                       QStringLiteral("Btn_Get_Sound"));
     FBtn_Get_Sound->setEnabled(false);
     sutun->addWidget(FBtn_Get_Sound, 0, Qt::AlignHCenter);

@@ -158,5 +158,9 @@ private:
     QTimer* FTimer_SetSoundLevel = nullptr;
 };
 
+// A picture button of the window with its hint; the objectName is the control's name.
+TImageButton* Resim_Dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString& Ipucu,
+                            const QString& Ad);
+
 // Shows the window and brings it to the front.
 void ShowMainForm(QWidget* Form);

@@ -28,16 +28,6 @@ namespace {
 // The column of a play-list row that keeps the entry's row number.
 constexpr int kSiraNoSutunu = 2;
 
-TImageButton* arac_dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString& Ipucu,
-                           const QString& Ad)
-{
-    auto* b = new TImageButton(Sahip);
-    b->SetPicture(Resim);
-    b->setToolTip(Ipucu);
-    b->setObjectName(Ad);
-    return b;
-}
-
 TVeritabani::TPlayList* sirasi_olan(TVeritabani::TPlayLists& Liste, qint64 Sira_No)
 {
     for (qint64 i = 0; i < Liste.Count(); ++i)
@@ -75,14 +65,14 @@ TPlayListSayfasi::TPlayListSayfasi(TFormMain& Form, QWidget* AParent)
     auto* ust = new QHBoxLayout;
     dikey->addLayout(ust);
 
-    FBtn_PlayList_Ekle = arac_dugmesi(this, kResimler::Ekle(), QStringLiteral("   Ekle   "),
-                                      QStringLiteral("Btn_PlayList_Ekle"));
+    FBtn_PlayList_Ekle = Resim_Dugmesi(this, kResimler::Ekle(), QStringLiteral("   Ekle   "),
+                                       QStringLiteral("Btn_PlayList_Ekle"));
     FBtn_PlayList_Ekle->OnClick = [this](QObject*) { Btn_PlayList_EkleClick(); };
-    FBtn_PlayList_Sil = arac_dugmesi(this, kResimler::Cikart(), QStringLiteral("   Çıkart   "),
-                                     QStringLiteral("Btn_PlayList_Sil"));
+    FBtn_PlayList_Sil = Resim_Dugmesi(this, kResimler::Cikart(), QStringLiteral("   Çıkart   "),
+                                      QStringLiteral("Btn_PlayList_Sil"));
     FBtn_PlayList_Sil->OnClick = [this](QObject*) { Btn_PlayList_SilClick(); };
-    FBtn_PlayList_Duzelt = arac_dugmesi(this, kResimler::Duzelt(), QStringLiteral("   Düzelt   "),
-                                        QStringLiteral("Btn_PlayList_Duzelt"));
+    FBtn_PlayList_Duzelt = Resim_Dugmesi(this, kResimler::Duzelt(), QStringLiteral("   Düzelt   "),
+                                         QStringLiteral("Btn_PlayList_Duzelt"));
     FBtn_PlayList_Duzelt->OnClick = [this](QObject*) { Btn_PlayList_DuzeltClick(); };
     for (QWidget* w : {FBtn_PlayList_Ekle, FBtn_PlayList_Sil, FBtn_PlayList_Duzelt})
         ust->addWidget(w);

@@ -48,6 +48,8 @@ void TPanelButtons::AddButton(qint64 Id, const QString& ACaption, const QString&
     for (const auto& [Text, Handler] : Entries) {
         QAction* Action = Item->Popup->addAction(Text);
         Action->setData(int(Index));
+        // An entry the window gives no handler for is shown, but cannot be chosen.
+        Action->setEnabled(bool(Handler));
         // The handler may free this very menu (Sil does), so it runs once the
         // menu's own event loop has returned, never from inside it.
         auto Shared = std::make_shared<TPanelButtonNotify>(Handler);

@@ -4,6 +4,7 @@
 #include "app/Form_Main.h"
 #include "data/Veritabani.h"
 #include "data/Veritabani_Sabitleri.h"
+#include "data/widgets/Main_Class.h"
 #include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
 #include "utility/Sifre_Ozeti.h"
@@ -29,6 +30,50 @@ namespace app_test {
 inline constexpr char kUser[] = "bekci";
 inline constexpr char kPassword[] = "Zil-2026";
 
+// A name nobody else's lock uses, so parallel test processes never meet.
+inline QString UniqueProgramName()
+{
+    return QStringLiteral("TunestraTest-") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// Runs Step on the next modal dialog that opens (polling while events run).
+inline void OnNextModal(std::function<void(QWidget*)> Step, int TimeoutMs = 10000)
+{
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, Step, clock, TimeoutMs] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            Step(w);
+        } else if (clock->elapsed() > TimeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal dialog opened";
+        }
+    });
+    timer->start(5);
+}
+
+// Processes events until Done holds or the time is up.
+inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done()) {
+        if (clock.elapsed() > TimeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+template <class T> T* Child(QWidget* Parent, const char* Name)
+{
+    return Parent->findChild<T*>(QString::fromLatin1(Name));
+}
+
 // A song stored on the device's card as the database knows it.
 struct Song
 {
@@ -42,6 +87,25 @@ struct Song
 class AppFixture : public AppTest
 {
 protected:
+    void TearDown() override
+    {
+        FForm.reset();
+        FModel.reset();
+        MainClass = nullptr;
+        AppTest::TearDown();
+    }
+
+    // The model loaded from the prepared data and the main window over it, after its first
+    // fill (the program's start-up without the login).
+    void Open()
+    {
+        FModel = std::make_unique<TMainClass>();
+        MainClass = FModel.get();
+        ASSERT_TRUE(FModel->Baslat());
+        FForm = std::make_unique<TFormMain>(*FModel);
+        ASSERT_TRUE(WaitFor([this] { return FForm->Dolduruldu(); }));
+    }
+
     static void WriteLogin(const QString& User, const QString& Password)
     {
         const QString ini = TVeritabani::Ini_File();
@@ -123,10 +187,10 @@ protected:
     }
 
     // The window's panels from which another operation could start.
-    static bool PanelsEnabled(const TFormMain& Form)
+    bool PanelsEnabled() const
     {
-        return Form.Panel_Ust()->isEnabled() && Form.Panel_Left()->isEnabled() &&
-               Form.PageControl1()->isEnabled();
+        return FForm->Panel_Ust()->isEnabled() && FForm->Panel_Left()->isEnabled() &&
+               FForm->PageControl1()->isEnabled();
     }
 
     QList<quint8> Commands() const
@@ -137,53 +201,11 @@ protected:
         return out;
     }
 
+    std::unique_ptr<TMainClass> FModel;
+    std::unique_ptr<TFormMain> FForm;
     std::unique_ptr<test_device::Device> FDevice;
     std::unique_ptr<test_device::CommandDevice> FState;
 };
-
-// A name nobody else's lock uses, so parallel test processes never meet.
-inline QString UniqueProgramName()
-{
-    return QStringLiteral("TunestraTest-") + QUuid::createUuid().toString(QUuid::Id128);
-}
-
-// Runs Step on the next modal dialog that opens (polling while events run).
-inline void OnNextModal(std::function<void(QWidget*)> Step, int TimeoutMs = 10000)
-{
-    auto* timer = new QTimer(qApp);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, Step, clock, TimeoutMs] {
-        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            Step(w);
-        } else if (clock->elapsed() > TimeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no modal dialog opened";
-        }
-    });
-    timer->start(5);
-}
-
-// Processes events until Done holds or the time is up.
-inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done()) {
-        if (clock.elapsed() > TimeoutMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-template <class T> T* Child(QWidget* Parent, const char* Name)
-{
-    return Parent->findChild<T*>(QString::fromLatin1(Name));
-}
 
 // One entry of a list file as the device reads it, newer layout.
 struct ListEntry

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TempHome.h"
 #include "utility/widgets/kMesaj.h"
 
 #include <QApplication>
@@ -17,18 +18,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FHome.isValid());
-        FSavedHome = qgetenv("HOME");
-        qputenv("HOME", FHome.path().toLocal8Bit());
         FSavedPresenter = kMesaj::Gosterici_Ayarla([this](const kMesaj::TMesaj& m) {
             FMessages << m;
             return QMessageBox::Ok;
         });
     }
-    void TearDown() override
-    {
-        kMesaj::Gosterici_Ayarla(FSavedPresenter);
-        qputenv("HOME", FSavedHome);
-    }
+    void TearDown() override { kMesaj::Gosterici_Ayarla(FSavedPresenter); }
 
     QStringList texts() const
     {
@@ -54,8 +49,7 @@ protected:
         });
     }
 
-    QTemporaryDir FHome;
-    QByteArray FSavedHome;
+    TTempHome FHome;
     kMesaj::TGosterici FSavedPresenter;
     QList<kMesaj::TMesaj> FMessages;
 };

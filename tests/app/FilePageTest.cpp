@@ -36,20 +36,13 @@ protected:
     }
     void TearDown() override
     {
-        FForm.reset();
-        FModel.reset();
-        MainClass = nullptr;
-        qputenv("TMPDIR", FSavedTmp);
         AppFixture::TearDown();
+        qputenv("TMPDIR", FSavedTmp);
     }
 
     void Open()
     {
-        FModel = std::make_unique<TMainClass>();
-        MainClass = FModel.get();
-        ASSERT_TRUE(FModel->Baslat());
-        FForm = std::make_unique<TFormMain>(*FModel);
-        ASSERT_TRUE(WaitFor([this] { return FForm->Dolduruldu(); }));
+        AppFixture::Open();
         FPage = FForm->Dosya_Sayfasi();
         ASSERT_NE(FPage, nullptr);
         FView = FPage->ListView_FileList();
@@ -173,8 +166,6 @@ protected:
 
     QTemporaryDir FFiles;
     QByteArray FSavedTmp;
-    std::unique_ptr<TMainClass> FModel;
-    std::unique_ptr<TFormMain> FForm;
     TDosyaSayfasi* FPage = nullptr;
     TKvnListView* FView = nullptr;
 };
@@ -263,7 +254,7 @@ TEST_F(FilePage, SyncReadsTheCardStoresAndShowsIt)
     EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(1024, 1014));
     EXPECT_EQ(FPage->Gosterge_Disk()->value(), 1);
     EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
-    EXPECT_TRUE(PanelsEnabled(*FForm));
+    EXPECT_TRUE(PanelsEnabled());
 }
 
 TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
@@ -300,7 +291,7 @@ TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
         EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
         EXPECT_EQ(StoredFiles().size(), 2);
         EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
-        EXPECT_TRUE(PanelsEnabled(*FForm));
+        EXPECT_TRUE(PanelsEnabled());
     }
 }
 
@@ -341,7 +332,7 @@ TEST_F(FilePage, DoubleClickOnTheCardRefreshesTheDiskInformation)
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
     EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(2048, 2048));
     EXPECT_EQ(StoredDiskInfo().DiskSize, 2048u);
-    EXPECT_TRUE(PanelsEnabled(*FForm));
+    EXPECT_TRUE(PanelsEnabled());
 
     // Unreadable: nothing said, the release still goes out.
     FDevice->clearLog();
@@ -374,7 +365,7 @@ TEST_F(FilePage, DeletingTwoSelectedRowsRemovesThemEverywhere)
     EXPECT_EQ(StoredFiles(), QStringList{"b.snd:1002:2:22050"});
     EXPECT_EQ(FPage->Label_FileList_Count()->text(), QStringLiteral("Toplam 1 dosya"));
     EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(100, 96));
-    EXPECT_TRUE(PanelsEnabled(*FForm));
+    EXPECT_TRUE(PanelsEnabled());
     EXPECT_FALSE(FState->waitPlay);
 }
 
@@ -394,7 +385,7 @@ TEST_F(FilePage, ARefusedDeleteKeepsOnlyTheRefusedFile)
     EXPECT_EQ(CardNames(), QStringList{"b.snd"});
     EXPECT_EQ(Rows(), QStringList{"b.snd"});
     EXPECT_EQ(StoredFiles().size(), 1);
-    EXPECT_TRUE(PanelsEnabled(*FForm));
+    EXPECT_TRUE(PanelsEnabled());
 }
 
 TEST_F(FilePage, CtrlASelectsEveryRow)
@@ -457,7 +448,7 @@ TEST_F(FilePage, UploadConvertsSendsAndStoresTheFiles)
         << stored.join('|').toStdString();
     EXPECT_TRUE(TempEmpty());
     EXPECT_TRUE(QFile::exists(one) && QFile::exists(bad) && QFile::exists(two));
-    EXPECT_TRUE(PanelsEnabled(*FForm));
+    EXPECT_TRUE(PanelsEnabled());
     EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
 }
 
@@ -484,7 +475,7 @@ TEST_F(FilePage, UploadWithoutDeviceOrChoiceSendsNothing)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(FMessages.isEmpty());
     EXPECT_EQ(Commands(), QList<quint8>{51});
-    EXPECT_TRUE(PanelsEnabled(*FForm));
+    EXPECT_TRUE(PanelsEnabled());
 }
 
 TEST_F(FilePage, AFailedUploadChangesNothingAndLeavesNoCopies)
@@ -503,7 +494,7 @@ TEST_F(FilePage, AFailedUploadChangesNothingAndLeavesNoCopies)
     EXPECT_EQ(StoredFiles().size(), 2);
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
     EXPECT_TRUE(TempEmpty());
-    EXPECT_TRUE(PanelsEnabled(*FForm));
+    EXPECT_TRUE(PanelsEnabled());
 }
 
 TEST_F(FilePage, FolderConversionWritesTheDeviceFilesIntoTheFolder)
@@ -539,6 +530,6 @@ TEST_F(FilePage, FolderConversionWritesTheDeviceFilesIntoTheFolder)
     EXPECT_EQ(c.size(), 16 + 4000);
     EXPECT_FALSE(QFile::exists(out.filePath("b.mp3")));
     EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
-    EXPECT_TRUE(PanelsEnabled(*FForm));
+    EXPECT_TRUE(PanelsEnabled());
     EXPECT_TRUE(TempEmpty());
 }

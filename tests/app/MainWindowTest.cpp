@@ -2,6 +2,7 @@
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"
 #include "controls/KvnListView.h"
+#include "controls/Panel_Buttons.h"
 #include "data/widgets/Main_Class.h"
 #include "utility/widgets/kSistem_Gui.h"
 
@@ -17,29 +18,7 @@ using namespace app_test;
 
 namespace {
 
-class MainWindow : public AppFixture
-{
-protected:
-    void TearDown() override
-    {
-        FForm.reset();
-        FModel.reset();
-        MainClass = nullptr;
-        AppFixture::TearDown();
-    }
-
-    void Open()
-    {
-        FModel = std::make_unique<TMainClass>();
-        MainClass = FModel.get();
-        ASSERT_TRUE(FModel->Baslat());
-        FForm = std::make_unique<TFormMain>(*FModel);
-        ASSERT_TRUE(WaitFor([this] { return FForm->Dolduruldu(); }));
-    }
-
-    std::unique_ptr<TMainClass> FModel;
-    std::unique_ptr<TFormMain> FForm;
-};
+using MainWindow = AppFixture;
 
 } // namespace
 
@@ -61,6 +40,16 @@ TEST_F(MainWindow, WithoutAConfiguredDeviceTheSliderIsLoudestAndAMoveStoresNothi
     EXPECT_EQ(stored.count(), 0);
     EXPECT_TRUE(FForm->Label_Ses_Seviyesi()->text().isEmpty());
     EXPECT_TRUE(FMessages.isEmpty());
+}
+
+TEST_F(MainWindow, TheFirstFillLeavesEveryViewPainting)
+{
+    PrepareData({}, {{"a.snd", 10}});
+    Open();
+    FForm->PageControl1()->setCurrentIndex(3);
+    const auto views = FForm->findChildren<QWidget*>();
+    for (QWidget* w : views)
+        EXPECT_TRUE(w->updatesEnabled()) << w->objectName().toStdString();
 }
 
 TEST_F(MainWindow, ASecondShowDoesNotFillAgain)
@@ -158,4 +147,29 @@ TEST_F(MainWindow, PanelsSwitchTogetherAndTheHiddenTabsStayHidden)
                                   "Çalma Listesi    ", "Dosya Yönetimi    "};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(pages->tabText(i), captions[i]);
+}
+
+TEST_F(MainWindow, StoredAnnouncementsBecomeButtonsThatPlayTheirFile)
+{
+    StartDevice();
+    PrepareData({}, {});
+    {
+        TVeritabani db;
+        db.Open();
+        db.Save_Anonslar({{0, QStringLiteral("İstiklal Marşı"), QStringLiteral("marş.snd")},
+                          {0, QStringLiteral("Zil"), QStringLiteral("zil.snd")}});
+    }
+    FState->card.insert("zil.snd", {});
+    Open();
+    ASSERT_EQ(FModel->Anonslar.Count(), 2);
+    EXPECT_EQ(FModel->Anonslar[1]->Panel->parentWidget(), FForm->Panel_Anonslar());
+    // Adding, editing and deleting come with the announcement dialogs: shown, not choosable.
+    for (QAction* a : FModel->Anonslar[0]->Popup->actions())
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+
+    FModel->Anonslar[1]->Button->Click();
+    EXPECT_EQ(Commands(), QList<quint8>{101});
+    EXPECT_EQ(FState->playing, QByteArray("zil.snd"));
+    FModel->Anonslar[0]->Button->Click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
 }

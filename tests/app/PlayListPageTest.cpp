@@ -19,21 +19,9 @@ namespace {
 class PlayListPage : public AppFixture
 {
 protected:
-    void TearDown() override
-    {
-        FForm.reset();
-        FModel.reset();
-        MainClass = nullptr;
-        AppFixture::TearDown();
-    }
-
     void Open()
     {
-        FModel = std::make_unique<TMainClass>();
-        MainClass = FModel.get();
-        ASSERT_TRUE(FModel->Baslat());
-        FForm = std::make_unique<TFormMain>(*FModel);
-        ASSERT_TRUE(WaitFor([this] { return FForm->Dolduruldu(); }));
+        AppFixture::Open();
         FPage = FForm->PlayList_Sayfasi();
         FView = FPage->ListView_PlayList();
     }
@@ -65,8 +53,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TMainClass> FModel;
-    std::unique_ptr<TFormMain> FForm;
     TPlayListSayfasi* FPage = nullptr;
     TKvnListView* FView = nullptr;
 };
@@ -116,7 +102,7 @@ TEST_F(PlayListPage, AddDragSaveAndSendTheWholeJourney)
     }
     EXPECT_EQ(StoredPlayList(), (QStringList{"b.snd*3", "a.snd*2", "c.snd*1"}));
     EXPECT_TRUE(FPage->Btn_PlayList_Kaydet()->isHidden());
-    EXPECT_TRUE(PanelsEnabled(*FForm));
+    EXPECT_TRUE(PanelsEnabled());
     EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
     EXPECT_FALSE(FState->waitPlay);
 }
@@ -149,7 +135,7 @@ TEST_F(PlayListPage, AnAbsentOrSilentDeviceGetsTheMessageAndTheReleaseStillGoesO
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
     EXPECT_EQ(Commands(), (QList<quint8>{51, 113}));
     EXPECT_EQ(Holds(), QList<int>{0});
-    EXPECT_TRUE(PanelsEnabled(*FForm));
+    EXPECT_TRUE(PanelsEnabled());
 
     // No device at all on that address.
     FMessages.clear();
@@ -157,7 +143,7 @@ TEST_F(PlayListPage, AnAbsentOrSilentDeviceGetsTheMessageAndTheReleaseStillGoesO
     FState.reset();
     FPage->Btn_Send_Play_List()->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
-    EXPECT_TRUE(PanelsEnabled(*FForm));
+    EXPECT_TRUE(PanelsEnabled());
     EXPECT_EQ(StoredPlayList(), QStringList{"a.snd*1"});
 }
 
@@ -195,7 +181,7 @@ TEST_F(PlayListPage, ARefusedOrAbortedTransferIsReportedAndReleased)
         EXPECT_EQ(texts(), QStringList{QStringLiteral(" Hata: PlayList gönderilemedi!")});
         EXPECT_EQ(Commands().last(), 113);
         EXPECT_EQ(Holds(), (QList<int>{1, 0}));
-        EXPECT_TRUE(PanelsEnabled(*FForm));
+        EXPECT_TRUE(PanelsEnabled());
         EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
         EXPECT_EQ(StoredPlayList().size(), 60);
     }

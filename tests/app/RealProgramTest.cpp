@@ -1,6 +1,8 @@
 // Starts the real program binary under a private X server, logs in with real
 // key presses and checks that the main window comes up and draws.
 
+#include "support/Xvfb.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -111,6 +113,16 @@ void runUnderX()
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 8) << "screenshot " << saved.toStdString();
 
+    // A second start while this copy runs ends at once, silently, without a window.
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(binDir() + QStringLiteral("/tunestra"), {});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(findWindow(QStringLiteral("Programa Giriş Penceresi"), 300).isEmpty());
+
     program.terminate();
     if (!program.waitForFinished(10000))
         program.kill();
@@ -124,26 +136,8 @@ TEST(RealProgram, StartsLogsInAndShowsTheMainWindowUnderX)
         runUnderX();
         return;
     }
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed; the real program needs a private X server";
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is not installed; it types the login under the X server";
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(ChildMarker), QStringLiteral("1"));
-    env.insert(QStringLiteral("TUNESTRA_BIN_DIR"), binDir());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun,
-                {QStringLiteral("-a"), QStringLiteral("-s"),
-                 QStringLiteral("-screen 0 1280x800x24"), QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=RealProgram.*")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(180000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    if (const QString why = XvfbMissing(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    qputenv("TUNESTRA_BIN_DIR", binDir().toLocal8Bit());
+    RunUnderXvfb(ChildMarker, QStringLiteral("RealProgram.*"));
 }

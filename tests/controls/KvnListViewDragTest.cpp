@@ -1,4 +1,5 @@
 #include "controls/KvnListView.h"
+#include "support/Xvfb.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -74,25 +75,8 @@ TEST(KvnListViewDragTest, RealMouseDragMovesARow)
         DragRowUnderX();
         return;
     }
-    const QString XvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (XvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed; the real-input drag needs a private X server";
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is not installed; it drives the pointer under the X server";
-
-    QProcess Child;
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    Env.insert(QString::fromLatin1(ChildMarker), QStringLiteral("1"));
-    Child.setProcessEnvironment(Env);
-    Child.setProcessChannelMode(QProcess::MergedChannels);
-    Child.start(XvfbRun,
-                {QStringLiteral("-a"), QStringLiteral("-s"),
-                 QStringLiteral("-screen 0 1024x768x24"), QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=KvnListViewDragTest.RealMouseDragMovesARow")});
-    ASSERT_TRUE(Child.waitForStarted(10000));
-    ASSERT_TRUE(Child.waitForFinished(120000));
-    const QString Output = QString::fromLocal8Bit(Child.readAll());
-    EXPECT_EQ(Child.exitCode(), 0) << Output.toStdString();
-    EXPECT_TRUE(Output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << Output.toStdString();
+    if (const QString Why = XvfbMissing(); !Why.isEmpty())
+        GTEST_SKIP() << Why.toStdString();
+    RunUnderXvfb(ChildMarker, QStringLiteral("KvnListViewDragTest.RealMouseDragMovesARow"),
+                 QStringLiteral("1024x768x24"));
 }

@@ -1,5 +1,6 @@
 #include "data/Veritabani.h"
 #include "data/widgets/DB_Settings.h"
+#include "support/TempHome.h"
 #include "utility/widgets/kMesaj.h"
 
 #include <QLineEdit>
@@ -14,8 +15,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FHome.isValid());
-        FSavedHome = qgetenv("HOME");
-        qputenv("HOME", FHome.path().toLocal8Bit());
         FSavedPresenter = kMesaj::Gosterici_Ayarla([this](const kMesaj::TMesaj& m) {
             FMessages << m.Metin;
             return QMessageBox::Ok;
@@ -26,7 +25,6 @@ protected:
     {
         kMesaj::Gosterici_Ayarla(FSavedPresenter);
         TFormDBSettings::Calistir = &TFormDBSettings::Varsayilan_Calistir;
-        qputenv("HOME", FSavedHome);
     }
 
     // The operator types Text and presses OK (or cancels).
@@ -39,8 +37,7 @@ protected:
         };
     }
 
-    QTemporaryDir FHome;
-    QByteArray FSavedHome;
+    TTempHome FHome;
     kMesaj::TGosterici FSavedPresenter;
     QStringList FMessages;
 };

@@ -1,4 +1,5 @@
 #include "data/widgets/Main_Class.h"
+#include "support/TempHome.h"
 #include "utility/TIniFileEx.h"
 
 #include <QDir>
@@ -10,16 +11,9 @@ namespace {
 class MainClassTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FHome.isValid());
-        FSavedHome = qgetenv("HOME");
-        qputenv("HOME", FHome.path().toLocal8Bit());
-    }
-    void TearDown() override { qputenv("HOME", FSavedHome); }
+    void SetUp() override { ASSERT_TRUE(FHome.isValid()); }
 
-    QTemporaryDir FHome;
-    QByteArray FSavedHome;
+    TTempHome FHome;
 };
 
 } // namespace

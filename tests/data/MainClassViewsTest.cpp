@@ -1,6 +1,7 @@
 #include "controls/KvnListView.h"
 #include "data/widgets/Liste_Nesnesi.h"
 #include "data/widgets/Main_Class.h"
+#include "support/TempHome.h"
 #include "utility/kZaman.h"
 
 #include <QLabel>
@@ -25,8 +26,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FHome.isValid());
-        FSavedHome = qgetenv("HOME");
-        qputenv("HOME", FHome.path().toLocal8Bit());
         Model = std::make_unique<TMainClass>();
         View = std::make_unique<TKvnListView>();
         View->setColumnCount(5);
@@ -35,7 +34,6 @@ protected:
     {
         View.reset();
         Model.reset();
-        qputenv("HOME", FSavedHome);
     }
 
     void AddFile(const QString& Ad, qint64 Boyut, int Saniye, quint32 Hz, qint64 Id = -1)
@@ -57,8 +55,7 @@ protected:
         return Texts;
     }
 
-    QTemporaryDir FHome;
-    QByteArray FSavedHome;
+    TTempHome FHome;
     std::unique_ptr<TMainClass> Model;
     std::unique_ptr<TKvnListView> View;
 };

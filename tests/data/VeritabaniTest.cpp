@@ -1,5 +1,6 @@
 #include "data/Veritabani.h"
 
+#include "support/TempHome.h"
 #include "utility/TIniFileEx.h"
 #include "utility/kZaman.h"
 
@@ -19,8 +20,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FHome.isValid());
-        FSavedHome = qgetenv("HOME");
-        qputenv("HOME", FHome.path().toLocal8Bit());
         FFolder = FHome.filePath(QStringLiteral("veri/"));
         TVeritabani::CreateDatabase(FFolder);
         ASSERT_TRUE(writeDataFolder(FFolder));
@@ -28,11 +27,7 @@ protected:
         ASSERT_EQ(FDB->Settings.Data_Konumu, FFolder);
         FDB->Open();
     }
-    void TearDown() override
-    {
-        FDB.reset();
-        qputenv("HOME", FSavedHome);
-    }
+    void TearDown() override { FDB.reset(); }
 
     static bool writeDataFolder(const QString& folder)
     {
@@ -50,8 +45,7 @@ protected:
     }
     qint64 count(const QString& table) { return kDB::RecordCount(FDB->Connection(), table); }
 
-    QTemporaryDir FHome;
-    QByteArray FSavedHome;
+    TTempHome FHome;
     QString FFolder;
     std::unique_ptr<TVeritabani> FDB;
 };

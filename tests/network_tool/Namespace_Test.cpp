@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -138,12 +139,28 @@ protected:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    QStringList Device_Log()
+    // What the device printed. It prints its log on a short timer, so the last lines of an
+    // exchange may still be on their way when the tool's run ends: read until Until shows up
+    // (or, without one, until the device has been quiet for a while) before stopping it.
+    QStringList Device_Log(const QString& Until = {})
     {
+        QByteArray out;
+        QElapsedTimer total, quiet;
+        total.start();
+        quiet.start();
+        while (total.elapsed() < 10000) {
+            if (Device.waitForReadyRead(50)) {
+                out += Device.readAllStandardOutput();
+                quiet.restart();
+            }
+            if (Until.isEmpty() ? quiet.elapsed() > 500
+                                : QString::fromLocal8Bit(out).contains(Until))
+                break;
+        }
         Device.terminate();
         Device.waitForFinished(3000);
-        return QString::fromLocal8Bit(Device.readAllStandardOutput())
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        out += Device.readAllStandardOutput();
+        return QString::fromLocal8Bit(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     QString Tool_NS, Device_NS, Skip, Device_Error;
@@ -179,7 +196,7 @@ TEST_F(Namespaces, FirmwareUpdateOnTheRealPorts)
     ASSERT_TRUE(Start_Device()) << Device_Error.toStdString();
     QString log;
     EXPECT_EQ(Run_Inner(QStringLiteral("Update"), &log), 0) << log.toStdString();
-    const QStringList device = Device_Log();
+    const QStringList device = Device_Log(QStringLiteral("FINISHED "));
     QByteArray padded = Image();
     padded.append(QByteArray(768 - padded.size(), char(0xFF)));
     const QString sha =

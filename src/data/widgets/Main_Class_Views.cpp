@@ -11,11 +11,15 @@
 namespace {
 
 // Painting stays off while a view is rebuilt or read, so that a long list is
-// not redrawn once per row; restored even when a step throws.
+// not redrawn once per row; restored even when a step throws. What comes back
+// is the view's own switch, not what it inherits: inside a window whose
+// painting is held for its first fill, copying the inherited "off" would
+// leave the view dark after the window is painted again.
 class TGuncellemeModu
 {
 public:
-    explicit TGuncellemeModu(TKvnListView* Liste) : FListe(Liste), FOnceki(Liste->updatesEnabled())
+    explicit TGuncellemeModu(TKvnListView* Liste)
+        : FListe(Liste), FOnceki(!Liste->testAttribute(Qt::WA_ForceUpdatesDisabled))
     {
         FListe->setUpdatesEnabled(false);
     }
