@@ -203,7 +203,10 @@ TMainClass& TDosyaSayfasi::Model() const
 bool TDosyaSayfasi::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Event->type() == QEvent::MouseButtonDblClick) {
-        Label_Disk_InfoDblClick();
+        // The wait and progress panels stay clickable while an operation runs and lets
+        // events in; a refresh then would end by enabling the panels under that operation.
+        if (FForm.PageControl1()->isEnabled())
+            Label_Disk_InfoDblClick();
         return true;
     }
     return QWidget::eventFilter(Watched, Event);

@@ -533,3 +533,88 @@ TEST_F(FilePage, FolderConversionWritesTheDeviceFilesIntoTheFolder)
     EXPECT_TRUE(PanelsEnabled());
     EXPECT_TRUE(TempEmpty());
 }
+
+TEST_F(FilePage, AbortingTheFolderConversionKeepsWhatWasDone)
+{
+    if (TWave::DecoderPath().isEmpty())
+        GTEST_SKIP() << "the lame decoder is not installed";
+    PrepareData({}, {});
+    Open();
+    const QString one = WriteWav("a.wav");
+    const QString two = WriteWav("b.wav");
+    QTemporaryDir out(FFiles.filePath("out-XXXXXX"));
+    ASSERT_TRUE(out.isValid());
+    FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{one, two}; });
+    FPage->Klasor_Secici_Ayarla([&](QWidget*, const QString&) { return out.path(); });
+    // "İptal" is pressed as soon as the progress panel is up.
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, &press, [&] {
+        if (FForm->Panel_Progress()->isVisible()) {
+            press.stop();
+            FForm->Btn_Abort_Send_Files()->click();
+        }
+    });
+    press.start(0);
+
+    MenuAction("MenuItem_Klasore_Dosya_Ekle")->trigger();
+
+    EXPECT_TRUE(QFile::exists(out.filePath("a.wav")));
+    EXPECT_FALSE(QFile::exists(out.filePath("b.wav")));
+    EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
+    EXPECT_TRUE(PanelsEnabled());
+    EXPECT_TRUE(FMessages.isEmpty());
+}
+
+TEST_F(FilePage, DeletingWithNoRowSelectedStoresTheSameListAndRefreshesTheCard)
+{
+    StartDevice();
+    PrepareData(kStored, {});
+    Open();
+    FState->diskSizeKb = 64;
+    FView->clearSelection();
+    FPage->Btn_Delete_Files()->click();
+    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_EQ(Commands(), (QList<quint8>{51, 113, 112, 113}));
+    EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
+    EXPECT_EQ(StoredFiles().size(), 2);
+    EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(64, 64));
+}
+
+TEST_F(FilePage, TheUploadMenuOffersBothTargetsWithEightBitSamples)
+{
+    PrepareData({}, {});
+    Open();
+    QStringList items;
+    for (QAction* a : FPage->PopupMenu_SD_Karta_Ekle()->actions())
+        items << QStringLiteral("%1=%2").arg(a->text()).arg(a->data().toInt());
+    EXPECT_EQ(items, (QStringList{"Cihaza Gönder=8", "Klasöre Kaydet=8"}));
+    EXPECT_EQ(TDosyaSayfasi::Get_File_Wave_Format(8), wbps8Bits);
+    EXPECT_EQ(TDosyaSayfasi::Get_File_Wave_Format(10), wbps10Bits);
+    EXPECT_EQ(TDosyaSayfasi::Get_File_Wave_Format(0), wbps10Bits);
+}
+
+TEST_F(FilePage, ADoubleClickOnTheWaitPanelDuringAnOperationStartsNothing)
+{
+    StartDevice();
+    PrepareData(kStored, {});
+    Open();
+    auto* message = FForm->Panel_Bekle()->findChild<QLabel*>(QStringLiteral("Label_Mesaj"));
+    ASSERT_NE(message, nullptr);
+    bool clicked = false;
+    QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(), [&] {
+        if (!clicked) {
+            clicked = true;
+            QTest::mouseDClick(message, Qt::LeftButton);
+        }
+    });
+    FPage->Btn_Load_Files()->click();
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(FMessages.isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(Commands(), (QList<quint8>{51, 112, 110}));
+    EXPECT_TRUE(PanelsEnabled());
+
+    // Idle, the same double click reads the card's space.
+    FDevice->clearLog();
+    QTest::mouseDClick(message, Qt::LeftButton);
+    EXPECT_EQ(Commands(), (QList<quint8>{51, 113, 112, 113}));
+}
