@@ -151,21 +151,10 @@ TDosyaSayfasi::TDosyaSayfasi(TFormMain& Form, QWidget* AParent)
         etiket(this, QStringLiteral("Toplam 0 dosya"), QStringLiteral("Label_FileList_Count"));
     sol->addWidget(FLabel_FileList_Count);
 
-    FPopupMenu_Panel_Anonslar = new QMenu(this);
+    FPopupMenu_Panel_Anonslar = Sarki_Menusu(
+        FListView_FileList, QStringLiteral("MenuItem_Buton_Ekle"),
+        QStringLiteral("MenuItem_Dosyalar_Yurut"), [this] { MenuItem_Dosyalar_YurutClick(); });
     FPopupMenu_Panel_Anonslar->setObjectName(QStringLiteral("PopupMenu_Panel_Anonslar"));
-    FMenuItem_Buton_Ekle = FPopupMenu_Panel_Anonslar->addAction(QStringLiteral("Anonslara Ekle"));
-    FMenuItem_Buton_Ekle->setObjectName(QStringLiteral("MenuItem_Buton_Ekle"));
-    FMenuItem_Buton_Ekle->setEnabled(false); // comes with the announcement dialog
-    FMenuItem_Dosyalar_Yurut = FPopupMenu_Panel_Anonslar->addAction(QStringLiteral("Yürüt"));
-    FMenuItem_Dosyalar_Yurut->setObjectName(QStringLiteral("MenuItem_Dosyalar_Yurut"));
-    connect(FMenuItem_Dosyalar_Yurut, &QAction::triggered, this,
-            &TDosyaSayfasi::MenuItem_Dosyalar_YurutClick);
-    FListView_FileList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FListView_FileList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& Pos) {
-                FPopupMenu_Panel_Anonslar->popup(FListView_FileList->viewport()->mapToGlobal(Pos));
-            });
-
     // The card panel.
     auto* kart = new QVBoxLayout;
     govde->addLayout(kart);

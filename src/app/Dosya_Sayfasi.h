@@ -88,8 +88,6 @@ private:
     QPushButton* FBtn_Load_Files = nullptr;
     QMenu* FPopupMenu_SD_Karta_Ekle = nullptr;
     QMenu* FPopupMenu_Panel_Anonslar = nullptr;
-    QAction* FMenuItem_Buton_Ekle = nullptr;
-    QAction* FMenuItem_Dosyalar_Yurut = nullptr;
 
     QLabel* FImage_SD_Disk = nullptr;
     QLabel* FLabel_Disk_Info = nullptr;

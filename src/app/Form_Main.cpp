@@ -15,10 +15,12 @@
 #include "utility/widgets/kMesaj.h"
 #include "utility/widgets/kSistem_Gui.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -62,6 +64,23 @@ TImageButton* Resim_Dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString&
     b->setToolTip(Ipucu);
     b->setObjectName(Ad);
     return b;
+}
+
+QMenu* Sarki_Menusu(QAbstractScrollArea* Liste, const QString& Ekle_Adi, const QString& Yurut_Adi,
+                    const std::function<void()>& Yurut)
+{
+    auto* menu = new QMenu(Liste);
+    QAction* ekle = menu->addAction(QStringLiteral("Anonslara Ekle"));
+    ekle->setObjectName(Ekle_Adi);
+    ekle->setEnabled(false);
+    QAction* yurut = menu->addAction(QStringLiteral("Yürüt"));
+    yurut->setObjectName(Yurut_Adi);
+    QObject::connect(yurut, &QAction::triggered, Liste, Yurut);
+    Liste->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        Liste, &QWidget::customContextMenuRequested, menu,
+        [Liste, menu](const QPoint& Pos) { menu->popup(Liste->viewport()->mapToGlobal(Pos)); });
+    return menu;
 }
 
 void ShowMainForm(QWidget* Form)

@@ -6,8 +6,11 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 
+class QAbstractScrollArea;
 class QAction;
+class QMenu;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -161,6 +164,12 @@ private:
 // A picture button of the window with its hint; the objectName is the control's name.
 TImageButton* Resim_Dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString& Ipucu,
                             const QString& Ad);
+
+// The pop-up menu of a list of songs: "Anonslara Ekle" (shown, disabled until the
+// announcement dialog exists) and "Yürüt", which runs Yurut. The entries are named
+// Ekle_Adi and Yurut_Adi.
+QMenu* Sarki_Menusu(QAbstractScrollArea* Liste, const QString& Ekle_Adi, const QString& Yurut_Adi,
+                    const std::function<void()>& Yurut);
 
 // Shows the window and brings it to the front.
 void ShowMainForm(QWidget* Form);

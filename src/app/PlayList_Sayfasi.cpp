@@ -146,19 +146,9 @@ TPlayListSayfasi::TPlayListSayfasi(TFormMain& Form, QWidget* AParent)
     FListView_PlayList->OnDblClick = [this](QObject*) { Btn_PlayList_DuzeltClick(); };
     dikey->addWidget(FListView_PlayList, 1);
 
-    FPopupMenu = new QMenu(this);
-    FMenuItem_Anonslara_Ekle = FPopupMenu->addAction(QStringLiteral("Anonslara Ekle"));
-    FMenuItem_Anonslara_Ekle->setObjectName(QStringLiteral("MenuItem_PlayList_Anonslara_Ekle"));
-    FMenuItem_Anonslara_Ekle->setEnabled(false); // comes with the announcement dialog
-    FMenuItem_Yurut = FPopupMenu->addAction(QStringLiteral("Yürüt"));
-    FMenuItem_Yurut->setObjectName(QStringLiteral("MenuItem_PlayList_Yurut"));
-    connect(FMenuItem_Yurut, &QAction::triggered, this,
-            &TPlayListSayfasi::MenuItem_PlayList_YurutClick);
-    FListView_PlayList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FListView_PlayList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& Pos) {
-                FPopupMenu->popup(FListView_PlayList->viewport()->mapToGlobal(Pos));
-            });
+    FPopupMenu = Sarki_Menusu(
+        FListView_PlayList, QStringLiteral("MenuItem_PlayList_Anonslara_Ekle"),
+        QStringLiteral("MenuItem_PlayList_Yurut"), [this] { MenuItem_PlayList_YurutClick(); });
 }
 
 TMainClass& TPlayListSayfasi::Model() const

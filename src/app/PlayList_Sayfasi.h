@@ -57,6 +57,4 @@ private:
     QCheckBox* FCheck_RandomAccess = nullptr;
     TKvnNavigator* FKvnNavigator1 = nullptr;
     QMenu* FPopupMenu = nullptr;
-    QAction* FMenuItem_Anonslara_Ekle = nullptr;
-    QAction* FMenuItem_Yurut = nullptr;
 };
