@@ -2,6 +2,7 @@
 #include "device/MDevice_Lib.h"
 #include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
+#include "support/Hex.h"
 
 #include <QTcpSocket>
 #include <QTest>
@@ -12,11 +13,6 @@ namespace {
 
 using test_device::CommandDevice;
 using test_device::Reply;
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
 
 const QString kHost = QStringLiteral("127.0.0.1");
 

@@ -2,6 +2,7 @@
 #include "device/Wave_Header.h"
 #include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
+#include "support/Hex.h"
 #include "utility/kZaman.h"
 
 #include <QBuffer>
@@ -13,11 +14,6 @@ namespace {
 
 using test_device::CommandDevice;
 using test_device::Reply;
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
 
 const QString kHost = QStringLiteral("127.0.0.1");
 

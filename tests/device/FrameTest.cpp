@@ -1,16 +1,12 @@
 #include "device/CPort.h"
 #include "device/CommCore.h"
 #include "device_sim/TestDevice.h"
+#include "support/Hex.h"
 #include "utility/KvnMemoryStream.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
 
 struct FrameCase
 {

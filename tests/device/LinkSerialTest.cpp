@@ -1,6 +1,7 @@
 #include "device/CommCore.h"
 #include "device/Link_Clock.h"
 #include "device_sim/TestDevice.h"
+#include "support/Hex.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -13,11 +14,6 @@
 namespace {
 
 using test_device::Reply;
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
 
 // A serial line made of a socat pty pair: the link opens A, the test device
 // serves B. Both ends live in a private temp folder.

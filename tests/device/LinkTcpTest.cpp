@@ -3,6 +3,7 @@
 #include "device/Link_Clock.h"
 #include "device/MyTCPClient.h"
 #include "device_sim/TestDevice.h"
+#include "support/Hex.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -19,11 +20,6 @@
 namespace {
 
 using test_device::Reply;
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
 
 constexpr int kTimeout = 5000;
 
