@@ -347,3 +347,15 @@ TEST_F(PlayListPage, PlayingAndSteppingGoStraightToTheDevice)
     FPage->MenuItem_PlayList_YurutClick();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
 }
+
+TEST_F(PlayListPage, ClosingWithAnUnsavedOrderAsksNothingAndStoresNothing)
+{
+    PrepareData(kCard, {{"a.snd", 65}, {"b.snd", 125}});
+    Open();
+    FView->Select(0, false, false);
+    FView->MoveSelectedItems(-1);
+    ASSERT_FALSE(FPage->Btn_PlayList_Kaydet()->isHidden());
+    EXPECT_TRUE(FForm->close());
+    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_EQ(StoredPlayList(), (QStringList{"a.snd*1", "b.snd*1"}));
+}
