@@ -215,6 +215,16 @@ void TDeviceList::Sil(int Index)
     FItems.erase(FItems.begin() + Index);
 }
 
+TDeviceInfo* TDeviceList::Hedef_Cihaz(TDeviceInfo* Existing, bool Add_Enabled, quint32 Port,
+                                      std::unique_ptr<TDeviceInfo>& Created)
+{
+    if (Add_Enabled && Existing)
+        return Existing;
+    Created = Add_Device();
+    Created->Find_Port = Port;
+    return Created.get();
+}
+
 TDeviceInfo* TDeviceList::Ekle(const QByteArray& B, int Kayit_Uzunlugu, const QString& Komut,
                                bool Add_Enabled, quint32 Port)
 {
@@ -229,14 +239,7 @@ TDeviceInfo* TDeviceList::Ekle(const QByteArray& B, int Kayit_Uzunlugu, const QS
     if (existing && existing->Find_Port != Port)
         return existing;
     std::unique_ptr<TDeviceInfo> created;
-    TDeviceInfo* d = nullptr;
-    if (Add_Enabled && existing) {
-        d = existing;
-    } else {
-        created = Add_Device();
-        created->Find_Port = Port;
-        d = created.get();
-    }
+    TDeviceInfo* d = Hedef_Cihaz(existing, Add_Enabled, Port, created);
 
     const TCommProtocolType pt = Protocol_Type_Bul(Komut, Kayit_Uzunlugu);
     d->Protocol_Type = pt;
@@ -371,14 +374,7 @@ TDeviceInfo* TDeviceList::Ekle(const QByteArray& Buf, bool Add_Enabled, quint32 
         return nullptr;
 
     std::unique_ptr<TDeviceInfo> created;
-    TDeviceInfo* d = nullptr;
-    if (Add_Enabled && existing) {
-        d = existing;
-    } else {
-        created = Add_Device();
-        created->Find_Port = Port;
-        d = created.get();
-    }
+    TDeviceInfo* d = Hedef_Cihaz(existing, Add_Enabled, Port, created);
     d->Device_Type = TDeviceType(type);
     if (type == 1) {
         d->Protocol_Type = TCommProtocolType::cptFIFOPack;

@@ -277,6 +277,10 @@ public:
     }
 
 private:
+    // The device a reply fills in: the listed one when Add_Enabled lets it be updated, else a
+    // new one, handed back in Created and added once the whole reply has been read.
+    static TDeviceInfo* Hedef_Cihaz(TDeviceInfo* Existing, bool Add_Enabled, quint32 Port,
+                                    std::unique_ptr<TDeviceInfo>& Created);
     std::vector<std::unique_ptr<TDeviceInfo>> FItems;
 };
 

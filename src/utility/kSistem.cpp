@@ -92,20 +92,6 @@ quint32 Program_Calistir(const QString& Program_Adi, bool Calismasi_Bitene_Kadar
     if (program.isEmpty())
         throw fail(QStringLiteral("program adı boş"));
 
-    if (!Calismasi_Bitene_Kadar_Bekle) {
-        QProcess p;
-        p.setProgram(program);
-        p.setArguments(Parametreler);
-        if (!folder.isEmpty())
-            p.setWorkingDirectory(folder);
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
-        if (!p.startDetached())
-            throw fail(QStringLiteral("başlatılamadı"));
-        return 0;
-    }
-
     QProcess p;
     p.setProgram(program);
     p.setArguments(Parametreler);
@@ -114,6 +100,11 @@ quint32 Program_Calistir(const QString& Program_Adi, bool Calismasi_Bitene_Kadar
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
+    if (!Calismasi_Bitene_Kadar_Bekle) {
+        if (!p.startDetached())
+            throw fail(QStringLiteral("başlatılamadı"));
+        return 0;
+    }
 
     QEventLoop loop;
     bool startFailed = false;
