@@ -89,8 +89,6 @@ public:
     // Shows the rule's failure message, if it has one.
     void Basarisiz();
 
-    const TCihazIslemiKurali& Kural() const { return FKural; }
-
 private:
     TCihazPenceresi& FPencere;
     const TCihazIslemiKurali& FKural;

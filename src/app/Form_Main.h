@@ -123,7 +123,6 @@ private:
 
     TMainClass& FModel;
     bool FAbortSendFiles = false;
-    int FTimeListSelectedDay = 1;
     bool FDolduruldu = false;
     bool FSesOlayiBagli = true;
 

@@ -254,12 +254,8 @@ void TPlayListSayfasi::Btn_PlayList_SilClick()
     for (int i = 0; i < adet; ++i) {
         if (!FListView_PlayList->Items(i)->isSelected())
             continue;
-        const qint64 sira = Kayit_Sirasi(i);
-        for (qint64 k = 0; k < m.PlayLists.Count(); ++k)
-            if (m.PlayLists[k]->Sira_No == sira) {
-                m.PlayLists.Delete(k);
-                break;
-            }
+        if (TVeritabani::TPlayList* p = sirasi_olan(m.PlayLists, Kayit_Sirasi(i)))
+            m.PlayLists.Delete(m.PlayLists.Find(p));
     }
     m.PlayListToList(FListView_PlayList);
     const int kalan = FListView_PlayList->Count();
@@ -303,7 +299,7 @@ void TPlayListSayfasi::MenuItem_PlayList_YurutClick()
 void TPlayListSayfasi::Btn_Send_Play_ListClick()
 {
     Btn_PlayList_KaydetClick();
-    FForm.Aktarim_Baslat(QString());
+    FForm.Aktarim_Baslat(QStringLiteral("Müzik listesi gönderiliyor..."));
     TMDeviceLib::TPlayList liste;
     TCihazIslemi islem(FForm, TCihazIslemiTuru::PlayList_Gonder);
     if (!islem.Denetle())
@@ -319,7 +315,6 @@ void TPlayListSayfasi::Btn_Send_Play_ListClick()
         w->NextDay_TimeListIndex = -1;
     }
     islem.Beklet();
-    FForm.Aktarim_Baslat(QStringLiteral("Müzik listesi gönderiliyor..."));
     const auto& s = Model().Socket;
     if (!FForm.DeviceLib().SendPlayList(s.Source, quint32(s.Port.Value),
                                         quint32(s.Device_Num.Value), QStringLiteral("PlayList.LST"),
