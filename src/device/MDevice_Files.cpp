@@ -123,6 +123,13 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
     // caller must hear of it even when later files went through.
     bool allStored = true;
     bool anyBegun = false;
+    // The result code of the first step the device did not take: later files
+    // that go through must not leave a 0 behind for the caller to read.
+    int failedCode = -1;
+    auto failed = [&] {
+        if (failedCode < 0)
+            failedCode = ResponseCmd();
+    };
     QString name;
     for (qint64 i = 0; i < FileList.Count(); ++i) {
         QFile file(FileList[i]->FileName);
@@ -133,6 +140,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
         name = kStr::Trim(Klasorsuz_Ad(FileList[i]->FileName));
         if (!Yaz(Source, Port, Device_Num, kFileBegin, Dosya_Adi_Alani_Hazirla(name),
                  CommCore_Const::Dosya_Zaman_Asimi)) {
+            failed();
             allStored = false;
             continue;
         }
@@ -159,11 +167,18 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
             call(name, true, true);
             return false;
         }
-        if (!ended)
+        if (!ended) {
+            failed();
             allStored = false;
+        }
     }
     call(name, true, false);
-    return anyBegun && allStored;
+    if (!(anyBegun && allStored)) {
+        if (failedCode >= 0)
+            Sonuc_Kodu(quint8(failedCode));
+        return false;
+    }
+    return true;
 }
 
 bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Device_Num,
@@ -178,6 +193,8 @@ bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Devic
         return false;
     const int max = int(FileList.Count());
     bool allDeleted = true;
+    int failedCode = -1; // the first refusal's code, kept past later deletions
+
     for (qint64 i = 0; i < FileList.Count(); ++i) {
         const QString name = kStr::Trim(Klasorsuz_Ad(FileList[i]->FileName));
         if (IsBusy())
@@ -189,6 +206,8 @@ bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Devic
         if (abort)
             continue;
         if (!Yaz(Source, Port, Device_Num, kDeleteFile, field, CommCore_Const::Dosya_Zaman_Asimi)) {
+            if (failedCode < 0)
+                failedCode = ResponseCmd();
             allDeleted = false;
             if (Refused)
                 Refused->append(i);
@@ -197,6 +216,8 @@ bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Devic
     bool abort = false;
     if (EventProc)
         EventProc(this, max, max, QString(), true, abort);
+    if (!allDeleted && failedCode >= 0)
+        Sonuc_Kodu(quint8(failedCode));
     return allDeleted;
 }
 

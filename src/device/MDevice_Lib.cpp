@@ -158,7 +158,10 @@ QString TMDeviceLib::LibVersion()
 
 QByteArray TMDeviceLib::Dosya_Adi_Alani_Hazirla(const QString& FileName)
 {
-    return kEncoding::ToAnsi(kStr::Sola_Yanastir(FileName, Dosya_Adi_Alani, QChar(0)));
+    // Converted first, then cut or filled in bytes: a padding counted in
+    // characters misses the field's size as soon as a character is not one
+    // byte of the code page.
+    return kEncoding::ToAnsi_Field(kStr::Trim(FileName), Dosya_Adi_Alani);
 }
 
 QString TMDeviceLib::Klasorsuz_Ad(const QString& FileName)
@@ -383,7 +386,7 @@ bool TMDeviceLib::Write_Device_Name(const QString& Source, quint32 Port, quint32
                                     const QString& Device_Name)
 {
     return Yaz(Source, Port, Device_Num, 62,
-               kEncoding::ToAnsi(kStr::Sola_Yanastir(Device_Name, 30, u' ')));
+               kEncoding::ToAnsi_Field(kStr::Trim(Device_Name), 30, ' '));
 }
 
 bool TMDeviceLib::Manufacture_Settings(const QString& Source, quint32 Port, quint32 Device_Num)

@@ -24,21 +24,59 @@ constexpr std::array<quint16, 128> kAnsiHigh = {
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0131, 0x015F, 0x00FF, // 0xF8
 };
 
+// The seven bytes the page leaves undefined stand for the C1 control of the same
+// number, as the platform conversion does, so every byte survives a round trip
+// through a text (device file names may hold them).
+bool undefinedInPage(quint32 b)
+{
+    return b >= 0x80 && b < 0x100 && kAnsiHigh[b - 0x80] == 0;
+}
+
 // Byte for a character, or -1. Below 0x80 the page is ASCII.
-int ansiByte(char16_t c)
+int ansiByte(char32_t c)
 {
     if (c < 0x80)
-        return c;
+        return int(c);
+    if (undefinedInPage(c))
+        return int(c);
     for (int i = 0; i < 128; ++i)
         if (kAnsiHigh[i] == c)
             return 0x80 + i;
     return -1;
 }
 
-// Character for a byte, or 0 for an undefined byte (NUL itself is a defined character).
+// Character for a byte; an undefined byte gives the C1 control of its number.
 char16_t ansiChar(quint8 b)
 {
+    if (b < 0x80 || undefinedInPage(b))
+        return char16_t(b);
+    return char16_t(kAnsiHigh[b - 0x80]);
+}
+
+// Character for a byte as the character table has it: 0 for an undefined byte.
+char16_t tableChar(quint8 b)
+{
     return b < 0x80 ? char16_t(b) : char16_t(kAnsiHigh[b - 0x80]);
+}
+
+// One byte per character (a surrogate pair is one character); Byte gives -1 for a
+// character the page lacks, which becomes "?" like the platform's conversion.
+template <typename ByteOf> QByteArray encodeSingleByte(const QString& Text, ByteOf Byte)
+{
+    QByteArray out;
+    out.reserve(Text.size());
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && Text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            out.append('?');
+            continue;
+        }
+        const int b = c.isSurrogate() ? -1 : Byte(c.unicode());
+        out.append(b >= 0 ? char(b) : '?');
+    }
+    return out;
 }
 
 int latin5Byte(char16_t c)
@@ -102,7 +140,7 @@ QString ConvertTo(const QString& AString, TUnicodeConvertType ConvertType)
         const quint16 v = ConvertTo(c.unicode(), ConvertType);
         if (v == 0)
             continue;
-        out.append(ConvertType == uctOEMCPToUnicode ? QChar(v) : QChar(ansiChar(quint8(v))));
+        out.append(ConvertType == uctOEMCPToUnicode ? QChar(v) : QChar(tableChar(quint8(v))));
     }
     return out;
 }
@@ -133,13 +171,17 @@ namespace kEncoding {
 
 QByteArray ToAnsi(const QString& Text)
 {
-    QByteArray out;
-    out.reserve(Text.size());
-    for (QChar c : Text) {
-        const int b = ansiByte(c.unicode());
-        if (b >= 0)
-            out.append(char(b));
-    }
+    return encodeSingleByte(Text, [](char16_t c) { return ansiByte(c); });
+}
+
+QByteArray ToAnsi_Field(const QString& Text, int Size, char Fill)
+{
+    QByteArray out = ToAnsi(Text);
+    const int size = qMax(Size, 0);
+    if (out.size() > size)
+        out.truncate(size);
+    else
+        out.append(QByteArray(size - out.size(), Fill));
     return out;
 }
 
@@ -147,12 +189,8 @@ QString FromAnsi(const char* Data, qsizetype Size)
 {
     QString out;
     out.reserve(Size);
-    for (qsizetype i = 0; i < Size; ++i) {
-        const quint8 b = quint8(Data[i]);
-        const char16_t c = ansiChar(b);
-        if (c != 0 || b == 0)
-            out.append(QChar(c));
-    }
+    for (qsizetype i = 0; i < Size; ++i)
+        out.append(QChar(ansiChar(quint8(Data[i]))));
     return out;
 }
 
@@ -193,24 +231,10 @@ QByteArray Encode(const QString& Text, TEncoding Encoding)
     switch (Encoding) {
     case TEncoding::Ansi:
         return ToAnsi(Text);
-    case TEncoding::Iso8859_9: {
-        QByteArray out;
-        out.reserve(Text.size());
-        for (QChar c : Text) {
-            const int b = latin5Byte(c.unicode());
-            if (b >= 0)
-                out.append(char(b));
-        }
-        return out;
-    }
-    case TEncoding::Latin1: {
-        QByteArray out;
-        out.reserve(Text.size());
-        for (QChar c : Text)
-            if (c.unicode() < 0x100)
-                out.append(char(c.unicode()));
-        return out;
-    }
+    case TEncoding::Iso8859_9:
+        return encodeSingleByte(Text, [](char16_t c) { return latin5Byte(c); });
+    case TEncoding::Latin1:
+        return encodeSingleByte(Text, [](char16_t c) { return c < 0x100 ? int(c) : -1; });
     case TEncoding::Utf8:
         return Text.toUtf8();
     case TEncoding::Utf16LE: {

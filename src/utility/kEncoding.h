@@ -21,7 +21,8 @@ quint16 ConvertTo(quint16 AChar, TUnicodeConvertType ConvertType);
 QChar ConvertTo(QChar AChar, TUnicodeConvertType ConvertType);
 // The page's byte for a character, 0 when it has none.
 char ConvertTo(QChar AUnicodeChar);
-// Characters that convert to 0 are dropped. The result of uctUnicodeToOEMCP is turned back
+// Characters that convert to 0 are dropped (this table conversion, unlike ToAnsi, never
+// puts a "?" in their place). The result of uctUnicodeToOEMCP is turned back
 // into text through the page, so it holds exactly the characters the page can carry.
 QString ConvertTo(const QString& AString, TUnicodeConvertType ConvertType);
 
@@ -41,9 +42,13 @@ enum class TEncoding
     Utf16LE,
 };
 
-// Windows-1254 text <-> bytes. Characters outside the page and the page's undefined bytes
-// are dropped, never replaced, so a round trip of what the page holds is exact.
+// Windows-1254 text <-> bytes, one byte per character. A character outside the page
+// becomes "?"; the seven bytes the page leaves undefined (81, 8D, 8E, 8F, 90, 9D, 9E) stand
+// for U+0081 ... U+009E, so every byte 00..FF comes back unchanged through a text.
 QByteArray ToAnsi(const QString& Text);
+// A fixed-size field: the text converted first, then cut or filled with Fill in bytes,
+// so the field is always exactly Size bytes whatever the text holds.
+QByteArray ToAnsi_Field(const QString& Text, int Size, char Fill = '\0');
 QString FromAnsi(const QByteArray& Bytes);
 QString FromAnsi(const char* Data, qsizetype Size);
 

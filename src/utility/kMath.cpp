@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -181,8 +182,15 @@ qint64 Str_Int(const QString& Sayi, qint64 Default)
     if (text.isEmpty() || text.startsWith(u'-') || text.startsWith(u'+'))
         return Default;
     bool ok = false;
-    const qint64 value = text.toLongLong(&ok, base);
-    return ok ? (negative ? -value : value) : Default;
+    const quint64 magnitude = text.toULongLong(&ok, base);
+    if (!ok)
+        return Default;
+    // The magnitude of the smallest value is one more than the largest one's,
+    // so it is read unsigned and negated in unsigned arithmetic.
+    constexpr quint64 largest = quint64(std::numeric_limits<qint64>::max());
+    if (negative)
+        return magnitude <= largest + 1 ? qint64(quint64(0) - magnitude) : Default;
+    return magnitude <= largest ? qint64(magnitude) : Default;
 }
 
 QString Str_Int(qint64 Sayi, const QString& Varsayilan)

@@ -283,6 +283,94 @@ TEST_F(Files, PlayListWithAnOverlongNameIsNotSent)
     EXPECT_TRUE(blocks().isEmpty());
 }
 
+TEST_F(Files, NamesOutsideTheCodePageTravelInExactFields)
+{
+    const QByteArray sound = CommandDevice::be(8000, 4) + CommandDevice::be(1, 4) +
+                             CommandDevice::be(1, 4) + CommandDevice::be(1, 4) + pattern(8000);
+    struct Case
+    {
+        QString name;      // on the PC
+        QByteArray onCard; // as the device keeps it
+    };
+    const Case cases[] = {
+        {QStringLiteral("zil中.snd"), "zil?.snd"},
+        {QStringLiteral("Öğle ç.snd"), "\xD6\xF0le \xE7.snd"},
+        // 128 bytes exactly once converted, one character taking two code units.
+        {QString(123, u'a') + QString::fromUtf16(u"\U0001F600") + QStringLiteral(".snd"),
+         QByteArray(123, 'a') + "?.snd"},
+        {QString(130, u'b'), QByteArray(128, 'b')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        state.card.clear();
+        device.clearLog();
+        TMDeviceLib::TFileList files;
+        files.Add()->FileName = writeFile(c.name, sound);
+        ASSERT_TRUE(lib.SendFiles(kHost, port, 1, files, {})) << int(lib.ResponseCmd());
+        ASSERT_TRUE(state.card.contains(c.onCard));
+        EXPECT_TRUE(lib.PlaySound(kHost, port, 1, c.name));
+        EXPECT_EQ(state.playing, c.onCard);
+        TMDeviceLib::TFileInfo info;
+        EXPECT_TRUE(lib.GetFileInfo(kHost, port, 1, c.name, info));
+        TMDeviceLib::TFileList doomed;
+        doomed.Add()->FileName = c.name;
+        EXPECT_TRUE(lib.DeleteFiles(kHost, port, 1, doomed, {}));
+        EXPECT_TRUE(state.card.isEmpty());
+        for (const auto& f : device.received())
+            if (f.command == 155 || f.command == 101 || f.command == 67 || f.command == 111)
+                EXPECT_EQ(f.data.size(), 128) << int(f.command);
+    }
+}
+
+TEST_F(Files, ACardNameWithAnUndefinedByteIsPlayedAndDeletedByName)
+{
+    // Bytes the code page leaves undefined come back from the listing as the
+    // same bytes.
+    const QByteArray onCard("zil\x81\x8D\x8E\x8F\x90\x9D\x9E.snd");
+    state.card.insert(onCard, {QByteArray(20, 'x'), 1, 8000});
+    TMDeviceLib::TFileList listed;
+    ASSERT_TRUE(lib.LoadFiles(kHost, port, 1, listed));
+    ASSERT_EQ(listed.Count(), 1);
+    const QString name = listed[0]->FileName;
+    EXPECT_EQ(name.size(), onCard.size());
+    EXPECT_TRUE(lib.PlaySound(kHost, port, 1, name));
+    EXPECT_EQ(state.playing, onCard);
+    EXPECT_TRUE(lib.DeleteFiles(kHost, port, 1, listed, {}));
+    EXPECT_TRUE(state.card.isEmpty());
+}
+
+TEST_F(Files, ListFileNamesOutsideTheCodePageKeepTheBlockAligned)
+{
+    TMDeviceLib::TPlayList list;
+    addEntry(list, QStringLiteral("zil中.snd"), 0, {}, 0, 1, -1);
+    addEntry(list, QString(126, u'c') + QString::fromUtf16(u"\U0001F600") + u'd', 1, {}, 0, 1, -1);
+    ASSERT_TRUE(lib.SendPlayList(kHost, port, 1, QStringLiteral("liste中.LST"), list, {}))
+        << int(lib.ResponseCmd());
+    const QByteArray stored = state.listFiles.value("liste?.LST");
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.mid(4, 128), nameField("zil?.snd"));
+    const qsizetype second = stored.size() - (stored.size() - 4) / 2;
+    EXPECT_EQ(stored.mid(second, 128), QByteArray(126, 'c') + "?d");
+}
+
+TEST_F(Files, FailedUploadOrDeletionLeavesTheCodeOfTheFailedStep)
+{
+    TMDeviceLib::TFileList files;
+    files.Add()->FileName = writeFile(QStringLiteral("first.snd"), "aaaa");
+    files.Add()->FileName = writeFile(QStringLiteral("second.snd"), "bbbb");
+    state.refuseNth(155, 1, 7); // the first file's begin is refused, the second goes through
+    EXPECT_FALSE(lib.SendFiles(kHost, port, 1, files, {}));
+    EXPECT_EQ(lib.ResponseCmd(), 7);
+    EXPECT_TRUE(state.card.contains("second.snd"));
+
+    TMDeviceLib::TFileList doomed;
+    doomed.Add()->FileName = QStringLiteral("missing.snd");
+    doomed.Add()->FileName = QStringLiteral("second.snd");
+    EXPECT_FALSE(lib.DeleteFiles(kHost, port, 1, doomed, {}));
+    EXPECT_EQ(lib.ResponseCmd(), 4);
+    EXPECT_TRUE(state.card.isEmpty());
+}
+
 TEST_F(Files, UploadListAndDeleteAgainstTheDevice)
 {
     QByteArray sound = CommandDevice::be(8000, 4) + CommandDevice::be(1, 4) +

@@ -91,6 +91,9 @@ Reply CommandDevice::handle(const Frame& f)
 {
     const QByteArray& d = f.data;
     auto need = [&](qsizetype n) { return d.size() >= n; };
+    // A name field is read as exactly 128 bytes; any other length is refused,
+    // as a device that reads its fields at fixed places would.
+    auto nameOk = [&] { return d.size() == 128; };
     switch (f.command) {
     case 50:
         if (!need(6))
@@ -142,6 +145,8 @@ Reply CommandDevice::handle(const Frame& f)
     case 65:
         return ok(QByteArray(1, char(daylightSaving)));
     case 67: {
+        if (!nameOk())
+            return fail(2);
         const auto it = card.constFind(fieldName(d));
         if (it == card.cend())
             return fail(4);
@@ -157,6 +162,8 @@ Reply CommandDevice::handle(const Frame& f)
         return ok(bytes({clock.date().day(), clock.date().month(), clock.date().year() - 2000,
                          clock.time().hour(), clock.time().minute(), clock.time().second()}));
     case 101: {
+        if (!nameOk())
+            return fail(2);
         const QByteArray n = fieldName(d);
         if (!card.contains(n))
             return fail(4);
@@ -196,6 +203,8 @@ Reply CommandDevice::handle(const Frame& f)
         return ok(out);
     }
     case 111:
+        if (!nameOk())
+            return fail(2);
         if (card.remove(fieldName(d)) == 0)
             return fail(4);
         return ok();
@@ -223,7 +232,7 @@ Reply CommandDevice::handle(const Frame& f)
     case 154:
         return ok(QByteArray(1, char(randomOn)));
     case 155:
-        if (!need(128))
+        if (!nameOk())
             return fail(2);
         m_uploadName = fieldName(d);
         m_upload.clear();

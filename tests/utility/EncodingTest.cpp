@@ -28,25 +28,31 @@ TEST(AnsiCodec, EveryByteMatchesTheReferenceBothWays)
 {
     ASSERT_TRUE(referenceCp1254('A')) << "the C library's CP1254 module is missing";
     int undefined = 0;
+    QByteArray all;
     for (int b = 0; b < 256; ++b) {
         SCOPED_TRACE(b);
+        all.append(char(b));
         const QByteArray one(1, char(b));
         const QString text = kEncoding::FromAnsi(one);
+        ASSERT_EQ(text.size(), 1);
+        // Every byte comes back, the page's undefined ones included.
+        EXPECT_EQ(kEncoding::ToAnsi(text), one);
         const auto ref = referenceCp1254(quint8(b));
         if (!ref) {
-            // Undefined in the page: dropped, never turned into a stand-in character.
-            EXPECT_TRUE(text.isEmpty());
+            // Undefined in the page: the C1 control of the same number; the
+            // character table still has no character for it.
+            EXPECT_EQ(text[0].unicode(), char16_t(b));
             EXPECT_EQ(kUnicode::ConvertTo(quint16(b), kUnicode::uctOEMCPToUnicode), 0);
+            EXPECT_EQ(kUnicode::ConvertTo(quint16(b), kUnicode::uctUnicodeToOEMCP), 0);
             ++undefined;
             continue;
         }
-        ASSERT_EQ(text.size(), 1);
         EXPECT_EQ(text[0].unicode(), *ref);
-        EXPECT_EQ(kEncoding::ToAnsi(text), one);
         EXPECT_EQ(kUnicode::ConvertTo(quint16(*ref), kUnicode::uctUnicodeToOEMCP), b);
         EXPECT_EQ(kUnicode::ConvertTo(QChar(*ref)), char(b));
     }
     EXPECT_EQ(undefined, 7); // 0x81 0x8D 0x8E 0x8F 0x90 0x9D 0x9E
+    EXPECT_EQ(kEncoding::ToAnsi(kEncoding::FromAnsi(all)), all);
 }
 
 TEST(AnsiCodec, TurkishLettersAndTheirBytes)
@@ -60,26 +66,57 @@ TEST(AnsiCodec, TurkishLettersAndTheirBytes)
 struct OutsideCase
 {
     const char16_t* text;
-    QByteArray ansi;
+    QByteArray ansi;   // the PC's conversion: "?" in place of each missing character
+    QByteArray latin1; // the same rule for Latin-1
+    const char* table; // the character table's conversion, which drops them
 };
 
-TEST(AnsiCodec, CharactersOutsideThePageAreDropped)
+TEST(AnsiCodec, CharactersOutsideThePageBecomeAQuestionMarkExceptInTheTable)
 {
     const OutsideCase cases[] = {
-        {u"a\u4E2Db", "ab"},   // CJK
-        {u"\u00D0x", "x"},     // Icelandic Eth: its byte holds Ğ here
-        {u"\u00FE\u00DD", ""}, // thorn, Y acute
-        {u"\u20AC1", "\x80"
-                     "1"},       // the euro sign is in the page
-        {u"x\U0001F600y", "xy"}, // both halves of a surrogate pair
+        {u"a\u4E2Db", "a?b", "a?b", "ab"},       // CJK
+        {u"\u00D0x", "?x", "\xD0x", "x"},        // Icelandic Eth: its byte holds Ğ here
+        {u"\u00FE\u00DD", "??", "\xFE\xDD", ""}, // thorn, Y acute
+        {u"\u20AC1",
+         "\x80"
+         "1",
+         "?1", "\u20AC1"},                             // the euro sign is in the page
+        {u"x\U0001F600y", "x?y", "x?y", "xy"},         // one character, two halves
+        {u"\u0081\u009E", "\x81\x9E", "\x81\x9E", ""}, // the page's undefined bytes
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(kEncoding::ToAnsi(text), c.ansi);
+        EXPECT_EQ(kEncoding::Encode(text, kEncoding::TEncoding::Latin1), c.latin1);
         EXPECT_EQ(kUnicode::ConvertTo(text, kUnicode::uctUnicodeToOEMCP),
-                  kEncoding::FromAnsi(c.ansi));
+                  QString::fromUtf8(c.table));
     }
+}
+
+TEST(AnsiCodec, FieldsAreExactlyTheirSizeInBytes)
+{
+    struct Case
+    {
+        const char16_t* text;
+        int size;
+        char fill;
+        QByteArray expected;
+    } cases[] = {
+        {u"zil\u4E2D.snd", 12, '\0', QByteArray("zil?.snd\0\0\0\0", 12)},
+        {u"\U0001F600\u011F", 4, ' ', QByteArray("?\xF0  ")},
+        {u"abcdef", 4, '\0', "abcd"},
+        {u"", 3, ' ', "   "},
+        {u"\u0081", 2, '\0', QByteArray("\x81\0", 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(kEncoding::ToAnsi_Field(QString::fromUtf16(c.text), c.size, c.fill), c.expected);
+    }
+    // A long name that needs two code units for a character still fills its
+    // field exactly.
+    const QString longName = QString(126, u'a') + QString::fromUtf16(u"\U0001F600") + u'b';
+    EXPECT_EQ(kEncoding::ToAnsi_Field(longName, 128).size(), 128);
 }
 
 TEST(AnsiCodec, NulIsKeptInsideBytes)

@@ -107,8 +107,8 @@ TEST_F(IniFile, EveryTypedFormRoundTrips)
         ASSERT_TRUE(TIniFileEx::Ini_Oku(path, S, k, read, extra...));
         EXPECT_EQ(read, written);
     };
-    for (qint64 v :
-         {qint64(0), qint64(-1), qint64(1234567890123), std::numeric_limits<qint64>::max()})
+    for (qint64 v : {qint64(0), qint64(-1), qint64(1234567890123),
+                     std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()})
         roundTrip(v, qint64(99), "int");
     for (double v : {0.0, -2.5, 1.0 / 3.0, 123456.789, 1e-9})
         roundTrip(v, 99.0, "float");

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <limits>
 #include <set>
 
 namespace {
@@ -35,6 +36,10 @@ TEST(kMath, IntegerTexts)
         {QStringLiteral("12a"), 5, 5},
         {QString(), 9, 9},
         {QStringLiteral("99999999999999999999"), 3, 3},
+        {QStringLiteral("-9223372036854775808"), 3, std::numeric_limits<qint64>::min()},
+        {QStringLiteral("-9223372036854775809"), 3, 3},
+        {QStringLiteral("9223372036854775808"), 3, 3},
+        {QStringLiteral("9223372036854775807"), 3, std::numeric_limits<qint64>::max()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Str_Int(c.text, c.def), c.value) << c.text.toStdString();
