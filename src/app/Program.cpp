@@ -24,6 +24,12 @@ void hata_yaz(const QString& Metin)
 
 int Programi_Calistir(const TProgramAyarlari& Ayarlar)
 {
+    // A second copy ends before it opens anything: the first copy's database is not read,
+    // not offered for a new location and not locked while it saves.
+    if (kSistem::Programin_Baska_Kopyasi_Calisiyormu(Ayarlar.Program_Adi, false, false) ==
+        kSistem::Zaten_Var)
+        return 0; // another copy runs: end silently
+
     // The model loads everything stored before anything else happens.
     std::unique_ptr<TMainClass> model;
     try {
@@ -45,10 +51,6 @@ int Programi_Calistir(const TProgramAyarlari& Ayarlar)
 
     TSifre Sifre;
     Sifre.Yukle();
-
-    if (kSistem::Programin_Baska_Kopyasi_Calisiyormu(Ayarlar.Program_Adi, false, false) ==
-        kSistem::Zaten_Var)
-        return 0; // another copy runs: end silently
 
     QCoreApplication::setApplicationName(Ayarlar.Program_Adi);
     if (!Sifre.Sifre_Sor(nullptr))

@@ -286,13 +286,18 @@ void TKGrid::TColumnsProperties::Load()
         V.MarginX = R.MarginX;
         V.MarginY = R.MarginY;
         V.ColWidth = R.ColWidth;
-        V.Alignment = kGoruntu::TTextAlignment(R.Alignment);
+        // A damaged stream may hold any number here; only the enumeration's own
+        // values are taken, anything else keeps the column's default.
+        if (R.Alignment >= kGoruntu::talLeft && R.Alignment <= kGoruntu::talBottomRight)
+            V.Alignment = kGoruntu::TTextAlignment(R.Alignment);
         V.Color = R.Color;
         V.SetFont(R.Font);
         if (I < FGrid->ColCount() && FGrid->ColWidths(I) != R.ColWidth)
             FGrid->SetColWidths(I, R.ColWidth);
         auto& C = Item->Cell();
-        C.DataType = TColumnCellDataType(R.DataType);
+        if (R.DataType >= TDataCellProperties::cdtNone &&
+            R.DataType <= TDataCellProperties::cdtComboBoxEx)
+            C.DataType = TColumnCellDataType(R.DataType);
         C.InputSize = R.InputSize;
         C.FractionSize = R.FractionSize;
         C.AutoExit = R.AutoExit;

@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
@@ -93,7 +96,9 @@ bool TVeritabani::Test_Connection(const QString& Folder)
     try {
         kDB::TConnection test;
         test.Open(kStr::Slash_Ekle(Folder) + DB_Dosya_Adi, true, Get_DB_Password());
-        return test.Connected();
+        // An empty file opens as an empty database: only one with the program's tables
+        // is the program's.
+        return test.Connected() && Tablolar_Var(test);
     } catch (const std::exception&) {
         return false;
     }
@@ -106,6 +111,28 @@ QString TVeritabani::Schema()
     if (!file.open(QIODevice::ReadOnly))
         throw kDB::EDBError(QStringLiteral("Veritabanı şeması okunamadı"));
     return QString::fromUtf8(file.readAll());
+}
+
+QStringList TVeritabani::Tablo_Adlari()
+{
+    static const QRegularExpression table(QStringLiteral(R"(CREATE\s+TABLE\s+(\w+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    auto it = table.globalMatch(Schema());
+    while (it.hasNext())
+        names << it.next().captured(1);
+    return names;
+}
+
+bool TVeritabani::Tablolar_Var(kDB::TConnection& Connection)
+{
+    const QStringList names = Tablo_Adlari();
+    if (names.isEmpty())
+        return false;
+    for (const QString& name : names)
+        if (!kDB::ExistsTable(Connection, name))
+            return false;
+    return true;
 }
 
 void TVeritabani::CreateDatabase(const QString& Folder)
@@ -193,7 +220,17 @@ void TVeritabani::inTransaction(const std::function<void()>& Work)
         }
         throw;
     }
-    FConnection->ExecDirect(QStringLiteral("COMMIT;"));
+    try {
+        FConnection->ExecDirect(QStringLiteral("COMMIT;"));
+    } catch (...) {
+        // A COMMIT that fails (another process kept its read past the wait) leaves the
+        // transaction open; without the rollback every later save would fail to begin.
+        try {
+            FConnection->ExecDirect(QStringLiteral("ROLLBACK;"));
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void TVeritabani::IP_Ver(const QString& Str_IP, int& IP_Adr_1, int& IP_Adr_2, int& IP_Adr_3,
@@ -322,23 +359,30 @@ void TVeritabani::Load_FileList(TFileLists& AFileLists, const QString& Sort_Fiel
     AFileLists.Clear();
     auto q = CreateQuery(QStringLiteral("SELECT * FROM FileList ORDER BY %1;").arg(column));
     q->Open();
+    const int cFile = q->FieldIndex(QStringLiteral("Dosya_Adi"));
+    const int cId = q->FieldIndex(QStringLiteral("Id"));
+    const int cSize = q->FieldIndex(QStringLiteral("Dosya_Uzunlugu"));
+    const int cLength = q->FieldIndex(QStringLiteral("Sarki_Uzunlugu"));
+    const int cRate = q->FieldIndex(QStringLiteral("SamplesPerSec"));
     bool skipped = false;
+    // A card holds tens of thousands of files: the duplicate check must not walk the list
+    // for every row.
+    QSet<QString> seen;
+    seen.reserve(q->RecordCount());
     for (q->First(); !q->Eof(); q->Next()) {
-        const QString name = q->FieldByName(QStringLiteral("Dosya_Adi")).AsString();
-        bool duplicate = false;
-        for (qint64 i = 0; i < AFileLists.Count() && !duplicate; ++i)
-            duplicate = AFileLists.Get_Item(i)->Dosya_Adi == name;
-        if (duplicate) {
+        const QString name = q->Field(cFile).AsString();
+        if (seen.contains(name)) {
             skipped = true;
             continue;
         }
+        seen.insert(name);
         TFileList* f = AFileLists.Add();
-        f->DB_Id = q->FieldByName(QStringLiteral("Id")).AsLargeInt();
+        f->DB_Id = q->Field(cId).AsLargeInt();
         f->Cancel = false;
         f->Dosya_Adi = name;
-        f->Dosya_Uzunlugu = q->FieldByName(QStringLiteral("Dosya_Uzunlugu")).AsLargeInt();
-        f->Sarki_Uzunlugu = q->FieldByName(QStringLiteral("Sarki_Uzunlugu")).AsDateTime();
-        f->SamplesPerSec = q->FieldByName(QStringLiteral("SamplesPerSec")).AsLongWord();
+        f->Dosya_Uzunlugu = q->Field(cSize).AsLargeInt();
+        f->Sarki_Uzunlugu = q->Field(cLength).AsDateTime();
+        f->SamplesPerSec = q->Field(cRate).AsLongWord();
     }
     kDB::DestroyDataSet(q);
     // The table keeps no duplicate names afterwards.
@@ -376,20 +420,27 @@ void TVeritabani::Load_TimeList(TTimeLists& ATimeLists)
     auto q = CreateQuery(
         QStringLiteral("SELECT * FROM TimeList ORDER BY Haftanin_Gunu, Baslama_Saati, Id;"));
     q->Open();
+    const int cDay = q->FieldIndex(QStringLiteral("Haftanin_Gunu"));
+    const int cId = q->FieldIndex(QStringLiteral("Id"));
+    const int cText = q->FieldIndex(QStringLiteral("Aciklama"));
+    const int cFile = q->FieldIndex(QStringLiteral("Dosya_Adi"));
+    const int cStart = q->FieldIndex(QStringLiteral("Baslama_Saati"));
+    const int cPlay = q->FieldIndex(QStringLiteral("Calma_Suresi"));
+    const int cLength = q->FieldIndex(QStringLiteral("Sarki_Uzunlugu"));
     for (q->First(); !q->Eof(); q->Next()) {
-        const int day = q->FieldByName(QStringLiteral("Haftanin_Gunu")).AsInteger();
+        const int day = q->Field(cDay).AsInteger();
         if (day < 1 || day > 7)
             continue;
         TTimeList& list = ATimeLists.Days(day);
         TTimeListRec* r = list.Add();
-        r->DB_Id = q->FieldByName(QStringLiteral("Id")).AsLargeInt();
+        r->DB_Id = q->Field(cId).AsLargeInt();
         r->Sira_No = int(list.Count());
-        r->Aciklama = q->FieldByName(QStringLiteral("Aciklama")).AsString();
-        r->Dosya_Adi = q->FieldByName(QStringLiteral("Dosya_Adi")).AsString();
+        r->Aciklama = q->Field(cText).AsString();
+        r->Dosya_Adi = q->Field(cFile).AsString();
         r->Haftanin_Gunu = day;
-        r->Baslama_Saati = q->FieldByName(QStringLiteral("Baslama_Saati")).AsDateTime();
-        r->Calma_Suresi = q->FieldByName(QStringLiteral("Calma_Suresi")).AsDateTime();
-        r->Sarki_Uzunlugu = q->FieldByName(QStringLiteral("Sarki_Uzunlugu")).AsDateTime();
+        r->Baslama_Saati = q->Field(cStart).AsDateTime();
+        r->Calma_Suresi = q->Field(cPlay).AsDateTime();
+        r->Sarki_Uzunlugu = q->Field(cLength).AsDateTime();
     }
 }
 
@@ -446,37 +497,50 @@ void TVeritabani::Save_TimeListScholl(const TTimeListSchool& ATimeListSchool)
 void TVeritabani::Load_TimeListPlayGroups(TTimeListPlayGroups& AGroups)
 {
     AGroups.Clear();
-    auto groups = CreateQuery(QStringLiteral(
-        "SELECT * FROM TimeListPlay WHERE Parent_Id = 0 ORDER BY Baslama_Saati, Id;"));
-    groups->Open();
-    auto songs = CreateQuery(QStringLiteral(
-        "SELECT * FROM TimeListPlay WHERE Parent_Id = :Parent_Id ORDER BY Sira_No;"));
-    for (groups->First(); !groups->Eof(); groups->Next()) {
-        TTimeListPlayGroup* g = AGroups.Add();
-        g->Silindi = false;
-        g->DB_Id = groups->FieldByName(QStringLiteral("Id")).AsLargeInt();
-        g->Sira_No = int(AGroups.Count() - 1);
-        g->Baslama_Saati = groups->FieldByName(QStringLiteral("Baslama_Saati")).AsDateTime();
-        g->Calma_Suresi = groups->FieldByName(QStringLiteral("Calma_Suresi")).AsDateTime();
-        g->FromWeekDays(groups->FieldByName(QStringLiteral("Haftanin_Gunleri")).AsInteger());
-
-        kDB::AddParam(*songs, QStringLiteral("Parent_Id"), g->DB_Id, true);
-        songs->Open();
-        for (songs->First(); !songs->Eof(); songs->Next()) {
-            TTimeListPlayRec* s = g->PlayList.Add();
-            s->Silindi = false;
-            s->DB_Id = songs->FieldByName(QStringLiteral("Id")).AsLargeInt();
-            s->Parent_Id = songs->FieldByName(QStringLiteral("Parent_Id")).AsLargeInt();
-            s->Sira_No = int(g->PlayList.Count() - 1);
-            s->Dosya_Adi = songs->FieldByName(QStringLiteral("Dosya_Adi")).AsString();
-            s->Baslama_Saati = songs->FieldByName(QStringLiteral("Baslama_Saati")).AsDateTime();
-            s->Calma_Suresi = songs->FieldByName(QStringLiteral("Calma_Suresi")).AsDateTime();
-            s->Calma_Suresi_Temp = s->Calma_Suresi;
-            s->Sarki_Uzunlugu = songs->FieldByName(QStringLiteral("Sarki_Uzunlugu")).AsDateTime();
+    // Groups and their songs come in one read instead of one query per group: first the
+    // groups by start time, then the songs by group and order.
+    auto q = CreateQuery(QStringLiteral(
+        "SELECT * FROM TimeListPlay ORDER BY Parent_Id <> 0, "
+        "CASE WHEN Parent_Id = 0 THEN Baslama_Saati END, CASE WHEN Parent_Id = 0 THEN Id END, "
+        "Parent_Id, Sira_No, Id;"));
+    q->Open();
+    const int cId = q->FieldIndex(QStringLiteral("Id"));
+    const int cParent = q->FieldIndex(QStringLiteral("Parent_Id"));
+    const int cFile = q->FieldIndex(QStringLiteral("Dosya_Adi"));
+    const int cStart = q->FieldIndex(QStringLiteral("Baslama_Saati"));
+    const int cPlay = q->FieldIndex(QStringLiteral("Calma_Suresi"));
+    const int cLength = q->FieldIndex(QStringLiteral("Sarki_Uzunlugu"));
+    const int cDays = q->FieldIndex(QStringLiteral("Haftanin_Gunleri"));
+    QHash<qint64, TTimeListPlayGroup*> byId;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const qint64 parent = q->Field(cParent).AsLargeInt();
+        if (parent == 0) {
+            TTimeListPlayGroup* g = AGroups.Add();
+            g->Silindi = false;
+            g->DB_Id = q->Field(cId).AsLargeInt();
+            g->Sira_No = int(AGroups.Count() - 1);
+            g->Baslama_Saati = q->Field(cStart).AsDateTime();
+            g->Calma_Suresi = q->Field(cPlay).AsDateTime();
+            g->FromWeekDays(q->Field(cDays).AsInteger());
+            byId.insert(g->DB_Id, g);
+            continue;
         }
-        songs->Close();
-        g->SortPlayList();
+        TTimeListPlayGroup* g = byId.value(parent);
+        if (!g)
+            continue; // a song whose group is gone is not shown
+        TTimeListPlayRec* s = g->PlayList.Add();
+        s->Silindi = false;
+        s->DB_Id = q->Field(cId).AsLargeInt();
+        s->Parent_Id = parent;
+        s->Sira_No = int(g->PlayList.Count() - 1);
+        s->Dosya_Adi = q->Field(cFile).AsString();
+        s->Baslama_Saati = q->Field(cStart).AsDateTime();
+        s->Calma_Suresi = q->Field(cPlay).AsDateTime();
+        s->Calma_Suresi_Temp = s->Calma_Suresi;
+        s->Sarki_Uzunlugu = q->Field(cLength).AsDateTime();
     }
+    for (qint64 i = 0; i < AGroups.Count(); ++i)
+        AGroups.Get_Item(i)->SortPlayList();
 }
 
 void TVeritabani::Save_TimeListPlayGroups(TTimeListPlayGroups& AGroups)
@@ -596,13 +660,18 @@ void TVeritabani::Load_PlayList(TPlayLists& APlayLists)
     APlayLists.Clear();
     auto q = CreateQuery(QStringLiteral("SELECT * FROM PlayList ORDER BY Sira_No;"));
     q->Open();
+    const int cId = q->FieldIndex(QStringLiteral("Id"));
+    const int cOrder = q->FieldIndex(QStringLiteral("Sira_No"));
+    const int cFile = q->FieldIndex(QStringLiteral("Dosya_Adi"));
+    const int cLength = q->FieldIndex(QStringLiteral("Sarki_Uzunlugu"));
+    const int cLoops = q->FieldIndex(QStringLiteral("Loop_Count"));
     for (q->First(); !q->Eof(); q->Next()) {
         TPlayList* p = APlayLists.Add();
-        p->DB_Id = q->FieldByName(QStringLiteral("Id")).AsLargeInt();
-        p->Sira_No = q->FieldByName(QStringLiteral("Sira_No")).AsInteger();
-        p->Dosya_Adi = q->FieldByName(QStringLiteral("Dosya_Adi")).AsString();
-        p->Sarki_Uzunlugu = q->FieldByName(QStringLiteral("Sarki_Uzunlugu")).AsDateTime();
-        p->Loop_Count = q->FieldByName(QStringLiteral("Loop_Count")).AsInteger();
+        p->DB_Id = q->Field(cId).AsLargeInt();
+        p->Sira_No = q->Field(cOrder).AsInteger();
+        p->Dosya_Adi = q->Field(cFile).AsString();
+        p->Sarki_Uzunlugu = q->Field(cLength).AsDateTime();
+        p->Loop_Count = q->Field(cLoops).AsInteger();
     }
 }
 

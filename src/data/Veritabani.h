@@ -79,6 +79,10 @@ public:
 
     // Tries to open the database in Folder with the key; true when it opens and reads.
     static bool Test_Connection(const QString& Folder);
+    // The tables the program keeps, as its schema names them, and whether a connection's
+    // file holds every one of them.
+    static QStringList Tablo_Adlari();
+    static bool Tablolar_Var(kDB::TConnection& Connection);
     // Makes a new database with every table and the rows of the one-row
     // tables in Folder (created 0700 when missing). Never replaces a file:
     // raises kDB::EDBError when one is there.

@@ -134,8 +134,24 @@ double TDateTime::toDouble() const
     return m_day >= 0 ? m_day + fraction : m_day - fraction;
 }
 
+std::optional<TDateTime> TDateTime::tryFromDouble(double value)
+{
+    // Checked before any conversion to an integer: NaN, an infinity or a number
+    // of days far outside the calendar has no integral value to convert to.
+    const double first = double(daysFromCivil(MinYear, 1, 1) - kEpochShift);
+    const double last = double(daysFromCivil(MaxYear, 12, 31) - kEpochShift) + 1.0;
+    if (!std::isfinite(value) || value <= first - 1.0 || value >= last)
+        return std::nullopt;
+    const TDateTime t = fromDouble(value);
+    if (!t.isInRange())
+        return std::nullopt;
+    return t;
+}
+
 TDateTime TDateTime::fromDouble(double value)
 {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+        return {};
     const double whole = std::trunc(value);
     const qint64 ms = std::llround(std::fabs(value - whole) * MSecsPerDay);
     const auto day = static_cast<qint64>(whole);

@@ -98,7 +98,11 @@ public:
     // part is the day, the fraction the time of day, and for days before 30.12.1899 the
     // fraction is subtracted (-1.25 is 29.12.1899 06:00).
     double toDouble() const;
+    // NaN, an infinity or a number too large for a day count gives the zero date.
     static TDateTime fromDouble(double value);
+    // Nothing unless the number is finite and lies within 01.01.0001 .. 31.12.9999: what a
+    // stored number that is read back must satisfy.
+    static std::optional<TDateTime> tryFromDouble(double value);
 
     constexpr auto operator<=>(const TDateTime&) const = default;
 

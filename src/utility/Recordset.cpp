@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <sqlcipher/sqlite3.h>
 
 namespace kDB {
 
@@ -91,8 +92,14 @@ TDateTime TRecordsetField::AsDateTime() const
     switch (FValue.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
-    case QMetaType::Double:
-        return TDateTime::fromDouble(FValue.toDouble());
+    case QMetaType::Double: {
+        const auto t = TDateTime::tryFromDouble(FValue.toDouble());
+        if (!t)
+            throw EDBError(
+                QStringLiteral("Geçersiz tarih ve saat değeri: %1").arg(FValue.toString()),
+                SQLITE_MISMATCH);
+        return *t;
+    }
     default:
         return DateTimeFromSQL(FValue.toString()).value_or(TDateTime());
     }

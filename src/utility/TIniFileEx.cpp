@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstring>
+#include <stdexcept>
 
 EIniError::EIniError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
 
@@ -325,7 +326,10 @@ bool TIniFileEx::Ini_Oku(const QString& Dosya, const QString& Section, const QSt
         } else {
             double d;
             std::memcpy(&d, &n, sizeof d);
-            Value = TDateTime::fromDouble(d);
+            const auto t = TDateTime::tryFromDouble(d);
+            if (!t)
+                throw std::range_error("not a date and time");
+            Value = *t;
         }
     });
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlcipher/sqlite3.h>
 
 namespace kDB {
@@ -19,11 +20,12 @@ QString engineMessage(sqlite3* db)
     throw EDBError(what + QStringLiteral(": ") + engineMessage(db), code);
 }
 
-// Every statement object is finalised on every path, also when a read throws.
-struct StmtGuard
+// A kept statement is reset on every path, also when a read throws, so that it never holds
+// a read lock (or an unfinished step) between uses.
+struct ResetGuard
 {
     sqlite3_stmt* s;
-    ~StmtGuard() { sqlite3_finalize(s); }
+    ~ResetGuard() { sqlite3_reset(s); }
 };
 
 QVariant columnValue(sqlite3_stmt* s, int i)
@@ -145,6 +147,7 @@ void TConnection::Open()
         sqlite3_close(db);
         throw EDBError(QStringLiteral("Veritabanı açılamadı: %1").arg(msg), rc);
     }
+    sqlite3_busy_timeout(db, Busy_Timeout_Ms);
     if (FUsePassword) {
         const QByteArray key = FPassword.toUtf8();
         sqlite3_key(db, key.constData(), int(key.size()));
@@ -156,10 +159,18 @@ void TConnection::Open()
     if (probe != SQLITE_OK) {
         const QString msg = engineMessage(db);
         sqlite3_close(db);
+        // Another process writing the file for longer than the wait is not a wrong key.
+        if ((probe & 0xFF) == SQLITE_BUSY || (probe & 0xFF) == SQLITE_LOCKED)
+            throw EDBError(
+                QStringLiteral("Veritabanı başka bir işlem tarafından kullanılıyor: %1").arg(msg),
+                probe);
         throw EDBError(
             QStringLiteral("Veritabanı açılamadı (şifre yanlış ya da dosya bozuk): %1").arg(msg),
             probe);
     }
+    // Sorts of large lists stay in memory instead of going through encrypted temporary
+    // files.
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY;", nullptr, nullptr, nullptr);
     FDb = db;
 }
 
@@ -205,6 +216,7 @@ void CreateDatabase(const QString& DB_Name, const QString& Password)
     int rc = sqlite3_open_v2(QFile::encodeName(DB_Name).constData(), &db, SQLITE_OPEN_READWRITE,
                              nullptr);
     if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, Busy_Timeout_Ms);
         const QByteArray key = Password.toUtf8();
         sqlite3_key(db, key.constData(), int(key.size()));
         // Writing the schema cookie puts the first encrypted page on disk.
@@ -224,12 +236,28 @@ void CreateDatabase(const QString& DB_Name, const QString& Password)
 
 TQuery::TQuery(TConnection& Connection, const QString& SQL) : FConnection(Connection), FSQL(SQL) {}
 
-TQuery::~TQuery() = default;
+TQuery::~TQuery()
+{
+    finalize();
+}
 
 void TQuery::SetSQL(const QString& SQL)
 {
     Close();
+    if (SQL != FSQL)
+        finalize();
     FSQL = SQL;
+}
+
+void TQuery::finalize()
+{
+    sqlite3_finalize(FStmt);
+    FStmt = nullptr;
+    FStmtDb = nullptr;
+    FStmtParams.clear();
+    FBoundNames.clear();
+    FBoundIndex.clear();
+    FBoundValid = false;
 }
 
 QVariant TQuery::ParamValue(const QString& Name) const
@@ -240,11 +268,19 @@ QVariant TQuery::ParamValue(const QString& Name) const
     return {};
 }
 
-sqlite3_stmt* TQuery::prepare()
+sqlite3_stmt* TQuery::statement()
 {
     sqlite3* db = FConnection.Handle();
     if (!db)
         throw EDBError(QStringLiteral("Veritabanı bağlı değil"), SQLITE_MISUSE);
+    // A connection closed while the statement was kept stays allocated until the statement
+    // is finalised, so a reopened connection never has the same handle.
+    if (FStmt && FStmtDb == db) {
+        sqlite3_reset(FStmt);
+        sqlite3_clear_bindings(FStmt);
+        return FStmt;
+    }
+    finalize();
     const QByteArray sql = FSQL.toUtf8();
     sqlite3_stmt* s = nullptr;
     const char* tail = nullptr;
@@ -260,61 +296,83 @@ sqlite3_stmt* TQuery::prepare()
         sqlite3_finalize(s);
         throw EDBError(QStringLiteral("Sorguda birden çok komut var"), SQLITE_MISUSE);
     }
+    const int count = sqlite3_bind_parameter_count(s);
+    for (int i = 1; i <= count; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(s, i);
+        FStmtParams.append(raw ? QString::fromUtf8(raw + 1) : QString());
+    }
+    FStmt = s;
+    FStmtDb = db;
     return s;
 }
 
 void TQuery::bindAll(sqlite3_stmt* Stmt)
 {
     sqlite3* db = FConnection.Handle();
-    const int count = sqlite3_bind_parameter_count(Stmt);
-    for (int i = 1; i <= count; ++i) {
-        const char* raw = sqlite3_bind_parameter_name(Stmt, i);
-        const QString name = raw ? QString::fromUtf8(raw + 1) : QString();
-        // A name used more than once in the text shares one index, so it is bound once; the
-        // first parameter of that name in the list supplies the value.
-        const TParam* found = nullptr;
+    // The names are matched to the statement's parameters once for a given list of names;
+    // a loop that binds the same names row after row reuses that match.
+    bool same = FBoundValid && FBoundNames.size() == FParams.size();
+    for (qsizetype i = 0; same && i < FParams.size(); ++i)
+        same = FBoundNames.at(i) == FParams.at(i).Name;
+    if (!same) {
+        std::vector<int> index(size_t(FParams.size()), 0);
+        for (qsizetype p = 0; p < FParams.size(); ++p) {
+            const QString& name = FParams.at(p).Name;
+            qsizetype at = -1;
+            for (qsizetype k = 0; k < FStmtParams.size() && at < 0; ++k)
+                if (FStmtParams.at(k).compare(name, Qt::CaseInsensitive) == 0)
+                    at = k;
+            if (at < 0)
+                throw EDBError(QStringLiteral("Sorguda böyle bir parametre yok: %1").arg(name),
+                               SQLITE_RANGE);
+            // A name used more than once in the text shares one index, so it is bound once;
+            // the first parameter of that name in the list supplies the value.
+            bool taken = false;
+            for (qsizetype q = 0; q < p && !taken; ++q)
+                taken = index[size_t(q)] == int(at) + 1;
+            index[size_t(p)] = taken ? 0 : int(at) + 1;
+        }
+        for (qsizetype k = 0; k < FStmtParams.size(); ++k)
+            if (std::find(index.begin(), index.end(), int(k) + 1) == index.end())
+                throw EDBError(QStringLiteral("Parametre verilmedi: %1").arg(FStmtParams.at(k)),
+                               SQLITE_RANGE);
+        FBoundIndex = std::move(index);
+        FBoundNames.clear();
         for (const TParam& p : FParams)
-            if (p.Name.compare(name, Qt::CaseInsensitive) == 0) {
-                found = &p;
-                break;
-            }
-        if (!found)
-            throw EDBError(QStringLiteral("Parametre verilmedi: %1").arg(name), SQLITE_RANGE);
-        bindValue(db, Stmt, i, found->Value, name);
+            FBoundNames.append(p.Name);
+        FBoundValid = true;
     }
-    for (const TParam& p : FParams) {
-        const QByteArray n = ":" + p.Name.toUtf8();
-        if (sqlite3_bind_parameter_index(Stmt, n.constData()) == 0)
-            throw EDBError(QStringLiteral("Sorguda böyle bir parametre yok: %1").arg(p.Name),
-                           SQLITE_RANGE);
-    }
+    for (qsizetype p = 0; p < FParams.size(); ++p)
+        if (const int i = FBoundIndex[size_t(p)]; i > 0)
+            bindValue(db, Stmt, i, FParams.at(p).Value, FParams.at(p).Name);
 }
 
 void TQuery::Open()
 {
     Close();
     sqlite3* db = FConnection.Handle();
-    StmtGuard g{prepare()};
-    bindAll(g.s);
-    const int cols = sqlite3_column_count(g.s);
+    sqlite3_stmt* s = statement();
+    ResetGuard g{s};
+    bindAll(s);
+    const int cols = sqlite3_column_count(s);
     QStringList columns;
     for (int i = 0; i < cols; ++i)
-        columns.append(QString::fromUtf8(sqlite3_column_name(g.s, i)));
-    std::vector<std::vector<QVariant>> rows;
+        columns.append(QString::fromUtf8(sqlite3_column_name(s, i)));
+    std::vector<QVariant> cells;
+    qsizetype count = 0;
     for (;;) {
-        const int rc = sqlite3_step(g.s);
+        const int rc = sqlite3_step(s);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             raise(db, QStringLiteral("Sorgu çalıştırılamadı"), rc);
-        std::vector<QVariant> row;
-        row.reserve(size_t(cols));
         for (int i = 0; i < cols; ++i)
-            row.push_back(columnValue(g.s, i));
-        rows.push_back(std::move(row));
+            cells.push_back(columnValue(s, i));
+        ++count;
     }
     FColumns = columns;
-    FRows = std::move(rows);
+    FCells = std::move(cells);
+    FRowCount = count;
     FRow = 0;
     FActive = true;
 }
@@ -323,10 +381,11 @@ int TQuery::ExecSQL()
 {
     Close();
     sqlite3* db = FConnection.Handle();
-    StmtGuard g{prepare()};
-    bindAll(g.s);
+    sqlite3_stmt* s = statement();
+    ResetGuard g{s};
+    bindAll(s);
     int rc;
-    while ((rc = sqlite3_step(g.s)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         raise(db, QStringLiteral("Komut çalıştırılamadı"), rc);
@@ -336,7 +395,8 @@ int TQuery::ExecSQL()
 void TQuery::Close()
 {
     FActive = false;
-    FRows.clear();
+    FCells.clear();
+    FRowCount = 0;
     FColumns.clear();
     FRow = 0;
 }
@@ -348,7 +408,7 @@ void TQuery::First()
 
 void TQuery::Last()
 {
-    FRow = FRows.empty() ? 0 : qsizetype(FRows.size()) - 1;
+    FRow = FRowCount == 0 ? 0 : FRowCount - 1;
 }
 
 void TQuery::Next()
@@ -366,7 +426,7 @@ void TQuery::Prior()
 void TQuery::Move(qint64 NumRecords, qint64 Start)
 {
     const qint64 target = Start + NumRecords;
-    FRow = qsizetype(qBound<qint64>(-1, target, qint64(FRows.size())));
+    FRow = qsizetype(qBound<qint64>(-1, target, qint64(FRowCount)));
 }
 
 bool TQuery::HasField(const QString& FieldName) const
@@ -374,19 +434,30 @@ bool TQuery::HasField(const QString& FieldName) const
     return FColumns.contains(FieldName, Qt::CaseInsensitive);
 }
 
+int TQuery::FieldIndex(const QString& FieldName) const
+{
+    for (qsizetype i = 0; i < FColumns.size(); ++i)
+        if (FColumns[i].compare(FieldName, Qt::CaseInsensitive) == 0)
+            return int(i);
+    throw EDBError(QStringLiteral("Alan bulunamadı: %1").arg(FieldName), SQLITE_ERROR);
+}
+
+TRecordsetField& TQuery::Field(int Index)
+{
+    if (!FActive)
+        throw EDBError(QStringLiteral("Sorgu açık değil"), SQLITE_MISUSE);
+    if (Index < 0 || Index >= FColumns.size())
+        throw EDBError(QStringLiteral("Alan bulunamadı: %1").arg(Index), SQLITE_ERROR);
+    // Without a current row (an empty one-row table) a field reads as NULL, so as 0 or empty.
+    FRSF.SetValue(Bof() || Eof() ? QVariant() : FCells[size_t(FRow * FColumns.size() + Index)]);
+    return FRSF;
+}
+
 TRecordsetField& TQuery::FieldByName(const QString& FieldName)
 {
     if (!FActive)
         throw EDBError(QStringLiteral("Sorgu açık değil"), SQLITE_MISUSE);
-    qsizetype col = -1;
-    for (qsizetype i = 0; i < FColumns.size() && col < 0; ++i)
-        if (FColumns[i].compare(FieldName, Qt::CaseInsensitive) == 0)
-            col = i;
-    if (col < 0)
-        throw EDBError(QStringLiteral("Alan bulunamadı: %1").arg(FieldName), SQLITE_ERROR);
-    // Without a current row (an empty one-row table) a field reads as NULL, so as 0 or empty.
-    FRSF.SetValue(Bof() || Eof() ? QVariant() : FRows[size_t(FRow)][size_t(col)]);
-    return FRSF;
+    return Field(FieldIndex(FieldName));
 }
 
 // --- operations ----------------------------------------------------------------------------
@@ -407,29 +478,85 @@ void AddParam(TQuery& Proc, const QString& Prm_Name, const TDateTime& Prm_Value,
 
 QString DateTimeToSQL(const TDateTime& Value)
 {
+    // Written by hand: this runs for every date of every row a save binds.
     const TDateTime::Parts p = Value.decode();
-    return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
-        .arg(p.year, 4, 10, QLatin1Char('0'))
-        .arg(p.month, 2, 10, QLatin1Char('0'))
-        .arg(p.day, 2, 10, QLatin1Char('0'))
-        .arg(p.hour, 2, 10, QLatin1Char('0'))
-        .arg(p.minute, 2, 10, QLatin1Char('0'))
-        .arg(p.second, 2, 10, QLatin1Char('0'))
-        .arg(p.msec, 3, 10, QLatin1Char('0'));
+    char16_t out[23];
+    auto put = [&out](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, p.year, 4);
+    out[4] = u'-';
+    put(5, p.month, 2);
+    out[7] = u'-';
+    put(8, p.day, 2);
+    out[10] = u' ';
+    put(11, p.hour, 2);
+    out[13] = u':';
+    put(14, p.minute, 2);
+    out[16] = u':';
+    put(17, p.second, 2);
+    out[19] = u'.';
+    put(20, p.msec, 3);
+    return QString(reinterpret_cast<const QChar*>(out), 23);
 }
 
 std::optional<TDateTime> DateTimeFromSQL(const QString& Text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?)?$)"));
-    const auto m = form.match(Text.trimmed());
-    if (!m.hasMatch())
+    // "YYYY-MM-DD", optionally followed by " HH:MM", ":SS" and ".z" to ".zzz" (a "T" may
+    // stand for the blank), blanks around it ignored. Read by hand: every date of every
+    // loaded row goes through here.
+    const QStringView t = QStringView(Text).trimmed();
+    qsizetype at = 0;
+    auto digits = [&](int count, int& value) {
+        if (at + count > t.size())
+            return false;
+        value = 0;
+        for (int i = 0; i < count; ++i) {
+            const char16_t c = t[at + i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        at += count;
+        return true;
+    };
+    auto sep = [&](char16_t c) {
+        if (at < t.size() && t[at] == QChar(c)) {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    if (!digits(4, year) || !sep(u'-') || !digits(2, month) || !sep(u'-') || !digits(2, day))
         return std::nullopt;
-    auto n = [&](int i) { return m.captured(i).isEmpty() ? 0 : m.captured(i).toInt(); };
-    int ms = n(7);
-    for (qsizetype d = m.captured(7).size(); d > 0 && d < 3; ++d)
-        ms *= 10;
-    return TDateTime::tryEncode(n(1), n(2), n(3), n(4), n(5), n(6), ms);
+    if (at < t.size()) {
+        if (!(sep(u' ') || sep(u'T')) || !digits(2, hour) || !sep(u':') || !digits(2, minute))
+            return std::nullopt;
+        if (at < t.size()) {
+            if (!sep(u':') || !digits(2, second))
+                return std::nullopt;
+            if (at < t.size()) {
+                if (!sep(u'.'))
+                    return std::nullopt;
+                int count = 0;
+                while (at < t.size() && count < 3 && t[at].unicode() >= u'0' &&
+                       t[at].unicode() <= u'9') {
+                    ms = ms * 10 + (t[at].unicode() - u'0');
+                    ++at;
+                    ++count;
+                }
+                if (count == 0)
+                    return std::nullopt;
+                for (; count < 3; ++count)
+                    ms *= 10;
+            }
+        }
+    }
+    if (at != t.size())
+        return std::nullopt;
+    return TDateTime::tryEncode(year, month, day, hour, minute, second, ms);
 }
 
 QString CheckIdentifier(const QString& Name, bool AllowOrderSuffix)

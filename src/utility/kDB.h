@@ -30,6 +30,11 @@ private:
     int FCode;
 };
 
+// How long a statement waits for a lock another connection (or process) holds before it
+// fails: a save while another copy reads, or an open during another's save, waits instead
+// of failing at once.
+inline int Busy_Timeout_Ms = 5000;
+
 // One open database file. The file must already exist: the program never creates its
 // database by accident under a mistyped path.
 class TConnection
@@ -100,9 +105,9 @@ public:
     void Close();
     bool Active() const { return FActive; }
 
-    qsizetype RecordCount() const { return qsizetype(FRows.size()); }
-    bool Bof() const { return FRow < 0 || FRows.empty(); }
-    bool Eof() const { return FRows.empty() || FRow >= qsizetype(FRows.size()); }
+    qsizetype RecordCount() const { return FRowCount; }
+    bool Bof() const { return FRow < 0 || FRowCount == 0; }
+    bool Eof() const { return FRowCount == 0 || FRow >= FRowCount; }
     void First();
     void Last();
     void Next();
@@ -114,16 +119,30 @@ public:
     // The same field object on every call; a later call overwrites the value read before.
     // An unknown name raises; with no current row the value is NULL.
     TRecordsetField& FieldByName(const QString& FieldName);
+    // The column's position for Field, looked up once before a loop over many rows; an
+    // unknown name raises.
+    int FieldIndex(const QString& FieldName) const;
+    TRecordsetField& Field(int Index);
 
 private:
-    sqlite3_stmt* prepare();
+    // The statement is prepared once and kept while the text and the connection stay the
+    // same: a save that runs it for every row binds and steps only.
+    sqlite3_stmt* statement();
+    void finalize();
     void bindAll(sqlite3_stmt* Stmt);
 
     TConnection& FConnection;
     QString FSQL;
     QList<TParam> FParams;
+    sqlite3_stmt* FStmt = nullptr;
+    sqlite3* FStmtDb = nullptr;
+    QStringList FStmtParams;      // the statement's parameter names, ':' removed
+    QStringList FBoundNames;      // FParams' names when FBoundIndex was made
+    std::vector<int> FBoundIndex; // statement index per entry of FParams, 0: not bound
+    bool FBoundValid = false;     // FBoundIndex matches FBoundNames to this statement
     QStringList FColumns;
-    std::vector<std::vector<QVariant>> FRows;
+    std::vector<QVariant> FCells; // the rows one after another, FColumns.size() cells each
+    qsizetype FRowCount = 0;
     qsizetype FRow = 0;
     bool FActive = false;
     TRecordsetField FRSF;

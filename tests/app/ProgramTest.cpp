@@ -9,7 +9,10 @@
 #include "utility/kSistem.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -133,6 +136,35 @@ TEST_F(ProgramStart, ASecondCopyEndsSilentlyBeforeTheLogin)
     EXPECT_EQ(Programi_Calistir({name}), 0);
     EXPECT_FALSE(dialogShown);
     EXPECT_TRUE(FMessages.isEmpty());
+}
+
+TEST_F(ProgramStart, ASecondCopyEndsBeforeItOpensTheDatabase)
+{
+    // With the first copy running, neither a missing nor an unreadable database is looked
+    // at: no location dialog, no error code, the file untouched.
+    WriteLogin(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
+    const QString name = UniqueProgramName();
+    ASSERT_EQ(kSistem::Programin_Baska_Kopyasi_Calisiyormu(name), 0u); // the first copy
+    int offered = 0;
+    const auto saved = TFormDBSettings::Calistir;
+    TFormDBSettings::Calistir = [&](TFormDBSettings&) {
+        ++offered;
+        return int(QDialog::Rejected);
+    };
+    EXPECT_EQ(Programi_Calistir({name}), 0);
+    EXPECT_EQ(offered, 0);
+
+    QDir().mkpath(TVeritabani::Data_Konumu());
+    QFile db(TVeritabani::Data_Konumu() + TVeritabani::DB_Dosya_Adi);
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    db.write(QByteArray(4096, 'x'));
+    db.close();
+    const QDateTime before = QFileInfo(db.fileName()).lastModified();
+    EXPECT_EQ(Programi_Calistir({name}), 0);
+    TFormDBSettings::Calistir = saved;
+    EXPECT_EQ(offered, 0);
+    EXPECT_EQ(QFileInfo(db.fileName()).lastModified(), before);
+    EXPECT_EQ(MainWindow(), nullptr);
 }
 
 TEST_F(ProgramStart, AMissingDatabaseOffersTheLocationDialogAndEnds)

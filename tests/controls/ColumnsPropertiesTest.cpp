@@ -205,6 +205,33 @@ TEST_F(ColumnsPropertiesTest, EmptyOrBrokenDataGivesDefaultColumns)
     }
 }
 
+TEST_F(ColumnsPropertiesTest, ValuesOutsideTheirEnumerationsKeepTheDefaults)
+{
+    struct Case
+    {
+        qint32 Alignment;
+        qint32 DataType;
+        kGoruntu::TTextAlignment WantAlignment;
+        DT::TColumnCellDataType WantType;
+    } Cases[] = {
+        {99, 99, kGoruntu::talLeftCenter, DT::cdtText},
+        {-1, -1, kGoruntu::talLeftCenter, DT::cdtText},
+        {kGoruntu::talBottomRight + 1, DT::cdtComboBoxEx + 1, kGoruntu::talLeftCenter, DT::cdtText},
+        {kGoruntu::talBottomRight, DT::cdtComboBoxEx, kGoruntu::talBottomRight, DT::cdtComboBoxEx},
+        {kGoruntu::talLeft, DT::cdtNone, kGoruntu::talLeft, DT::cdtNone},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Alignment);
+        TColumnRecord R = SchoolColumn0Record();
+        R.Alignment = C.Alignment;
+        R.DataType = C.DataType;
+        Grid.GridColumns().SetData({kColumnStream::ToHex(kColumnStream::Encode({R}))});
+        Grid.GridColumns().Load();
+        EXPECT_EQ(Grid.GridColumns().Items(0).Visual().Alignment, C.WantAlignment);
+        EXPECT_EQ(Grid.GridColumns().Items(0).Cell().DataType, C.WantType);
+    }
+}
+
 TEST_F(ColumnsPropertiesTest, ItemsFollowColumnCountAndCaptions)
 {
     Grid.GridCaptions().RowCaptions.SetCaptions(

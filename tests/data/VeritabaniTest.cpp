@@ -4,11 +4,16 @@
 #include "utility/TIniFileEx.h"
 #include "utility/kZaman.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -312,8 +317,132 @@ TEST_F(VeritabaniTest, SettingsFolderAndTimeServiceFlag)
     EXPECT_TRUE(FDB->Settings.Data_Konumu.endsWith(QStringLiteral("/tunestra/Data/")));
 }
 
-TEST_F(VeritabaniTest, ConnectionTestNeedsTheDatabase)
+TEST_F(VeritabaniTest, ConnectionTestNeedsTheProgramsDatabase)
 {
     EXPECT_TRUE(TVeritabani::Test_Connection(FFolder));
     EXPECT_FALSE(TVeritabani::Test_Connection(FHome.filePath(QStringLiteral("bos"))));
+    // A file that opens but is not the program's: empty, or encrypted with the key but
+    // without the tables.
+    const QString empty = FHome.filePath(QStringLiteral("bos-dosya/"));
+    QDir().mkpath(empty);
+    QFile(empty + TVeritabani::DB_Dosya_Adi).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(TVeritabani::Test_Connection(empty));
+    const QString bare = FHome.filePath(QStringLiteral("tablosuz/"));
+    QDir().mkpath(bare);
+    kDB::CreateDatabase(bare + TVeritabani::DB_Dosya_Adi, TVeritabani::Get_DB_Password());
+    EXPECT_FALSE(TVeritabani::Test_Connection(bare));
+    EXPECT_EQ(TVeritabani::Tablo_Adlari().size(), 8);
+}
+
+// ---- another process on the same file ---------------------------------------------------------
+
+namespace {
+
+// Run only as a child of the tests below: holds a read (a shared lock) or a write (an
+// exclusive lock) on the file for the given time, then lets go.
+TEST(VeritabaniChild, HoldsTheFile)
+{
+    const QString file = qEnvironmentVariable("TUNESTRA_DB_FILE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "only as a child process";
+    kDB::TConnection db;
+    db.Open(file, true, qEnvironmentVariable("TUNESTRA_DB_KEY"));
+    const bool write = qEnvironmentVariable("TUNESTRA_DB_HOLD") == QStringLiteral("write");
+    db.ExecDirect(write ? QStringLiteral("BEGIN EXCLUSIVE;")
+                        : QStringLiteral("BEGIN; SELECT count(*) FROM TimeList;"));
+    std::puts("HOLDING");
+    std::fflush(stdout);
+    QThread::msleep(qEnvironmentVariableIntValue("TUNESTRA_DB_HOLD_MS"));
+    db.ExecDirect(QStringLiteral("COMMIT;"));
+}
+
+class OtherProcess
+{
+public:
+    OtherProcess(const QString& File, const char* Hold, int Ms)
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TUNESTRA_DB_FILE"), File);
+        env.insert(QStringLiteral("TUNESTRA_DB_KEY"), TVeritabani::Get_DB_Password());
+        env.insert(QStringLiteral("TUNESTRA_DB_HOLD"), QString::fromLatin1(Hold));
+        env.insert(QStringLiteral("TUNESTRA_DB_HOLD_MS"), QString::number(Ms));
+        FChild.setProcessEnvironment(env);
+        FChild.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=VeritabaniChild.HoldsTheFile")});
+    }
+    ~OtherProcess() { FChild.waitForFinished(60000); }
+
+    // True once the other process holds its lock.
+    bool Holding()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!FOut.contains("HOLDING") && t.elapsed() < 60000) {
+            FChild.waitForReadyRead(100);
+            FOut += FChild.readAllStandardOutput();
+            if (FChild.state() == QProcess::NotRunning && !FChild.bytesAvailable())
+                break;
+        }
+        return FOut.contains("HOLDING");
+    }
+    bool Finish() { return FChild.waitForFinished(60000) && FChild.exitCode() == 0; }
+
+private:
+    QProcess FChild;
+    QByteArray FOut;
+};
+
+void fillWeek(TVeritabani::TTimeLists& week, int rows)
+{
+    for (int i = 0; i < rows; ++i) {
+        auto* r = week.Days(i % 7 + 1).Add();
+        r->Haftanin_Gunu = i % 7 + 1;
+        r->Aciklama = QStringLiteral("Zil %1").arg(i);
+        r->Baslama_Saati = hms(8, i % 60, 0);
+    }
+}
+
+} // namespace
+
+TEST_F(VeritabaniTest, ASaveWaitsWhileAnotherProcessReadsAndSavesAgainAfterIt)
+{
+    TVeritabani::TTimeLists week;
+    fillWeek(week, 20);
+    OtherProcess other(FDB->DB_File(), "read", 1500);
+    ASSERT_TRUE(other.Holding());
+    EXPECT_NO_THROW(FDB->Save_TimeList(week));
+    EXPECT_TRUE(other.Finish());
+    fillWeek(week, 5);
+    EXPECT_NO_THROW(FDB->Save_TimeList(week));
+    EXPECT_EQ(count(QStringLiteral("TimeList")), 25);
+}
+
+TEST_F(VeritabaniTest, AnOpenDuringAnotherProcesssSaveWaitsInsteadOfBlamingTheKey)
+{
+    OtherProcess other(FDB->DB_File(), "write", 1500);
+    ASSERT_TRUE(other.Holding());
+    TVeritabani second;
+    EXPECT_NO_THROW(second.Open());
+    EXPECT_TRUE(other.Finish());
+}
+
+TEST_F(VeritabaniTest, AFailedCommitIsRolledBackAndTheNextSaveWorks)
+{
+    // A reader that stays longer than the wait makes the COMMIT itself fail.
+    const int saved = kDB::Busy_Timeout_Ms;
+    kDB::Busy_Timeout_Ms = 200;
+    TVeritabani db;
+    db.Open();
+    kDB::Busy_Timeout_Ms = saved;
+    TVeritabani::TTimeLists week;
+    fillWeek(week, 10);
+    {
+        OtherProcess other(db.DB_File(), "read", 2500);
+        ASSERT_TRUE(other.Holding());
+        EXPECT_THROW(db.Save_TimeList(week), kDB::EDBError);
+        EXPECT_TRUE(other.Finish());
+    }
+    fillWeek(week, 3);
+    EXPECT_NO_THROW(db.Save_TimeList(week));
+    EXPECT_EQ(count(QStringLiteral("TimeList")), 13);
 }

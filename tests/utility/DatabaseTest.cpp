@@ -296,6 +296,63 @@ TEST_F(Database, TypedReadsByNameWithNullAsZero)
     EXPECT_THROW(f("NoSuchColumn"), kDB::EDBError);
 }
 
+TEST_F(Database, StoredDateNumbersOutsideTheCalendarAreAReadError)
+{
+    // The engine keeps an overflowing literal as an infinity; NaN cannot be stored.
+    struct Case
+    {
+        const char* literal;
+        bool readable;
+    } cases[] = {
+        {"9e999", false},   {"-9e999", false},  {"1e300", false},
+        {"3000000", false}, {"-700000", false}, {"45356.5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.literal);
+        db.ExecDirect(QStringLiteral("DELETE FROM Songs; INSERT INTO Songs (Length) VALUES (%1);")
+                          .arg(QString::fromLatin1(c.literal)));
+        auto q = kDB::CreateQuery(db, QStringLiteral("SELECT Length FROM Songs;"), true);
+        if (c.readable)
+            EXPECT_EQ(q->FieldByName(QStringLiteral("Length")).AsDateTime(),
+                      TDateTime::encode(2024, 3, 5, 12));
+        else
+            EXPECT_THROW(q->FieldByName(QStringLiteral("Length")).AsDateTime(), kDB::EDBError);
+    }
+}
+
+TEST_F(Database, AKeptStatementBindsAfreshAndHoldsNoLockBetweenUses)
+{
+    insertSong(QStringLiteral("a"), 1);
+    insertSong(QStringLiteral("b"), 2);
+    kDB::TQuery select(db, QStringLiteral("SELECT Name FROM Songs WHERE Size = :Size;"));
+    kDB::TConnection other;
+    other.Open(path, true, kKey);
+    for (int size : {1, 2, 3, 1}) {
+        SCOPED_TRACE(size);
+        kDB::AddParam(select, QStringLiteral("Size"), size, true);
+        select.Open();
+        EXPECT_EQ(select.RecordCount(), size <= 2 ? 1 : 0);
+        if (size <= 2)
+            EXPECT_EQ(select.FieldByName(QStringLiteral("Name")).AsString(),
+                      size == 1 ? QStringLiteral("a") : QStringLiteral("b"));
+        // Another connection can take the file for writing between uses.
+        EXPECT_NO_THROW(other.ExecDirect(QStringLiteral("BEGIN EXCLUSIVE; COMMIT;")));
+    }
+    // Other names on the same statement are matched anew.
+    kDB::AddParam(select, QStringLiteral("size"), 2, true);
+    select.Open();
+    EXPECT_EQ(select.RecordCount(), 1);
+    kDB::AddParam(select, QStringLiteral("Name"), 2, true);
+    EXPECT_THROW(select.Open(), kDB::EDBError);
+    select.Params().clear();
+    EXPECT_THROW(select.Open(), kDB::EDBError);
+    // A new text is a new statement.
+    select.SetSQL(QStringLiteral("SELECT count(*) AS n FROM Songs;"));
+    select.Open();
+    EXPECT_EQ(select.Field(select.FieldIndex(QStringLiteral("N"))).AsInteger(), 2);
+    EXPECT_THROW(select.FieldIndex(QStringLiteral("Name")), kDB::EDBError);
+}
+
 TEST_F(Database, RecordsetMovesBothWays)
 {
     for (int i = 1; i <= 3; ++i)
@@ -365,6 +422,14 @@ TEST_F(Database, DateTimesRoundTripAndSortInTimeOrder)
         {QVariant(QStringLiteral("2001-02-03")), TDateTime::encode(2001, 2, 3)},
         {QVariant(QStringLiteral("2001-02-03 04:05:06.5")),
          TDateTime::encode(2001, 2, 3, 4, 5, 6, 500)},
+        {QVariant(QStringLiteral(" 2001-02-03T04:05:06.123 ")),
+         TDateTime::encode(2001, 2, 3, 4, 5, 6, 123)},
+        {QVariant(QStringLiteral("2001-02-03 04:05:06")), TDateTime::encode(2001, 2, 3, 4, 5, 6)},
+        {QVariant(QStringLiteral("2001-02-03 04:05:06.")), TDateTime()},
+        {QVariant(QStringLiteral("2001-02-03 04:05:")), TDateTime()},
+        {QVariant(QStringLiteral("2001-02-03 04:05:06.1234")), TDateTime()},
+        {QVariant(QStringLiteral("2001-2-03")), TDateTime()},
+        {QVariant(QStringLiteral("2001-02-03 4:05")), TDateTime()},
         {QVariant(QStringLiteral("2001-02-30")), TDateTime()},
         {QVariant(QStringLiteral("yarın")), TDateTime()},
         {QVariant(), TDateTime()},

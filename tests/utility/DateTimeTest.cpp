@@ -1,7 +1,9 @@
 #include "utility/DateTime.h"
 
 #include <QDate>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -93,6 +95,30 @@ TEST(TDateTime, FractionalDayFormMatchesTheStoredConvention)
     // A fraction within half a millisecond of midnight belongs to the next day.
     EXPECT_EQ(TDateTime::fromDouble(1.9999999999), TDateTime::fromDayAndMSecs(2, 0));
     EXPECT_EQ(TDateTime::fromDouble(-1.9999999999), TDateTime::fromDayAndMSecs(-2, 0));
+}
+
+TEST(TDateTime, OnlyFiniteNumbersWithinTheCalendarAreDates)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double value;
+        bool valid;
+    } cases[] = {
+        {nan, false},       {inf, false},         {-inf, false},       {1e300, false},
+        {-1e300, false},    {2'958'466.0, false}, {-693'594.0, false}, {2'958'465.5, true},
+        {-693'593.5, true}, {0.0, true},          {45'356.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto t = TDateTime::tryFromDouble(c.value);
+        EXPECT_EQ(t.has_value(), c.valid);
+        if (t)
+            EXPECT_EQ(*t, TDateTime::fromDouble(c.value));
+        else
+            EXPECT_TRUE(TDateTime::fromDouble(std::isfinite(c.value) ? 0.0 : c.value).isZero());
+    }
 }
 
 TEST(TDateTime, OrdersChronologicallyAlsoBefore1900)

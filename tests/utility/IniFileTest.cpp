@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +127,32 @@ TEST_F(IniFile, EveryTypedFormRoundTrips)
         if (v.year() >= 1000)
             roundTrip(v, TDateTime::encode(2000, 1, 1), "numeric-time", true);
         roundTrip(v, TDateTime::encode(2000, 1, 1), "binary-time", false);
+    }
+}
+
+TEST_F(IniFile, AStoredDateNumberOutsideTheCalendarIsAReadError)
+{
+    const QString S = QStringLiteral("T");
+    struct Case
+    {
+        double value;
+        bool readable;
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), false},
+        {std::numeric_limits<double>::infinity(), false},
+        {-std::numeric_limits<double>::infinity(), false},
+        {1e300, false},
+        {45'356.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        qint64 bits;
+        std::memcpy(&bits, &c.value, sizeof bits);
+        ASSERT_TRUE(TIniFileEx::Ini_Yaz(path, S, QStringLiteral("d"), bits));
+        TDateTime read = TDateTime::encode(2000, 1, 1);
+        EXPECT_EQ(TIniFileEx::Ini_Oku(path, S, QStringLiteral("d"), read, false), c.readable);
+        if (c.readable)
+            EXPECT_EQ(read, TDateTime::encode(2024, 3, 5, 12));
     }
 }
 

@@ -296,8 +296,9 @@ TEST(KvnMemoryStream, Utf8RunsAreRewrittenInAnsi)
 {
     TKvnMemoryStream s(QStringLiteral("Işık: çay €").toUtf8() + QByteArray("\xFF!"));
     s.UTF8ToAnsi();
-    // The euro sign is in the page (80); a broken sequence has no ANSI form.
-    EXPECT_EQ(s.data(), kBytes::FromString(QStringLiteral("Işık: çay €")) + "!");
+    // The euro sign is in the page (80); a broken sequence has no ANSI form and becomes "?"
+    // like any other character the page lacks.
+    EXPECT_EQ(s.data(), kBytes::FromString(QStringLiteral("Işık: çay €")) + "?!");
 }
 
 TEST(KvnFileStream, TextHelpersWorkOnFiles)
