@@ -198,12 +198,17 @@ int main(int argc, char** argv)
         save = std::min(save, best([&] { db.Save_TimeList(week); }));
         loadTime = best([&] { db.Load_TimeList(week); });
 
+        // Each load fills a new list, as the start-up does.
+        auto loadFiles = [&db] {
+            TVeritabani::TFileLists loaded;
+            db.Load_FileList(loaded, QStringLiteral("Dosya_Adi"));
+        };
         fillFiles(files, 10000);
         db.Save_FileList(files);
-        load10k = best([&] { db.Load_FileList(files, QStringLiteral("Dosya_Adi")); });
+        load10k = best(loadFiles);
         fillFiles(files, 40000);
         db.Save_FileList(files);
-        load40k = best([&] { db.Load_FileList(files, QStringLiteral("Dosya_Adi")); });
+        load40k = best(loadFiles);
 
         saveGroups = best([&] {
             for (qint64 g = 0; g < groups.Count(); ++g) {
