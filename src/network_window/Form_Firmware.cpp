@@ -251,7 +251,8 @@ void TFormFirmware::Set_Form_Size(bool BigEqual_Control)
     FImage_Mesaj->hide();
     FLabel_Mesaj->clear();
     FLabel_Mesaj->hide();
-    FLabel_Gecen_Sure->setText(Metin("Cihaz ile bağlantı kuruluyor...", "Connecting to the device..."));
+    FLabel_Gecen_Sure->setText(
+        Metin("Cihaz ile bağlantı kuruluyor...", "Connecting to the device..."));
     FGosterge->setRange(0, 0); // a moving bar until the first percent arrives
     FGosterge->setValue(0);
     FPanel_Process->show();
@@ -289,8 +290,8 @@ bool TFormFirmware::Boot_Mesaji(const QByteArray& Data)
 {
     QString error;
     if (!BootMessages::Send(FBound_IP, FLocalPort, FRemotePort, Data, &error, Broadcast_Address)) {
-        Dlg_ShowMessage(-1, Metin("Mesaj gönderilemedi: ", "The message could not be sent: ") +
-                                error);
+        Dlg_ShowMessage(-1,
+                        Metin("Mesaj gönderilemedi: ", "The message could not be sent: ") + error);
         return false;
     }
     return true;
@@ -314,7 +315,9 @@ void TFormFirmware::Btn_StartClick()
         Islem_Oncesi();
     FLabel_Device_Info->hide();
     if (!QFileInfo(FEdit_Bin_File->text()).isFile()) {
-        Dlg_ShowMessage(-2, Metin("Lütfen, geçerli bir dosya seçin!", "Please select a valid file!"));
+        Dlg_ShowMessage(-2,
+                        Metin("Lütfen, geçerli bir dosya seçin!", "Please select a valid file!"));
+        emit Guncelleme_Bitti(false);
         return;
     }
     FBoot.reset();
@@ -333,9 +336,9 @@ void TFormFirmware::Btn_StartClick()
                                     FConnection->Error_String());
             return;
         }
-        FBoot = std::make_unique<TBootloder>(FConnection.get(), FEdit_IP->text().trimmed(),
-                                             FEdit_Bin_File->text(), nullptr, FRemotePort,
-                                             FLocalPort);
+        FBoot =
+            std::make_unique<TBootloder>(FConnection.get(), FEdit_IP->text().trimmed(),
+                                         FEdit_Bin_File->text(), nullptr, FRemotePort, FLocalPort);
         FBoot->Command_Wait_Ms = Command_Wait_Ms;
         FBoot->Command_Tries = Command_Tries;
         if (FEnglish) {
@@ -352,7 +355,8 @@ void TFormFirmware::Btn_StartClick()
         FStartTime.start();
         FKalanOku = false;
         FTimer_Kalan_Oku->start();
-        FMAMValue = FCombo_MAM_Set->currentIndex() >= 1 ? FCombo_MAM_Set->currentText().toInt() : -1;
+        FMAMValue =
+            FCombo_MAM_Set->currentIndex() >= 1 ? FCombo_MAM_Set->currentText().toInt() : -1;
         ok = FBoot->Start([this](const CommonClass::TBootDeviceInfo& I) { OnBootDeviceInfo(I); },
                           [this](double Percent, quint8 Status, const CommonClass::TIAPData&,
                                  bool& Stop) { OnBootloaderProgress(Percent, Status, Stop); },
@@ -403,14 +407,14 @@ void TFormFirmware::OnBootloaderProgress(double Percent, quint8 Status, bool& St
         break;
     }
     const qint64 elapsed = FStartTime.isValid() ? FStartTime.elapsed() : 0;
-    const qint64 total = Percent > 0 ? qint64(std::llround(double(elapsed) * (100.0 / Percent))) : 0;
+    const qint64 total =
+        Percent > 0 ? qint64(std::llround(double(elapsed) * (100.0 / Percent))) : 0;
     const qint64 remaining = total - elapsed;
     if (FKalanOku) {
         FKalanOku = false;
-        FLabel_Gecen_Sure->setText(Metin("Kalan Süre: ", "Remaining Time: ") +
-                                   Saat_Metni(remaining) +
-                                   Metin("          Geçen Süre: ", "          Elapsed Time: ") +
-                                   Saat_Metni(elapsed));
+        FLabel_Gecen_Sure->setText(
+            Metin("Kalan Süre: ", "Remaining Time: ") + Saat_Metni(remaining) +
+            Metin("          Geçen Süre: ", "          Elapsed Time: ") + Saat_Metni(elapsed));
     }
 }
 
@@ -439,10 +443,10 @@ void TFormFirmware::Btn_GetInfoClick()
     FBoot = std::make_unique<TBootloder>(FConnection.get(), FEdit_IP->text().trimmed(),
                                          FEdit_Bin_File->text(), nullptr, FRemotePort, FLocalPort);
     CommonClass::TBootDeviceInfo info;
-    if (!FBoot->GetDeviceInfo([this](const CommonClass::TBootDeviceInfo& I) { OnBootDeviceInfo(I); },
-                              info))
-        Dlg_ShowMessage(4000, Metin("Cihaz ile bağlantı kurulamadı!",
-                                    "Connection to the device failed!"));
+    if (!FBoot->GetDeviceInfo(
+            [this](const CommonClass::TBootDeviceInfo& I) { OnBootDeviceInfo(I); }, info))
+        Dlg_ShowMessage(
+            4000, Metin("Cihaz ile bağlantı kurulamadı!", "Connection to the device failed!"));
 }
 
 void TFormFirmware::Btn_SetIPClick()

@@ -3,8 +3,8 @@
 #include "network_tool/Bootloader.h"
 
 #include <QElapsedTimer>
-#include <functional>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QComboBox;

@@ -32,8 +32,7 @@ QString Ayar_Dosyasi()
 } // namespace
 
 TNetworkAraci::TNetworkAraci(QWidget* AParent, const TNetworkSettings& Settings)
-    : QObject(AParent),
-      FForm(std::make_unique<TFormNetworkMain>(AParent, Settings)),
+    : QObject(AParent), FForm(std::make_unique<TFormNetworkMain>(AParent, Settings)),
       FFirmware(std::make_unique<TFormFirmware>())
 {
     FFirmware->Islem_Oncesi = [this] {

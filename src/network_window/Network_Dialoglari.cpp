@@ -56,7 +56,8 @@ TFormNetworkHakkinda::TFormNetworkHakkinda(QWidget* AParent) : QDialog(AParent)
     f.setBold(true);
     baslik->setFont(f);
     v->addWidget(baslik);
-    v->addWidget(new QLabel(QStringLiteral("Linkora   (Version 10.9.4, Derleme 230921, 64-bit Yayını)")));
+    v->addWidget(
+        new QLabel(QStringLiteral("Linkora   (Version 10.9.4, Derleme 230921, 64-bit Yayını)")));
     v->addWidget(new QLabel(QStringLiteral("Tüm hakları saklıdır.")));
     v->addWidget(new QLabel(QStringLiteral("Bu program telif hakkı yasalarıyla korunmaktadır.")));
     Label_Sistem_Adi = new QLabel;
@@ -117,8 +118,7 @@ bool TFormNetworkHakkinda::eventFilter(QObject* O, QEvent* E)
 // Script path and parameters
 // ---------------------------------------------------------------------------
 
-TFormNetworkParametreIslemleri::TFormNetworkParametreIslemleri(QWidget* AParent)
-    : QDialog(AParent)
+TFormNetworkParametreIslemleri::TFormNetworkParametreIslemleri(QWidget* AParent) : QDialog(AParent)
 {
     setObjectName(QStringLiteral("FormNetworkParametreIslemleri"));
     setWindowTitle(QStringLiteral("Dosya Yolu"));
