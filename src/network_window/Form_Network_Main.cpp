@@ -311,6 +311,7 @@ void TFormNetworkMain::Olustur()
     FPageControl1->setObjectName(QStringLiteral("PageControl1"));
     FPages = new TNetworkPages(FPageControl1);
     FPages->OnChange = [this](QObject* S) { Edit_Change(S); };
+    FPages->OnNoDevice = [this] { Mesaj_Goster(QStringLiteral("Lütfen, bir cihaz seçiniz."), 0); };
     FPages->Edit_Cihaz_Adi->setMaxLength(16);
     FPing1 = new TPingPage(TPingPage::TTur::Gizli);
     FPing1->setObjectName(QStringLiteral("TabSheet_Test"));
@@ -471,6 +472,10 @@ void TFormNetworkMain::showEvent(QShowEvent* E)
 {
     QDialog::showEvent(E);
     emit Gosteriliyor();
+    FPages->Check_TCP_Client_Kapat->setToolTip(
+        QStringLiteral("   Sunucuya sürekli olarak bağlı kalınmasını engellemek için kullanılır.   "
+                       "\n   Seri kanaldan veri gelince sunucuya bağlanıp verileri yollar.   "
+                       "\n   Yollama işleminden sonra bağlantıyı kapatır.   "));
     FBtn_Ara_Adaptor->setFocus();
     FTimer_Show->start();
 }
