@@ -177,7 +177,8 @@ protected:
     bool Update(const QString& File, QProgressBar** Bar = nullptr, int* Highest = nullptr)
     {
         TFormFirmware& fw = Arac->Firmware();
-        Type_Into(fw.Panel_Form()->findChild<QLineEdit*>(QStringLiteral("Edit_IP")), QStringLiteral("127.0.0.1"));
+        Type_Into(fw.Panel_Form()->findChild<QLineEdit*>(QStringLiteral("Edit_IP")),
+                  QStringLiteral("127.0.0.1"));
         Type_Into(fw.Panel_Form()->findChild<QLineEdit*>(QStringLiteral("Edit_Bin_File")), File);
         auto* bar = fw.Panel_Form()->findChild<QProgressBar*>(QStringLiteral("Gosterge"));
         if (Bar)
@@ -195,12 +196,18 @@ protected:
 
     QString Message_Line() const
     {
-        return Arac->Firmware().Panel_Form()->findChild<QLabel*>(QStringLiteral("Label_Mesaj"))->text();
+        return Arac->Firmware()
+            .Panel_Form()
+            ->findChild<QLabel*>(QStringLiteral("Label_Mesaj"))
+            ->text();
     }
 
     bool Main_Panel_Enabled() const
     {
-        return Arac->Firmware().Panel_Form()->findChild<QWidget*>(QStringLiteral("Panel_Main"))->isEnabled();
+        return Arac->Firmware()
+            .Panel_Form()
+            ->findChild<QWidget*>(QStringLiteral("Panel_Main"))
+            ->isEnabled();
     }
 
     QString Write_File(const QByteArray& Data)
@@ -236,8 +243,10 @@ TEST_F(Tool, FirmwareUpdateWritesTheImageAndReachesAHundredPercent)
     EXPECT_EQ(highest, 100);
     EXPECT_EQ(Message_Line(), QStringLiteral("Yükleme işlemi başarıyla tamamlandı."));
     EXPECT_TRUE(Main_Panel_Enabled());
-    EXPECT_FALSE(
-        Arac->Firmware().Panel_Form()->findChild<QWidget*>(QStringLiteral("Panel_Process"))->isVisible());
+    EXPECT_FALSE(Arac->Firmware()
+                     .Panel_Form()
+                     ->findChild<QWidget*>(QStringLiteral("Panel_Process"))
+                     ->isVisible());
     EXPECT_TRUE(Device->Log.contains(QStringLiteral("Boot 7f000001")));
 }
 
@@ -251,8 +260,9 @@ TEST_F(Tool, FirmwareUpdateCancelledHalfWayEndsWithTheCancelMessage)
         if (V >= 20 && !clicked) {
             clicked = true;
             QTimer::singleShot(0, [&fw] {
-                QTest::mouseClick(fw.Panel_Form()->findChild<QPushButton*>(QStringLiteral("Btn_Stop")),
-                                  Qt::LeftButton);
+                QTest::mouseClick(
+                    fw.Panel_Form()->findChild<QPushButton*>(QStringLiteral("Btn_Stop")),
+                    Qt::LeftButton);
             });
         }
     });
@@ -313,10 +323,12 @@ TEST_F(Tool, AMissingFileIsReportedBeforeAnythingIsSent)
 TEST_F(Tool, TheEnglishSwitchChangesTheCaptions)
 {
     Arac->Firmware().Set_Lang(true);
-    EXPECT_EQ(Arac->Firmware().Panel_Form()->findChild<QPushButton*>(QStringLiteral("Btn_Start"))->text(),
-              QStringLiteral("Send To Device"));
-    EXPECT_EQ(Arac->Firmware().Panel_Form()->findChild<QPushButton*>(QStringLiteral("Btn_Stop"))->text(),
-              QStringLiteral("Cancel"));
+    EXPECT_EQ(
+        Arac->Firmware().Panel_Form()->findChild<QPushButton*>(QStringLiteral("Btn_Start"))->text(),
+        QStringLiteral("Send To Device"));
+    EXPECT_EQ(
+        Arac->Firmware().Panel_Form()->findChild<QPushButton*>(QStringLiteral("Btn_Stop"))->text(),
+        QStringLiteral("Cancel"));
 }
 
 TEST_F(Tool, TheFirmwarePageDocksAgainAtEveryShowing)
