@@ -75,6 +75,7 @@ bool TMyTCPClient::Connect(const QString& Remote_Host, int Remote_Port, int Time
     QString host = Remote_Host;
     host.remove(QLatin1Char(' '));
     FConnected = FTCP->state() == QAbstractSocket::ConnectedState;
+    FYeni_Baglanti = false;
     if (FConnected && host == FHost && Remote_Port == FPort) {
         Set_Timer(true);
         return true;
@@ -88,6 +89,7 @@ bool TMyTCPClient::Connect(const QString& Remote_Host, int Remote_Port, int Time
         Baglanti_Hazirla();
         return false;
     }
+    FYeni_Baglanti = true;
     Set_Timer(true);
     return true;
 }
@@ -143,7 +145,9 @@ bool TMyTCPClient::Connected()
 
 bool TMyTCPClient::GetReadInputBuffer()
 {
-    if (FTCP && Connected() && FTCP->bytesAvailable() > 0) {
+    // Bytes that came before a close are still the device's: a reply
+    // followed at once by the close must not be lost.
+    if (FTCP && FTCP->bytesAvailable() > 0) {
         const QByteArray chunk = FTCP->readAll();
         Buffer += chunk;
         All_Buffer += chunk;
