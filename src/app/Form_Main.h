@@ -22,6 +22,7 @@ class TKvnGifImage;
 class TMainClass;
 class TDosyaSayfasi;
 class TPlayListSayfasi;
+class TTimeListSayfasi;
 
 // The program's main window: the frame around the operator's pages, the
 // panels of direct device commands, the announcement bar, the sound-level
@@ -80,6 +81,7 @@ public:
     QPushButton* Btn_Abort_Send_Files() const { return FBtn_Abort_Send_Files; }
     TPlayListSayfasi* PlayList_Sayfasi() const { return FPlayList_Sayfasi; }
     TDosyaSayfasi* Dosya_Sayfasi() const { return FDosya_Sayfasi; }
+    TTimeListSayfasi* TimeList_Sayfasi() const { return FTimeList_Sayfasi; }
     // True once the one-time fill after the first show has run.
     bool Dolduruldu() const { return FDolduruldu; }
 
@@ -136,6 +138,7 @@ private:
     QTabWidget* FPageControl1 = nullptr;
     TPlayListSayfasi* FPlayList_Sayfasi = nullptr;
     TDosyaSayfasi* FDosya_Sayfasi = nullptr;
+    TTimeListSayfasi* FTimeList_Sayfasi = nullptr;
 
     QWidget* FPanel_Progress = nullptr;
     QProgressBar* FProgress = nullptr;
