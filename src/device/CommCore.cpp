@@ -429,12 +429,12 @@ void TAHaberlesme::Hatti_Sustur()
     bekleyen.Wake_On(FComPort, &TComPort::OnRxChar);
     TLinkClock* saat = bekleyen.Clock();
     const qint64 en_gec = saat->Now_MSec() + CommCore_Const::Hat_Susma_Siniri;
-    qint64 sessiz = saat->Now_MSec() + CommCore_Const::Hat_Sessizligi;
+    qint64 sessiz = saat->Now_MSec() + Hat_Sessizligi_MSec;
     for (;;) {
         const int n = FComPort->InputCount();
         if (n > 0) {
             FComPort->Read(n);
-            sessiz = saat->Now_MSec() + CommCore_Const::Hat_Sessizligi;
+            sessiz = saat->Now_MSec() + Hat_Sessizligi_MSec;
         }
         const qint64 simdi = saat->Now_MSec();
         if (simdi >= qMin(sessiz, en_gec))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/CPort.h"
+#include "device/CommCore_Const.h"
 #include "utility/Timing.h"
 
 #include <QByteArray>
@@ -99,6 +100,10 @@ public:
     TComPort* ComPort() const { return FComPort; }
     TMyTCPClient* Network() const { return FNetwork; }
     TLinkClock* Clock() const;
+
+    // How long a serial line must stay quiet after a wait that ended without
+    // its reply before the next request goes out (ms).
+    int Hat_Sessizligi_MSec = CommCore_Const::Hat_Sessizligi;
 
     TDurBayragi Dur{this};
     std::atomic<bool> Dongu_Icinde{false};
