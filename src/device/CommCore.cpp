@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QtEndian>
+#include <cstring>
 
 namespace {
 
@@ -101,15 +102,19 @@ void TAHaberlesme::TAkis::Kalan_Veri_Ayarla(TKvnMemoryStream& Akis, int Silinece
 
 QByteArray TAHaberlesme::Paket_Hazirla(quint32 Device_Num, quint8 Komut, const QByteArray& Veri)
 {
-    QByteArray paket;
-    paket.reserve(Veri.size() + CommCore_Const::Bos_Paket_Boyutu);
-    paket += kBytes::Sayisal_Veri(CommCore_Const::Baslangic_Kodu, 2);
-    paket += kBytes::Sayisal_Veri(Veri.size() + CommCore_Const::Bos_Paket_Boyutu, 4);
-    paket += kBytes::Sayisal_Veri(CommCore_Const::Rezerve, 2);
-    paket += kBytes::Sayisal_Veri(Device_Num & 0xFFFF, 2);
-    paket += char(Komut);
-    paket += Veri;
-    paket += char(Checksum_Hesapla(paket, int(paket.size())));
+    // Written in place: this runs for every request, and the round trip of a
+    // short command is counted in microseconds.
+    const qsizetype n = Veri.size() + CommCore_Const::Bos_Paket_Boyutu;
+    QByteArray paket(n, Qt::Uninitialized);
+    auto* p = reinterpret_cast<uchar*>(paket.data());
+    qToBigEndian<quint16>(CommCore_Const::Baslangic_Kodu, p);
+    qToBigEndian<quint32>(quint32(n), p + 2);
+    qToBigEndian<quint16>(CommCore_Const::Rezerve, p + 6);
+    qToBigEndian<quint16>(quint16(Device_Num & 0xFFFF), p + 8);
+    p[10] = Komut;
+    if (!Veri.isEmpty())
+        memcpy(p + 11, Veri.constData(), size_t(Veri.size()));
+    p[n - 1] = Checksum_Hesapla(paket, int(n - 1));
     return paket;
 }
 

@@ -72,14 +72,18 @@ void TMyTCPClient::Set_Timer(bool Start)
 
 bool TMyTCPClient::Connect(const QString& Remote_Host, int Remote_Port, int Timeout)
 {
-    QString host = Remote_Host;
-    host.remove(QLatin1Char(' '));
     FConnected = FTCP->state() == QAbstractSocket::ConnectedState;
     FYeni_Baglanti = false;
-    if (FConnected && host == FHost && Remote_Port == FPort) {
+    // The common case, the same address again, without building a new text.
+    const bool ayni_adres = Remote_Host.contains(QLatin1Char(' '))
+                                ? QString(Remote_Host).remove(QLatin1Char(' ')) == FHost
+                                : Remote_Host == FHost;
+    if (FConnected && ayni_adres && Remote_Port == FPort) {
         Set_Timer(true);
         return true;
     }
+    QString host = Remote_Host;
+    host.remove(QLatin1Char(' '));
     Set_Timer(false);
     Buffer.clear();
     FTCP->abort();
