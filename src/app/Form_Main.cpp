@@ -4,6 +4,7 @@
 #include "app/Form_Sifre_Islemleri.h"
 #include "app/PlayList_Sayfasi.h"
 #include "app/Resimler.h"
+#include "app/TimeList_Sayfasi.h"
 #include "controls/GradPanel.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnGifImage.h"
@@ -15,7 +16,6 @@
 #include "utility/widgets/kMesaj.h"
 #include "utility/widgets/kSistem_Gui.h"
 
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -55,35 +55,6 @@ void panel_renkleri(TGradPanel* Panel, TGradPanel::TGradientStyle Yon)
 }
 
 } // namespace
-
-TImageButton* Resim_Dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString& Ipucu,
-                            const QString& Ad)
-{
-    auto* b = new TImageButton(Sahip);
-    // Built in code, the button is complete here: without this it would ignore every click.
-    b->Loaded();
-    b->SetPicture(Resim);
-    b->setToolTip(Ipucu);
-    b->setObjectName(Ad);
-    return b;
-}
-
-QMenu* Sarki_Menusu(QAbstractScrollArea* Liste, const QString& Ekle_Adi, const QString& Yurut_Adi,
-                    const std::function<void()>& Yurut)
-{
-    auto* menu = new QMenu(Liste);
-    QAction* ekle = menu->addAction(QStringLiteral("Anonslara Ekle"));
-    ekle->setObjectName(Ekle_Adi);
-    ekle->setEnabled(false);
-    QAction* yurut = menu->addAction(QStringLiteral("Yürüt"));
-    yurut->setObjectName(Yurut_Adi);
-    QObject::connect(yurut, &QAction::triggered, Liste, Yurut);
-    Liste->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(
-        Liste, &QWidget::customContextMenuRequested, menu,
-        [Liste, menu](const QPoint& Pos) { menu->popup(Liste->viewport()->mapToGlobal(Pos)); });
-    return menu;
-}
 
 void ShowMainForm(QWidget* Form)
 {
@@ -273,8 +244,9 @@ void TFormMain::Olustur_Sayfalar()
     FPlayList_Sayfasi->setObjectName(QStringLiteral("TabSheet_PlayList"));
     FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeListPlay")),
                           QStringLiteral("Zaman Listeleri    "));
-    FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeList")),
-                          QStringLiteral("Zaman Listeleri    "));
+    FTimeList_Sayfasi = new TTimeListSayfasi(*this, FPageControl1);
+    FTimeList_Sayfasi->setObjectName(QStringLiteral("TabSheet_TimeList"));
+    FPageControl1->addTab(FTimeList_Sayfasi, QStringLiteral("Zaman Listeleri    "));
     FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeListSchool")),
                           QStringLiteral("Ders Saatleri    "));
     FPageControl1->addTab(FPlayList_Sayfasi, QStringLiteral("Çalma Listesi    "));
@@ -365,6 +337,7 @@ void TFormMain::Timer_FormShowTimer()
         FPanel_Body->update();
     });
 
+    FTimeList_Sayfasi->Doldur();
     FDosya_Sayfasi->Doldur();
     FPlayList_Sayfasi->Doldur();
 
@@ -438,6 +411,26 @@ bool TFormMain::TimeListEnable(bool AEnable)
     const auto& s = FModel.Socket;
     return DeviceLib().Write_TimeList_Status(s.Source, quint32(s.Port.Value),
                                              quint32(s.Device_Num.Value), AEnable);
+}
+
+bool TFormMain::Islem_Yok() const
+{
+    return FPageControl1->isEnabled();
+}
+
+bool TFormMain::TimeList_Gonder(const TVeritabani::TTimeLists& Hafta)
+{
+    return FTimeList_Sayfasi->TimeList_Gonder(Hafta);
+}
+
+void TFormMain::ListView_Anonslara_Ekle(const QString&)
+{
+    // The announcement dialog is not built yet; Anons_Ekleme_Var keeps the entries disabled.
+}
+
+bool TFormMain::Anons_Ekleme_Var() const
+{
+    return false;
 }
 
 void TFormMain::Uyari(const QString& Mesaj)
