@@ -22,7 +22,9 @@ class TImageButton;
 class TKvnGifImage;
 class TMainClass;
 class TDosyaSayfasi;
+class TOkulSayfasi;
 class TPlayListSayfasi;
+class TTimeListPlaySayfasi;
 
 // The program's main window: the frame around the operator's pages, the
 // panels of direct device commands, the announcement bar, the sound-level
@@ -85,6 +87,11 @@ public:
     QPushButton* Btn_Abort_Send_Files() const { return FBtn_Abort_Send_Files; }
     TPlayListSayfasi* PlayList_Sayfasi() const { return FPlayList_Sayfasi; }
     TDosyaSayfasi* Dosya_Sayfasi() const { return FDosya_Sayfasi; }
+    TTimeListPlaySayfasi* TimeListPlay_Sayfasi() const { return FTimeListPlay_Sayfasi; }
+    TOkulSayfasi* Okul_Sayfasi() const { return FOkul_Sayfasi; }
+    // The timed-play and school pages have no tab for the operator; this gives the page its
+    // tab and shows it, for the tests and for looking at a page by hand.
+    void Gizli_Sayfayi_Goster(QWidget* Sayfa);
     // True once the one-time fill after the first show has run.
     bool Dolduruldu() const { return FDolduruldu; }
 
@@ -141,6 +148,8 @@ private:
     QTabWidget* FPageControl1 = nullptr;
     TPlayListSayfasi* FPlayList_Sayfasi = nullptr;
     TDosyaSayfasi* FDosya_Sayfasi = nullptr;
+    TTimeListPlaySayfasi* FTimeListPlay_Sayfasi = nullptr;
+    TOkulSayfasi* FOkul_Sayfasi = nullptr;
 
     QWidget* FPanel_Progress = nullptr;
     QProgressBar* FProgress = nullptr;
