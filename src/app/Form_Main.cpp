@@ -6,6 +6,7 @@
 #include "app/PlayList_Sayfasi.h"
 #include "app/Resimler.h"
 #include "app/TimeListPlay_Sayfasi.h"
+#include "app/TimeList_Sayfasi.h"
 #include "controls/GradPanel.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnGifImage.h"
@@ -17,7 +18,6 @@
 #include "utility/widgets/kMesaj.h"
 #include "utility/widgets/kSistem_Gui.h"
 
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -57,33 +57,6 @@ void panel_renkleri(TGradPanel* Panel, TGradPanel::TGradientStyle Yon)
 }
 
 } // namespace
-
-TImageButton* Resim_Dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString& Ipucu,
-                            const QString& Ad)
-{
-    auto* b = new TImageButton(Sahip);
-    b->SetPicture(Resim);
-    b->setToolTip(Ipucu);
-    b->setObjectName(Ad);
-    return b;
-}
-
-QMenu* Sarki_Menusu(QAbstractScrollArea* Liste, const QString& Ekle_Adi, const QString& Yurut_Adi,
-                    const std::function<void()>& Yurut)
-{
-    auto* menu = new QMenu(Liste);
-    QAction* ekle = menu->addAction(QStringLiteral("Anonslara Ekle"));
-    ekle->setObjectName(Ekle_Adi);
-    ekle->setEnabled(false);
-    QAction* yurut = menu->addAction(QStringLiteral("Yürüt"));
-    yurut->setObjectName(Yurut_Adi);
-    QObject::connect(yurut, &QAction::triggered, Liste, Yurut);
-    Liste->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(
-        Liste, &QWidget::customContextMenuRequested, menu,
-        [Liste, menu](const QPoint& Pos) { menu->popup(Liste->viewport()->mapToGlobal(Pos)); });
-    return menu;
-}
 
 void ShowMainForm(QWidget* Form)
 {
@@ -274,8 +247,9 @@ void TFormMain::Olustur_Sayfalar()
     FTimeListPlay_Sayfasi = new TTimeListPlaySayfasi(*this, FPageControl1);
     FTimeListPlay_Sayfasi->setObjectName(QStringLiteral("TabSheet_TimeListPlay"));
     FPageControl1->addTab(FTimeListPlay_Sayfasi, QStringLiteral("Zaman Listeleri    "));
-    FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeList")),
-                          QStringLiteral("Zaman Listeleri    "));
+    FTimeList_Sayfasi = new TTimeListSayfasi(*this, FPageControl1);
+    FTimeList_Sayfasi->setObjectName(QStringLiteral("TabSheet_TimeList"));
+    FPageControl1->addTab(FTimeList_Sayfasi, QStringLiteral("Zaman Listeleri    "));
     FOkul_Sayfasi = new TOkulSayfasi(*this, FPageControl1);
     FOkul_Sayfasi->setObjectName(QStringLiteral("TabSheet_TimeListSchool"));
     FPageControl1->addTab(FOkul_Sayfasi, QStringLiteral("Ders Saatleri    "));
@@ -376,6 +350,7 @@ void TFormMain::Timer_FormShowTimer()
         FPanel_Body->update();
     });
 
+    FTimeList_Sayfasi->Doldur();
     FDosya_Sayfasi->Doldur();
     FPlayList_Sayfasi->Doldur();
     FOkul_Sayfasi->Doldur();
@@ -451,6 +426,32 @@ bool TFormMain::TimeListEnable(bool AEnable)
     const auto& s = FModel.Socket;
     return DeviceLib().Write_TimeList_Status(s.Source, quint32(s.Port.Value),
                                              quint32(s.Device_Num.Value), AEnable);
+}
+
+bool TFormMain::Islem_Yok() const
+{
+    return FPageControl1->isEnabled();
+}
+
+bool TFormMain::TimeList_Gonder(const TVeritabani::TTimeLists& Hafta)
+{
+    return FTimeList_Sayfasi->TimeList_Gonder(Hafta);
+}
+
+bool TFormMain::Yeni_Haftayi_Gonder(const TVeritabani::TTimeLists& Hafta)
+{
+    FTimeList_Sayfasi->Hafta_Degisti();
+    return FTimeList_Sayfasi->TimeList_Gonder(Hafta);
+}
+
+void TFormMain::ListView_Anonslara_Ekle(const QString&)
+{
+    // The announcement dialog is not built yet; Anons_Ekleme_Var keeps the entries disabled.
+}
+
+bool TFormMain::Anons_Ekleme_Var() const
+{
+    return false;
 }
 
 void TFormMain::Uyari(const QString& Mesaj)

@@ -1,8 +1,8 @@
 #include "app/Okul_Sayfasi.h"
 
-#include "app/Form_Main.h"
 #include "app/Gun_Listesi.h"
 #include "app/Resimler.h"
+#include "app/Sayfa_Cercevesi.h"
 #include "controls/ColumnsProperties.h"
 #include "controls/GridComboBox.h"
 #include "controls/KGrid.h"
@@ -107,7 +107,7 @@ private:
     TKGrid* FGrid;
 };
 
-TOkulSayfasi::TOkulSayfasi(TFormMain& Form, QWidget* AParent) : QWidget(AParent), FForm(Form)
+TOkulSayfasi::TOkulSayfasi(TSayfaCercevesi& Form, QWidget* AParent) : QWidget(AParent), FForm(Form)
 {
     using namespace kGoruntu;
     FListView_Gunler_Okul = new TKvnListView(this);
@@ -501,6 +501,5 @@ void TOkulSayfasi::Btn_Send_Time_SchoolClick()
     if (kHaftalikListe::Bos(W))
         return;
     kHaftalikListe::Haftayi_Degistir(m.TimeLists, W);
-    if (Zaman_Listesi_Gonder)
-        Zaman_Listesi_Gonder(m.TimeLists);
+    FForm.Yeni_Haftayi_Gonder(m.TimeLists);
 }

@@ -11,7 +11,7 @@ class QAction;
 class QMenu;
 class QPushButton;
 class QTimer;
-class TFormMain;
+class TSayfaCercevesi;
 class TKGrid;
 class TKvnListView;
 class TMainClass;
@@ -26,7 +26,7 @@ class TOkulSayfasi : public QWidget
 {
     Q_OBJECT
 public:
-    TOkulSayfasi(TFormMain& Form, QWidget* AParent = nullptr);
+    TOkulSayfasi(TSayfaCercevesi& Form, QWidget* AParent = nullptr);
     ~TOkulSayfasi() override;
 
     // The window's first fill: the grids from the selected day, the day boxes from the stored
@@ -48,10 +48,6 @@ public:
     QAction* MenuItem_TimeListSchool_Paste() const { return FMenuItem_Paste; }
     QPushButton* Btn_Send_Time_School() const { return FBtn_Send_Time_School; }
     QTimer* Timer_Program_Oku_Okul() const { return FTimer_Program_Oku_Okul; }
-
-    // Shows the week just put in place of the time-list page's week on that page from Monday
-    // on, stores it and sends the given week to the current device. Set by the window.
-    std::function<void(TVeritabani::TTimeLists& Hafta)> Zaman_Listesi_Gonder;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -78,7 +74,7 @@ private:
     void Izgaralari_Doldur();
     TMainClass& Model() const;
 
-    TFormMain& FForm;
+    TSayfaCercevesi& FForm;
     TKvnListView* FListView_Gunler_Okul = nullptr;
     TKGrid* FGrid_TimeList_Melodiler = nullptr;
     TKGrid* FGrid_TimeList_Ozel_Melodiler = nullptr;

@@ -1,8 +1,8 @@
 #include "app/TimeListPlay_Sayfasi.h"
 
-#include "app/Form_Main.h"
 #include "app/Form_TimeListPlay_Sarki_Ekle.h"
 #include "app/Resimler.h"
+#include "app/Sayfa_Cercevesi.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
 #include "controls/OrderInput.h"
@@ -80,7 +80,7 @@ TDateTime saat_oku(const TOrderInput* Alan)
 
 } // namespace
 
-TTimeListPlaySayfasi::TTimeListPlaySayfasi(TFormMain& Form, QWidget* AParent)
+TTimeListPlaySayfasi::TTimeListPlaySayfasi(TSayfaCercevesi& Form, QWidget* AParent)
     : QWidget(AParent), FForm(Form)
 {
     auto* dikey = new QVBoxLayout(this);
@@ -97,11 +97,8 @@ TTimeListPlaySayfasi::TTimeListPlaySayfasi(TFormMain& Form, QWidget* AParent)
         Resim_Dugmesi(this, kResimler::Duzelt(), QStringLiteral("   Düzelt   "),
                       QStringLiteral("Btn_TimeListPlay_Duzelt"));
     FBtn_TimeListPlay_Duzelt->OnClick = [this](QObject*) { Btn_TimeListPlay_DuzeltClick(); };
-    for (TImageButton* b :
-         {FBtn_TimeListPlay_Ekle, FBtn_TimeListPlay_Sil, FBtn_TimeListPlay_Duzelt}) {
-        b->Loaded(); // from here on the picture answers the pointer
-        ust->addWidget(b);
-    }
+    for (QWidget* w : {FBtn_TimeListPlay_Ekle, FBtn_TimeListPlay_Sil, FBtn_TimeListPlay_Duzelt})
+        ust->addWidget(w);
 
     FBtn_TimeListPlayGroups_Kaydet =
         new QPushButton(kResimler::Kaydet(), QStringLiteral("Kaydet "), this);
@@ -489,6 +486,5 @@ void TTimeListPlaySayfasi::Btn_Send_TimeListPlayClick()
     if (kHaftalikListe::Bos(W))
         return;
     kHaftalikListe::Haftayi_Degistir(m.TimeLists, W);
-    if (Zaman_Listesi_Gonder)
-        Zaman_Listesi_Gonder(W);
+    FForm.Yeni_Haftayi_Gonder(W);
 }

@@ -9,7 +9,7 @@ class QCheckBox;
 class QMenu;
 class QPushButton;
 class QTimer;
-class TFormMain;
+class TSayfaCercevesi;
 class TImageButton;
 class TKvnListView;
 class TMainClass;
@@ -22,7 +22,7 @@ class TTimeListPlaySayfasi : public QWidget
 {
     Q_OBJECT
 public:
-    TTimeListPlaySayfasi(TFormMain& Form, QWidget* AParent = nullptr);
+    TTimeListPlaySayfasi(TSayfaCercevesi& Form, QWidget* AParent = nullptr);
 
     // Fills the group list from the model (no group to select by time) and then the song list
     // of the selected group (the window's first fill).
@@ -47,10 +47,6 @@ public:
     QMenu* PopupMenu() const { return FPopupMenu; }
     QTimer* Timer_TimePlayList_Oku() const { return FTimer_TimePlayList_Oku; }
 
-    // Shows the week, just put in place of the time-list page's week, on that page from Monday
-    // on, stores it and sends W to the current device. Set by the window.
-    std::function<void(TVeritabani::TTimeLists& W)> Zaman_Listesi_Gonder;
-
 private:
     void Timer_TimePlayList_OkuTimer();
     // When no group is selected but there are groups, the focused one becomes selected.
@@ -64,7 +60,7 @@ private:
     void ListView_TimeListPlayListKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     TMainClass& Model() const;
 
-    TFormMain& FForm;
+    TSayfaCercevesi& FForm;
     TKvnListView* FListView_TimeListPlayGroups = nullptr;
     TKvnListView* FListView_TimeListPlayList = nullptr;
     TImageButton* FBtn_TimeListPlay_Ekle = nullptr;

@@ -2,6 +2,7 @@
 #include "HiddenPageInput.h"
 #include "app/Form_Main.h"
 #include "app/Okul_Sayfasi.h"
+#include "app/TimeList_Sayfasi.h"
 #include "controls/KGrid.h"
 #include "controls/KvnListView.h"
 #include "data/widgets/Main_Class.h"
@@ -318,4 +319,71 @@ TEST_F(SchoolPage, AWeekWithNothingToRingSendsNothing)
     for (int d = 1; d <= 7; ++d)
         EXPECT_TRUE(FModel->TimeLists.Days(d).IsEmpty()) << d;
     EXPECT_TRUE(PanelsEnabled());
+}
+
+TEST_F(SchoolPage, SendingPutsTheBellsWeekOnTheDeviceAndInPlaceOfTheTimeList)
+{
+    StartDevice();
+    PrepareData(kCard, {});
+    PrepareWeek([](TVeritabani::TTimeListSchool& w) {
+        auto& monday = w.Get_Day(1);
+        monday.Checked = true;
+        monday.Ogrenci.Assign(QStringLiteral("a.snd"), 0, 10, 600);
+        monday.Cikis.Assign(QStringLiteral("c.snd"), 0, 30, 3725); // the teacher bell has no file
+        monday.Ozel.Get_Item(0)->Assign(QStringLiteral("b.snd"), hm(8, 15), 75, 75);
+        monday.Ders_Zil_Saatleri.Saatler(1, 1) = hm(8, 30);
+        monday.Ders_Zil_Saatleri.Saatler(1, 2) = hm(8, 32);
+        monday.Ders_Zil_Saatleri.Saatler(1, 3) = hm(9, 10);
+        monday.Ders_Zil_Saatleri.Saatler(2, 2) = hm(9, 20); // only the teacher bell
+        // Tuesday does not ring: its bells are left out.
+        w.Get_Day(2).Ogrenci.Assign(QStringLiteral("a.snd"), 0, 10, 600);
+        w.Get_Day(2).Ders_Zil_Saatleri.Saatler(1, 1) = hm(8, 0);
+        w.Get_Day(3).Checked = true;
+        w.Get_Day(3).Cikis.Assign(QStringLiteral("c.snd"), 0, 30, 3725);
+        w.Get_Day(3).Ders_Zil_Saatleri.Saatler(10, 3) = hm(14, 0);
+    });
+    Open();
+    FDevice->clearLog();
+
+    QTest::mouseClick(FPage->Btn_Send_Time_School(), Qt::LeftButton);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    const QList<ListEntry> sent = ParseListFile(FState->listFiles.value("TimeList.LST"));
+    struct Expected
+    {
+        const char* name;
+        int day;
+        qint64 start;
+        int playing;
+    };
+    const Expected expected[] = {{"b.snd", 1, hm(8, 15), 75}, {"a.snd", 1, hm(8, 30), 10},
+                                 {"", 1, hm(8, 32), 0},       {"c.snd", 1, hm(9, 10), 30},
+                                 {"", 1, hm(9, 20), 0},       {"c.snd", 3, hm(14, 0), 30}};
+    ASSERT_EQ(sent.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sent[i].name, QByteArray(expected[i].name));
+        EXPECT_EQ(sent[i].weekDay, expected[i].day);
+        EXPECT_EQ(sent[i].start, quint64(expected[i].start));
+        EXPECT_EQ(sent[i].playing, quint32(expected[i].playing));
+        EXPECT_EQ(sent[i].loops, 1);
+    }
+    EXPECT_EQ(Holds(), (QList<int>{1, 0}));
+    EXPECT_TRUE(PanelsEnabled());
+
+    // The time-list page shows the new Monday, and the new week is stored.
+    TKvnListView* list = FForm->TimeList_Sayfasi()->ListView_TimeList();
+    Lines monday;
+    for (int i = 0; i < list->Count(); ++i)
+        monday << list->Items(i)->text(0);
+    EXPECT_EQ(monday, (QStringList{"1.Özel Melodi", "1.Ders - Öğrenci", "1.Ders - Öğretmen",
+                                   "1.Ders - Çıkış", "2.Ders - Öğretmen"}));
+    TVeritabani db;
+    db.Open();
+    TVeritabani::TTimeLists stored;
+    db.Load_TimeList(stored);
+    EXPECT_EQ(stored.Days(1).Count(), 5);
+    EXPECT_TRUE(stored.Days(2).IsEmpty());
+    EXPECT_EQ(stored.Days(3).Count(), 1);
 }

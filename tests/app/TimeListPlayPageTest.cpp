@@ -3,6 +3,7 @@
 #include "app/Form_Main.h"
 #include "app/Form_TimeListPlay_Sarki_Ekle.h"
 #include "app/TimeListPlay_Sayfasi.h"
+#include "app/TimeList_Sayfasi.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
 #include "controls/OrderInput.h"
@@ -273,4 +274,68 @@ TEST_F(TimeListPlayPage, DraggingASongLaysTheGroupOutAgainAndStoresAtOnce)
     EXPECT_EQ(StoredGroups(), QStringList{"08:00:00/01:00:00/128: c.snd=00:02:00, "
                                           "a.snd=00:10:00, b.snd=00:05:00"});
     EXPECT_TRUE(FPage->Btn_TimeListPlayGroups_Kaydet()->isHidden());
+}
+
+TEST_F(TimeListPlayPage, SendingPutsTheGroupsWeekOnTheDeviceAndInPlaceOfTheTimeList)
+{
+    StartDevice();
+    PrepareData(kCard, {});
+    PrepareGroups({// Monday and Friday: c.snd is cut to what is left of the window.
+                   {9 * 3600, 1200, 136, {{"a.snd", 600}, {"b.snd", 300}, {"c.snd", 600}}},
+                   // Monday: c.snd is left no time at all.
+                   {12 * 3600, 300, 128, {{"b.snd", 300}, {"c.snd", 120}}}});
+    Open();
+    // A song that starts with the one before it plays only once: the first is taken.
+    auto& first = *FModel->TimeListPlay[0];
+    first.PlayList[1]->Baslama_Saati = first.PlayList[0]->Baslama_Saati;
+    FDevice->clearLog();
+
+    Click(FPage->Btn_Send_TimeListPlay());
+
+    EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    const QList<ListEntry> sent = ParseListFile(FState->listFiles.value("TimeList.LST"));
+    struct Expected
+    {
+        const char* name;
+        int day;
+        int start;
+        int playing;
+        int nextDay;
+    };
+    const Expected expected[] = {{"a.snd", 1, 9 * 3600, 600, 3},
+                                 {"c.snd", 1, 9 * 3600 + 15 * 60 + 2, 300, 3},
+                                 {"b.snd", 1, 12 * 3600, 300, 3},
+                                 // The last day sent points back to the start.
+                                 {"a.snd", 5, 9 * 3600, 600, 0},
+                                 {"c.snd", 5, 9 * 3600 + 15 * 60 + 2, 300, 0}};
+    ASSERT_EQ(sent.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sent[i].name, QByteArray(expected[i].name));
+        EXPECT_EQ(sent[i].weekDay, expected[i].day);
+        EXPECT_EQ(sent[i].start, quint64(expected[i].start));
+        EXPECT_EQ(sent[i].playing, quint32(expected[i].playing));
+        EXPECT_EQ(sent[i].loops, 1);
+        EXPECT_EQ(sent[i].nextDay, expected[i].nextDay);
+    }
+    EXPECT_EQ(Holds(), (QList<int>{1, 0}));
+    EXPECT_TRUE(PanelsEnabled());
+
+    // The week took the place of the time list, numbered per day, and was stored.
+    TVeritabani db;
+    db.Open();
+    TVeritabani::TTimeLists stored;
+    db.Load_TimeList(stored);
+    auto day = [](const TVeritabani::TTimeList& d) {
+        Lines out;
+        for (qint64 i = 0; i < d.Count(); ++i)
+            out << d[i]->Aciklama + QLatin1Char(' ') + d[i]->Dosya_Adi;
+        return out;
+    };
+    EXPECT_EQ(day(stored.Days(1)),
+              (QStringList{"Dosya-1 a.snd", "Dosya-2 c.snd", "Dosya-3 b.snd"}));
+    EXPECT_EQ(day(stored.Days(5)), (QStringList{"Dosya-1 a.snd", "Dosya-2 c.snd"}));
+    for (int d : {2, 3, 4, 6, 7})
+        EXPECT_TRUE(stored.Days(d).IsEmpty()) << d;
+    EXPECT_EQ(Rows(FForm->TimeList_Sayfasi()->ListView_TimeList()).size(), 3);
 }
