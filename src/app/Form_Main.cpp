@@ -1,6 +1,7 @@
 #include "app/Form_Main.h"
 
 #include "app/Dosya_Sayfasi.h"
+#include "app/Form_Hakkinda.h"
 #include "app/Form_Sifre_Islemleri.h"
 #include "app/Okul_Sayfasi.h"
 #include "app/PlayList_Sayfasi.h"
@@ -144,7 +145,10 @@ void TFormMain::Olustur_Menu()
     yardim->addSeparator();
     QAction* hakkinda = yardim->addAction(QStringLiteral("Kestrova® Tunestra Hakkında"));
     hakkinda->setObjectName(QStringLiteral("MenuItem_Hakkinda"));
-    hakkinda->setEnabled(false); // comes with the about window
+    connect(hakkinda, &QAction::triggered, this, [this] {
+        TFormHakkinda Form(this);
+        Form.exec();
+    });
 }
 
 void TFormMain::Olustur_Ust_Panel()
