@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -259,6 +260,10 @@ TKGrid* TOkulSayfasi::Izgara_Olustur(const QString& Ad, const QStringList& Basli
     Grid->setObjectName(Ad);
     Grid->SetColCount(int(Sutunlar.size()));
     Grid->SetRowCount(int(Satir_Basliklari.size()));
+    // Fewer rows than a new grid has: the table holds its row captions' painting until its
+    // next layout, which may come while the window's first fill holds all painting, and then
+    // it could not take it back. Nothing is shown yet, so it is given back here.
+    Grid->verticalHeader()->setUpdatesEnabled(true);
     Grid->GridCaptions().RowCaptions.SetCaptions(Basliklar);
     Grid->GridCaptions().ColCaptions.SetCaptions(Satir_Basliklari);
     Grid->GridCaptions().ColCaptions.SetWidth(Sutunlar.first().ColWidth);

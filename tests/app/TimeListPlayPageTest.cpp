@@ -137,7 +137,8 @@ TEST_F(TimeListPlayPage, AGroupAddedThroughTheDialogIsStoredAndShown)
             EXPECT_TRUE(d->ListView_Gunler->Checked(i)) << i;
         for (int i = 0; i < 3; ++i)
             EXPECT_FALSE(d->ListView_FileList->Checked(i)) << i;
-        EXPECT_TRUE(d->Edit_Baslama_Saati->Edit()->hasFocus());
+        // The start edit takes the focus once the dialog is the active window.
+        EXPECT_TRUE(WaitFor([d] { return d->Edit_Baslama_Saati->Edit()->hasFocus(); }, 5000));
 
         TypeTime(d->Edit_Baslama_Saati->Edit(), QStringLiteral("080000"));
         QTest::mouseClick(d->Edit_Calma_Suresi->Edit(), Qt::LeftButton);
