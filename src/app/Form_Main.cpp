@@ -1,5 +1,7 @@
 #include "app/Form_Main.h"
 
+#include "app/Anons_Islemleri.h"
+#include "app/Dogrudan_Komutlar.h"
 #include "app/Dosya_Sayfasi.h"
 #include "app/Form_Sifre_Islemleri.h"
 #include "app/PlayList_Sayfasi.h"
@@ -7,6 +9,7 @@
 #include "controls/GradPanel.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnGifImage.h"
+#include "controls/KvnListView.h"
 #include "data/widgets/DB_Settings.h"
 #include "data/widgets/Main_Class.h"
 #include "utility/Timing.h"
@@ -126,6 +129,33 @@ TFormMain::TFormMain(TMainClass& Model, QWidget* AParent) : QMainWindow(AParent)
     Olustur_Ilerleme_Paneli();
     Olustur_Bekleme_Paneli();
 
+    TKomutDenetimleri d;
+    d.Btn_StopSound = FBtn_StopSound;
+    d.Btn_PauseSound = FBtn_PauseSound;
+    d.Btn_Get_Sound = FBtn_Get_Sound;
+    d.ImageButton_Role_Tetikle = FImageButton_Role_Tetikle;
+    d.ImageButton_Zaman_Ayarla = FImageButton_Zaman_Ayarla;
+    d.MenuItem_Time_Service = FMenuItem_Time_Service;
+    d.TrackBar_SoundLevel = FTrackBar_SoundLevel;
+    d.Label_Ses_Seviyesi = FLabel_Ses_Seviyesi;
+    d.Ses_Zamanlayicilarini_Durdur = [this] { Ses_Zamanlayicilarini_Durdur(); };
+    FKomutlar = new TDogrudanKomutlar(*this, FModel, d, this);
+
+    FAnonslar = new TAnonsIslemleri(
+        FModel, FPanel_Anonslar, [this](const QString& Dosya) { Dosya_Yurut(Dosya); },
+        [this] {
+            const TKvnListView* liste = FDosya_Sayfasi->ListView_FileList();
+            const int satir = liste->ItemIndex();
+            return satir >= 0 && liste->Items(satir)->isSelected() ? liste->Items(satir)->text(0)
+                                                                   : QString();
+        },
+        this);
+    // The bar's own menu is the file list's: "Anonslara Ekle" and "Yürüt" of the chosen file.
+    FPanel_Anonslar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FPanel_Anonslar, &QWidget::customContextMenuRequested, this, [this](const QPoint& P) {
+        FDosya_Sayfasi->PopupMenu_Panel_Anonslar()->popup(FPanel_Anonslar->mapToGlobal(P));
+    });
+
     FPageControl1->setFocus();
     ShowMainForm(this);
 }
@@ -147,9 +177,6 @@ void TFormMain::Olustur_Menu()
     cihaz->setEnabled(false); // comes with the network tool's window
     FMenuItem_Time_Service = dosya->addAction(QStringLiteral("Otomatik Saat Güncelle"));
     FMenuItem_Time_Service->setObjectName(QStringLiteral("MenuItem_Time_Service"));
-    FMenuItem_Time_Service->setCheckable(true);
-    FMenuItem_Time_Service->setChecked(FModel.DB.Settings.Saat_Sunucu);
-    FMenuItem_Time_Service->setEnabled(false); // comes with the time service
     QAction* sifre = dosya->addAction(QStringLiteral("Şifre Değiştir"));
     sifre->setObjectName(QStringLiteral("MenuItem_Password_Password"));
     connect(sifre, &QAction::triggered, this, &TFormMain::MenuItem_Password_PasswordClick);
@@ -183,7 +210,6 @@ void TFormMain::Olustur_Ust_Panel()
     FImageButton_Role_Tetikle =
         Resim_Dugmesi(FPanel_Ust, kResimler::Role(), QStringLiteral("   Amphi Aç/Kapa"),
                       QStringLiteral("ImageButton_Role_Tetikle"));
-    FImageButton_Role_Tetikle->setEnabled(false); // comes with the relay command
     satir->addWidget(FImageButton_Role_Tetikle);
     FPanel_Anonslar = new QWidget(FPanel_Ust);
     FPanel_Anonslar->setObjectName(QStringLiteral("Panel_Anonslar"));
@@ -207,8 +233,6 @@ void TFormMain::Olustur_Sol_Panel()
     auto* sutun = new QVBoxLayout(FPanel_Left);
     sutun->setContentsMargins(4, 8, 4, 8);
     sutun->setSpacing(10);
-    // The clock, stop, pause and sound commands come with the playback controls; their
-    // buttons stay disabled until then.
     FImageButton_Zaman_Ayarla =
         Resim_Dugmesi(FPanel_Left, kResimler::Saat(), QStringLiteral("   Cihaz Zamanını Ayarla"),
                       QStringLiteral("ImageButton_Zaman_Ayarla"));
@@ -217,16 +241,13 @@ void TFormMain::Olustur_Sol_Panel()
     FBtn_PauseSound =
         Resim_Dugmesi(FPanel_Left, kResimler::Duraklat(), QStringLiteral("   Duraklat   "),
                       QStringLiteral("Btn_PauseSound"));
-    for (TImageButton* b : {FImageButton_Zaman_Ayarla, FBtn_StopSound, FBtn_PauseSound}) {
-        b->setEnabled(false);
+    for (TImageButton* b : {FImageButton_Zaman_Ayarla, FBtn_StopSound, FBtn_PauseSound})
         sutun->addWidget(b, 0, Qt::AlignHCenter);
-    }
     sutun->addStretch(1);
 
     FBtn_Get_Sound =
         Resim_Dugmesi(FPanel_Left, kResimler::Ses_Acik(), QStringLiteral("   Sesi Kapat   "),
                       QStringLiteral("Btn_Get_Sound"));
-    FBtn_Get_Sound->setEnabled(false);
     sutun->addWidget(FBtn_Get_Sound, 0, Qt::AlignHCenter);
     auto* hoparlor = new QLabel(FPanel_Left);
     hoparlor->setPixmap(kResimler::Hoparlor());
@@ -374,19 +395,9 @@ void TFormMain::Timer_FormShowTimer()
         FTrackBar_SoundLevel->setValue(ConvertToSoundLevel(seviye));
     }
 
-    Anonslari_Yukle();
+    FAnonslar->Yukle();
     FDolduruldu = true;
     emit Ilk_Doldurma_Bitti();
-}
-
-void TFormMain::Anonslari_Yukle()
-{
-    FModel.Anonslar.Clear();
-    for (const TVeritabani::TAnons& a : FModel.DB.Load_Anonslar())
-        FModel.Anonslar.AddButton(a.Id, a.Caption, a.Dosya_Adi,
-                                  [this](QObject*, const QString& Value) { Dosya_Yurut(Value); },
-                                  {}, {}, {});
-    FModel.Anonslar.CreateButtons(FPanel_Anonslar, 100);
 }
 
 // --- shared device helpers -----------------------------------------------------------------

@@ -21,6 +21,8 @@ class QTimer;
 class TImageButton;
 class TKvnGifImage;
 class TMainClass;
+class TAnonsIslemleri;
+class TDogrudanKomutlar;
 class TDosyaSayfasi;
 class TPlayListSayfasi;
 
@@ -85,6 +87,8 @@ public:
     QPushButton* Btn_Abort_Send_Files() const { return FBtn_Abort_Send_Files; }
     TPlayListSayfasi* PlayList_Sayfasi() const { return FPlayList_Sayfasi; }
     TDosyaSayfasi* Dosya_Sayfasi() const { return FDosya_Sayfasi; }
+    TDogrudanKomutlar* Komutlar() const { return FKomutlar; }
+    TAnonsIslemleri* Anonslar() const { return FAnonslar; }
     // True once the one-time fill after the first show has run.
     bool Dolduruldu() const { return FDolduruldu; }
 
@@ -110,7 +114,6 @@ private:
     void Olustur_Bekleme_Paneli();
 
     void Timer_FormShowTimer();
-    void Anonslari_Yukle();
     void TrackBar_SoundLevelChange();
     void Timer_VolatileSoundLevelTimer();
     void Timer_SetSoundLevelTimer();
@@ -141,6 +144,8 @@ private:
     QTabWidget* FPageControl1 = nullptr;
     TPlayListSayfasi* FPlayList_Sayfasi = nullptr;
     TDosyaSayfasi* FDosya_Sayfasi = nullptr;
+    TDogrudanKomutlar* FKomutlar = nullptr;
+    TAnonsIslemleri* FAnonslar = nullptr;
 
     QWidget* FPanel_Progress = nullptr;
     QProgressBar* FProgress = nullptr;
