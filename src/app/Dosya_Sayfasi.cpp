@@ -1,8 +1,7 @@
 #include "app/Dosya_Sayfasi.h"
 
-#include "app/Cihaz_Islemi.h"
-#include "app/Form_Main.h"
 #include "app/Resimler.h"
+#include "app/Sayfa_Cercevesi.h"
 #include "controls/KvnListView.h"
 #include "controls/SelectDirectory.h"
 #include "data/widgets/Main_Class.h"
@@ -86,7 +85,7 @@ TMDeviceLib::TSendFile* ekle(TMDeviceLib::TFileList& Liste, const TMDeviceLib::T
 
 } // namespace
 
-TDosyaSayfasi::TDosyaSayfasi(TFormMain& Form, QWidget* AParent)
+TDosyaSayfasi::TDosyaSayfasi(TSayfaCercevesi& Form, QWidget* AParent)
     : QWidget(AParent), FForm(Form), FDosya_Secici(Dosya_Sec), FKlasor_Secici(Klasor_Sec)
 {
     auto* dikey = new QVBoxLayout(this);
@@ -151,9 +150,10 @@ TDosyaSayfasi::TDosyaSayfasi(TFormMain& Form, QWidget* AParent)
         etiket(this, QStringLiteral("Toplam 0 dosya"), QStringLiteral("Label_FileList_Count"));
     sol->addWidget(FLabel_FileList_Count);
 
-    FPopupMenu_Panel_Anonslar = Sarki_Menusu(
+    FPopupMenu_Panel_Anonslar = FForm.Sarki_Menusu(
         FListView_FileList, QStringLiteral("MenuItem_Buton_Ekle"),
-        QStringLiteral("MenuItem_Dosyalar_Yurut"), [this] { MenuItem_Dosyalar_YurutClick(); });
+        QStringLiteral("MenuItem_Dosyalar_Yurut"), [this] { MenuItem_Dosyalar_YurutClick(); },
+        [this] { return Secili_Dosya(FListView_FileList); });
     FPopupMenu_Panel_Anonslar->setObjectName(QStringLiteral("PopupMenu_Panel_Anonslar"));
     // The card panel.
     auto* kart = new QVBoxLayout;
@@ -194,7 +194,7 @@ bool TDosyaSayfasi::eventFilter(QObject* Watched, QEvent* Event)
     if (Event->type() == QEvent::MouseButtonDblClick) {
         // The wait and progress panels stay clickable while an operation runs and lets
         // events in; a refresh then would end by enabling the panels under that operation.
-        if (FForm.PageControl1()->isEnabled())
+        if (FForm.Islem_Yok())
             Label_Disk_InfoDblClick();
         return true;
     }

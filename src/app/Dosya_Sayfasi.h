@@ -12,7 +12,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class TFormMain;
+class TSayfaCercevesi;
 class TKvnListView;
 class TMainClass;
 
@@ -30,7 +30,7 @@ public:
     // Asks the operator for a folder; empty when cancelled.
     using TKlasor_Secici = std::function<QString(QWidget* Sahip, const QString& Baslik)>;
 
-    TDosyaSayfasi(TFormMain& Form, QWidget* AParent = nullptr);
+    TDosyaSayfasi(TSayfaCercevesi& Form, QWidget* AParent = nullptr);
 
     // The window's first fill: the stored disk information, the file list and its count.
     void Doldur();
@@ -77,7 +77,7 @@ private:
                          quint32 Ara_Dongu);
     TMainClass& Model() const;
 
-    TFormMain& FForm;
+    TSayfaCercevesi& FForm;
     TDosya_Secici FDosya_Secici;
     TKlasor_Secici FKlasor_Secici;
 

@@ -33,12 +33,16 @@ std::unique_ptr<TBootConnection> TNetworkCommands::Gonder(const QString& BoundIP
 void TNetworkCommands::Yanit_Isle(const QByteArray& Datagram)
 {
     FStack.Append(Datagram);
-    const TReplyBuffer::Record rec = FStack.Take(Device_Key);
+    Kayit_Ekle(FStack.Take(Device_Key));
+}
+
+void TNetworkCommands::Kayit_Ekle(const TReplyBuffer::Record& Rec)
+{
     TDeviceInfo* d = nullptr;
-    if (rec.Type == TReplyBuffer::Kind::FIFOPack)
-        d = FDeviceList->Ekle(rec.Bytes, Enable_Add, Current_Pair.Local);
-    else if (rec.Type == TReplyBuffer::Kind::Tag)
-        d = FDeviceList->Ekle(rec.Bytes, rec.Length, rec.Tag, Enable_Add, Current_Pair.Local);
+    if (Rec.Type == TReplyBuffer::Kind::FIFOPack)
+        d = FDeviceList->Ekle(Rec.Bytes, Enable_Add, Current_Pair.Local);
+    else if (Rec.Type == TReplyBuffer::Kind::Tag)
+        d = FDeviceList->Ekle(Rec.Bytes, Rec.Length, Rec.Tag, Enable_Add, Current_Pair.Local);
     if (d) {
         d->Added_With_IP = !IP_No.isEmpty();
         d->Bound_IP = Bound_IP;
@@ -60,8 +64,13 @@ bool TNetworkCommands::Arama_Yap()
                                   const auto d = c->Wait_Datagram(ms);
                                   return d ? d->Data : QByteArray();
                               },
-                              FSettings.Search_First_Ms, FSettings.Search_Next_Ms);
+                              FSettings.Search_First_Ms, FSettings.Search_Next_Ms,
+                              FSettings.Search_Max_Ms);
     receive.Run([this](const QByteArray& d) { Yanit_Isle(d); });
+    // One record is taken per datagram; replies that completed together are
+    // still in the buffer when the wait ends.
+    for (const TReplyBuffer::Record& rec : FStack.Take_All(Device_Key))
+        Kayit_Ekle(rec);
     return true;
 }
 

@@ -28,6 +28,9 @@ struct TNetworkSettings
     QHostAddress Broadcast_Address = QHostAddress(QHostAddress::Broadcast);
     int Search_First_Ms = 1000;
     int Search_Next_Ms = 500;
+    // Upper bound of one search pass, however many datagrams keep arriving:
+    // the first port pair is also where DHCP traffic lands.
+    int Search_Max_Ms = 3000;
     int Ack_Ms = 1000;
     int Clock_Pause_Ms = 100;
 };
@@ -86,6 +89,7 @@ public:
 
 private:
     void Yanit_Isle(const QByteArray& Datagram);
+    void Kayit_Ekle(const TReplyBuffer::Record& Rec);
     QString Target_Of(const TDeviceInfo& Device) const;
     bool Send_Once(const QString& BoundIP, const QString& Host, const TPortPair& Pair,
                    const QByteArray& Data, int Times, int Pause_Ms);

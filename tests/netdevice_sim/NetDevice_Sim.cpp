@@ -97,13 +97,21 @@ void NetDeviceSim::Handle(QUdpSocket* s, const QByteArray& d, const QHostAddress
     }
     if (d == "<GetConf></GetConf>") {
         Log << QStringLiteral("GetConf");
-        Reply(s, Search_Reply(Config), from, port);
+        QList<QByteArray> replies{Search_Reply(Config)};
         for (int i = 0; i < Extra_Replies; ++i) {
             DeviceConfig other = Config;
             other.MAC[5] = char(quint8(other.MAC.at(5)) + 1 + i);
             other.IP[3] = char(quint8(other.IP.at(3)) + 1 + i);
-            Reply(s, Search_Reply(other), from, port);
+            replies << Search_Reply(other);
         }
+        if (Chunk_Bytes > 0) {
+            const QByteArray joined = replies.join();
+            replies.clear();
+            for (qsizetype at = 0; at < joined.size(); at += Chunk_Bytes)
+                replies << joined.mid(at, Chunk_Bytes);
+        }
+        for (const QByteArray& r : replies)
+            Reply(s, r, from, port);
         return;
     }
     QByteArray body = Between(d, "<SetConf>", "</SetConf>");

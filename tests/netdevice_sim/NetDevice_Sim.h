@@ -48,6 +48,7 @@ public:
     quint64 Key = 0;       // device password key of the scrambled records
     quint8 Prefix = 0x5A;  // prefix byte of scrambled replies
     int Extra_Replies = 0; // further copies of the search reply (other MACs)
+    int Chunk_Bytes = 0;   // > 0: the search replies go out joined, cut into datagrams this long
     Faults Fault;
 
     // Bootloader.
