@@ -49,6 +49,7 @@ TDogrudanKomutlar::TDogrudanKomutlar(TCihazPenceresi& Pencere, TMainClass& Model
     };
     for (const auto& [dugme, isleyici] : dugmeler) {
         dugme->OnClick = [this, isleyici](QObject*) { (this->*isleyici)(); };
+        dugme->Loaded();
         dugme->setEnabled(true);
     }
     Duraklat_Goster(false);

@@ -433,14 +433,14 @@ bool TFormMain::TimeList_Gonder(const TVeritabani::TTimeLists&)
     return false;
 }
 
-void TFormMain::ListView_Anonslara_Ekle(const QString&)
+void TFormMain::ListView_Anonslara_Ekle(const QString& AFileName)
 {
-    // The announcement dialog is not built yet; Anons_Ekleme_Var keeps the entries disabled.
+    FAnonslar->ListView_Anonslara_Ekle(AFileName);
 }
 
 bool TFormMain::Anons_Ekleme_Var() const
 {
-    return false;
+    return true;
 }
 
 void TFormMain::Uyari(const QString& Mesaj)

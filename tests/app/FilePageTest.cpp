@@ -316,9 +316,9 @@ TEST_F(FilePage, DoubleClickOrYurutPlaysTheSelectedFile)
         ->findChild<QAction*>(QStringLiteral("MenuItem_Dosyalar_Yurut"))
         ->trigger();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
-    EXPECT_FALSE(FPage->PopupMenu_Panel_Anonslar()
-                     ->findChild<QAction*>(QStringLiteral("MenuItem_Buton_Ekle"))
-                     ->isEnabled());
+    EXPECT_TRUE(FPage->PopupMenu_Panel_Anonslar()
+                    ->findChild<QAction*>(QStringLiteral("MenuItem_Buton_Ekle"))
+                    ->isEnabled());
 }
 
 TEST_F(FilePage, DoubleClickOnTheCardRefreshesTheDiskInformation)

@@ -163,9 +163,8 @@ TEST_F(MainWindow, StoredAnnouncementsBecomeButtonsThatPlayTheirFile)
     Open();
     ASSERT_EQ(FModel->Anonslar.Count(), 2);
     EXPECT_EQ(FModel->Anonslar[1]->Panel->parentWidget(), FForm->Panel_Anonslar());
-    // Adding, editing and deleting come with the announcement dialogs: shown, not choosable.
     for (QAction* a : FModel->Anonslar[0]->Popup->actions())
-        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 
     FModel->Anonslar[1]->Button->Click();
     EXPECT_EQ(Commands(), QList<quint8>{101});
