@@ -6,6 +6,7 @@
 #include "app/Form_Sifre_Islemleri.h"
 #include "app/PlayList_Sayfasi.h"
 #include "app/Resimler.h"
+#include "app/TimeList_Sayfasi.h"
 #include "controls/GradPanel.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnGifImage.h"
@@ -264,8 +265,9 @@ void TFormMain::Olustur_Sayfalar()
     FPlayList_Sayfasi->setObjectName(QStringLiteral("TabSheet_PlayList"));
     FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeListPlay")),
                           QStringLiteral("Zaman Listeleri    "));
-    FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeList")),
-                          QStringLiteral("Zaman Listeleri    "));
+    FTimeList_Sayfasi = new TTimeListSayfasi(*this, FPageControl1);
+    FTimeList_Sayfasi->setObjectName(QStringLiteral("TabSheet_TimeList"));
+    FPageControl1->addTab(FTimeList_Sayfasi, QStringLiteral("Zaman Listeleri    "));
     FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeListSchool")),
                           QStringLiteral("Ders Saatleri    "));
     FPageControl1->addTab(FPlayList_Sayfasi, QStringLiteral("Çalma Listesi    "));
@@ -356,6 +358,7 @@ void TFormMain::Timer_FormShowTimer()
         FPanel_Body->update();
     });
 
+    FTimeList_Sayfasi->Doldur();
     FDosya_Sayfasi->Doldur();
     FPlayList_Sayfasi->Doldur();
 
@@ -426,11 +429,9 @@ bool TFormMain::Islem_Yok() const
     return FPageControl1->isEnabled();
 }
 
-bool TFormMain::TimeList_Gonder(const TVeritabani::TTimeLists&)
+bool TFormMain::TimeList_Gonder(const TVeritabani::TTimeLists& Hafta)
 {
-    // The time-list page that owns this send is not part of the window yet.
-    Uyari(Cihaz_Islemi_Kurali(TCihazIslemiTuru::TimeList_Gonder).Hata_Mesaji);
-    return false;
+    return FTimeList_Sayfasi->TimeList_Gonder(Hafta);
 }
 
 void TFormMain::ListView_Anonslara_Ekle(const QString& AFileName)

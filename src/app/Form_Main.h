@@ -24,6 +24,7 @@ class TAnonsIslemleri;
 class TDogrudanKomutlar;
 class TDosyaSayfasi;
 class TPlayListSayfasi;
+class TTimeListSayfasi;
 
 // The program's main window: the frame around the operator's pages, the
 // panels of direct device commands, the announcement bar, the sound-level
@@ -82,6 +83,7 @@ public:
     QPushButton* Btn_Abort_Send_Files() const { return FBtn_Abort_Send_Files; }
     TPlayListSayfasi* PlayList_Sayfasi() const { return FPlayList_Sayfasi; }
     TDosyaSayfasi* Dosya_Sayfasi() const { return FDosya_Sayfasi; }
+    TTimeListSayfasi* TimeList_Sayfasi() const { return FTimeList_Sayfasi; }
     TDogrudanKomutlar* Komutlar() const { return FKomutlar; }
     TAnonsIslemleri* Anonslar() const { return FAnonslar; }
     // True once the one-time fill after the first show has run.
@@ -139,6 +141,7 @@ private:
     QTabWidget* FPageControl1 = nullptr;
     TPlayListSayfasi* FPlayList_Sayfasi = nullptr;
     TDosyaSayfasi* FDosya_Sayfasi = nullptr;
+    TTimeListSayfasi* FTimeList_Sayfasi = nullptr;
     TDogrudanKomutlar* FKomutlar = nullptr;
     TAnonsIslemleri* FAnonslar = nullptr;
 

@@ -311,6 +311,7 @@ void TFormNetworkMain::Olustur()
     FPageControl1->setObjectName(QStringLiteral("PageControl1"));
     FPages = new TNetworkPages(FPageControl1);
     FPages->OnChange = [this](QObject* S) { Edit_Change(S); };
+    FPages->OnNoDevice = [this] { Mesaj_Goster(QStringLiteral("Lütfen, bir cihaz seçiniz."), 0); };
     FPages->Edit_Cihaz_Adi->setMaxLength(16);
     FPing1 = new TPingPage(TPingPage::TTur::Gizli);
     FPing1->setObjectName(QStringLiteral("TabSheet_Test"));

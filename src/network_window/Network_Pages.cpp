@@ -1,11 +1,13 @@
 #include "network_window/Network_Pages.h"
 
+#include "controls/ColumnsProperties.h"
 #include "controls/KGrid.h"
 #include "controls/KvnHexEdit.h"
 #include "controls/Number_Edit.h"
 #include "network_tool/Network_Device.h"
 #include "utility/kMath.h"
 #include "utility/kZaman.h"
+#include "utility/widgets/kGoruntu.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -430,8 +432,32 @@ QWidget* TNetworkPages::NTP_Sayfasi()
     Grid_Daylight->Set_Cell(3, 0, QStringLiteral("Saat"));
     Grid_Daylight->Set_Cell(0, 1, QStringLiteral("İleri Alma Zamanı"));
     Grid_Daylight->Set_Cell(0, 2, QStringLiteral("Geri Alma Zamanı"));
-    Grid_Daylight->SetColWidths(0, 130);
-    Grid_Daylight->SetColWidths(2, 130);
+    // Column editors: the month and the day code from lists, the time typed.
+    QList<TColumnRecord> cols;
+    const int types[] = {TColumnCellDataType::cdtNone, TColumnCellDataType::cdtComboBox,
+                         TColumnCellDataType::cdtComboBox, TColumnCellDataType::cdtTimeHrMn};
+    const int widths[] = {130, 90, 130, 60};
+    for (int col = 0; col < 4; ++col) {
+        TColumnRecord r;
+        r.Jump = col == 0;
+        r.ColWidth = widths[col];
+        r.MarginX = 4;
+        r.MarginY = 2;
+        r.Alignment = kGoruntu::talLeftCenter;
+        r.DataType = types[col];
+        cols << r;
+    }
+    Grid_Daylight->GridColumns().SetData({kColumnStream::ToHex(kColumnStream::Encode(cols))});
+    Grid_Daylight->Loaded();
+    if (auto* months = qobject_cast<QComboBox*>(Grid_Daylight->ColumnControl(1)))
+        for (int m = 1; m <= 12; ++m)
+            months->addItem(kZaman::MonthName(m, false), m);
+    if (auto* days = qobject_cast<QComboBox*>(Grid_Daylight->ColumnControl(2)))
+        for (int code : Gun_Kodlari())
+            days->addItem(DaylightSavingDayToStr(code), code);
+    Grid_Daylight->OnGridChanged = [this](TKGrid*, QWidget*, int Col, int Row, QString& Value) {
+        Gun_Isigi_Hucresi_Degisti(Col, Row, Value);
+    };
     Grid_Daylight->setFixedHeight(90);
     Grid_Daylight->setEnabled(false);
     f->addRow(Grid_Daylight);
@@ -844,4 +870,29 @@ void TNetworkPages::Servis_Modu_Ac()
     Edit_Cihaz_Id->setReadOnly(false);
 }
 
-void TNetworkPages::Gun_Isigi_Hucresi_Degisti(int, int) {}
+void TNetworkPages::Gun_Isigi_Hucresi_Degisti(int Col, int Row, const QString& Value)
+{
+    if (FDolduruluyor)
+        return;
+    if (!FCihaz) {
+        if (OnNoDevice)
+            OnNoDevice();
+        return;
+    }
+    if (Row < 1 || Row > 2)
+        return;
+    TDaylightSavingTimeRec& r = Row == 1 ? FCihaz->NTP.Daylight_Saving_Time.Begin_Time
+                                         : FCihaz->NTP.Daylight_Saving_Time.End_Time;
+    if (Col == 1) {
+        for (int m = 1; m <= 12; ++m)
+            if (kZaman::MonthName(m, false) == Value)
+                r.MonthOfYear = quint8(m);
+    } else if (Col == 2) {
+        for (int code : Gun_Kodlari())
+            if (DaylightSavingDayToStr(code) == Value)
+                r.DayOfTheMonth = quint8(code);
+    } else if (Col == 3) {
+        const TDateTime t = kZaman::ConvertToTime(Value);
+        r.Minutes = t.hour() * 60 + t.minute();
+    }
+}

@@ -122,7 +122,7 @@ private:
     QLineEdit* Yazi(const QString& Name, int MaxLength);
     void Degisti(QObject* Sender);
     void Gun_Isigi_Yaz(const TDeviceInfo& D);
-    void Gun_Isigi_Hucresi_Degisti(int Col, int Row);
+    void Gun_Isigi_Hucresi_Degisti(int Col, int Row, const QString& Value);
 
     TDeviceInfo* FCihaz = nullptr;
     bool FDolduruluyor = false;
