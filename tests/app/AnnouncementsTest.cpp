@@ -4,6 +4,7 @@
 #include "app/Form_Main.h"
 #include "app/Form_PanelButtons_Ekle.h"
 #include "app/PlayList_Sayfasi.h"
+#include "app/TimeList_Sayfasi.h"
 #include "controls/KvnListView.h"
 #include "controls/MyComboBox.h"
 #include "controls/Panel_Buttons.h"
@@ -23,11 +24,11 @@ namespace {
 
 const QList<Song> kCard = {{"zil.snd", 5}, {"marş.snd", 95}, {"tören.snd", 180}};
 
-// The row of View whose file (first column) is Name; -1 when none.
-int RowOf(const TKvnListView* View, const QString& Name)
+// The row of View whose file (in column Column) is Name; -1 when none.
+int RowOf(const TKvnListView* View, const QString& Name, int Column = 0)
 {
     for (int i = 0; i < View->Count(); ++i)
-        if (View->Items(i)->text(0) == Name)
+        if (View->Items(i)->text(Column) == Name)
             return i;
     return -1;
 }
@@ -70,6 +71,18 @@ protected:
             TVeritabani db;
             db.Open();
             db.Save_Anonslar(Stored);
+            // Monday's time list rings the march at eight.
+            TVeritabani::TTimeLists week;
+            auto* r = week.Days(1).Add();
+            r->DB_Id = -1;
+            r->Sira_No = 1;
+            r->Aciklama = QStringLiteral("Sabah");
+            r->Dosya_Adi = QStringLiteral("marş.snd");
+            r->Haftanin_Gunu = 1;
+            r->Baslama_Saati = kZaman::SecondToTime(8 * 3600);
+            r->Calma_Suresi = kZaman::SecondToTime(95);
+            r->Sarki_Uzunlugu = kZaman::SecondToTime(95);
+            db.Save_TimeList(week);
         }
         Open();
         FForm->resize(1100, 700);
@@ -112,9 +125,10 @@ protected:
 
     // Selects the row of File in View with the mouse and chooses Entry of Menu from its
     // context menu.
-    void ChooseFromRow(TKvnListView* View, const QString& File, QMenu* Menu, const char* Entry)
+    void ChooseFromRow(TKvnListView* View, const QString& File, int Column, QMenu* Menu,
+                       const char* Entry)
     {
-        const int row = RowOf(View, File);
+        const int row = RowOf(View, File, Column);
         ASSERT_GE(row, 0) << File.toStdString();
         const QRect r = View->visualItemRect(View->Items(row));
         QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, r.center());
@@ -155,6 +169,7 @@ TEST_F(Announcements, AddingFromAPageProposesTheFileAndItsNameAndStoresTheButton
     const QList<Case> cases = {
         {"file page", 4, "tören.snd"},
         {"play list", 3, "zil.snd"},
+        {"time list", 1, "marş.snd"},
     };
     OpenWith({});
     QStringList expected;
@@ -171,12 +186,16 @@ TEST_F(Announcements, AddingFromAPageProposesTheFileAndItsNameAndStoresTheButton
             QTest::mouseClick(d->Btn_Tamam, Qt::LeftButton);
         });
         const QString file = QString::fromUtf8(c.song);
-        if (c.page == 4)
-            ChooseFromRow(FForm->Dosya_Sayfasi()->ListView_FileList(), file,
+        if (c.page == 1)
+            ChooseFromRow(FForm->TimeList_Sayfasi()->ListView_TimeList(), file, 1,
+                          FForm->TimeList_Sayfasi()->Popup_TimeList(),
+                          "MenuItem_TimeList_Anonslara_Ekle");
+        else if (c.page == 4)
+            ChooseFromRow(FForm->Dosya_Sayfasi()->ListView_FileList(), file, 0,
                           FForm->Dosya_Sayfasi()->PopupMenu_Panel_Anonslar(),
                           "MenuItem_Buton_Ekle");
         else
-            ChooseFromRow(FForm->PlayList_Sayfasi()->ListView_PlayList(), file,
+            ChooseFromRow(FForm->PlayList_Sayfasi()->ListView_PlayList(), file, 0,
                           FForm->PlayList_Sayfasi()->PopupMenu(),
                           "MenuItem_PlayList_Anonslara_Ekle");
         ASSERT_TRUE(WaitFor([&] { return !title.isEmpty(); }));
