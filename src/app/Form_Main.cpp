@@ -3,6 +3,7 @@
 #include "app/Anons_Islemleri.h"
 #include "app/Dogrudan_Komutlar.h"
 #include "app/Dosya_Sayfasi.h"
+#include "app/Form_Hakkinda.h"
 #include "app/Form_Sifre_Islemleri.h"
 #include "app/PlayList_Sayfasi.h"
 #include "app/Resimler.h"
@@ -169,7 +170,10 @@ void TFormMain::Olustur_Menu()
     yardim->addSeparator();
     QAction* hakkinda = yardim->addAction(QStringLiteral("Kestrova® Tunestra Hakkında"));
     hakkinda->setObjectName(QStringLiteral("MenuItem_Hakkinda"));
-    hakkinda->setEnabled(false); // comes with the about window
+    connect(hakkinda, &QAction::triggered, this, [this] {
+        TFormHakkinda Form(this);
+        Form.exec();
+    });
 }
 
 void TFormMain::Olustur_Ust_Panel()

@@ -472,6 +472,10 @@ void TFormNetworkMain::showEvent(QShowEvent* E)
 {
     QDialog::showEvent(E);
     emit Gosteriliyor();
+    FPages->Check_TCP_Client_Kapat->setToolTip(
+        QStringLiteral("   Sunucuya sürekli olarak bağlı kalınmasını engellemek için kullanılır.   "
+                       "\n   Seri kanaldan veri gelince sunucuya bağlanıp verileri yollar.   "
+                       "\n   Yollama işleminden sonra bağlantıyı kapatır.   "));
     FBtn_Ara_Adaptor->setFocus();
     FTimer_Show->start();
 }

@@ -497,6 +497,73 @@ TEST_F(WindowInner, PingTheDeviceAndAnUnusedAddress)
     EXPECT_TRUE(tabs->isEnabled());
 }
 
+TEST_F(WindowInner, TheHiddenPingPageLogsEveryReplyInTurkish)
+{
+    auto* page = Find<TPingPage>(QStringLiteral("TabSheet_Test"));
+    Click_Row(QStringLiteral("10.200.0.2"));
+    Find<TNumberEdit>(QStringLiteral("Edit_Ping_Sayisi"))->setValue(2);
+    Find<TNumberEdit>(QStringLiteral("Edit_Ping_Hizi"))->setValue(0);
+    page->Calistir();
+    const QString memo = page->Memo()->toPlainText();
+    EXPECT_TRUE(memo.contains(QStringLiteral("32 bayt veri ile 10.200.0.2 ping ediliyor:")));
+    EXPECT_EQ(memo.count(QStringLiteral("10.200.0.2 cevabı:  bayt = 32 süre")), 2)
+        << memo.toStdString();
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("Label_Atilan_Ping_Sayisi"))->text(),
+              QStringLiteral(" /  2"));
+}
+
+TEST_F(WindowInner, DirectSearchByAddressAddsInPlaceAndCancelChangesNothing)
+{
+    TKvnListView* list = W->Board_List();
+    const int before = list->Count();
+    // The list's menu, opened by a right click, holds the direct search.
+    auto open_menu = [&] {
+        const QRect r = list->visualItemRect(list->Items(0));
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, r.center());
+        QContextMenuEvent request(QContextMenuEvent::Mouse, r.center(),
+                                  list->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(list->viewport(), &request);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_NE(menu, nullptr);
+        if (menu)
+            menu->close();
+    };
+    auto answer = [](const QString& Text, bool Ok) {
+        QTimer::singleShot(0, [Text, Ok] {
+            auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("IP ile Ara"));
+            auto* e = d->findChild<QLineEdit*>();
+            EXPECT_EQ(e->text(), QStringLiteral("192.168.1."));
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e, Text);
+            QTest::keyClick(e, Ok ? Qt::Key_Return : Qt::Key_Escape);
+        });
+    };
+    open_menu();
+    answer(QStringLiteral("10.200.0.2"), false);
+    W->Menu_Komutu(QStringLiteral("MenuItem_IP_Ile_Ara"))->trigger();
+    EXPECT_EQ(list->Count(), before);
+    EXPECT_TRUE(list->isEnabled());
+
+    open_menu();
+    answer(QStringLiteral("10.200.0.2"), true);
+    QSignalSpy done(W.get(), &TFormNetworkMain::Arama_Bitti);
+    W->Menu_Komutu(QStringLiteral("MenuItem_IP_Ile_Ara"))->trigger();
+    ASSERT_TRUE(done.count() > 0 || done.wait(30000));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    // The device that answered the unicast is updated in place, marked as found
+    // by its address, so a write goes to that address.
+    EXPECT_EQ(list->Count(), before);
+    int direct = 0;
+    for (int i = 0; i < W->Komutlar().Devices().Count(); ++i)
+        if (W->Komutlar().Devices().Liste(i)->Added_With_IP) {
+            ++direct;
+            EXPECT_TRUE(W->Komutlar().Devices().Liste(i)->Bound_IP.isEmpty());
+        }
+    EXPECT_EQ(direct, 1);
+}
+
 TEST_F(WindowInner, DeviceCommands)
 {
     // Reset and factory settings of the selected device, reset of all.
