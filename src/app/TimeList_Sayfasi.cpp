@@ -25,6 +25,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace {
 
@@ -289,7 +290,7 @@ bool TTimeListSayfasi::Ortak_Tus(int Key, Qt::KeyboardModifiers Shift)
 
 // --- store ---------------------------------------------------------------------------------
 
-void TTimeListSayfasi::Btn_TimeList_KaydetClick()
+bool TTimeListSayfasi::Btn_TimeList_KaydetClick()
 {
     kEkran::Kum_Saati();
     const auto imlec = qScopeGuard([] { kEkran::Normal_Imlec(); });
@@ -297,13 +298,23 @@ void TTimeListSayfasi::Btn_TimeList_KaydetClick()
     TMainClass& m = Model();
     m.TimeListFromList(FTimeListSelectedDay, Gun_Gonderilir(FTimeListSelectedDay),
                        FListView_TimeList);
-    m.DB.Save_TimeList(m.TimeLists);
-    m.DB.Load_TimeList(m.TimeLists);
+    QString hata;
+    try {
+        m.DB.Save_TimeList(m.TimeLists);
+        m.DB.Load_TimeList(m.TimeLists);
+    } catch (const std::exception& e) {
+        hata = QString::fromUtf8(e.what());
+    }
     Timer_Program_OkuTimer();
     const int adet = FListView_TimeList->Count();
     if (adet > 0 && secili >= 0)
         FListView_TimeList->Select(qMin(secili, adet - 1), true, true);
+    if (!hata.isEmpty()) {
+        FForm.Uyari(QStringLiteral("Zaman listesi kaydedilemedi: ") + hata);
+        return false;
+    }
     FBtn_TimeList_Kaydet->hide();
+    return true;
 }
 
 // --- add, edit, remove ---------------------------------------------------------------------
@@ -433,7 +444,10 @@ void TTimeListSayfasi::Btn_Send_Time_ListClick()
 
 bool TTimeListSayfasi::TimeList_Gonder(const TVeritabani::TTimeLists& Hafta)
 {
-    Btn_TimeList_KaydetClick();
+    // A week the database did not take is not sent either: the device would hold a
+    // week the program no longer has at its next start.
+    if (!Btn_TimeList_KaydetClick())
+        return false;
     FForm.Aktarim_Baslat(QStringLiteral("Müzik listesi gönderiliyor..."));
     TMDeviceLib::TTimeList liste;
     TCihazIslemi islem(FForm, TCihazIslemiTuru::TimeList_Gonder);

@@ -38,7 +38,9 @@ public:
     void Btn_TimeList_EkleClick();
     void Btn_TimeList_DuzeltClick();
     void Btn_TimeList_SilClick();
-    void Btn_TimeList_KaydetClick();
+    // Stores the week; a failure is reported and leaves the week in memory as it was
+    // edited (the database keeps the last stored week). True when stored.
+    bool Btn_TimeList_KaydetClick();
     void Btn_Send_Time_ListClick();
     void MenuItem_KopyalaClick();
     void MenuItem_KesClick();

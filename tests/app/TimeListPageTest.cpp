@@ -413,3 +413,49 @@ TEST_F(TimeListPage, TheHiddenEnableButtonSwitchesTheDevicesTimeListOn)
     EXPECT_TRUE(FState->timeListOn);
     EXPECT_TRUE(FMessages.isEmpty());
 }
+
+TEST_F(TimeListPage, AWeekTheDatabaseRefusesIsReportedAndNotSent)
+{
+    StartDevice();
+    PrepareData(kCard, {});
+    StoreWeek({{1, "a.snd", 3600, 5}});
+    Open();
+    FModel->DB.Connection().ExecDirect(
+        QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON TimeList "
+                       "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END;"));
+    ClickDay(2);
+    QTest::keyClick(FDays, Qt::Key_V, Qt::ControlModifier); // nothing to paste yet
+    ClickDay(1);
+    QTest::keyClick(FView, Qt::Key_C, Qt::ControlModifier);
+    ClickDay(2);
+    QTest::keyClick(FView, Qt::Key_V, Qt::ControlModifier);
+    FDevice->clearLog();
+    ClickSend();
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_TRUE(texts().at(0).startsWith(QStringLiteral("Zaman listesi kaydedilemedi: ")))
+        << texts().at(0).toStdString();
+    EXPECT_TRUE(texts().at(0).contains(QStringLiteral("disk dolu")));
+    EXPECT_TRUE(FDevice->received().isEmpty());
+    EXPECT_TRUE(PanelsEnabled());
+    // The pasted day is still there to store again; the database keeps the last stored week.
+    EXPECT_EQ(Rows(), QStringList{"a.snd 01:00:00"});
+    EXPECT_EQ(StoredWeek(), QStringList{"1 a.snd 01:00:00 5"});
+}
+
+TEST_F(TimeListPage, ADoubleClickOnARowEditsIt)
+{
+    PrepareData(kCard, {});
+    StoreWeek({{1, "a.snd", 3600, 5}});
+    Open();
+    bool shown = false;
+    OnNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<TFormTimeListSarkiEkle*>(w);
+        ASSERT_TRUE(d);
+        shown = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Düzelt"));
+        QTest::keyClick(d->Edit_Aciklama, Qt::Key_Escape);
+    });
+    const QRect r = FView->visualItemRect(FView->Items(0));
+    QTest::mouseDClick(FView->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_TRUE(WaitFor([&] { return shown; }));
+}
