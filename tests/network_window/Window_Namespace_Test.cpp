@@ -434,6 +434,14 @@ TEST_F(WindowInner, PagesFollowTheDeviceTypeAndTheirRules)
 
 TEST_F(WindowInner, CopyAndPasteWithAndWithoutTheMac)
 {
+    // A paste before any copy says so and leaves the record alone.
+    Click_Row(QStringLiteral("10.200.0.4"));
+    QTest::keyClick(W->Board_List(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_EQ(Device(QStringLiteral("10.200.0.4"))->Listen_Port, 5000);
+    EXPECT_EQ(W->IP_Adr(1)->Value(), 10);
+    FMessages.clear();
+
     Click_Row(QStringLiteral("10.200.0.3"));
     QTest::keyClick(W->Board_List(), Qt::Key_C, Qt::ControlModifier);
     Click_Row(QStringLiteral("10.200.0.4"));
