@@ -12,9 +12,13 @@
 #include "controls/ImageButton.h"
 #include "controls/KvnGifImage.h"
 #include "controls/KvnListView.h"
+#include "controls/Number_Edit.h"
 #include "data/widgets/DB_Settings.h"
 #include "data/widgets/Main_Class.h"
+#include "network_window/Form_Network_Main.h"
+#include "network_window/Network_Araci.h"
 #include "utility/Timing.h"
+#include "utility/Web_Adresi.h"
 #include "utility/kStr.h"
 #include "utility/widgets/kEkran.h"
 #include "utility/widgets/kMesaj.h"
@@ -38,7 +42,6 @@
 namespace {
 
 // The maker's web address, kept in the program's scrambled form.
-constexpr const char kWebAdresi[] = "0BCACA4A6E4DADADCAEA8FAA6ECA4E2A8DAA4B2AAB4A8BAA";
 
 constexpr int kSesSeviyesiEnFazla = 1024;
 
@@ -148,7 +151,7 @@ void TFormMain::Olustur_Menu()
     QMenu* dosya = menuBar()->addMenu(QStringLiteral("Dosya"));
     QAction* cihaz = dosya->addAction(QStringLiteral("Cihaz Seçimi"));
     cihaz->setObjectName(QStringLiteral("CihazSeimi1"));
-    cihaz->setEnabled(false); // comes with the network tool's window
+    connect(cihaz, &QAction::triggered, this, &TFormMain::CihazSeimi1Click);
     FMenuItem_Time_Service = dosya->addAction(QStringLiteral("Otomatik Saat Güncelle"));
     FMenuItem_Time_Service->setObjectName(QStringLiteral("MenuItem_Time_Service"));
     QAction* sifre = dosya->addAction(QStringLiteral("Şifre Değiştir"));
@@ -633,10 +636,45 @@ void TFormMain::MenuItem_Password_PasswordClick()
 
 QString TFormMain::Web_Adresi()
 {
-    return kStr::Sifresini_Coz(QString::fromLatin1(kWebAdresi));
+    return ::Web_Adresi();
 }
 
 void TFormMain::MenuItem_WebHostClick()
 {
     kSistem::GetWebLink(this, Web_Adresi(), 3);
+}
+
+// --- device pick ---------------------------------------------------------------------------
+
+TNetworkAraci& TFormMain::Network_Araci()
+{
+    if (!FNetwork_Araci)
+        FNetwork_Araci = std::make_unique<TNetworkAraci>(this, Network_Ayarlari);
+    return *FNetwork_Araci;
+}
+
+void TFormMain::CihazSeimi1Click()
+{
+    TFormNetworkMain& tool = Network_Araci().Form();
+    if (tool.exec() != TFormNetworkMain::kSecimSonucu)
+        return;
+    if (tool.Board_List()->Count() == 0) {
+        kMesaj::Mesaj(this,
+                      QStringLiteral("Öncelikle ara butonuna basarak cihazları bulun.\rDaha "
+                                     "sonra seçim yapın."),
+                      QString(), kMesaj::MB_OK);
+        return;
+    }
+    try {
+        FModel.DeviceListFromEdit(tool.IP_Adr(1)->Value(), tool.IP_Adr(2)->Value(),
+                                  tool.IP_Adr(3)->Value(), tool.IP_Adr(4)->Value(),
+                                  tool.Dinleme_Portu()->Value(),
+                                  ConvertToSoundLevel(FTrackBar_SoundLevel->value()));
+    } catch (const std::exception& e) {
+        // The device is already the current one in memory; say that it will
+        // not be there at the next start.
+        kMesaj::Mesaj(this,
+                      QStringLiteral("Seçilen cihaz kaydedilemedi: ") + QString::fromUtf8(e.what()),
+                      QStringLiteral("Hata"), kMesaj::MB_ICONERROR);
+    }
 }

@@ -3,10 +3,12 @@
 #include "app/Sayfa_Cercevesi.h"
 #include "controls/GradPanel.h"
 #include "device/MDevice_Lib.h"
+#include "network_tool/Network_Commands.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -22,6 +24,7 @@ class TKvnGifImage;
 class TMainClass;
 class TAnonsIslemleri;
 class TDogrudanKomutlar;
+class TNetworkAraci;
 class TDosyaSayfasi;
 class TPlayListSayfasi;
 class TTimeListSayfasi;
@@ -91,6 +94,15 @@ public:
 
     static QString Web_Adresi();
 
+    // The network tool the device pick shows; made on first use and kept, so
+    // its service mode and last search last for the program's run.
+    TNetworkAraci& Network_Araci();
+    // Where the network tool searches; tests keep it on loopback.
+    TNetworkSettings Network_Ayarlari;
+    // "Cihaz Seçimi": the device picked in the network tool becomes the one
+    // device the program works with.
+    void CihazSeimi1Click();
+
 signals:
     // The one-time fill has run.
     void Ilk_Doldurma_Bitti();
@@ -122,6 +134,7 @@ private:
     void MenuItem_WebHostClick();
 
     TMainClass& FModel;
+    std::unique_ptr<TNetworkAraci> FNetwork_Araci;
     bool FAbortSendFiles = false;
     bool FDolduruldu = false;
     bool FSesOlayiBagli = true;

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -285,7 +286,18 @@ QWidget* TNetworkPages::Ag_Sayfasi()
     h->addRow(QStringLiteral("Alan Adı"), Edit_Host_Name);
     Edit_Script_Name = Yazi(QStringLiteral("Edit_Script_Name"), 255);
     Edit_Script_Name->setReadOnly(true);
-    h->addRow(QStringLiteral("Dosya Yolu"), Edit_Script_Name);
+    {
+        // The path is edited in its own dialog, which encodes every value.
+        auto* row = new QWidget;
+        auto* rh = new QHBoxLayout(row);
+        rh->setContentsMargins(0, 0, 0, 0);
+        rh->addWidget(Edit_Script_Name, 1);
+        Btn_Parametre_Islemleri = new QToolButton;
+        Btn_Parametre_Islemleri->setObjectName(QStringLiteral("Btn_Parametre_Islemleri"));
+        Btn_Parametre_Islemleri->setText(QStringLiteral("..."));
+        rh->addWidget(Btn_Parametre_Islemleri);
+        h->addRow(QStringLiteral("Dosya Yolu"), row);
+    }
     Combo_Metod = Secim(QStringLiteral("Combo_Metod"), {"GET", "POST", "GET  (URL Kodlamasız)"});
     h->addRow(QStringLiteral("Metod"), Combo_Metod);
     Edit_Http_Time_Out = Sayi(QStringLiteral("Edit_Http_Time_Out"), 0, 65535);
