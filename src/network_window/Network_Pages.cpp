@@ -187,6 +187,7 @@ QLineEdit* TNetworkPages::Yazi(const QString& Name, int MaxLength)
 QWidget* TNetworkPages::Adres_Dortlusu(const QString& Name, std::array<TNumberEdit*, 4>& Edits)
 {
     auto* w = new QWidget;
+    w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
@@ -396,7 +397,10 @@ QWidget* TNetworkPages::NTP_Sayfasi()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet_NTP"));
-    auto* f = new QFormLayout(page);
+    auto* outer = new QVBoxLayout(page);
+    auto* f = new QFormLayout;
+    outer->addLayout(f);
+    outer->addStretch();
     Combo_NTP_Server_Name = new QComboBox;
     Combo_NTP_Server_Name->setObjectName(QStringLiteral("Combo_NTP_Server_Name"));
     Combo_NTP_Server_Name->setEditable(true);
@@ -439,16 +443,16 @@ QWidget* TNetworkPages::NTP_Sayfasi()
     Grid_Daylight->SetRowCount(3);
     Grid_Daylight->SetFixedCols(1);
     Grid_Daylight->SetFixedRows(1);
-    Grid_Daylight->Set_Cell(1, 0, QStringLiteral("Ay"));
-    Grid_Daylight->Set_Cell(2, 0, QStringLiteral("Gün"));
-    Grid_Daylight->Set_Cell(3, 0, QStringLiteral("Saat"));
-    Grid_Daylight->Set_Cell(0, 1, QStringLiteral("İleri Alma Zamanı"));
-    Grid_Daylight->Set_Cell(0, 2, QStringLiteral("Geri Alma Zamanı"));
+    Grid_Daylight->GridCaptions().RowCaptions.SetCaptions(
+        {QString(), QStringLiteral("Ay"), QStringLiteral("Gün"), QStringLiteral("Saat")});
+    Grid_Daylight->GridCaptions().ColCaptions.SetCaptions(
+        {QString(), QStringLiteral("İleri Alma Zamanı"), QStringLiteral("Geri Alma Zamanı")});
+    Grid_Daylight->GridCaptions().ColCaptions.SetWidth(120);
     // Column editors: the month and the day code from lists, the time typed.
     QList<TColumnRecord> cols;
     const int types[] = {TColumnCellDataType::cdtNone, TColumnCellDataType::cdtComboBox,
                          TColumnCellDataType::cdtComboBox, TColumnCellDataType::cdtTimeHrMn};
-    const int widths[] = {130, 90, 130, 60};
+    const int widths[] = {120, 75, 115, 50};
     for (int col = 0; col < 4; ++col) {
         TColumnRecord r;
         r.Jump = col == 0;

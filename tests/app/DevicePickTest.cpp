@@ -11,9 +11,11 @@
 #include "network_window/Network_Araci.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -182,4 +184,31 @@ TEST_F(DevicePick, ClosingTheToolWithEscChangesNothing)
     EXPECT_EQ(FModel->Socket.Source, QStringLiteral("0.0.0.0"));
     EXPECT_EQ(Stored_Devices().Count(), 0);
     EXPECT_TRUE(FMessages.isEmpty()) << texts().join('|').toStdString();
+}
+
+TEST_F(DevicePick, APickFromAnEmptyListAsksForASearchFirstAndChangesNothing)
+{
+    PrepareData({}, {});
+    Open_With_Tool();
+    bool closed = false;
+    OnNextModal([&](QWidget* W) {
+        auto* tool = qobject_cast<TFormNetworkMain*>(W);
+        ASSERT_NE(tool, nullptr);
+        auto* panel = tool->findChild<QLabel*>(QStringLiteral("Panel_Cihaz_Bulunamadi"));
+        ASSERT_NE(panel, nullptr);
+        // No device answers the search every showing starts.
+        ASSERT_TRUE(WaitFor([panel] { return panel->isVisible(); }, 30000));
+        ASSERT_EQ(tool->Board_List()->Count(), 0);
+        QTest::mouseDClick(panel, Qt::LeftButton);
+        closed = true;
+    });
+    Click_Device_Pick();
+    ASSERT_TRUE(WaitFor([&] { return closed && !FForm->Network_Araci().Form().isVisible(); }));
+    ASSERT_EQ(texts().size(), 1);
+    // The line break is the message routine's own.
+    EXPECT_EQ(texts().front().split(QRegularExpression(QStringLiteral("[\r\n]"))),
+              (QStringList{QStringLiteral("Öncelikle ara butonuna basarak cihazları bulun."),
+                           QStringLiteral("Daha sonra seçim yapın.")}));
+    EXPECT_EQ(FModel->Socket.Source, QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(Stored_Devices().Count(), 0);
 }
