@@ -161,6 +161,11 @@ QByteArray TMDeviceLib::Dosya_Adi_Alani_Hazirla(const QString& FileName)
     return kEncoding::ToAnsi(kStr::Sola_Yanastir(FileName, Dosya_Adi_Alani, QChar(0)));
 }
 
+QByteArray TMDeviceLib::Cihazdaki_Ad(const QString& FileName)
+{
+    return Dosya_Adi_Alani_Hazirla(kStr::Trim(Klasorsuz_Ad(FileName)));
+}
+
 QString TMDeviceLib::Klasorsuz_Ad(const QString& FileName)
 {
     const qsizetype cut = std::max(
