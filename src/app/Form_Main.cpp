@@ -2,6 +2,7 @@
 
 #include "app/Dosya_Sayfasi.h"
 #include "app/Form_Sifre_Islemleri.h"
+#include "app/Kayit.h"
 #include "app/PlayList_Sayfasi.h"
 #include "app/Resimler.h"
 #include "controls/GradPanel.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <climits>
 
 namespace {
 
@@ -37,6 +39,7 @@ namespace {
 constexpr const char kWebAdresi[] = "0BCACA4A6E4DADADCAEA8FAA6ECA4E2A8DAA4B2AAB4A8BAA";
 
 constexpr int kSesSeviyesiEnFazla = 1024;
+constexpr int kIlerlemeGenisligi = 420;
 
 QTimer* zamanlayici(QObject* Sahip, int Aralik)
 {
@@ -292,7 +295,7 @@ void TFormMain::Olustur_Ilerleme_Paneli()
     p->setFrameShape(QFrame::StyledPanel);
     p->setFrameShadow(QFrame::Raised);
     p->setAutoFillBackground(true);
-    p->setFixedSize(420, 120);
+    p->setFixedSize(kIlerlemeGenisligi, 120);
     auto* l = new QVBoxLayout(p);
     FLabel_FileName = new QLabel(p);
     FLabel_FileName->setObjectName(QStringLiteral("Label_FileName"));
@@ -477,7 +480,8 @@ void TFormMain::Ilerleme(int AMax, int APos, bool Complete, bool& Abort)
         FPanel_Progress->hide();
         FProgress->setValue(0);
     } else {
-        if (FPanel_Progress->isHidden())
+        const bool genisledi = Metne_Sigdir(FPanel_Progress, kIlerlemeGenisligi);
+        if (FPanel_Progress->isHidden() || genisledi)
             Panel_Progress_Ortala(FPanel_Progress);
         FPanel_Progress->show();
         FPanel_Progress->raise();
@@ -521,10 +525,22 @@ void TFormMain::Panel_Progress_Ortala(QWidget* APanel)
     APanel->move(APanel->x(), APanel->y() - 50);
 }
 
+bool TFormMain::Metne_Sigdir(QWidget* APanel, int Genislik)
+{
+    // The given width is the least; the platform's font may need more for the texts, and
+    // the window's width is the most.
+    const int sinir = APanel->parentWidget() ? APanel->parentWidget()->width() : INT_MAX;
+    const int yeni = qMin(qMax(Genislik, APanel->sizeHint().width()), qMax(sinir, Genislik));
+    if (APanel->width() == yeni && APanel->minimumWidth() == yeni)
+        return false;
+    APanel->setFixedWidth(yeni);
+    return true;
+}
+
 void TFormMain::Bekle_Goster(const QString& Mesaj, int Genislik)
 {
     FLabel_Mesaj->setText(Mesaj);
-    FPanel_Bekle->setFixedWidth(Genislik);
+    Metne_Sigdir(FPanel_Bekle, Genislik);
     Panel_Progress_Ortala(FPanel_Bekle);
     FPanel_Bekle->show();
     FPanel_Bekle->raise();
@@ -603,7 +619,7 @@ void TFormMain::Timer_SetSoundLevelTimer()
     FLabel_Ses_Seviyesi->setText(QString::number(seviye));
     if (!FModel.Devices.IsEmpty()) {
         FModel.Devices[0]->Sound_Level = seviye;
-        FModel.DB.Save_DevicesList(FModel.Devices);
+        Kaydet([this] { FModel.DB.Save_DevicesList(FModel.Devices); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Form_Main.h"
 #include "app/Form_PlayList_Sarki_Ekle.h"
+#include "app/Kayit.h"
 #include "app/Resimler.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
@@ -175,7 +176,11 @@ void TPlayListSayfasi::Btn_PlayList_KaydetClick()
     const int secili = FListView_PlayList->ItemIndex();
     TMainClass& m = Model();
     m.PlayListFromList(FListView_PlayList);
-    m.DB.Save_PlayList(m.PlayLists);
+    if (!Kaydet([&m] { m.DB.Save_PlayList(m.PlayLists); })) {
+        // The rows keep what the operator did, and "Kaydet" says it is not stored yet.
+        FBtn_PlayList_Kaydet->show();
+        return;
+    }
     m.DB.Load_PlayList(m.PlayLists);
     m.PlayListToList(FListView_PlayList);
     const int adet = FListView_PlayList->Count();
