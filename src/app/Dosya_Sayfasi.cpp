@@ -1,9 +1,8 @@
 #include "app/Dosya_Sayfasi.h"
 
-#include "app/Cihaz_Islemi.h"
-#include "app/Form_Main.h"
 #include "app/Kayit.h"
 #include "app/Resimler.h"
+#include "app/Sayfa_Cercevesi.h"
 #include "controls/KvnListView.h"
 #include "controls/SelectDirectory.h"
 #include "data/widgets/Main_Class.h"
@@ -71,6 +70,21 @@ QLabel* etiket(QWidget* Sahip, const QString& Yazi, const QString& Ad)
     return l;
 }
 
+// Failures that a second try may get past: the decoder that would not start, the work
+// folder or the target that could not be written.
+bool Yeniden_Denenir(TWaveHatasi::TTur Tur)
+{
+    switch (Tur) {
+    case TWaveHatasi::Calisma_Klasoru:
+    case TWaveHatasi::Cozucu_Baslamadi:
+    case TWaveHatasi::Cozucu_Hatasi:
+    case TWaveHatasi::Hedef_Yazilamadi:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // True when Dosya lies inside Klasor (itself or below it).
 bool Klasorde(const QString& Klasor, const QString& Dosya)
 {
@@ -87,7 +101,7 @@ TMDeviceLib::TSendFile* ekle(TMDeviceLib::TFileList& Liste, const TMDeviceLib::T
 
 } // namespace
 
-TDosyaSayfasi::TDosyaSayfasi(TFormMain& Form, QWidget* AParent)
+TDosyaSayfasi::TDosyaSayfasi(TSayfaCercevesi& Form, QWidget* AParent)
     : QWidget(AParent), FForm(Form), FDosya_Secici(Dosya_Sec), FKlasor_Secici(Klasor_Sec)
 {
     auto* dikey = new QVBoxLayout(this);
@@ -152,9 +166,10 @@ TDosyaSayfasi::TDosyaSayfasi(TFormMain& Form, QWidget* AParent)
         etiket(this, QStringLiteral("Toplam 0 dosya"), QStringLiteral("Label_FileList_Count"));
     sol->addWidget(FLabel_FileList_Count);
 
-    FPopupMenu_Panel_Anonslar = Sarki_Menusu(
+    FPopupMenu_Panel_Anonslar = FForm.Sarki_Menusu(
         FListView_FileList, QStringLiteral("MenuItem_Buton_Ekle"),
-        QStringLiteral("MenuItem_Dosyalar_Yurut"), [this] { MenuItem_Dosyalar_YurutClick(); });
+        QStringLiteral("MenuItem_Dosyalar_Yurut"), [this] { MenuItem_Dosyalar_YurutClick(); },
+        [this] { return Secili_Dosya(FListView_FileList); });
     FPopupMenu_Panel_Anonslar->setObjectName(QStringLiteral("PopupMenu_Panel_Anonslar"));
     // The card panel.
     auto* kart = new QVBoxLayout;
@@ -195,7 +210,7 @@ bool TDosyaSayfasi::eventFilter(QObject* Watched, QEvent* Event)
     if (Event->type() == QEvent::MouseButtonDblClick) {
         // The wait and progress panels stay clickable while an operation runs and lets
         // events in; a refresh then would end by enabling the panels under that operation.
-        if (FForm.PageControl1()->isEnabled())
+        if (FForm.Islem_Yok())
             Label_Disk_InfoDblClick();
         return true;
     }
@@ -325,30 +340,23 @@ void TDosyaSayfasi::Btn_Dosya_EkleClick()
         FBtn_Dosya_Ekle->mapToGlobal(QPoint(0, FBtn_Dosya_Ekle->height())));
 }
 
-QString TDosyaSayfasi::Donusturme_Nedeni(const QString& Kaynak)
-{
-    if (!QFileInfo(Kaynak).isReadable())
-        return QStringLiteral("dosya okunamıyor");
-    if (QFileInfo(Kaynak).size() == 0)
-        return QStringLiteral("dosya boş");
-    if (TWave::DecoderPath().isEmpty())
-        return QStringLiteral("lame bulunamadı");
-    return QStringLiteral("ses dosyası değil");
-}
-
 bool TDosyaSayfasi::Donustur(const QString& Kaynak, const QString& Hedef, TWaveBitsPerSample Bit,
                              quint32 Ara_Dongu)
 {
+    TWaveHatasi hata;
     for (int deneme = 0; deneme < kDenemeSayisi; ++deneme) {
-        if (TWave::ConvertToSoundFile(Kaynak, Hedef, Bit, false))
+        if (TWave::ConvertToSoundFile(Kaynak, Hedef, Bit, false, &hata))
             return true;
+        // What the file is or where the decoder is does not change by trying again.
+        if (!Yeniden_Denenir(hata.Tur))
+            break;
         kZaman::Zaman_Ver(Ara_Dongu, 1);
     }
     // A file that cannot be converted is named with the reason; it is never sent as it is,
     // since an unconverted file on the card is noise on the school's speakers.
-    kMesaj::Mesaj(QVariantList{QStringLiteral("Dosya convert edilemedi!"), QString(), Kaynak,
-                               Donusturme_Nedeni(Kaynak)},
-                  QLatin1Char('\r'), kMesaj::TMsgDlgType::mtInformation);
+    kMesaj::Mesaj(
+        QVariantList{QStringLiteral("Dosya convert edilemedi!"), QString(), Kaynak, hata.Mesaj},
+        QLatin1Char('\r'), kMesaj::TMsgDlgType::mtInformation);
     return false;
 }
 
@@ -456,7 +464,14 @@ void TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Yarim)
     if (ad.isEmpty())
         return;
     TMDeviceLib::TFileList giden;
-    giden.Add()->FileName = ad;
+    const TVeritabani::TFileLists& liste = Model().FileLists;
+    for (qint64 i = 0; i < liste.Count(); ++i) {
+        if (liste[i]->Dosya_Adi != ad)
+            continue;
+        TMDeviceLib::TSendFile* f = giden.Add();
+        f->FileName = ad;
+        f->Index = i;
+    }
     Model().FileListRemove(giden);
     Listeyi_Kaydet_Ve_Goster();
     kMesaj::Mesaj(QVariantList{QStringLiteral("Cihazdaki dosyalar okunamadı; kartta yarım "

@@ -12,7 +12,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class TFormMain;
+class TSayfaCercevesi;
 class TKvnListView;
 class TMainClass;
 
@@ -30,7 +30,7 @@ public:
     // Asks the operator for a folder; empty when cancelled.
     using TKlasor_Secici = std::function<QString(QWidget* Sahip, const QString& Baslik)>;
 
-    TDosyaSayfasi(TFormMain& Form, QWidget* AParent = nullptr);
+    TDosyaSayfasi(TSayfaCercevesi& Form, QWidget* AParent = nullptr);
 
     // The window's first fill: the stored disk information, the file list and its count.
     void Doldur();
@@ -75,14 +75,13 @@ private:
     // between tries; after the last failure the operator is told.
     static bool Donustur(const QString& Kaynak, const QString& Hedef, TWaveBitsPerSample Bit,
                          quint32 Ara_Dongu);
-    static QString Donusturme_Nedeni(const QString& Kaynak);
     // After an upload that stopped part-way: the file that was on its way is deleted from
     // the card and the card's list read again; when the device cannot be reached the entry
     // goes and the operator is told that the card may still hold it.
     void Yarim_Kalani_Temizle(const QString& Yarim);
     TMainClass& Model() const;
 
-    TFormMain& FForm;
+    TSayfaCercevesi& FForm;
     TDosya_Secici FDosya_Secici;
     TKlasor_Secici FKlasor_Secici;
 

@@ -16,7 +16,6 @@
 #include "utility/widgets/kMesaj.h"
 #include "utility/widgets/kSistem_Gui.h"
 
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -58,33 +57,6 @@ void panel_renkleri(TGradPanel* Panel, TGradPanel::TGradientStyle Yon)
 }
 
 } // namespace
-
-TImageButton* Resim_Dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString& Ipucu,
-                            const QString& Ad)
-{
-    auto* b = new TImageButton(Sahip);
-    b->SetPicture(Resim);
-    b->setToolTip(Ipucu);
-    b->setObjectName(Ad);
-    return b;
-}
-
-QMenu* Sarki_Menusu(QAbstractScrollArea* Liste, const QString& Ekle_Adi, const QString& Yurut_Adi,
-                    const std::function<void()>& Yurut)
-{
-    auto* menu = new QMenu(Liste);
-    QAction* ekle = menu->addAction(QStringLiteral("Anonslara Ekle"));
-    ekle->setObjectName(Ekle_Adi);
-    ekle->setEnabled(false);
-    QAction* yurut = menu->addAction(QStringLiteral("Yürüt"));
-    yurut->setObjectName(Yurut_Adi);
-    QObject::connect(yurut, &QAction::triggered, Liste, Yurut);
-    Liste->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(
-        Liste, &QWidget::customContextMenuRequested, menu,
-        [Liste, menu](const QPoint& Pos) { menu->popup(Liste->viewport()->mapToGlobal(Pos)); });
-    return menu;
-}
 
 void ShowMainForm(QWidget* Form)
 {
@@ -439,6 +411,28 @@ bool TFormMain::TimeListEnable(bool AEnable)
     const auto& s = FModel.Socket;
     return DeviceLib().Write_TimeList_Status(s.Source, quint32(s.Port.Value),
                                              quint32(s.Device_Num.Value), AEnable);
+}
+
+bool TFormMain::Islem_Yok() const
+{
+    return FPageControl1->isEnabled();
+}
+
+bool TFormMain::TimeList_Gonder(const TVeritabani::TTimeLists&)
+{
+    // The time-list page that owns this send is not part of the window yet.
+    Uyari(Cihaz_Islemi_Kurali(TCihazIslemiTuru::TimeList_Gonder).Hata_Mesaji);
+    return false;
+}
+
+void TFormMain::ListView_Anonslara_Ekle(const QString&)
+{
+    // The announcement dialog is not built yet; Anons_Ekleme_Var keeps the entries disabled.
+}
+
+bool TFormMain::Anons_Ekleme_Var() const
+{
+    return false;
 }
 
 void TFormMain::Uyari(const QString& Mesaj)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Cihaz_Islemi.h"
+#include "app/Sayfa_Cercevesi.h"
 #include "controls/GradPanel.h"
 #include "device/MDevice_Lib.h"
 
@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <functional>
 
-class QAbstractScrollArea;
 class QAction;
 class QMenu;
 class QLabel;
@@ -26,10 +25,9 @@ class TPlayListSayfasi;
 
 // The program's main window: the frame around the operator's pages, the
 // panels of direct device commands, the announcement bar, the sound-level
-// slider, the progress and wait panels and the menu. The pages reach the
-// current device through the helpers below, which every device operation of
-// the window shares.
-class TFormMain : public QMainWindow, public TCihazPenceresi
+// slider, the progress and wait panels and the menu. The pages reach it only
+// through TSayfaCercevesi.
+class TFormMain : public QMainWindow, public TSayfaCercevesi
 {
     Q_OBJECT
 public:
@@ -38,38 +36,35 @@ public:
     explicit TFormMain(TMainClass& Model, QWidget* AParent = nullptr);
     ~TFormMain() override;
 
-    TMainClass& Model() const { return FModel; }
-    TMDeviceLib& DeviceLib() const;
-
-    // TCihazPenceresi
+    // TSayfaCercevesi
+    TMainClass& Model() const override { return FModel; }
+    TMDeviceLib& DeviceLib() const override;
     void SetForm(bool AEnable) override;
     bool DeviceControl(bool KumSaati) override;
     bool WaitPlay(bool AWait) override;
     void Uyari(const QString& Mesaj) override;
+    bool Islem_Yok() const override;
+    bool PlayListEnable(bool AEnable) override;
+    bool TimeListEnable(bool AEnable) override;
+    void Dosya_Yurut(const QString& Dosya_Adi) override;
+    void Aktarim_Baslat(const QString& Dosya_Etiketi) override;
+    void OnSendFiles(TMDeviceLib* Sender, int AMax, int APos, const QString& FileName,
+                     bool Complete, bool& Abort) override;
+    TMDeviceLib::TEventSendFile SendFile_Olayi() override;
+    TMDeviceLib::TEventSendFiles SendFiles_Olayi() override;
+    void Bekle_Goster(const QString& Mesaj, int Genislik) override;
+    void Bekle_Gizle() override;
+    QList<QLabel*> Bekleme_Etiketleri() const override;
+    bool TimeList_Gonder(const TVeritabani::TTimeLists& Hafta) override;
+    void ListView_Anonslara_Ekle(const QString& AFileName) override;
+    bool Anons_Ekleme_Var() const override;
 
-    bool PlayListEnable(bool AEnable);
-    bool TimeListEnable(bool AEnable);
-    // Plays a file of the device's card; a refusal is reported.
-    void Dosya_Yurut(const QString& Dosya_Adi);
     // The slider's maximum minus Value: turns a position into a sound level and back.
     int ConvertToSoundLevel(int Value) const;
 
-    // Progress of a transfer. A transfer starts with Aktarim_Baslat, which
-    // clears an earlier abort and names what is sent in the progress panel.
-    void Aktarim_Baslat(const QString& Dosya_Etiketi);
     void OnSendFile(TMDeviceLib* Sender, int AMax, int APos, QByteArray& SendBuf, bool Complete,
                     bool& Abort);
-    void OnSendFiles(TMDeviceLib* Sender, int AMax, int APos, const QString& FileName,
-                     bool Complete, bool& Abort);
-    TMDeviceLib::TEventSendFile SendFile_Olayi();
-    TMDeviceLib::TEventSendFiles SendFiles_Olayi();
     void Panel_Progress_Ortala(QWidget* APanel);
-
-    // The wait panel: centred, Genislik pixels wide, with its message and its animation running.
-    void Bekle_Goster(const QString& Mesaj, int Genislik);
-    void Bekle_Gizle();
-    // The labels of the wait and progress panels.
-    QList<QLabel*> Bekleme_Etiketleri() const;
 
     // Controls the tests and the pages look at.
     TGradPanel* Panel_Ust() const { return FPanel_Ust; }
@@ -161,16 +156,6 @@ private:
     QTimer* FTimer_VolatileSoundLevel = nullptr;
     QTimer* FTimer_SetSoundLevel = nullptr;
 };
-
-// A picture button of the window with its hint; the objectName is the control's name.
-TImageButton* Resim_Dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString& Ipucu,
-                            const QString& Ad);
-
-// The pop-up menu of a list of songs: "Anonslara Ekle" (shown, disabled until the
-// announcement dialog exists) and "Yürüt", which runs Yurut. The entries are named
-// Ekle_Adi and Yurut_Adi.
-QMenu* Sarki_Menusu(QAbstractScrollArea* Liste, const QString& Ekle_Adi, const QString& Yurut_Adi,
-                    const std::function<void()>& Yurut);
 
 // Shows the window and brings it to the front.
 void ShowMainForm(QWidget* Form);

@@ -1,9 +1,9 @@
 #include "app/PlayList_Sayfasi.h"
 
-#include "app/Form_Main.h"
 #include "app/Form_PlayList_Sarki_Ekle.h"
 #include "app/Kayit.h"
 #include "app/Resimler.h"
+#include "app/Sayfa_Cercevesi.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
 #include "controls/KvnNavigator.h"
@@ -59,7 +59,7 @@ void sarkilari_doldur(TFormPlayListSarkiEkle& Form, TMainClass& Model)
 
 } // namespace
 
-TPlayListSayfasi::TPlayListSayfasi(TFormMain& Form, QWidget* AParent)
+TPlayListSayfasi::TPlayListSayfasi(TSayfaCercevesi& Form, QWidget* AParent)
     : QWidget(AParent), FForm(Form)
 {
     auto* dikey = new QVBoxLayout(this);
@@ -147,9 +147,10 @@ TPlayListSayfasi::TPlayListSayfasi(TFormMain& Form, QWidget* AParent)
     FListView_PlayList->OnDblClick = [this](QObject*) { Btn_PlayList_DuzeltClick(); };
     dikey->addWidget(FListView_PlayList, 1);
 
-    FPopupMenu = Sarki_Menusu(
+    FPopupMenu = FForm.Sarki_Menusu(
         FListView_PlayList, QStringLiteral("MenuItem_PlayList_Anonslara_Ekle"),
-        QStringLiteral("MenuItem_PlayList_Yurut"), [this] { MenuItem_PlayList_YurutClick(); });
+        QStringLiteral("MenuItem_PlayList_Yurut"), [this] { MenuItem_PlayList_YurutClick(); },
+        [this] { return Secili_Dosya(FListView_PlayList); });
 }
 
 TMainClass& TPlayListSayfasi::Model() const

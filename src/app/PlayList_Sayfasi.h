@@ -6,7 +6,7 @@ class QAction;
 class QCheckBox;
 class QMenu;
 class QPushButton;
-class TFormMain;
+class TSayfaCercevesi;
 class TImageButton;
 class TKvnListView;
 class TKvnNavigator;
@@ -20,7 +20,7 @@ class TPlayListSayfasi : public QWidget
 {
     Q_OBJECT
 public:
-    TPlayListSayfasi(TFormMain& Form, QWidget* AParent = nullptr);
+    TPlayListSayfasi(TSayfaCercevesi& Form, QWidget* AParent = nullptr);
 
     // Fills the view from the model (the window's first fill).
     void Doldur();
@@ -45,7 +45,7 @@ private:
     qint64 Kayit_Sirasi(int ItemIndex) const;
     TMainClass& Model() const;
 
-    TFormMain& FForm;
+    TSayfaCercevesi& FForm;
     TKvnListView* FListView_PlayList = nullptr;
     TImageButton* FBtn_PlayList_Ekle = nullptr;
     TImageButton* FBtn_PlayList_Sil = nullptr;

@@ -5,12 +5,19 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtEndian>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -41,7 +48,13 @@ public:
 
     QByteArray bytes(qint64 count)
     {
-        QByteArray result = FDevice.read(qMax<qint64>(count, 0));
+        count = qMax<qint64>(count, 0);
+        // A chunk may claim up to 4 GiB; only what the file holds is asked
+        // for, never the claim.
+        qint64 asked = count;
+        if (!FDevice.isSequential())
+            asked = qMin(count, qMax<qint64>(FDevice.size() - FDevice.pos(), 0));
+        QByteArray result = FDevice.read(asked);
         if (result.size() < count)
             FAtEnd = true;
         return result;
@@ -55,6 +68,8 @@ public:
     qint64 pos() const { return FDevice.pos(); }
     bool seek(qint64 position) { return position <= FDevice.size() && FDevice.seek(position); }
     bool atEnd() const { return FAtEnd || FDevice.atEnd(); }
+    // A field ran past the end of the data.
+    bool cut() const { return FAtEnd; }
 
 private:
     QByteArray padded(int count)
@@ -86,49 +101,6 @@ void appendBigEndian(QByteArray& out, uint32_t value, int byteCount)
 QString TWave::DecoderPath()
 {
     return kSistem::Programi_Bul(QStringLiteral("lame"));
-}
-
-bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFile,
-                               TWaveBitsPerSample WaveBitsPerSample, bool Compress)
-{
-    // A private folder per conversion: it starts empty, so the work file names
-    // need no numbering, and it is removed on every path out of here.
-    QTemporaryDir work;
-    if (!work.isValid())
-        return false;
-
-    const QString decoder = DecoderPath();
-    if (decoder.isEmpty())
-        return false;
-
-    const QString extension = QFileInfo(SourceFile).suffix();
-    const QString sourceCopy = work.filePath(QStringLiteral("S.") + extension);
-    const QString decoded = work.filePath(QStringLiteral("D.") + extension);
-
-    if (!kSistem::CopyFile(SourceFile, sourceCopy, false) || !QFileInfo::exists(sourceCopy))
-        return false;
-
-    try {
-        if (kSistem::Program_Calistir(decoder, true,
-                                      {QStringLiteral("--decode"), sourceCopy, decoded}) != 0)
-            return false;
-    } catch (const kSistem::ESistemError&) {
-        return false; // the decoder could not be started
-    }
-
-    return ConvertWaveFile(decoded, DestFile, WaveBitsPerSample, Compress);
-}
-
-bool TWave::ConvertWaveFile(const QString& WaveFile, const QString& DestFile,
-                            TWaveBitsPerSample WaveBitsPerSample, bool Compress)
-{
-    QFile source(WaveFile);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    TWave wave;
-    if (!wave.parse(source, false))
-        return false;
-    return wave.streamConverted(source, DestFile, 1, WaveBitsPerSample, Compress);
 }
 
 bool TWave::LoadFromFile(const QString& FileName)
@@ -214,6 +186,10 @@ bool TWave::parse(QIODevice& Source, bool ReadSamples)
                 cue.ListOfCuePoints.append(point);
             }
         } else if (id == kData) {
+            // A data header without its whole size field tells nothing yet
+            // (a stream may bring the rest).
+            if (in.cut())
+                return false;
             TWaveData& data = FWaveInfo.Data;
             data.Chunk_ID = id;
             data.Chunk_ID_Str = idText(id);
@@ -233,25 +209,36 @@ bool TWave::parse(QIODevice& Source, bool ReadSamples)
 
 namespace {
 
+// What a WAV file can sensibly hold: more channels or wider samples than this
+// are a damaged or hostile header, and sizing buffers from them would ask for
+// gigabytes.
+constexpr int kMaxChannels = 256;
+constexpr int kMaxSampleBytes = 8;
+
 // Converts the first channel of WAV frames into device samples. It keeps the
 // state that spans blocks (the run of equal values, the event-loop clock), so
 // the same code serves a whole sample array and a file read block by block.
 class SampleConverter
 {
 public:
-    SampleConverter(const TWaveFmt& fmt, TWaveBitsPerSample bits, bool compress)
-        : FK(int(bits)), FTargetBytes((8 + FK + 7) / 8), FSourceBits(fmt.BitsPerSample),
-          FSourceBytes(FSourceBits / 8), FFrameStep(qint64(fmt.NumChannels) * FSourceBytes),
-          FSignBit(1u << (8 + FK - 1)),
+    SampleConverter(const TWaveFmt& fmt, TWaveBitsPerSample bits, bool compress,
+                    bool turnEventLoop = true)
+        : FK(int(bits)), FChannels(fmt.NumChannels), FTargetBytes((8 + FK + 7) / 8),
+          FSourceBits(fmt.BitsPerSample), FSourceBytes(FSourceBits / 8),
+          FFrameStep(qint64(fmt.NumChannels) * FSourceBytes), FSignBit(1u << (8 + FK - 1)),
           // The scale from the source width to the target width is a power of
           // two, so dividing by it is a shift; a source narrower than the
           // target is taken as it is.
-          FScaleShift(FSourceBits > 8 + FK ? FSourceBits - (8 + FK) : 0), FCompress(compress)
+          FScaleShift(FSourceBits > 8 + FK ? FSourceBits - (8 + FK) : 0), FCompress(compress),
+          FTurnEventLoop(turnEventLoop)
     {
         FSinceEvents.start();
     }
 
-    bool hasFrames() const { return FFrameStep > 0 && FSourceBytes <= 8; }
+    bool hasFrames() const
+    {
+        return FFrameStep > 0 && FChannels <= kMaxChannels && FSourceBytes <= kMaxSampleBytes;
+    }
     qint64 frameStep() const { return FFrameStep; }
     int appendedBytes() const { return FCompress ? 1 : FTargetBytes; }
     qint64 maxOutput(qint64 inputBytes) const
@@ -300,7 +287,8 @@ public:
             FPrevious = v;
 
             // Reading the clock is cheap but not free: look at it every 16384 frames.
-            if ((++FFrames & 0x3FFF) == 0 && FSinceEvents.elapsed() >= kEventIntervalMs) {
+            if ((++FFrames & 0x3FFF) == 0 && FTurnEventLoop &&
+                FSinceEvents.elapsed() >= kEventIntervalMs) {
                 QCoreApplication::processEvents();
                 FSinceEvents.restart();
             }
@@ -314,6 +302,7 @@ public:
 
 private:
     const int FK;
+    const int FChannels;
     const int FTargetBytes;
     const int FSourceBits;
     const int FSourceBytes;
@@ -321,6 +310,7 @@ private:
     const uint32_t FSignBit;
     const int FScaleShift;
     const bool FCompress;
+    const bool FTurnEventLoop;
     uint32_t FPrevious = 0;
     qint64 FRun = 0;
     qint64 FFrames = 0;
@@ -346,51 +336,392 @@ QByteArray TWave::GetWaveData(int NewChannels, TWaveBitsPerSample NewBitsPerSamp
     return out;
 }
 
-bool TWave::streamConverted(QIODevice& Source, const QString& DestFile, int NewChannels,
-                            TWaveBitsPerSample NewBitsPerSample, bool Compress) const
-{
-    SampleConverter converter(FWaveInfo.Fmt, NewBitsPerSample, Compress);
-    // A plain file rather than a save file: nothing is lost if this one is cut
-    // short (the source is still there), and waiting for the disk on every
-    // conversion would cost more than the conversion itself. A failed write
-    // removes what was written.
-    QFile dest(DestFile);
-    if (!dest.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    auto discard = qScopeGuard([&] { dest.remove(); });
-    const QByteArray header = converter.header(FWaveInfo.Fmt.SamplesPerSec, NewChannels);
-    if (dest.write(header) != header.size())
-        return false;
+namespace {
 
-    if (converter.hasFrames() && Source.seek(FDataOffset)) {
-        // The decoded file is read in blocks of whole frames rather than at
-        // once: a long song then needs a few megabytes, not its full size.
-        const qint64 total =
-            qMin<qint64>(FWaveInfo.Data.Chunk_Size, qMax<qint64>(Source.size() - FDataOffset, 0));
-        const qint64 blockSize = converter.frameStep() * 65536;
-        QByteArray in(blockSize, Qt::Uninitialized);
-        QByteArray out(converter.maxOutput(blockSize), Qt::Uninitialized);
-        for (qint64 offset = 0; offset < total;) {
-            const qint64 got = Source.read(in.data(), qMin(blockSize, total - offset));
-            if (got <= 0)
-                break;
-            const qint64 written =
-                converter.convert(reinterpret_cast<const uint8_t*>(in.constData()), got, offset,
-                                  total, reinterpret_cast<uint8_t*>(out.data()));
-            if (dest.write(out.constData(), written) != written)
-                return false;
-            offset += got;
-        }
-        if (converter.droppedTailBytes() > 0 &&
-            !dest.resize(dest.size() - converter.droppedTailBytes()))
-            return false;
+// Read size of a decoded file: enough to keep the disk busy, bounded whatever
+// the header claims.
+constexpr qint64 kReadBlock = 1 << 20;
+// Bytes ahead of the samples that may be waited for: a real header is a few
+// dozen bytes, a long "LIST" chunk a few kilobytes.
+constexpr qint64 kMaxHeaderBytes = 1 << 20;
+
+TWaveHatasi hataOf(TWaveHatasi::TTur tur, const QString& mesaj)
+{
+    return TWaveHatasi{tur, mesaj};
+}
+
+QString yazilamadi(const QString& hedef)
+{
+    const QFileInfo klasor(QFileInfo(hedef).absolutePath());
+    if (!klasor.isDir())
+        return QStringLiteral("Dönüştürülen dosya yazılamadı: hedef klasör yok.");
+    if (!klasor.isWritable())
+        return QStringLiteral("Dönüştürülen dosya yazılamadı: klasöre yazma izni yok.");
+    return QStringLiteral("Dönüştürülen dosya yazılamadı (disk dolu ya da erişilemez olabilir).");
+}
+
+} // namespace
+
+// A WAV file taken in piece by piece as it is produced, converted into the
+// device file on the way. The device file grows under a temporary name beside
+// its target and takes the target's name only when it is complete, so no
+// half-made file ever stands there.
+class TWaveAkisi
+{
+public:
+    TWaveAkisi(const QString& Hedef, TWaveBitsPerSample Bits, bool Compress)
+        : FHedef(Hedef), FBits(Bits), FCompress(Compress),
+          FDosya(QFileInfo(Hedef).absolutePath() + QStringLiteral("/.") +
+                 QFileInfo(Hedef).fileName() + QStringLiteral(".XXXXXX"))
+    {
+        if (!FDosya.open())
+            FHata = hataOf(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(Hedef));
     }
-    if (!dest.flush())
+
+    bool Basarisiz() const { return FHata.Tur != TWaveHatasi::Yok; }
+    const TWaveHatasi& Hata() const { return FHata; }
+
+    // The next bytes of the WAV file. False once the conversion has failed.
+    bool Ekle(const char* Veri, qint64 Boyut)
+    {
+        if (Basarisiz())
+            return false;
+        if (FCevirici)
+            return veriEkle(Veri, Boyut);
+        FBas.append(Veri, Boyut);
+        if (!basligiOku(false))
+            return false;
+        if (!FCevirici)
+            return true;
+        const QByteArray ilk = FBas.mid(FWave.FDataOffset);
+        FBas.clear();
+        return veriEkle(ilk.constData(), ilk.size());
+    }
+    bool Ekle(const QByteArray& Veri) { return Ekle(Veri.constData(), Veri.size()); }
+
+    // The WAV file has ended: the silent tail goes, the file takes its name.
+    bool Bitir()
+    {
+        if (Basarisiz())
+            return false;
+        if (!FCevirici) {
+            if (!basligiOku(true))
+                return false;
+            const QByteArray ilk = FBas.mid(FWave.FDataOffset);
+            FBas.clear();
+            if (!veriEkle(ilk.constData(), ilk.size()))
+                return false;
+        }
+        if (FOrnek_Bayti == 0)
+            return hata(TWaveHatasi::Ornek_Yok,
+                        QStringLiteral("Dosyada çalınacak ses yok: çözülen veride hiç ses "
+                                       "örneği bulunmadı."));
+        if (!FDosya.flush() || (FCevirici->droppedTailBytes() > 0 &&
+                                !FDosya.resize(FDosya.size() - FCevirici->droppedTailBytes())))
+            return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
+        FDosya.close();
+        if (FDosya.error() != QFileDevice::NoError)
+            return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
+        FDosya.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        // One step replaces an older file of the name: it is there whole or
+        // not at all.
+        if (::rename(QFile::encodeName(FDosya.fileName()).constData(),
+                     QFile::encodeName(FHedef).constData()) != 0)
+            return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
+        FDosya.setAutoRemove(false);
+        return true;
+    }
+
+private:
+    bool hata(TWaveHatasi::TTur Tur, const QString& Mesaj)
+    {
+        if (!Basarisiz())
+            FHata = hataOf(Tur, Mesaj);
         return false;
-    dest.close();
-    if (dest.error() != QFileDevice::NoError)
+    }
+
+    // Waits for the header up to the start of the samples; false when the
+    // bytes cannot be a WAV file we can read.
+    bool basligiOku(bool Sonu)
+    {
+        const QString gecersiz = QStringLiteral("Çözülen veri okunabilir bir WAV dosyası değil.");
+        if (FBas.size() >= 4 && !FBas.startsWith("RIFF"))
+            return hata(TWaveHatasi::Gecersiz_Wav, gecersiz);
+        FWave.FWaveInfo = TWaveInfo();
+        QBuffer tampon(&FBas);
+        tampon.open(QIODevice::ReadOnly);
+        if (!FWave.parse(tampon, false)) {
+            // Samples reached without a format, or no more bytes to come.
+            if (FWave.FDataOffset >= 0 || Sonu || FBas.size() > kMaxHeaderBytes)
+                return hata(TWaveHatasi::Gecersiz_Wav, gecersiz);
+            return true;
+        }
+        const TWaveFmt& fmt = FWave.FWaveInfo.Fmt;
+        FCevirici.emplace(fmt, FBits, FCompress, false);
+        if (!FCevirici->hasFrames())
+            return hata(TWaveHatasi::Gecersiz_Wav,
+                        QStringLiteral("Bu WAV biçimi desteklenmiyor (%1 kanal, örnek başına %2 "
+                                       "bit).")
+                            .arg(fmt.NumChannels)
+                            .arg(fmt.BitsPerSample));
+        FKalan = FWave.FWaveInfo.Data.Chunk_Size;
+        const QByteArray baslik = FCevirici->header(fmt.SamplesPerSec, 1);
+        if (FDosya.write(baslik) != baslik.size())
+            return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
+        return true;
+    }
+
+    bool veriEkle(const char* Veri, qint64 Boyut)
+    {
+        // Bytes behind the data chunk are not samples.
+        Boyut = qMin(Boyut, FKalan);
+        FKalan -= Boyut;
+        // The rest of a frame whose first sample was converted already.
+        const qint64 atla = qMin(Boyut, FAtla);
+        Veri += atla;
+        Boyut -= atla;
+        FAtla -= atla;
+        if (Boyut <= 0)
+            return true;
+        if (FBekleyen.isEmpty())
+            return cevir(Veri, Boyut);
+        FBekleyen.append(Veri, Boyut);
+        const QByteArray bekleyen = std::exchange(FBekleyen, QByteArray());
+        return cevir(bekleyen.constData(), bekleyen.size());
+    }
+
+    // Converts every frame whose first sample is there, and keeps the bytes
+    // of frames still arriving. A frame is taken only when its sample and one
+    // byte more are present (or, for wider samples, the sample alone): the
+    // same frames the whole data would give, since the last byte of the data
+    // never starts a frame.
+    bool cevir(const char* Veri, qint64 Boyut)
+    {
+        SampleConverter& c = *FCevirici;
+        FCikti.resize(c.maxOutput(Boyut));
+        const qint64 yazilan = c.convert(reinterpret_cast<const uint8_t*>(Veri), Boyut, 0, Boyut,
+                                         reinterpret_cast<uint8_t*>(FCikti.data()));
+        const qint64 kullanilan = yazilan / c.appendedBytes() * c.frameStep();
+        if (kullanilan >= Boyut)
+            FAtla = kullanilan - Boyut;
+        else
+            FBekleyen.append(Veri + kullanilan, Boyut - kullanilan);
+        FOrnek_Bayti += yazilan;
+        if (yazilan > 0 && FDosya.write(FCikti.constData(), yazilan) != yazilan)
+            return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
+        return true;
+    }
+
+    const QString FHedef;
+    const TWaveBitsPerSample FBits;
+    const bool FCompress;
+    QTemporaryFile FDosya;
+    TWave FWave;
+    std::optional<SampleConverter> FCevirici;
+    QByteArray FBas;      // bytes up to the samples, while the header is incomplete
+    QByteArray FBekleyen; // bytes of frames not converted yet
+    QByteArray FCikti;
+    qint64 FKalan = 0; // data bytes still to come by the chunk's size
+    qint64 FAtla = 0;
+    qint64 FOrnek_Bayti = 0;
+    TWaveHatasi FHata;
+};
+
+namespace {
+
+bool ayniDosya(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// What the decoder said about a failure: the first line of its error output
+// that is neither its report of the files nor its progress, so the most
+// specific one ("Unsupported number of channels: 3" before "Can't init
+// infile").
+QString decoderReason(const QByteArray& output)
+{
+    static const char* const kNoise[] = {"input:", "output:", "skipping", "Frame#",
+                                         "Can't init infile"};
+    QString fallback;
+    for (QByteArray line : output.split('\n')) {
+        line = line.mid(line.lastIndexOf('\r') + 1).trimmed();
+        if (line.isEmpty())
+            continue;
+        const QString text = QString::fromLocal8Bit(line);
+        if (std::none_of(std::begin(kNoise), std::end(kNoise),
+                         [&](const char* n) { return line.startsWith(n); }))
+            return text;
+        if (fallback.isEmpty() && line.startsWith("Can't init infile"))
+            fallback = text;
+    }
+    return fallback;
+}
+
+} // namespace
+
+bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFile,
+                               TWaveBitsPerSample WaveBitsPerSample, bool Compress,
+                               TWaveHatasi* Hata)
+{
+    TWaveHatasi yerel;
+    TWaveHatasi& hata = Hata ? *Hata : yerel;
+    hata = TWaveHatasi();
+    auto basarisiz = [&](TWaveHatasi::TTur tur, const QString& mesaj) {
+        hata = hataOf(tur, mesaj);
         return false;
-    discard.dismiss();
+    };
+
+    const QFileInfo kaynak(SourceFile);
+    if (!kaynak.isFile() || !kaynak.isReadable())
+        return basarisiz(TWaveHatasi::Kaynak_Okunamadi,
+                         QStringLiteral("Kaynak dosya bulunamadı ya da okunamıyor."));
+    if (kaynak.size() == 0)
+        return basarisiz(TWaveHatasi::Kaynak_Bos,
+                         QStringLiteral("Dosya boş (0 bayt): içinde ses yok."));
+    // Writing the result over its own source would destroy the only copy.
+    if (ayniDosya(SourceFile, DestFile))
+        return basarisiz(TWaveHatasi::Hedef_Kaynak,
+                         QStringLiteral("Dönüştürülen dosya kaynak dosyanın üzerine yazılamaz; "
+                                        "başka bir klasör seçiniz."));
+    const QString decoder = DecoderPath();
+    if (decoder.isEmpty())
+        return basarisiz(TWaveHatasi::Cozucu_Yok,
+                         QStringLiteral("lame bulunamadı: ses dosyalarını çözen \"lame\" programı "
+                                        "kurulu değil."));
+
+    // A private folder per conversion, removed on every path out of here.
+    QTemporaryDir work;
+    if (!work.isValid())
+        return basarisiz(TWaveHatasi::Calisma_Klasoru,
+                         QStringLiteral("Geçici çalışma klasörü oluşturulamadı."));
+    // The decoder gets a copy under a plain name: it goes by the extension,
+    // and a name starting with "-" would read as one of its switches.
+    const QString sourceCopy = work.filePath(QStringLiteral("S.") + kaynak.suffix());
+    if (!kSistem::CopyFile(SourceFile, sourceCopy, false) || !QFileInfo::exists(sourceCopy))
+        return basarisiz(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
+
+    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress);
+    if (akis.Basarisiz()) {
+        hata = akis.Hata();
+        return false;
+    }
+
+    // The decoder writes the WAV file to a pipe and the conversion follows it,
+    // so both run at once.
+    QProcess p;
+    p.setProgram(decoder);
+    p.setArguments({QStringLiteral("--decode"), sourceCopy, QStringLiteral("-")});
+    p.setWorkingDirectory(work.path());
+    p.setStandardInputFile(QProcess::nullDevice());
+    QByteArray hataBasi;
+    QByteArray hataSonu;
+    bool baslamadi = false;
+    QEventLoop loop;
+    auto oku = [&] {
+        const QByteArray parca = p.readAllStandardOutput();
+        if (!parca.isEmpty() && !akis.Ekle(parca) && p.state() != QProcess::NotRunning)
+            p.kill(); // nothing it writes can be used any more
+    };
+    QObject::connect(&p, &QProcess::readyReadStandardOutput, &loop, oku);
+    QObject::connect(&p, &QProcess::readyReadStandardError, &loop, [&] {
+        // What went wrong stands in its first or its last lines; the progress
+        // reports between them are not kept.
+        const QByteArray parca = p.readAllStandardError();
+        if (hataBasi.size() < 4096)
+            hataBasi += parca.left(4096 - hataBasi.size());
+        hataSonu = (hataSonu + parca).right(4096);
+    });
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            baslamadi = true;
+            loop.quit();
+        }
+    });
+    p.start();
+    if (!baslamadi && p.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (baslamadi || p.error() == QProcess::FailedToStart)
+        return basarisiz(TWaveHatasi::Cozucu_Baslamadi,
+                         QStringLiteral("lame çalıştırılamadı (%1).").arg(p.errorString()));
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(1000);
+    }
+    oku();
+    const QByteArray kalan = p.readAllStandardError();
+    hataBasi += kalan.left(qMax<qsizetype>(0, 4096 - hataBasi.size()));
+    hataSonu = (hataSonu + kalan).right(4096);
+
+    if (akis.Basarisiz()) {
+        hata = akis.Hata();
+        return false;
+    }
+    if (p.exitStatus() != QProcess::NormalExit)
+        return basarisiz(TWaveHatasi::Cozucu_Hatasi,
+                         QStringLiteral("lame çalışırken beklenmedik biçimde sonlandı."));
+    if (p.exitCode() != 0) {
+        QString neden = decoderReason(hataBasi);
+        if (neden.startsWith(QLatin1String("Can't init infile")))
+            neden = decoderReason(hataSonu);
+        // Nothing but "cannot open the input" (or no readable header): the
+        // decoder could not take the bytes for sound at all.
+        if (hataBasi.contains("Error reading headers") ||
+            neden.startsWith(QLatin1String("Can't init infile")))
+            return basarisiz(TWaveHatasi::Ses_Dosyasi_Degil,
+                             QStringLiteral("Bu dosya bir ses dosyası değil ya da biçimi "
+                                            "tanınmıyor."));
+        return basarisiz(
+            TWaveHatasi::Cozucu_Hatasi,
+            QStringLiteral("lame dosyayı çözemedi (çıkış kodu %1)%2")
+                .arg(p.exitCode())
+                .arg(neden.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + neden));
+    }
+    if (!akis.Bitir()) {
+        hata = akis.Hata();
+        return false;
+    }
+    return true;
+}
+
+bool TWave::ConvertWaveFile(const QString& WaveFile, const QString& DestFile,
+                            TWaveBitsPerSample WaveBitsPerSample, bool Compress, TWaveHatasi* Hata)
+{
+    TWaveHatasi yerel;
+    TWaveHatasi& hata = Hata ? *Hata : yerel;
+    hata = TWaveHatasi();
+    QFile source(WaveFile);
+    if (!source.open(QIODevice::ReadOnly)) {
+        hata = hataOf(TWaveHatasi::Kaynak_Okunamadi,
+                      QStringLiteral("Kaynak dosya bulunamadı ya da okunamıyor."));
+        return false;
+    }
+    if (ayniDosya(WaveFile, DestFile)) {
+        hata = hataOf(TWaveHatasi::Hedef_Kaynak,
+                      QStringLiteral("Dönüştürülen dosya kaynak dosyanın üzerine yazılamaz; "
+                                     "başka bir klasör seçiniz."));
+        return false;
+    }
+    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress);
+    // A long song needs a few megabytes this way, not its full size.
+    QByteArray blok(kReadBlock, Qt::Uninitialized);
+    while (!akis.Basarisiz()) {
+        const qint64 n = source.read(blok.data(), blok.size());
+        if (n < 0) {
+            hata = hataOf(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
+            return false;
+        }
+        if (n == 0)
+            break;
+        akis.Ekle(blok.constData(), n);
+        QCoreApplication::processEvents();
+    }
+    if (!akis.Bitir()) {
+        hata = akis.Hata();
+        return false;
+    }
     return true;
 }
 

@@ -95,22 +95,50 @@ struct TWaveInfo
     TWaveData Data;
 };
 
+// Why a conversion failed, for the operator: Tur for the program, Mesaj in
+// Turkish for the window (it names the reason, not the file).
+struct TWaveHatasi
+{
+    enum TTur
+    {
+        Yok,
+        Calisma_Klasoru,   // the private work folder could not be made
+        Kaynak_Okunamadi,  // the source is missing or cannot be read
+        Kaynak_Bos,        // the source holds no bytes
+        Hedef_Kaynak,      // the target is the source file itself
+        Cozucu_Yok,        // no "lame" in the program's folder or on the PATH
+        Cozucu_Baslamadi,  // "lame" is there but would not start
+        Ses_Dosyasi_Degil, // the decoder does not take the file as sound
+        Cozucu_Hatasi,     // the decoder failed (exit code, crash)
+        Gecersiz_Wav,      // what the decoder wrote is no WAV we can read
+        Ornek_Yok,         // decoded, but not one sample came out
+        Hedef_Yazilamadi   // the converted file could not be written
+    };
+    TTur Tur = Yok;
+    QString Mesaj;
+};
+
 // Turns a sound file into the device's own format: a 16-byte big-endian header
 // (samples per second, bytes per sample, channels, divisor) followed by the
 // first channel's samples as unsigned (offset-binary) values.
 class TWave
 {
 public:
-    // Decodes SourceFile with the external decoder into a WAV file in a private
-    // work folder and writes the device file DestFile from it. True only when
-    // the decoder ran, its output held samples and DestFile was written.
+    // Decodes SourceFile with the external decoder and writes the device file
+    // DestFile from the decoder's output while it is being produced. True only
+    // when the decoder succeeded, its output held samples and DestFile was
+    // written. DestFile appears only then, whole (it replaces an older file of
+    // that name in one step); on failure an older file is left as it was and
+    // Hata, when given, says why.
     static bool ConvertToSoundFile(const QString& SourceFile, const QString& DestFile,
-                                   TWaveBitsPerSample WaveBitsPerSample, bool Compress);
+                                   TWaveBitsPerSample WaveBitsPerSample, bool Compress,
+                                   TWaveHatasi* Hata = nullptr);
 
     // The second half of ConvertToSoundFile: a decoded WAV file to a one-channel
     // device file, read and written block by block.
     static bool ConvertWaveFile(const QString& WaveFile, const QString& DestFile,
-                                TWaveBitsPerSample WaveBitsPerSample, bool Compress);
+                                TWaveBitsPerSample WaveBitsPerSample, bool Compress,
+                                TWaveHatasi* Hata = nullptr);
 
     // The decoder: "lame" in the program's folder, else on the PATH; empty
     // when neither has one.
@@ -142,11 +170,11 @@ public:
                                         QString* Hatali_Ad = nullptr);
 
 private:
+    friend class TWaveAkisi;
+
     // Reads the chunks up to and including the "data" header; the samples
     // themselves only when asked, since a conversion can stream them instead.
     bool parse(QIODevice& Source, bool ReadSamples);
-    bool streamConverted(QIODevice& Source, const QString& DestFile, int NewChannels,
-                         TWaveBitsPerSample NewBitsPerSample, bool Compress) const;
 
     TWaveInfo FWaveInfo;
     qint64 FDataOffset = -1;

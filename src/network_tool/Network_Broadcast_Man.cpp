@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QTime>
+#include <limits>
 
 using namespace NetCodec;
 
@@ -329,17 +330,17 @@ TReplyBuffer::Record TReplyBuffer::Take(quint64 Key)
         const int p2 = int(plain.indexOf(end));
         if (p1 >= 0 && p2 >= 0 && p2 > p1) {
             const int n = p2 - p1 - int(start.size());
-            const int total = p2 - p1 + int(end.size());
             const QByteArray body = plain.mid(p1 + start.size(), n);
-            // Only the record leaves the buffer: a reply before it is kept for
-            // the next datagram instead of being thrown away with it.
-            plain.remove(p1, total);
-            FStack = plain;
+            // Everything deciphered here was read under this reply's prefix
+            // byte, so it all belongs to this one scrambled message; kept in
+            // deciphered form it would become the prefix of the next device's
+            // reply and hide that device.
+            FStack.clear();
             if (n > 0) {
                 rec.Type = Kind::FIFOPack;
                 rec.Bytes = body;
-                return rec;
             }
+            return rec;
         }
     }
 
@@ -360,18 +361,38 @@ TReplyBuffer::Record TReplyBuffer::Take(quint64 Key)
     return rec;
 }
 
+QList<TReplyBuffer::Record> TReplyBuffer::Take_All(quint64 Key)
+{
+    // Each record taken removes bytes, and a buffer without one is emptied or
+    // left waiting, so this ends.
+    QList<Record> out;
+    for (;;) {
+        const qsizetype before = FStack.size();
+        Record rec = Take(Key);
+        if (rec.Type != Kind::None)
+            out << std::move(rec);
+        else if (FStack.isEmpty() || FStack.size() == before)
+            break;
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Receive deadlines
 // ---------------------------------------------------------------------------
 
-TBroadcastReceive::TBroadcastReceive(Clock Now, Poll Next, int First_Ms, int Next_Ms)
+TBroadcastReceive::TBroadcastReceive(Clock Now, Poll Next, int First_Ms, int Next_Ms,
+                                     int Max_Total_Ms)
     : FNow(std::move(Now)), FPoll(std::move(Next)), FBaslama_Suresi(First_Ms),
-      FDevam_Suresi(Next_Ms)
+      FDevam_Suresi(Next_Ms), FEn_Uzun_Sure(Max_Total_Ms)
 {}
 
 void TBroadcastReceive::Run(const Receive& OnReceive)
 {
-    qint64 deadline = FNow() + FBaslama_Suresi;
+    const qint64 start = FNow();
+    const qint64 last =
+        FEn_Uzun_Sure > 0 ? start + FEn_Uzun_Sure : std::numeric_limits<qint64>::max();
+    qint64 deadline = qMin(start + FBaslama_Suresi, last);
     for (;;) {
         const qint64 left = deadline - FNow();
         if (left <= 0)
@@ -382,6 +403,6 @@ void TBroadcastReceive::Run(const Receive& OnReceive)
         OnReceive(datagram);
         if (FDevam_Suresi < 1)
             break;
-        deadline = FNow() + FDevam_Suresi;
+        deadline = qMin(FNow() + FDevam_Suresi, last);
     }
 }

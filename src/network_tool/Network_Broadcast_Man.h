@@ -5,6 +5,7 @@
 // engine that sends searches and writes and collects what comes back.
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -174,6 +175,10 @@ public:
 
     void Append(const QByteArray& Datagram);
     Record Take(quint64 Key);
+    // Every complete record the buffer still holds, in the order Take gives
+    // them: at the end of a wait, replies that came in one datagram or
+    // completed together would otherwise stay behind.
+    QList<Record> Take_All(quint64 Key);
     void Clear() { FStack.clear(); }
     QByteArray Contents() const { return FStack; }
 
@@ -182,8 +187,10 @@ private:
 };
 
 // Waits for datagrams with two deadlines: First_Ms for the first one, then
-// Next_Ms after each (0 or less: stop at the first). The clock and the datagram
-// source are injected so the rule is tested without sleeping.
+// Next_Ms after each (0 or less: stop at the first). Max_Total_Ms (when 1 or
+// more) bounds the whole wait from its start, so a stream of datagrams (other
+// traffic on the port) cannot keep it open. The clock and the datagram source
+// are injected so the rule is tested without sleeping.
 class TBroadcastReceive
 {
 public:
@@ -192,7 +199,7 @@ public:
     using Poll = std::function<QByteArray(int Ms)>;
     using Receive = std::function<void(const QByteArray&)>;
 
-    TBroadcastReceive(Clock Now, Poll Next, int First_Ms, int Next_Ms);
+    TBroadcastReceive(Clock Now, Poll Next, int First_Ms, int Next_Ms, int Max_Total_Ms = 0);
     void Run(const Receive& OnReceive);
 
 private:
@@ -200,4 +207,5 @@ private:
     Poll FPoll;
     int FBaslama_Suresi;
     int FDevam_Suresi;
+    int FEn_Uzun_Sure;
 };

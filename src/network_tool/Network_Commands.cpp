@@ -3,6 +3,7 @@
 #include "network_tool/Bootloader.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 TNetworkCommands::TNetworkCommands(const Settings& S)
     : Current_Pair(S.First), FSettings(S), FDeviceList(std::make_unique<TDeviceList>())
@@ -33,12 +34,16 @@ std::unique_ptr<TBootConnection> TNetworkCommands::Gonder(const QString& BoundIP
 void TNetworkCommands::Yanit_Isle(const QByteArray& Datagram)
 {
     FStack.Append(Datagram);
-    const TReplyBuffer::Record rec = FStack.Take(Device_Key);
+    Kayit_Ekle(FStack.Take(Device_Key));
+}
+
+void TNetworkCommands::Kayit_Ekle(const TReplyBuffer::Record& Rec)
+{
     TDeviceInfo* d = nullptr;
-    if (rec.Type == TReplyBuffer::Kind::FIFOPack)
-        d = FDeviceList->Ekle(rec.Bytes, Enable_Add, Current_Pair.Local);
-    else if (rec.Type == TReplyBuffer::Kind::Tag)
-        d = FDeviceList->Ekle(rec.Bytes, rec.Length, rec.Tag, Enable_Add, Current_Pair.Local);
+    if (Rec.Type == TReplyBuffer::Kind::FIFOPack)
+        d = FDeviceList->Ekle(Rec.Bytes, Enable_Add, Current_Pair.Local);
+    else if (Rec.Type == TReplyBuffer::Kind::Tag)
+        d = FDeviceList->Ekle(Rec.Bytes, Rec.Length, Rec.Tag, Enable_Add, Current_Pair.Local);
     if (d) {
         d->Added_With_IP = !IP_No.isEmpty();
         d->Bound_IP = Bound_IP;
@@ -60,8 +65,13 @@ bool TNetworkCommands::Arama_Yap()
                                   const auto d = c->Wait_Datagram(ms);
                                   return d ? d->Data : QByteArray();
                               },
-                              FSettings.Search_First_Ms, FSettings.Search_Next_Ms);
+                              FSettings.Search_First_Ms, FSettings.Search_Next_Ms,
+                              FSettings.Search_Max_Ms);
     receive.Run([this](const QByteArray& d) { Yanit_Isle(d); });
+    // One record is taken per datagram; replies that completed together are
+    // still in the buffer when the wait ends.
+    for (const TReplyBuffer::Record& rec : FStack.Take_All(Device_Key))
+        Kayit_Ekle(rec);
     return true;
 }
 
@@ -205,4 +215,124 @@ bool TNetworkCommands::IP_Degistir(const QString& Dotted)
     // a device that is still taking its new address.
     TBootConnection::Pump(FSettings.Clock_Pause_Ms);
     return true;
+}
+
+QList<TDeviceInfo*> TNetworkCommands::Sirali(const TDeviceList& List)
+{
+    QList<TDeviceInfo*> r;
+    for (int i = 0; i < List.Count(); ++i)
+        r << List.Liste(i);
+    std::stable_sort(r.begin(), r.end(), [](const TDeviceInfo* a, const TDeviceInfo* b) {
+        return TDeviceList::IP_To_Sayi(a->Device_IP) < TDeviceList::IP_To_Sayi(b->Device_IP);
+    });
+    return r;
+}
+
+bool TNetworkCommands::Onay_Bekle(TBootConnection& C, const QByteArray& MAC)
+{
+    bool acknowledged = false;
+    QElapsedTimer clock;
+    clock.start();
+    TBroadcastReceive receive([&clock] { return clock.elapsed(); },
+                              [&C](int ms) {
+                                  const auto d = C.Wait_Datagram(ms);
+                                  return d ? d->Data : QByteArray();
+                              },
+                              FSettings.Ack_Ms, 0);
+    receive.Run(
+        [&](const QByteArray& d) { acknowledged = NetworkMessages::Is_Acknowledgement(d, MAC); });
+    return acknowledged;
+}
+
+bool TNetworkCommands::Yapilandirma_Gonder(TDeviceInfo& Device, quint32 Device_Id)
+{
+    Device.Device_Id = Device_Id;
+    TDeviceInfo::MAC_Uret(Device.Device_MAC);
+    auto c = Gonder(Device.Bound_IP, IP_No, Current_Pair.Local, Current_Pair.Device,
+                    NetworkMessages::SetConf(TDeviceList::Paketle(Device)));
+    return c && Onay_Bekle(*c, Device.Device_MAC.left(6));
+}
+
+int TNetworkCommands::Ozel_Ara(const std::function<quint32()>& Now_Seconds)
+{
+    FErrors.clear();
+    Arama_Yap();
+    int sent = 0;
+    for (TDeviceInfo* d : Sirali(*FDeviceList)) {
+        const bool ours = d->Device_MAC.size() >= 3 &&
+                          quint8(d->Device_MAC.at(0)) == CommonClass::kGeneratedMACPrefix[0] &&
+                          quint8(d->Device_MAC.at(1)) == CommonClass::kGeneratedMACPrefix[1] &&
+                          quint8(d->Device_MAC.at(2)) == CommonClass::kGeneratedMACPrefix[2];
+        if (ours)
+            continue;
+        Yapilandirma_Gonder(*d, Now_Seconds());
+        ++sent;
+    }
+    if (sent > 0) {
+        TBootConnection::Pump(FSettings.Configure_Settle_Ms);
+        // A device that did not take the write still has its old MAC: only a
+        // new search makes the list agree with the devices.
+        FDeviceList = std::make_unique<TDeviceList>();
+        const bool add = Enable_Add;
+        Enable_Add = false;
+        Arama_Yap();
+        Enable_Add = add;
+    }
+    FDeviceList->Mukerrer_MAC_Ayarla();
+    return sent;
+}
+
+const char* const TNetworkCommands::kUretimNTPSunucusu = "pool.ntp.org";
+const std::array<quint8, 4> TNetworkCommands::kUretimNTPAdresi = {162, 159, 200, 123};
+
+void TNetworkCommands::Fabrika_Degerleri(TDeviceInfo& D, const QString& Name)
+{
+    D.UART.Baudrate = TDeviceList::Is_Panel_Device(D.Device_Model) ? 9600 : 230400;
+    D.UART.Parity = TUARTParity::prtyNone;
+    D.UART.Stop_Bits = TUARTStopBits::stopbits1;
+    D.UART.Break_Signal = false;
+    D.UART.Data_Bits = 8;
+    D.Flow_Control = TUARTFlowControl{};
+    D.Flow_Control.RTS_Control = TUARTRTSControl::rcRTSEnable;
+    D.Calisma_Protokolu = TCalismaProtokolu::cpTCP;
+    D.Calisma_Modu = TCalismaModu::cmServer;
+    D.Device_IP = QByteArray::fromHex("C0A8010E");
+    D.Subnet_Mask = QByteArray::fromHex("FFFFFF00");
+    D.Gateway_IP = QByteArray::fromHex("C0A80101");
+    D.DNS_IP[0] = QByteArray::fromHex("C0A80101");
+    D.DNS_IP[1] = QByteArray(4, 0);
+    D.Sunucu_IP = QByteArray(4, 0);
+    D.Listen_Port = 5000;
+    D.Sunucu_Portu = 0;
+    D.Opsiyonlar = TOpsiyonlar{};
+    D.Kapanma_Durumu = TKapanmaDurumu{};
+    D.Kapanma_Durumu.Her_Baglanti_Istegine_Olumlu_Yanit_Ver = true;
+    D.DHCP_Enable = false;
+    D.Kati_TCP_Kurallari = false;
+    D.TCP_Client_Veriler_Bitince_Baglantiyi_Kapat = false;
+    D.TCP_Client_Veri_Bitti_Kapat_Suresi = 0;
+    D.Web_Request = false;
+    D.Keep_Alive = false;
+    D.Host_Name.clear();
+    D.Script_Name.clear();
+    D.TimeOut = 3;
+    D.Method = TMethod::mPost;
+    D.TCP_MTU = 1365;
+    D.Cihaz_Adi = Name;
+    // Plain converters keep no time; everything else gets a public server.
+    if (TDeviceList::Is_Ethernet_Device(D.Device_Model) &&
+        !TDeviceList::Is_Relay_Card_Device(D.Device_Model)) {
+        D.NTP.Server_Name.clear();
+        D.NTP.Server_IP = QByteArray(4, 0);
+    } else {
+        D.NTP.Server_Name = QString::fromLatin1(kUretimNTPSunucusu);
+        D.NTP.Server_IP = QByteArray(reinterpret_cast<const char*>(kUretimNTPAdresi.data()), 4);
+    }
+    D.NTP.Server_Port = 123;
+    D.NTP.Regional_Time_Difference = 3 * 3600;
+    D.NTP.RequestTime = 60;
+    D.NTP.Sunucu_MAC = QByteArray(6, 0);
+    D.NTP.Daylight_Saving_Time.Enabled = false;
+    D.NTP.Daylight_Saving_Time.Begin_Time = {3, 4, 3 * 60};
+    D.NTP.Daylight_Saving_Time.End_Time = {10, 4, 4 * 60};
 }

@@ -28,8 +28,14 @@ struct TNetworkSettings
     QHostAddress Broadcast_Address = QHostAddress(QHostAddress::Broadcast);
     int Search_First_Ms = 1000;
     int Search_Next_Ms = 500;
+    // Upper bound of one search pass, however many datagrams keep arriving:
+    // the first port pair is also where DHCP traffic lands.
+    int Search_Max_Ms = 3000;
     int Ack_Ms = 1000;
     int Clock_Pause_Ms = 100;
+    // How long devices that took a new configuration get before they are
+    // searched again.
+    int Configure_Settle_Ms = 15000;
 };
 
 class TNetworkCommands
@@ -81,11 +87,34 @@ public:
     bool Saat_Esitle(const std::function<QDateTime()>& Now = &QDateTime::currentDateTime);
     bool IP_Degistir(const QString& Dotted);
 
+    // The production defaults the configure command gives a device; Name is
+    // the name the pages show for it.
+    static void Fabrika_Degerleri(TDeviceInfo& Device, const QString& Name);
+    // Time server of the production defaults of devices that keep time.
+    static const char* const kUretimNTPSunucusu;
+    static const std::array<quint8, 4> kUretimNTPAdresi;
+
+    // The configure-mode search ("Özel Ara"): one pass, then every found device
+    // whose MAC is not one of ours gets a new identity (Now_Seconds) and MAC
+    // and is written with its acknowledgement wait. When any was written the
+    // devices get the settle time and the list is searched anew, so it shows
+    // what the devices report and not what was sent to them. Returns how many
+    // were written.
+    int Ozel_Ara(const std::function<quint32()>& Now_Seconds);
+    // One device of the configure-mode search, on the current pair.
+    bool Yapilandirma_Gonder(TDeviceInfo& Device, quint32 Device_Id);
+    // Waits for the first datagram on C; true when it acknowledges MAC.
+    bool Onay_Bekle(TBootConnection& C, const QByteArray& MAC);
+    // The list's devices in the order the window shows them (by address,
+    // the first of equal addresses first).
+    static QList<TDeviceInfo*> Sirali(const TDeviceList& List);
+
     // The record the tool writes for this device (tags and scrambling included).
     QByteArray Write_Message(const TDeviceInfo& Device) const;
 
 private:
     void Yanit_Isle(const QByteArray& Datagram);
+    void Kayit_Ekle(const TReplyBuffer::Record& Rec);
     QString Target_Of(const TDeviceInfo& Device) const;
     bool Send_Once(const QString& BoundIP, const QString& Host, const TPortPair& Pair,
                    const QByteArray& Data, int Times, int Pause_Ms);

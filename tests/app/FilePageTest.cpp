@@ -180,6 +180,13 @@ protected:
 
     bool TempEmpty() const { return QDir(FFiles.filePath("tmp")).isEmpty(); }
 
+    // The conversion message: the file on its own line, then the converter's reason.
+    static bool NamesFileAndReason(const QString& Text, const QString& File, const QString& Reason)
+    {
+        const QString head = QStringLiteral("Dosya convert edilemedi!\n\n") + File + '\n';
+        return Text.startsWith(head) && Text.mid(head.size()).contains(Reason);
+    }
+
     QTemporaryDir FFiles;
     QByteArray FSavedTmp;
     TDosyaSayfasi* FPage = nullptr;
@@ -436,8 +443,8 @@ TEST_F(FilePage, UploadConvertsSendsAndStoresTheFiles)
 
     EXPECT_EQ(title, QStringLiteral("Cihaza Gönderilecek Dosyaları Seçiniz"));
     ASSERT_EQ(FMessages.size(), 1) << texts().join('|').toStdString();
-    EXPECT_EQ(FMessages[0].Metin,
-              QStringLiteral("Dosya convert edilemedi!\n\n") + bad + "\nses dosyası değil");
+    EXPECT_TRUE(NamesFileAndReason(FMessages[0].Metin, bad, QStringLiteral("ses dosyası değil")))
+        << FMessages[0].Metin.toStdString();
     EXPECT_EQ(FMessages[0].Ikon, QMessageBox::Information);
     EXPECT_FALSE(FMessages[0].Bip);
 
@@ -541,8 +548,9 @@ TEST_F(FilePage, FolderConversionWritesTheDeviceFilesIntoTheFolder)
 
     EXPECT_EQ(titles, (QStringList{"Convert Edilecek Müzik Dosyalarını Seçiniz",
                                    "Dosyaların Kaydedileceği Klasörü Seçiniz"}));
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya convert edilemedi!\n\n") + bad +
-                                   QStringLiteral("\nses dosyası değil")});
+    ASSERT_EQ(FMessages.size(), 1) << texts().join('|').toStdString();
+    EXPECT_TRUE(NamesFileAndReason(FMessages[0].Metin, bad, QStringLiteral("ses dosyası değil")))
+        << FMessages[0].Metin.toStdString();
     QFile a(out.filePath("a.wav")), c(out.filePath("c.wav"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(c.open(QIODevice::ReadOnly));
@@ -657,7 +665,7 @@ TEST_F(FilePage, FilesThatCannotBeConvertedAreLeftOutAndNamedWithTheReason)
         QFile f(empty);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    QTemporaryDir noDecoder;
+    QTemporaryDir noDecoder(FFiles.filePath("nolame-XXXXXX"));
     ASSERT_TRUE(noDecoder.isValid());
     struct Case
     {
@@ -668,8 +676,8 @@ TEST_F(FilePage, FilesThatCannotBeConvertedAreLeftOutAndNamedWithTheReason)
     };
     const QList<Case> cases = {
         {"text named .mp3", WriteJunk("notlar.mp3"), QStringLiteral("ses dosyası değil"), false},
-        {"random bytes", noise, QStringLiteral("ses dosyası değil"), false},
-        {"0-byte WAV", empty, QStringLiteral("dosya boş"), false},
+        {"random bytes", noise, QStringLiteral("ses yok"), false},
+        {"0-byte WAV", empty, QStringLiteral("0 bayt"), false},
         {"decoder missing from PATH", good, QStringLiteral("lame bulunamadı"), true},
     };
     const QByteArray path = qgetenv("PATH");
@@ -686,8 +694,8 @@ TEST_F(FilePage, FilesThatCannotBeConvertedAreLeftOutAndNamedWithTheReason)
         qputenv("PATH", path);
 
         ASSERT_FALSE(FMessages.isEmpty());
-        EXPECT_EQ(FMessages[0].Metin, QStringLiteral("Dosya convert edilemedi!\n\n") + c.file +
-                                          QLatin1Char('\n') + c.reason);
+        EXPECT_TRUE(NamesFileAndReason(FMessages[0].Metin, c.file, c.reason))
+            << FMessages[0].Metin.toStdString();
         EXPECT_EQ(FMessages.size(), 1) << texts().join('|').toStdString();
         // Nothing of the file went to the device.
         const QByteArray name = QFileInfo(c.file).fileName().toLocal8Bit();
@@ -703,7 +711,8 @@ TEST_F(FilePage, FilesThatCannotBeConvertedAreLeftOutAndNamedWithTheReason)
         }
         EXPECT_FALSE(Rows().contains(QFileInfo(c.file).fileName()) && c.file != good);
         EXPECT_TRUE(PanelsEnabled());
-        EXPECT_TRUE(TempEmpty());
+        EXPECT_TRUE(TempEmpty())
+            << QDir(FFiles.filePath("tmp")).entryList().join(' ').toStdString();
     }
 }
 

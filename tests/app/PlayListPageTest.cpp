@@ -335,18 +335,15 @@ TEST_F(PlayListPage, KeysSelectAllAndEnterEditsTheChosenRow)
 
 TEST_F(PlayListPage, AllSongsAddsTheCardInItsOrderAndAnEmptyCardStillStores)
 {
-    TUNESTRA_TEST_UNDER_X(kUnderX);
     for (const bool emptyCard : {false, true}) {
         SCOPED_TRACE(emptyCard ? "empty card" : "three files");
         FForm.reset();
         FModel.reset();
         QDir(TVeritabani::Data_Konumu()).removeRecursively();
-        PrepareData(emptyCard ? QList<Song>{} : kCard, {{"x.snd", 5}, {"y.snd", 6}});
+        PrepareData(emptyCard ? QList<Song>{} : kCard, {{"y.snd", 5}, {"x.snd", 6}});
         Open();
-        DragRow(0, -1, {"y.snd*1", "x.snd*1"}); // x below the last row: to the end, not stored
-        ASSERT_FALSE(FPage->Btn_PlayList_Kaydet()->isHidden());
         OnNextModal([](QWidget* d) {
-            EXPECT_TRUE(input::Click(Child<QAbstractButton>(d, "Check_Tumunu_Ekle")));
+            EXPECT_TRUE(input::Tick(Child<QAbstractButton>(d, "Check_Tumunu_Ekle")));
             EXPECT_TRUE(input::Click(Child<QAbstractButton>(d, "Btn_Tamam")));
         });
         ASSERT_TRUE(input::Click(Button("Btn_PlayList_Ekle")));

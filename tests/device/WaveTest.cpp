@@ -7,7 +7,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -228,6 +230,91 @@ TEST(WaveReader, TruncatedHeaderReadsAsZeros)
     EXPECT_EQ(wave.WaveInfo().Fmt.BitsPerSample, 0);
 }
 
+namespace {
+
+// Caps the process's address space for a scope, so that a buffer sized from
+// what a file claims fails to allocate instead of succeeding on paper.
+class AddressSpaceCap
+{
+public:
+    explicit AddressSpaceCap(qint64 headroom)
+    {
+        getrlimit(RLIMIT_AS, &FSaved);
+        QFile status(QStringLiteral("/proc/self/status"));
+        qint64 used = 0;
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    used = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        rlimit cap = FSaved;
+        cap.rlim_cur = rlim_t(used + headroom);
+        setrlimit(RLIMIT_AS, &cap);
+    }
+    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &FSaved); }
+
+private:
+    rlimit FSaved{};
+};
+
+// A header claiming a data chunk of FFFFFFFF bytes, followed by the bytes that are there.
+QByteArray hugeDataClaim(const QByteArray& samples)
+{
+    QByteArray wav = WavBuilder().fmt(1, 8000, 16).bytes();
+    wav.append("data");
+    WavBuilder::appendLe(wav, 0xFFFFFFFFu, 4);
+    wav.append(samples);
+    return wav;
+}
+
+} // namespace
+
+// The smallest inputs whose claims once sized buffers: 65535 channels of 64
+// bits (a 32 GiB block), and a data chunk of FFFFFFFF bytes (4 GiB read).
+TEST(WaveBounds, ClaimsOfTheHeaderDoNotSizeBuffers)
+{
+    QTemporaryDir dir;
+    QByteArray wideFmt;
+    for (auto [v, n] : {std::pair{1u, 2}, {65535u, 2}, {8000u, 4}, {0u, 4}, {0u, 2}, {64u, 2}})
+        WavBuilder::appendLe(wideFmt, v, n);
+    const QByteArray wide = WavBuilder().chunk("fmt ", wideFmt).chunk("data", {}).bytes();
+    ASSERT_EQ(wide.size(), 44);
+    const QByteArray claim = hugeDataClaim(samples16({0x7FFF, 0x8000}));
+    {
+        QFile f(dir.filePath("wide.wav"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(wide);
+        QFile g(dir.filePath("claim.wav"));
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(claim);
+    }
+
+    AddressSpaceCap cap(512ll << 20);
+    TWaveHatasi hata;
+    bool wideConverted = true;
+    EXPECT_NO_THROW(wideConverted =
+                        TWave::ConvertWaveFile(dir.filePath("wide.wav"), dir.filePath("wide.dev"),
+                                               wbps10Bits, false, &hata));
+    EXPECT_FALSE(wideConverted);
+    EXPECT_EQ(hata.Tur, TWaveHatasi::Gecersiz_Wav);
+    EXPECT_TRUE(hata.Mesaj.contains(QStringLiteral("65535 kanal"))) << hata.Mesaj.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("wide.dev")));
+    EXPECT_EQ(convert(wide, wbps10Bits).size(), 16);
+
+    TWave wave;
+    EXPECT_NO_THROW(wave.LoadFromBytes(claim));
+    EXPECT_EQ(wave.WaveInfo().Data.Data, samples16({0x7FFF, 0x8000}));
+    TWave fromFile;
+    EXPECT_NO_THROW(fromFile.LoadFromFile(dir.filePath("claim.wav")));
+    EXPECT_EQ(fromFile.WaveInfo().Data.Data, samples16({0x7FFF, 0x8000}));
+    bool claimConverted = false;
+    EXPECT_NO_THROW(claimConverted = TWave::ConvertWaveFile(
+                        dir.filePath("claim.wav"), dir.filePath("claim.dev"), wbps10Bits, false));
+    EXPECT_TRUE(claimConverted);
+    QFile out(dir.filePath("claim.dev"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll().mid(16).toHex(' '), QByteArray("03 ff 00 00"));
+}
+
 TEST(WaveSave, StreamAndFileHoldTheDeviceBytes)
 {
     TWave wave;
@@ -246,7 +333,7 @@ TEST(WaveSave, StreamAndFileHoldTheDeviceBytes)
 // Conversions through the real decoder.
 class WaveConversion : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         if (TWave::DecoderPath().isEmpty())
@@ -361,34 +448,127 @@ TEST_F(WaveConversion, Mp3ToneFollowsTheTone)
     EXPECT_TRUE(workFoldersGone());
 }
 
-TEST_F(WaveConversion, DecoderFailureFailsAndCleansUp)
+// Each way a conversion can fail tells the operator why, and leaves no file
+// that could pass for a converted one: an older file of the target's name
+// stays as it was.
+struct FailureCase
 {
-    const QString source = path("broken.mp3");
-    QFile file(source);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("this is not sound");
-    file.close();
-    EXPECT_FALSE(TWave::ConvertToSoundFile(source, path("broken.dev"), wbps10Bits, false));
-    EXPECT_FALSE(QFile::exists(path("broken.dev")));
-    EXPECT_TRUE(workFoldersGone());
+    const char* name;
+    std::function<QString(WaveConversion&)> makeSource;
+    bool hideDecoder;
+    TWaveHatasi::TTur expected;
+    const char* inMessage;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
-TEST_F(WaveConversion, MissingSourceOrDestinationFails)
+class WaveConversionFailures : public WaveConversion,
+                               public ::testing::WithParamInterface<FailureCase>
 {
-    EXPECT_FALSE(TWave::ConvertToSoundFile(path("nothing.mp3"), path("x.dev"), wbps10Bits, false));
-    const QString source = writeTone("t.wav");
-    EXPECT_FALSE(TWave::ConvertToSoundFile(source, path("no/such/dir/t.dev"), wbps10Bits, false));
-    EXPECT_TRUE(workFoldersGone());
-}
+};
 
-TEST_F(WaveConversion, MissingDecoderFails)
+TEST_P(WaveConversionFailures, SaysWhyAndLeavesNoConvertedFile)
 {
-    const QString source = writeTone("t.wav");
+    const FailureCase& c = GetParam();
+    const QString source = c.makeSource(*this);
+    const QString dest = path("out.dev");
+    {
+        QFile old(dest);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older file");
+    }
     const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", path("tmp").toLocal8Bit());
-    const bool converted = TWave::ConvertToSoundFile(source, path("t.dev"), wbps10Bits, false);
+    if (c.hideDecoder)
+        qputenv("PATH", path("tmp").toLocal8Bit());
+    TWaveHatasi hata;
+    const bool converted = TWave::ConvertToSoundFile(source, dest, wbps10Bits, false, &hata);
     qputenv("PATH", savedPath);
+
     EXPECT_FALSE(converted);
-    EXPECT_FALSE(QFile::exists(path("t.dev")));
+    EXPECT_EQ(hata.Tur, c.expected) << hata.Mesaj.toStdString();
+    EXPECT_TRUE(hata.Mesaj.contains(QString::fromUtf8(c.inMessage))) << hata.Mesaj.toStdString();
+    QFile old(dest);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("older file"));
+    QStringList expectedFiles{QStringLiteral("out.dev")};
+    if (QFile::exists(source))
+        expectedFiles << QFileInfo(source).fileName();
+    expectedFiles.removeDuplicates();
+    expectedFiles.sort();
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles)
+        << "a half-made file was left behind";
     EXPECT_TRUE(workFoldersGone());
+}
+
+namespace {
+
+QString writeBytes(WaveConversion& t, const char* name, const QByteArray& bytes)
+{
+    const QString file = t.path(name);
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return file;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, WaveConversionFailures,
+    ::testing::Values(
+        FailureCase{"decoder_missing", [](WaveConversion& t) { return t.writeTone("t.wav"); }, true,
+                    TWaveHatasi::Cozucu_Yok, "lame bulunamadı"},
+        FailureCase{
+            "not_sound",
+            [](WaveConversion& t) { return writeBytes(t, "broken.mp3", "this is not sound"); },
+            false, TWaveHatasi::Ses_Dosyasi_Degil, "ses dosyası değil"},
+        // A WAV file the decoder refuses: its exit code and its own words.
+        FailureCase{
+            "decoder_fails",
+            [](WaveConversion& t) {
+                return writeBytes(
+                    t, "three.wav",
+                    WavBuilder().fmt(3, 44100, 16).chunk("data", QByteArray(600, '\0')).bytes());
+            },
+            false, TWaveHatasi::Cozucu_Hatasi, "çıkış kodu 255): Unsupported"},
+        FailureCase{"no_samples",
+                    [](WaveConversion& t) {
+                        return writeBytes(t, "empty.wav",
+                                          WavBuilder().fmt(1, 44100, 16).chunk("data", {}).bytes());
+                    },
+                    false, TWaveHatasi::Ornek_Yok, "hiç ses örneği"},
+        FailureCase{"empty_source", [](WaveConversion& t) { return writeBytes(t, "zero.mp3", {}); },
+                    false, TWaveHatasi::Kaynak_Bos, "0 bayt"},
+        FailureCase{"missing_source", [](WaveConversion& t) { return t.path("nothing.mp3"); },
+                    false, TWaveHatasi::Kaynak_Okunamadi, "bulunamadı"},
+        FailureCase{"source_is_target", [](WaveConversion& t) { return t.path("out.dev"); }, false,
+                    TWaveHatasi::Hedef_Kaynak, "kaynak dosyanın üzerine"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WaveConversion, TargetFolderThatCannotBeWrittenIsReported)
+{
+    const QString source = writeTone("t.wav");
+    TWaveHatasi hata;
+    EXPECT_FALSE(
+        TWave::ConvertToSoundFile(source, path("no/such/dir/t.dev"), wbps10Bits, false, &hata));
+    EXPECT_EQ(hata.Tur, TWaveHatasi::Hedef_Yazilamadi);
+    EXPECT_TRUE(hata.Mesaj.contains(QStringLiteral("klasör yok"))) << hata.Mesaj.toStdString();
+    EXPECT_TRUE(workFoldersGone());
+}
+
+// A successful conversion replaces an older file of the name.
+TEST_F(WaveConversion, ReplacesAnOlderFileWhole)
+{
+    const QString source = writeTone("t.wav");
+    const QString dest = path("t.dev");
+    writeBytes(*this, "t.dev", "older file");
+    TWaveHatasi hata;
+    ASSERT_TRUE(TWave::ConvertToSoundFile(source, dest, wbps10Bits, false, &hata))
+        << hata.Mesaj.toStdString();
+    EXPECT_EQ(hata.Tur, TWaveHatasi::Yok);
+    EXPECT_EQ(QFileInfo(dest).size(), 16 + 2 * 44100);
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }

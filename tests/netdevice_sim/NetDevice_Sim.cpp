@@ -2,6 +2,7 @@
 
 #include "network_tool/Common.h"
 
+#include <QMap>
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
@@ -97,13 +98,21 @@ void NetDeviceSim::Handle(QUdpSocket* s, const QByteArray& d, const QHostAddress
     }
     if (d == "<GetConf></GetConf>") {
         Log << QStringLiteral("GetConf");
-        Reply(s, Search_Reply(Config), from, port);
+        QList<QByteArray> replies{Search_Reply(Config)};
         for (int i = 0; i < Extra_Replies; ++i) {
             DeviceConfig other = Config;
             other.MAC[5] = char(quint8(other.MAC.at(5)) + 1 + i);
             other.IP[3] = char(quint8(other.IP.at(3)) + 1 + i);
-            Reply(s, Search_Reply(other), from, port);
+            replies << Search_Reply(other);
         }
+        if (Chunk_Bytes > 0) {
+            const QByteArray joined = replies.join();
+            replies.clear();
+            for (qsizetype at = 0; at < joined.size(); at += Chunk_Bytes)
+                replies << joined.mid(at, Chunk_Bytes);
+        }
+        for (const QByteArray& r : replies)
+            Reply(s, r, from, port);
         return;
     }
     QByteArray body = Between(d, "<SetConf>", "</SetConf>");
@@ -127,12 +136,23 @@ void NetDeviceSim::Handle(QUdpSocket* s, const QByteArray& d, const QHostAddress
         if (body.left(6) != Config.MAC)
             return; // addressed to another device
         Config.MAC = mac;
-        if (!scrambled)
-            Config.IP = body.mid(12, 4);
+        if (!scrambled) {
+            // What a second search reports: the address, port, speed and
+            // name the write carried.
+            static const QMap<int, int> name_at = {{411, 395}, {413, 397}, {472, 397}};
+            const ConverterWrite w = Parse_Converter_Write(body, name_at.value(int(body.size())));
+            Config.IP = w.IP;
+            Config.Listen_Port = w.Listen_Port;
+            Config.Baudrate = w.Baudrate;
+            if (name_at.contains(int(body.size())))
+                Config.Name = w.Name;
+        }
         QByteArray ack_mac = Config.MAC;
         if (Fault.Ack_Other_MAC)
             ack_mac[5] = char(quint8(ack_mac.at(5)) ^ 0xFF);
-        Reply(s, QByteArray("<Tamam>") + ack_mac + "OK", from, port);
+        if (!Fault.No_Ack)
+            Reply(s, QByteArray("<Tamam>") + ack_mac + (Fault.Ack_Without_OK ? "NO" : "OK"), from,
+                  port);
         return;
     }
     const QByteArray reset = Between(d, "<ResetAll>", "</ResetAll>");

@@ -22,12 +22,14 @@ enum class ReplyKind
 
 struct Faults
 {
-    int Drop_First = 0;         // replies swallowed before the first one goes out
-    int Delay_Ms = 0;           // every reply goes out this much later
-    bool Bad_Checksum = false;  // bootloader replies carry a wrong checksum
-    bool Wrong_Command = false; // bootloader replies name another command
-    bool Wrong_Echo = false;    // block replies echo other bytes
-    bool Ack_Other_MAC = false; // a write is acknowledged with another MAC
+    int Drop_First = 0;          // replies swallowed before the first one goes out
+    int Delay_Ms = 0;            // every reply goes out this much later
+    bool Bad_Checksum = false;   // bootloader replies carry a wrong checksum
+    bool Wrong_Command = false;  // bootloader replies name another command
+    bool Wrong_Echo = false;     // block replies echo other bytes
+    bool Ack_Other_MAC = false;  // a write is acknowledged with another MAC
+    bool Ack_Without_OK = false; // the acknowledgement lacks its "OK"
+    bool No_Ack = false;         // a write is taken but never acknowledged
 };
 
 class NetDeviceSim : public QObject
@@ -48,6 +50,7 @@ public:
     quint64 Key = 0;       // device password key of the scrambled records
     quint8 Prefix = 0x5A;  // prefix byte of scrambled replies
     int Extra_Replies = 0; // further copies of the search reply (other MACs)
+    int Chunk_Bytes = 0;   // > 0: the search replies go out joined, cut into datagrams this long
     Faults Fault;
 
     // Bootloader.

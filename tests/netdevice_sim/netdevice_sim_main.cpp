@@ -1,5 +1,7 @@
 // The test device as a program: started inside a network namespace by the
 // tests, it prints "READY" once it listens and then one line per message.
+// Several devices can share the ports ("--device" once per device); the lines
+// of every device but the first start with "dN ".
 
 #include "netdevice_sim/NetDevice_Sim.h"
 
@@ -7,6 +9,46 @@
 #include <QCryptographicHash>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One device from "key=value,key=value": kind=tag|fifo, tag=<GetC801>, len=500,
+// mac=HEX, ip=HEX, name=TEXT, model=N, panel=1, key=N, fault=ack-other-mac|
+// ack-without-ok|no-ack.
+void Configure(sim::NetDeviceSim& D, const QString& Spec)
+{
+    for (const QString& part : Spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString k = part.section(QLatin1Char('='), 0, 0);
+        const QString v = part.section(QLatin1Char('='), 1);
+        if (k == QLatin1String("kind"))
+            D.Kind = v == QLatin1String("fifo") ? sim::ReplyKind::FIFOPack : sim::ReplyKind::Tag;
+        else if (k == QLatin1String("tag"))
+            D.Tag = v.toLatin1();
+        else if (k == QLatin1String("len"))
+            D.Length = v.toInt();
+        else if (k == QLatin1String("mac"))
+            D.Config.MAC = QByteArray::fromHex(v.toLatin1());
+        else if (k == QLatin1String("ip"))
+            D.Config.IP = QByteArray::fromHex(v.toLatin1());
+        else if (k == QLatin1String("name"))
+            D.Config.Name = v;
+        else if (k == QLatin1String("model"))
+            D.Config.Model = quint8(v.toUInt());
+        else if (k == QLatin1String("panel"))
+            D.Panel = v == QLatin1String("1");
+        else if (k == QLatin1String("key"))
+            D.Key = v.toULongLong();
+        else if (k == QLatin1String("fault")) {
+            D.Fault.Ack_Other_MAC = v == QLatin1String("ack-other-mac");
+            D.Fault.Ack_Without_OK = v == QLatin1String("ack-without-ok");
+            D.Fault.No_Ack = v == QLatin1String("no-ack");
+        }
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -14,6 +56,7 @@ int main(int argc, char** argv)
     QList<quint16> ports;
     int seconds = 10;
     sim::DeviceConfig config;
+    QStringList specs;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString k = args.at(i);
@@ -27,25 +70,39 @@ int main(int argc, char** argv)
             config.MAC = QByteArray::fromHex(v.toLatin1());
         else if (k == QLatin1String("--ip"))
             config.IP = QByteArray::fromHex(v.toLatin1());
+        else if (k == QLatin1String("--device"))
+            specs << v;
     }
-    sim::NetDeviceSim device(ports);
-    device.Config = config;
-    if (!device.Is_Listening()) {
-        std::printf("BIND FAILED\n");
-        return 2;
+    if (specs.isEmpty())
+        specs << QString();
+    std::vector<std::unique_ptr<sim::NetDeviceSim>> devices;
+    for (const QString& spec : specs) {
+        auto d = std::make_unique<sim::NetDeviceSim>(ports);
+        d->Config = config;
+        Configure(*d, spec);
+        if (!d->Is_Listening()) {
+            std::printf("BIND FAILED\n");
+            return 2;
+        }
+        devices.push_back(std::move(d));
     }
     std::printf("READY\n");
     std::fflush(stdout);
-    int printed = 0;
+    std::vector<int> printed(devices.size(), 0);
     bool finished = false;
     QTimer flush;
     QObject::connect(&flush, &QTimer::timeout, [&] {
-        for (; printed < device.Log.size(); ++printed)
-            std::printf("%s\n", qPrintable(device.Log.at(printed)));
-        if (device.Finished && !finished) {
+        for (size_t n = 0; n < devices.size(); ++n) {
+            const sim::NetDeviceSim& device = *devices[n];
+            const QString prefix = n == 0 ? QString() : QStringLiteral("d%1 ").arg(n);
+            for (; printed[n] < device.Log.size(); ++printed[n])
+                std::printf("%s\n", qPrintable(prefix + device.Log.at(printed[n])));
+        }
+        const sim::NetDeviceSim& first = *devices.front();
+        if (first.Finished && !finished) {
             finished = true;
             std::printf("FINISHED %s\n",
-                        QCryptographicHash::hash(device.Image, QCryptographicHash::Sha1)
+                        QCryptographicHash::hash(first.Image, QCryptographicHash::Sha1)
                             .toHex()
                             .constData());
         }

@@ -3,6 +3,9 @@
 #include "network_tool/Bootloader.h"
 #include "network_tool/Network_Commands.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 // The tool and the test device talk over loopback only: direct searches are
@@ -76,6 +79,48 @@ TEST_F(Loopback, SearchCollectsEveryReplyUntilTheDeadline)
     Device->Fault.Delay_Ms = 100;
     Find_Directly();
     EXPECT_EQ(Tool->Devices().Count(), 4);
+}
+
+TEST_F(Loopback, RepliesThatCompleteInOneDatagramAreAllTaken)
+{
+    // Three 500-byte replies cut into 750-byte datagrams: the second datagram
+    // completes the second and the third reply is complete only at the end.
+    Device->Extra_Replies = 2;
+    Device->Chunk_Bytes = 750;
+    Find_Directly();
+    EXPECT_EQ(Tool->Devices().Count(), 3);
+    // Two replies in one datagram.
+    Device->Extra_Replies = 1;
+    Device->Chunk_Bytes = 1000;
+    Find_Directly();
+    EXPECT_EQ(Tool->Devices().Count(), 3); // the direct search adds; the same MACs
+}
+
+TEST_F(Loopback, SearchFloodedWithDatagramsEndsAtItsBound)
+{
+    // Other traffic keeps arriving on the search port faster than the quiet
+    // deadline; the flood stops by itself after 20 s.
+    QUdpSocket flood;
+    QElapsedTimer since;
+    since.start();
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (since.elapsed() < 20000)
+            flood.writeDatagram(QByteArray(300, 'x'), QHostAddress(QHostAddress::LocalHost), First);
+    });
+    timer.start(20);
+    TNetworkSettings s;
+    s.First = {First, quint16(First + 1)};
+    s.Second = {Second, quint16(Second + 1)};
+    s.Search_First_Ms = 300;
+    s.Search_Next_Ms = 150;
+    s.Search_Max_Ms = 1000;
+    TNetworkCommands tool(s);
+    QElapsedTimer clock;
+    clock.start();
+    tool.Ara(TNetworkCommands::TSearchKind::Dogrudan, {}, QStringLiteral("127.0.0.1"));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(tool.Devices().Count(), 1); // the device's reply is found among the flood
 }
 
 TEST_F(Loopback, ScrambledRepliesNeedTheDevicePassword)

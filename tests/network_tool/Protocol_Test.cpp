@@ -170,6 +170,42 @@ TEST(ReplyBuffer, ScrambledReplyIsFoundWithTheRightKeyOnly)
     EXPECT_EQ(wrong.Take(key + 1).Type, TReplyBuffer::Kind::None);
 }
 
+TEST(ReplyBuffer, WhatFollowsAScrambledReplyDoesNotHideTheNextDevice)
+{
+    // A device that pads its reply behind the end tag: the padding was read
+    // under that reply's prefix and must not lead the next device's reply.
+    sim::DeviceConfig a;
+    sim::DeviceConfig b;
+    b.MAC[5] = char(0x77);
+    const quint64 key = Device_Password_Key(QStringLiteral("gizli"));
+    TReplyBuffer buffer;
+    buffer.Append(sim::Scramble_Reply(sim::FIFO_Reply_Plain(a) + "pad", key, 40));
+    ASSERT_EQ(buffer.Take(key).Type, TReplyBuffer::Kind::FIFOPack);
+    const QByteArray plain_b = sim::FIFO_Reply_Plain(b);
+    buffer.Append(sim::Scramble_Reply(plain_b, key, 200));
+    const TReplyBuffer::Record r = buffer.Take(key);
+    ASSERT_EQ(r.Type, TReplyBuffer::Kind::FIFOPack);
+    EXPECT_EQ(r.Bytes, plain_b.mid(6, plain_b.size() - 6 - 7));
+}
+
+TEST(ReplyBuffer, TakeAllEmptiesEveryCompleteRecordAndKeepsAPartialOne)
+{
+    sim::DeviceConfig c;
+    const QByteArray a = sim::Tag_Reply(c, "<GetC801>", 500, false);
+    const QByteArray b = sim::Tag_Reply(c, "<GetC200>", 69, false);
+    const QByteArray partial = sim::Tag_Reply(c, "<GetC601>", 424, false).left(50);
+    TReplyBuffer buffer;
+    buffer.Append(a + b);
+    const QList<TReplyBuffer::Record> all = buffer.Take_All(0);
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all.at(0).Bytes, a);
+    EXPECT_EQ(all.at(1).Bytes, b);
+    EXPECT_TRUE(buffer.Contents().isEmpty());
+    buffer.Append(partial);
+    EXPECT_TRUE(buffer.Take_All(0).isEmpty());
+    EXPECT_EQ(buffer.Contents(), partial);
+}
+
 TEST(ReplyBuffer, CapacityBoundsWhatIsKept)
 {
     TReplyBuffer buffer;
@@ -203,9 +239,10 @@ struct ScriptedSource
     }
 };
 
-qint64 Run_Until_Done(ScriptedSource& s, int first, int next)
+qint64 Run_Until_Done(ScriptedSource& s, int first, int next, int max_total = 0)
 {
-    TBroadcastReceive r([&s] { return s.Now; }, [&s](int ms) { return s.Poll(ms); }, first, next);
+    TBroadcastReceive r([&s] { return s.Now; }, [&s](int ms) { return s.Poll(ms); }, first, next,
+                        max_total);
     r.Run([](const QByteArray&) {});
     return s.Now;
 }
@@ -223,6 +260,18 @@ TEST(ReceiveDeadlines, SearchEndsFiveHundredAfterTheLastReply)
     s.Arrivals = {300, 700, 1150, 1700};
     EXPECT_EQ(Run_Until_Done(s, 1000, 500), 1650);
     EXPECT_EQ(s.Delivered, (QList<qint64>{300, 700, 1150}));
+}
+
+TEST(ReceiveDeadlines, SearchEndsAtItsBoundHoweverManyDatagramsArrive)
+{
+    ScriptedSource s;
+    for (qint64 t = 100; t < 20000; t += 100)
+        s.Arrivals << t;
+    EXPECT_EQ(Run_Until_Done(s, 1000, 500, 3000), 3000);
+    // A bound longer than the quiet deadlines changes nothing.
+    ScriptedSource quiet;
+    quiet.Arrivals = {300};
+    EXPECT_EQ(Run_Until_Done(quiet, 1000, 500, 3000), 800);
 }
 
 TEST(ReceiveDeadlines, AcknowledgementWaitEndsAtTheFirstDatagram)

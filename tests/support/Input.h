@@ -102,6 +102,14 @@ inline ::testing::AssertionResult Click(QWidget* W, QPoint Pos = QPoint(-1, -1),
     return ::testing::AssertionSuccess();
 }
 
+// A check box answers a click on its box or its caption, at its left end.
+inline ::testing::AssertionResult Tick(QWidget* Box)
+{
+    if (!Box)
+        return ::testing::AssertionFailure() << "no such check box";
+    return Click(Box, QPoint(qMin(8, Box->width() / 2), Box->height() / 2));
+}
+
 inline ::testing::AssertionResult DoubleClick(QWidget* W, QPoint Pos = QPoint(-1, -1))
 {
     if (W && Pos == QPoint(-1, -1))
@@ -164,14 +172,21 @@ inline ::testing::AssertionResult TypeInto(QWidget* Edit, const QString& Text)
 {
     if (auto R = Click(Edit); !R)
         return R;
-    if (!Edit->hasFocus())
+    if (!Until([Edit] { return Edit->hasFocus(); }, 3000))
         return ::testing::AssertionFailure()
-               << Describe(Edit).toStdString() << " took no focus from the click";
+               << Describe(Edit).toStdString() << " took no focus from the click; the focus is on "
+               << Describe(QApplication::focusWidget()).toStdString() << " in "
+               << Describe(QApplication::activeWindow()).toStdString();
     QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
     if (Text.isEmpty())
         QTest::keyClick(Edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(Edit, Text);
+    for (const QChar C : Text) {
+        // A letter beyond ASCII comes as the text of a key the keyboard layout gives it.
+        if (C.unicode() < 128)
+            QTest::keyClick(Edit, C.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, Edit, Qt::Key_unknown, QString(C), {});
+    }
     return ::testing::AssertionSuccess();
 }
 

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "network_tool/Network_Commands.h"
+#include "network_tool/QorNetworkAdaptors.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidgetItem;
+class TKvnListView;
+class TNumberEdit;
+class TNetworkPages;
+class TPingPage;
+
+// The network tool's main window ("Cihaz Ayarları"): searches the local networks
+// for devices, lists them, shows the selected one's configuration in the pages
+// and sends the writes and device commands. Everything on the wire goes through
+// the tool's core (TNetworkCommands); this class only drives it and shows what
+// came back.
+//
+// The main window's device pick shows it modally: a pick closes it with the
+// result kSecimSonucu, after which the pick reads IP_Adr(1..4), Dinleme_Portu()
+// and Board_List()->Count().
+class TFormNetworkMain : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kSecimSonucu = 6;
+
+    explicit TFormNetworkMain(QWidget* AParent = nullptr,
+                              const TNetworkSettings& Settings = TNetworkSettings());
+    ~TFormNetworkMain() override;
+
+    // What the device pick reads after a pick.
+    TKvnListView* Board_List() const { return FBoard_List; }
+    TNumberEdit* IP_Adr(int I) const; // 1..4
+    TNumberEdit* Dinleme_Portu() const;
+
+    // The "Firmware" page: Firmware_Yerlestir puts Panel into it (filling it),
+    // replacing what was docked before. The window emits Gosteriliyor on every
+    // showing, before the search starts, so the firmware page can dock itself
+    // each time.
+    QWidget* Panel_Firmware() const { return FPanel_Firmware; }
+    void Firmware_Yerlestir(QWidget* Panel);
+
+    // The core and the current port pair that every search pass and command
+    // uses (the firmware page reads it too).
+    TNetworkCommands& Komutlar() { return *FKomutlar; }
+    TPortPair Port_Cifti() const { return FKomutlar->Current_Pair; }
+    void Set_Port_Cifti(const TPortPair& Pair) { FKomutlar->Current_Pair = Pair; }
+
+    // The selected device (selecting one when the list has rows but none is
+    // selected); nullptr with an empty list.
+    TDeviceInfo* Secili_Cihaz();
+    void Secili_Cihazi_Goster();
+
+    // The tool's message box: text, empty caption, type 0, 16 or 48.
+    void Mesaj_Goster(const QString& Msg, int Type);
+
+    // Device password (the key of the scrambled records), as the decimal text
+    // of the 64-bit number; set by the password dialog.
+    QString Device_Password() const { return FDevice_Password; }
+    void Set_Device_Password(const QString& Decimal_Text);
+
+    // Service mode: shows the identity change, the device time, makes the
+    // identity editable and the service items of the list's menu visible; F1 /
+    // F2 then search. Unlocked by the code check of the device list.
+    void Servis_Modu_Ac();
+    bool Servis_Modu() const { return FServis_Modu; }
+
+    // Full searches and the configure-mode search, as the menus run them.
+    enum class TAramaTuru
+    {
+        Ara,
+        Ekle,
+        IP_Ile
+    };
+    void Ara(TAramaTuru Tur);
+    void Ozel_Ara();
+
+    // Writes and device commands.
+    void Btn_GonderClick();
+    void Btn_Cihazi_YapilandirClick();
+    void Btn_Fabrika_AyarlariClick();
+    void MenuItem_Secili_Cihazi_ResetleClick();
+    void MenuItem_Tum_Cihazlari_ResetleClick();
+    void MenuItem_Saat_EsitleClick();
+    void MenuItem_IP_DegistirClick();
+    void Btn_Device_Id_UretClick();
+
+    // Copy and paste of a whole record.
+    void MenuItem_KopyalaClick();
+    void Yapistir(bool Mac_Dahil);
+
+    // A menu entry by its object name (e.g. "MenuItem_Ara"); nullptr when none.
+    QAction* Menu_Komutu(const QString& Name) const;
+
+    // Milliseconds the window waits after it has been hidden by a close.
+    int Kapanis_Bekleme_Ms = 1000;
+
+signals:
+    void Gosteriliyor();
+    // A search has ended (its messages shown) with this many devices listed.
+    void Arama_Bitti(int Count);
+    // Hooks of the dialogs that open from this window.
+    void Hakkinda_Istendi();
+    void Sifre_Girisi_Istendi();
+    void Parametre_Islemleri_Istendi();
+    void Ag_Ayarlari_Istendi();
+    void Guvenlik_Duvari_Istendi();
+    // Every character typed on the device list (service-code entry). Set
+    // Handled to keep it from the list.
+    void Liste_Karakteri(QChar Key, bool& Handled);
+
+public slots:
+    void done(int R) override;
+
+protected:
+    void showEvent(QShowEvent* E) override;
+    void keyPressEvent(QKeyEvent* E) override;
+    void keyReleaseEvent(QKeyEvent* E) override;
+    bool eventFilter(QObject* O, QEvent* E) override;
+    void resizeEvent(QResizeEvent* E) override;
+
+private:
+    void Olustur();
+    QMenuBar* Menu_Olustur();
+    QWidget* Adaptor_Bar_Olustur();
+    void Adaptorleri_Yukle();
+    void Listeyi_Temizle();
+    void Listeyi_Doldur();
+    void Satir_Yaz(QTreeWidgetItem* Item, const TDeviceInfo& D);
+    void Renkleri_Yaz();
+    void Durum_Yaz();
+    void Kontrolleri_Etkinlestir(bool Enabled);
+    void Bekleme_Goster(bool Show, const QString& Msg = QString());
+    void Gosterge_Baslat(int Interval, int Max);
+    void Gosterge_Bitir();
+    void Gosterge_Bekle();
+    void Cihaz_Bulunamadi_Goster(bool Show);
+    void Timer_Cihaz_BulunamadiTimer();
+    void Hatalari_Goster(const QString& Baslik);
+    bool Secim_Kontrol();
+    void Edit_Change(QObject* Sender);
+    void Board_ListDblClick();
+    void Islem_Sonu(bool Bekle);
+    void Ping2();
+    void Ping1();
+
+    std::unique_ptr<TNetworkCommands> FKomutlar;
+    TQorNetworkAdaptors FAdaptors;
+    std::unique_ptr<TDeviceInfo> FDI;
+    int FSonSecilen = -1;
+    bool FServis_Modu = false;
+    bool FIslem_Suruyor = false;
+    QString FDevice_Password;
+
+    QMenuBar* FMenu = nullptr;
+    QWidget* FPanel_Adaptor = nullptr;
+    QComboBox* FCombo_Network = nullptr;
+    QComboBox* FCombo_Port = nullptr;
+    QToolButton* FBtn_Ara_Adaptor = nullptr;
+    QToolButton* FBtn_Gonder = nullptr;
+    QToolButton* FBtn_Ekle_Adaptor = nullptr;
+    QToolButton* FBtn_Device_Id_Uret = nullptr;
+    QWidget* FAlan = nullptr;
+    TKvnListView* FBoard_List = nullptr;
+    QMenu* FPopup_Liste = nullptr;
+    QLabel* FPanel_Cihaz_Bulunamadi = nullptr;
+    QTabWidget* FPageControl1 = nullptr;
+    QWidget* FPanel_Firmware = nullptr;
+    QPointer<QWidget> FFirmware_Paneli;
+    TNetworkPages* FPages = nullptr;
+    TPingPage* FPing2 = nullptr;
+    TPingPage* FPing1 = nullptr;
+    QFrame* FPanel_Layer = nullptr;
+    QLabel* FPanel_Mesaj = nullptr;
+    QProgressBar* FGosterge = nullptr;
+    QStatusBar* FStatus = nullptr;
+    QLabel* FStatus_Text = nullptr;
+    QTimer* FTimer_Show = nullptr;
+    QTimer* FTimer_Cihaz_Bulunamadi = nullptr;
+    int FBlink_Tag = 0;
+    QTimer* FTimer_Gosterge = nullptr;
+};

@@ -1,0 +1,520 @@
+// The network tool's window against the test network device on the real ports,
+// between two network namespaces the test makes: the device program runs in
+// one, and the window runs in-process (offscreen) in the other, driven by
+// mouse and keys. The outer tests set up the namespaces and read what the
+// devices got; the inner tests run inside the tool's namespace.
+
+#include "controls/KvnListView.h"
+#include "controls/Number_Edit.h"
+#include "netdevice_sim/Sim_Records.h"
+#include "network_window/Form_Network_Main.h"
+#include "network_window/Ping_Sayfasi.h"
+#include "support/NetNamespaces.h"
+#include "utility/widgets/kMesaj.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const char kInner[] = "TUNESTRA_NETWIN_INNER";
+
+bool Inner()
+{
+    return qEnvironmentVariableIsSet(kInner);
+}
+
+// The devices of the namespace: one of each reply kind, a panel device, and
+// three that answer a write wrongly.
+const QStringList kDevices = {
+    "tag=<GetC801>,len=500,mac=001071A1B2C3,ip=0AC80002,name=Koridor,model=17",
+    "tag=<GetC601>,len=424,mac=001071000002,ip=0AC80003,name=Salon,model=2",
+    "tag=<GetC201>,len=69,mac=001071000003,ip=0AC80004,model=3",
+    "kind=fifo,mac=001071000004,ip=0AC80005,name=Kapi,model=150",
+    "tag=<GetC801>,len=500,panel=1,mac=001071000005,ip=0AC80006,name=Pano,model=13",
+    "tag=<GetC801>,len=500,mac=001071000006,ip=0AC80007,fault=no-ack",
+    "tag=<GetC801>,len=500,mac=001071000007,ip=0AC80008,fault=ack-other-mac",
+    "tag=<GetC801>,len=500,mac=001071000008,ip=0AC80009,fault=ack-without-ok",
+};
+
+int Run_Inner(TNetNamespaces& Ns, const QString& Filter, QString* Log)
+{
+    return Ns.Run_In_Tool_NS(QCoreApplication::applicationFilePath(),
+                             {QStringLiteral("--gtest_filter=") + Filter},
+                             {{QString::fromLatin1(kInner), QStringLiteral("1")}}, Log);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Outside: namespaces, device and what it got
+// ---------------------------------------------------------------------------
+
+TEST(NetworkWindow, SearchPagesWritesCommandsAndPingInTheNamespaces)
+{
+    if (Inner())
+        GTEST_SKIP() << "runs from outside the namespaces";
+    TNetNamespaces ns;
+    if (!ns.Skip.isEmpty())
+        GTEST_SKIP() << ns.Skip.toStdString();
+    ASSERT_TRUE(ns.Start_Devices(kDevices)) << ns.Device_Error.toStdString();
+    QString log;
+    EXPECT_EQ(Run_Inner(ns, QStringLiteral("WindowInner.*"), &log), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("[  FAILED  ]"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
+    const QStringList device = ns.Device_Log();
+    // What the device got, without the long write records.
+    QStringList brief;
+    for (const QString& l : device)
+        brief << l.left(80);
+    const QString all = brief.join('\n');
+
+    // The configure command: production defaults, 9600 baud on the panel
+    // device and 230400 on the other, each with a new MAC of ours.
+    struct Configured
+    {
+        QString Prefix;
+        quint32 Baud;
+    };
+    // (Every device logs every write it hears; the first device's lines carry
+    // no prefix.)
+    for (const Configured& c : {Configured{QStringLiteral("SetConf 001071000005"), 9600u},
+                                Configured{QStringLiteral("SetConf 001071a1b2c3"), 230400u}}) {
+        QStringList writes;
+        for (const QString& l : device)
+            if (l.startsWith(c.Prefix))
+                writes << l.mid(8);
+        ASSERT_FALSE(writes.isEmpty()) << c.Prefix.toStdString() << "\n" << all.toStdString();
+        const sim::ConverterWrite w =
+            sim::Parse_Converter_Write(QByteArray::fromHex(writes.last().toLatin1()), 0);
+        EXPECT_EQ(w.Baudrate, c.Baud) << c.Prefix.toStdString();
+        EXPECT_EQ(w.IP, QByteArray::fromHex("C0A8010E"));
+        EXPECT_EQ(w.MAC.left(3), QByteArray::fromHex("002017"));
+        EXPECT_EQ(w.Listen_Port, 5000);
+    }
+
+    // "IP Değiştir" with "10.0.5": three messages with the bytes 10, 0, 5, 0.
+    EXPECT_EQ(device.count(QStringLiteral("SetIP 0a000500")), 3) << all.toStdString();
+    // The clock: three messages whose weekday is that of their own date.
+    const QStringList clock = device.filter(QRegularExpression(QStringLiteral("^Zaman ")));
+    ASSERT_GE(clock.size(), 3) << all.toStdString();
+    for (const QString& l : clock) {
+        const QStringList d = l.mid(6).section(QLatin1Char('-'), 0, 0).split(QLatin1Char('.'));
+        ASSERT_EQ(d.size(), 4) << l.toStdString();
+        const QDate date(d[0].toInt(), d[1].toInt(), d[2].toInt());
+        const int expected = date.dayOfWeek() == 7 ? 0 : date.dayOfWeek() + 1;
+        EXPECT_EQ(d[3].toInt(), expected) << l.toStdString();
+    }
+    // Reset of every device, and of the selected one (its MAC twice).
+    EXPECT_EQ(device.count(QStringLiteral("ResetAll ")), 1) << all.toStdString();
+    EXPECT_EQ(device.count(QStringLiteral("d2 ResetAll 001071000003")), 2) << all.toStdString();
+    EXPECT_EQ(device.count(QStringLiteral("d2 Yeniden 001071000003")), 1) << all.toStdString();
+}
+
+TEST(NetworkWindow, NoDeviceInTheNamespaces)
+{
+    if (Inner())
+        GTEST_SKIP() << "runs from outside the namespaces";
+    TNetNamespaces ns;
+    if (!ns.Skip.isEmpty())
+        GTEST_SKIP() << ns.Skip.toStdString();
+    QString log;
+    EXPECT_EQ(Run_Inner(ns, QStringLiteral("EmptyInner.*"), &log), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// Inside the tool's namespace
+// ---------------------------------------------------------------------------
+
+class WindowInner : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!Inner())
+            GTEST_SKIP() << "runs inside a namespace made by the NetworkWindow tests";
+        FSaved = kMesaj::Gosterici_Ayarla([this](const kMesaj::TMesaj& m) {
+            FMessages << m;
+            return FAnswer;
+        });
+        TNetworkSettings s;
+        s.Configure_Settle_Ms = 300;
+        W = std::make_unique<TFormNetworkMain>(nullptr, s);
+        W->Kapanis_Bekleme_Ms = 0;
+        QSignalSpy done(W.get(), &TFormNetworkMain::Arama_Bitti);
+        W->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+        W->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(W.get()));
+        // Every showing starts a search of its own.
+        ASSERT_TRUE(done.count() > 0 || done.wait(60000));
+    }
+    void TearDown() override
+    {
+        W.reset();
+        if (Inner())
+            kMesaj::Gosterici_Ayarla(FSaved);
+    }
+
+    template <typename T> T* Find(const QString& Name) const
+    {
+        T* c = W->findChild<T*>(Name);
+        EXPECT_NE(c, nullptr) << Name.toStdString();
+        return c;
+    }
+
+    int Row_Of(const QString& Ip) const
+    {
+        for (int i = 0; i < W->Board_List()->Count(); ++i)
+            if (W->Board_List()->Items(i)->text(0) == Ip)
+                return i;
+        return -1;
+    }
+
+    // Clicks the row of the device with this address.
+    void Click_Row(const QString& Ip)
+    {
+        const int row = Row_Of(Ip);
+        ASSERT_GE(row, 0) << Ip.toStdString();
+        TKvnListView* list = W->Board_List();
+        list->scrollToItem(list->Items(row));
+        const QRect r = list->visualItemRect(list->Items(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_EQ(list->ItemIndex(), row);
+    }
+
+    void Type_Into(QWidget* E, const QString& Text)
+    {
+        QTest::mouseClick(E, Qt::LeftButton);
+        QTest::keyClick(E, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(E, Text);
+    }
+
+    void Click(const QString& Button)
+    {
+        QTest::mouseClick(Find<QToolButton>(Button), Qt::LeftButton);
+    }
+
+    TDeviceInfo* Device(const QString& Ip) const
+    {
+        const int row = Row_Of(Ip);
+        return row < 0 ? nullptr
+                       : W->Komutlar().Devices().Liste(
+                             W->Board_List()->Items(row)->data(1, Qt::UserRole + 1).toInt());
+    }
+
+    QStringList Texts() const
+    {
+        QStringList r;
+        for (const kMesaj::TMesaj& m : FMessages)
+            r << m.Metin;
+        return r;
+    }
+
+    std::unique_ptr<TFormNetworkMain> W;
+    QList<kMesaj::TMesaj> FMessages;
+    QMessageBox::StandardButton FAnswer = QMessageBox::Ok;
+    kMesaj::TGosterici FSaved;
+};
+
+TEST_F(WindowInner, SearchListsEveryKindWithItsFieldsInThePages)
+{
+    EXPECT_EQ(W->Board_List()->Count(), kDevices.size());
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("Status_Text"))->text(),
+              QStringLiteral("Toplam %1 Cihaz").arg(kDevices.size()));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+
+    struct Row
+    {
+        QString Ip, Mac, Version, Name;
+    };
+    const Row rows[] = {
+        {"10.200.0.2", "00-10-71-A1-B2-C3", "", "Koridor"},
+        {"10.200.0.3", "00-10-71-00-00-02", "", "Salon"},
+        {"10.200.0.4", "00-10-71-00-00-03", "2.0", ""},
+        {"10.200.0.5", "00-10-71-00-00-04", "", "Kapi"},
+        {"10.200.0.6", "00-10-71-00-00-05", "", "Pano"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Ip.toStdString());
+        Click_Row(r.Ip);
+        QTreeWidgetItem* item = W->Board_List()->Items(Row_Of(r.Ip));
+        EXPECT_EQ(item->text(1), r.Mac);
+        if (!r.Version.isEmpty()) {
+            EXPECT_EQ(item->text(2), r.Version);
+        }
+        EXPECT_FALSE(item->text(2).isEmpty());
+        EXPECT_EQ(item->text(4), r.Name);
+        // A MAC the factory never replaced is shown in fuchsia.
+        EXPECT_EQ(item->foreground(0).color(), QColor(255, 0, 255));
+        const QStringList octets = r.Ip.split('.');
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(W->IP_Adr(i)->Value(), octets[i - 1].toInt());
+        EXPECT_EQ(W->Dinleme_Portu()->Value(), 5000);
+        EXPECT_EQ(Find<QLineEdit>(QStringLiteral("Edit_Cihaz_Adi"))->text(), r.Name);
+        EXPECT_EQ(Find<QLabel>(QStringLiteral("Label_Network"))->text(),
+                  QStringLiteral("Network  (10.200.0.1)"));
+        // Showing a device makes its record a TCP server.
+        EXPECT_EQ(Device(r.Ip)->Calisma_Protokolu, TCalismaProtokolu::cpTCP);
+        EXPECT_EQ(Device(r.Ip)->Calisma_Modu, TCalismaModu::cmServer);
+    }
+}
+
+TEST_F(WindowInner, AnEditedRecordIsWrittenAcknowledgedAndReadBack)
+{
+    Click_Row(QStringLiteral("10.200.0.3"));
+    Type_Into(W->Dinleme_Portu(), QStringLiteral("6001"));
+    EXPECT_EQ(Device(QStringLiteral("10.200.0.3"))->Listen_Port, 6001);
+    Click(QStringLiteral("Btn_Gonder"));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    EXPECT_TRUE(W->Board_List()->isEnabled());
+
+    // A second search reads what the device now holds.
+    QSignalSpy done(W.get(), &TFormNetworkMain::Arama_Bitti);
+    Click(QStringLiteral("Btn_Ara_Adaptor"));
+    ASSERT_TRUE(done.count() > 0 || done.wait(60000));
+    Click_Row(QStringLiteral("10.200.0.3"));
+    EXPECT_EQ(W->Dinleme_Portu()->Value(), 6001);
+    EXPECT_EQ(Find<QLineEdit>(QStringLiteral("Edit_Cihaz_Adi"))->text(), QStringLiteral("Salon"));
+}
+
+TEST_F(WindowInner, WritesThatAreNotAcknowledgedFail)
+{
+    // No answer, an answer naming another MAC, an answer without "OK".
+    for (const QString ip : {"10.200.0.7", "10.200.0.8", "10.200.0.9"}) {
+        SCOPED_TRACE(ip.toStdString());
+        FMessages.clear();
+        Click_Row(ip);
+        Type_Into(W->Dinleme_Portu(), QStringLiteral("7001"));
+        Click(QStringLiteral("Btn_Gonder"));
+        ASSERT_EQ(FMessages.size(), 1) << Texts().join('\n').toStdString();
+        EXPECT_TRUE(FMessages.front().Metin.startsWith(QStringLiteral("İşlem başarısız!")));
+        EXPECT_EQ(FMessages.front().Ikon, QMessageBox::Critical);
+        // The window is usable again and the record keeps what was typed.
+        EXPECT_TRUE(W->Board_List()->isEnabled());
+        EXPECT_TRUE(Find<QWidget>(QStringLiteral("Panel_Adaptor"))->isEnabled());
+        EXPECT_EQ(Device(ip)->Listen_Port, 7001);
+    }
+}
+
+TEST_F(WindowInner, PagesFollowTheDeviceTypeAndTheirRules)
+{
+    auto* mtu = Find<TNumberEdit>(QStringLiteral("Edit_TCP_MTU"));
+    // A device that is not an access device shows MTU 1365 whatever it holds,
+    // and its record takes 1365 only with the first change stored.
+    Click_Row(QStringLiteral("10.200.0.2"));
+    EXPECT_EQ(mtu->Value(), 1365);
+    const quint32 found = Device(QStringLiteral("10.200.0.2"))->TCP_MTU;
+    EXPECT_NE(found, 1365u);
+    Type_Into(W->Dinleme_Portu(), QStringLiteral("5000"));
+    EXPECT_EQ(Device(QStringLiteral("10.200.0.2"))->TCP_MTU, 1365u);
+    // The access device shows its own, within what the field can hold (it
+    // reports 1400).
+    Click_Row(QStringLiteral("10.200.0.5"));
+    EXPECT_EQ(Device(QStringLiteral("10.200.0.5"))->TCP_MTU, 1400u);
+    EXPECT_EQ(mtu->Value(), 1396);
+
+    // An older device cannot keep strict TCP rules.
+    Click_Row(QStringLiteral("10.200.0.4"));
+    auto* strict = Find<QCheckBox>(QStringLiteral("Check_Kati_TCP_Kurallari"));
+    EXPECT_EQ(strict->text(), QStringLiteral(" Tam denetim (Bu özellik desteklenmiyor)"));
+    EXPECT_FALSE(strict->isEnabled());
+    Click_Row(QStringLiteral("10.200.0.2"));
+    EXPECT_EQ(strict->text(), QStringLiteral(" Tam denetim"));
+
+    // Octets: "192" moves on to the next octet, "256" cannot be typed.
+    Type_Into(W->IP_Adr(1), QStringLiteral("192"));
+    QTRY_VERIFY(W->IP_Adr(2)->hasFocus());
+    QTest::keyClick(W->IP_Adr(2), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(W->IP_Adr(2), QStringLiteral("256"));
+    QTest::qWait(50);
+    EXPECT_TRUE(W->IP_Adr(2)->hasFocus());
+    EXPECT_EQ(W->IP_Adr(2)->Value(), 25);
+    // "." moves on as well.
+    QTest::keyClick(W->IP_Adr(2), Qt::Key_Period);
+    QTRY_VERIFY(W->IP_Adr(3)->hasFocus());
+    // The record and the list follow the typed address.
+    ASSERT_NE(Device(QStringLiteral("192.25.0.2")), nullptr);
+    EXPECT_EQ(Device(QStringLiteral("192.25.0.2"))->Device_IP, QByteArray::fromHex("C0190002"));
+
+    // The update period.
+    auto* tabs = Find<QTabWidget>(QStringLiteral("PageControl1"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(3).center());
+    auto* period = Find<QComboBox>(QStringLiteral("Combo_NTP_Update_Time"));
+    QTest::mouseClick(period, Qt::LeftButton);
+    QTRY_VERIFY(period->view()->isVisible());
+    QTest::keyClick(period->view(), Qt::Key_Home);
+    QTest::keyClick(period->view(), Qt::Key_Return);
+    EXPECT_EQ(period->currentText(), QStringLiteral("1 dakika"));
+    EXPECT_EQ(Device(QStringLiteral("192.25.0.2"))->NTP.RequestTime, 1u);
+}
+
+TEST_F(WindowInner, CopyAndPasteWithAndWithoutTheMac)
+{
+    Click_Row(QStringLiteral("10.200.0.3"));
+    QTest::keyClick(W->Board_List(), Qt::Key_C, Qt::ControlModifier);
+    Click_Row(QStringLiteral("10.200.0.4"));
+    QTest::keyClick(W->Board_List(), Qt::Key_V, Qt::ControlModifier);
+    // The settings came over, the MAC did not.
+    EXPECT_EQ(W->Dinleme_Portu()->Value(), Device(QStringLiteral("10.200.0.3"))->Listen_Port);
+    const int row = W->Board_List()->ItemIndex();
+    EXPECT_EQ(W->Board_List()->Items(row)->text(1), QStringLiteral("00-10-71-00-00-03"));
+
+    // The paste with the MAC, from the list's menu opened by a right click.
+    TKvnListView* list = W->Board_List();
+    const QRect r = list->visualItemRect(list->Items(row));
+    // A right click: the press, and the context-menu request the platform
+    // sends with it.
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, r.center());
+    QContextMenuEvent request(QContextMenuEvent::Mouse, r.center(),
+                              list->viewport()->mapToGlobal(r.center()));
+    QApplication::sendEvent(list->viewport(), &request);
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* with_mac = W->Menu_Komutu(QStringLiteral("MenuItem_Yapistir_MAC"));
+    ASSERT_TRUE(with_mac->isVisible());
+    menu->close();
+    with_mac->trigger();
+    EXPECT_EQ(W->Board_List()->Items(row)->text(1), QStringLiteral("00-10-71-00-00-02"));
+    // Both devices now carry one MAC: both are shown red at once.
+    EXPECT_EQ(W->Board_List()->Items(row)->foreground(0).color(), QColor(255, 0, 0));
+}
+
+TEST_F(WindowInner, PingTheDeviceAndAnUnusedAddress)
+{
+    auto* tabs = Find<QTabWidget>(QStringLiteral("PageControl1"));
+    auto* page = Find<TPingPage>(QStringLiteral("TabSheet_Ping"));
+    page->Zaman_Asimi_Ms = 500;
+    Click_Row(QStringLiteral("10.200.0.2"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(7).center());
+    ASSERT_EQ(tabs->currentWidget(), page);
+    Type_Into(Find<TNumberEdit>(QStringLiteral("Edit_Ping_Sayisi2")), QStringLiteral("2"));
+    Type_Into(Find<TNumberEdit>(QStringLiteral("Edit_Ping_Hizi2")), QStringLiteral("0"));
+    Type_Into(Find<TNumberEdit>(QStringLiteral("Edit_Goster_Suresi")), QStringLiteral("0"));
+    QTest::mouseClick(Find<QPushButton>(QStringLiteral("Btn_Ping2")), Qt::LeftButton);
+    const QString memo = page->Memo()->toPlainText();
+    EXPECT_EQ(memo.count(QStringLiteral("Reply from 10.200.0.2: bytes=32 time")), 2)
+        << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral("Pinging 10.200.0.2 with 32 bytes of data:")));
+    EXPECT_TRUE(page->Ortalama()->isVisible());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Ortalama Ping Süresi:  \\d+[.,]\\d\\d ms$"))
+                    .match(page->Ortalama()->text())
+                    .hasMatch())
+        << page->Ortalama()->text().toStdString();
+
+    // An address nobody answers: one time-out line and an empty average.
+    Click_Row(QStringLiteral("10.200.0.3"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(7).center());
+    Type_Into(Find<TNumberEdit>(QStringLiteral("Edit_Ping_Sayisi2")), QStringLiteral("1"));
+    QTest::mouseClick(Find<QPushButton>(QStringLiteral("Btn_Ping2")), Qt::LeftButton);
+    const QString lost = page->Memo()->toPlainText();
+    EXPECT_EQ(lost.count(QStringLiteral("İstek zaman aşımına uğradı.")), 1) << lost.toStdString();
+    EXPECT_FALSE(lost.contains(QStringLiteral("Reply from")));
+    EXPECT_EQ(page->Ortalama()->text(), QStringLiteral("Ortalama Ping Süresi:   ms"));
+    EXPECT_TRUE(tabs->isEnabled());
+}
+
+TEST_F(WindowInner, DeviceCommands)
+{
+    // Reset and factory settings of the selected device, reset of all.
+    Click_Row(QStringLiteral("10.200.0.4"));
+    W->MenuItem_Secili_Cihazi_ResetleClick();
+    W->Btn_Fabrika_AyarlariClick();
+    W->MenuItem_Tum_Cihazlari_ResetleClick();
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+
+    // "IP Değiştir" asks for the address, then for a confirmation.
+    FAnswer = QMessageBox::Yes;
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        auto* e = d->findChild<QLineEdit*>();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, QStringLiteral("10.0.5"));
+        QTest::keyClick(e, Qt::Key_Return);
+    });
+    W->MenuItem_IP_DegistirClick();
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_EQ(FMessages.front().Metin.replace(QLatin1Char('\r'), QLatin1Char('\n')),
+              QStringLiteral("Tüm cihazların IP adresleri değiştirilecek.\nBu işlemi yapmak "
+                             "istediğinizdem emin misiniz?"));
+
+    // Production defaults: 9600 on the panel device, 230400 on the other.
+    FMessages.clear();
+    struct Case
+    {
+        QString Ip;
+        qint32 Baud;
+    };
+    for (const Case& c : {Case{"10.200.0.6", 9600}, Case{"10.200.0.2", 230400}}) {
+        SCOPED_TRACE(c.Ip.toStdString());
+        Click_Row(c.Ip);
+        const int row = W->Board_List()->ItemIndex();
+        W->Btn_Cihazi_YapilandirClick();
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        TDeviceInfo* d = W->Komutlar().Devices().Liste(
+            W->Board_List()->Items(row)->data(1, Qt::UserRole + 1).toInt());
+        EXPECT_EQ(d->UART.Baudrate, c.Baud);
+        EXPECT_EQ(d->Device_IP, QByteArray::fromHex("C0A8010E"));
+        EXPECT_EQ(d->Device_MAC.left(3), QByteArray::fromHex("002017"));
+        EXPECT_EQ(d->Device_MAC_Id, d->Device_MAC);
+        EXPECT_EQ(W->Board_List()->Items(row)->text(1), Bytes_To_MAC_Str(d->Device_MAC));
+    }
+}
+
+TEST_F(WindowInner, DoubleClickPicksTheDevice)
+{
+    TKvnListView* list = W->Board_List();
+    const int row = Row_Of(QStringLiteral("10.200.0.3"));
+    ASSERT_GE(row, 0);
+    const QRect r = list->visualItemRect(list->Items(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(W->result(), TFormNetworkMain::kSecimSonucu);
+    EXPECT_FALSE(W->isVisible());
+    EXPECT_EQ(W->IP_Adr(4)->Value(), 3);
+    EXPECT_GT(list->Count(), 0);
+}
+
+class EmptyInner : public WindowInner
+{
+};
+
+TEST_F(EmptyInner, NothingFoundBlinksAndADoubleClickClosesWithAnEmptyList)
+{
+    EXPECT_EQ(W->Board_List()->Count(), 0);
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("Status_Text"))->text(),
+              QStringLiteral("Toplam 0 Cihaz"));
+    auto* panel = Find<QLabel>(QStringLiteral("Panel_Cihaz_Bulunamadi"));
+    EXPECT_TRUE(panel->isVisible());
+    // Eight steps, ending white with grey text.
+    QTRY_COMPARE(panel->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    QTest::qWait(300);
+    EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(255, 255, 255));
+    // The commands that need a device say so.
+    Click(QStringLiteral("Btn_Gonder"));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral(
+                           "Öncelikle \"Ara\" butonunu kullanarak cihazları bulunuz.")});
+    QTest::mouseDClick(panel, Qt::LeftButton);
+    EXPECT_EQ(W->result(), TFormNetworkMain::kSecimSonucu);
+    EXPECT_EQ(W->Board_List()->Count(), 0);
+}
