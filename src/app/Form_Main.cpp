@@ -1,16 +1,23 @@
 #include "app/Form_Main.h"
 
 #include "app/Dosya_Sayfasi.h"
+#include "app/Form_Hakkinda.h"
 #include "app/Form_Sifre_Islemleri.h"
 #include "app/Kayit.h"
 #include "app/PlayList_Sayfasi.h"
 #include "app/Resimler.h"
+#include "app/TimeList_Sayfasi.h"
 #include "controls/GradPanel.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnGifImage.h"
+#include "controls/KvnListView.h"
+#include "controls/Number_Edit.h"
 #include "data/widgets/DB_Settings.h"
 #include "data/widgets/Main_Class.h"
+#include "network_window/Form_Network_Main.h"
+#include "network_window/Network_Araci.h"
 #include "utility/Timing.h"
+#include "utility/Web_Adresi.h"
 #include "utility/kStr.h"
 #include "utility/widgets/kEkran.h"
 #include "utility/widgets/kMesaj.h"
@@ -35,7 +42,6 @@
 namespace {
 
 // The maker's web address, kept in the program's scrambled form.
-constexpr const char kWebAdresi[] = "0BCACA4A6E4DADADCAEA8FAA6ECA4E2A8DAA4B2AAB4A8BAA";
 
 constexpr int kSesSeviyesiEnFazla = 1024;
 constexpr int kIlerlemeGenisligi = 420;
@@ -119,7 +125,7 @@ void TFormMain::Olustur_Menu()
     QMenu* dosya = menuBar()->addMenu(QStringLiteral("Dosya"));
     QAction* cihaz = dosya->addAction(QStringLiteral("Cihaz Seçimi"));
     cihaz->setObjectName(QStringLiteral("CihazSeimi1"));
-    cihaz->setEnabled(false); // comes with the network tool's window
+    connect(cihaz, &QAction::triggered, this, &TFormMain::CihazSeimi1Click);
     FMenuItem_Time_Service = dosya->addAction(QStringLiteral("Otomatik Saat Güncelle"));
     FMenuItem_Time_Service->setObjectName(QStringLiteral("MenuItem_Time_Service"));
     FMenuItem_Time_Service->setCheckable(true);
@@ -144,7 +150,10 @@ void TFormMain::Olustur_Menu()
     yardim->addSeparator();
     QAction* hakkinda = yardim->addAction(QStringLiteral("Kestrova® Tunestra Hakkında"));
     hakkinda->setObjectName(QStringLiteral("MenuItem_Hakkinda"));
-    hakkinda->setEnabled(false); // comes with the about window
+    connect(hakkinda, &QAction::triggered, this, [this] {
+        TFormHakkinda Form(this);
+        Form.exec();
+    });
 }
 
 void TFormMain::Olustur_Ust_Panel()
@@ -246,8 +255,9 @@ void TFormMain::Olustur_Sayfalar()
     FPlayList_Sayfasi->setObjectName(QStringLiteral("TabSheet_PlayList"));
     FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeListPlay")),
                           QStringLiteral("Zaman Listeleri    "));
-    FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeList")),
-                          QStringLiteral("Zaman Listeleri    "));
+    FTimeList_Sayfasi = new TTimeListSayfasi(*this, FPageControl1);
+    FTimeList_Sayfasi->setObjectName(QStringLiteral("TabSheet_TimeList"));
+    FPageControl1->addTab(FTimeList_Sayfasi, QStringLiteral("Zaman Listeleri    "));
     FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeListSchool")),
                           QStringLiteral("Ders Saatleri    "));
     FPageControl1->addTab(FPlayList_Sayfasi, QStringLiteral("Çalma Listesi    "));
@@ -338,6 +348,7 @@ void TFormMain::Timer_FormShowTimer()
         FPanel_Body->update();
     });
 
+    FTimeList_Sayfasi->Doldur();
     FDosya_Sayfasi->Doldur();
     FPlayList_Sayfasi->Doldur();
 
@@ -418,11 +429,9 @@ bool TFormMain::Islem_Yok() const
     return FPageControl1->isEnabled();
 }
 
-bool TFormMain::TimeList_Gonder(const TVeritabani::TTimeLists&)
+bool TFormMain::TimeList_Gonder(const TVeritabani::TTimeLists& Hafta)
 {
-    // The time-list page that owns this send is not part of the window yet.
-    Uyari(Cihaz_Islemi_Kurali(TCihazIslemiTuru::TimeList_Gonder).Hata_Mesaji);
-    return false;
+    return FTimeList_Sayfasi->TimeList_Gonder(Hafta);
 }
 
 void TFormMain::ListView_Anonslara_Ekle(const QString&)
@@ -633,10 +642,45 @@ void TFormMain::MenuItem_Password_PasswordClick()
 
 QString TFormMain::Web_Adresi()
 {
-    return kStr::Sifresini_Coz(QString::fromLatin1(kWebAdresi));
+    return ::Web_Adresi();
 }
 
 void TFormMain::MenuItem_WebHostClick()
 {
     kSistem::GetWebLink(this, Web_Adresi(), 3);
+}
+
+// --- device pick ---------------------------------------------------------------------------
+
+TNetworkAraci& TFormMain::Network_Araci()
+{
+    if (!FNetwork_Araci)
+        FNetwork_Araci = std::make_unique<TNetworkAraci>(this, Network_Ayarlari);
+    return *FNetwork_Araci;
+}
+
+void TFormMain::CihazSeimi1Click()
+{
+    TFormNetworkMain& tool = Network_Araci().Form();
+    if (tool.exec() != TFormNetworkMain::kSecimSonucu)
+        return;
+    if (tool.Board_List()->Count() == 0) {
+        kMesaj::Mesaj(this,
+                      QStringLiteral("Öncelikle ara butonuna basarak cihazları bulun.\rDaha "
+                                     "sonra seçim yapın."),
+                      QString(), kMesaj::MB_OK);
+        return;
+    }
+    try {
+        FModel.DeviceListFromEdit(tool.IP_Adr(1)->Value(), tool.IP_Adr(2)->Value(),
+                                  tool.IP_Adr(3)->Value(), tool.IP_Adr(4)->Value(),
+                                  tool.Dinleme_Portu()->Value(),
+                                  ConvertToSoundLevel(FTrackBar_SoundLevel->value()));
+    } catch (const std::exception& e) {
+        // The device is already the current one in memory; say that it will
+        // not be there at the next start.
+        kMesaj::Mesaj(this,
+                      QStringLiteral("Seçilen cihaz kaydedilemedi: ") + QString::fromUtf8(e.what()),
+                      QStringLiteral("Hata"), kMesaj::MB_ICONERROR);
+    }
 }

@@ -3,10 +3,12 @@
 #include "app/Sayfa_Cercevesi.h"
 #include "controls/GradPanel.h"
 #include "device/MDevice_Lib.h"
+#include "network_tool/Network_Commands.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -20,8 +22,10 @@ class QTimer;
 class TImageButton;
 class TKvnGifImage;
 class TMainClass;
+class TNetworkAraci;
 class TDosyaSayfasi;
 class TPlayListSayfasi;
+class TTimeListSayfasi;
 
 // The program's main window: the frame around the operator's pages, the
 // panels of direct device commands, the announcement bar, the sound-level
@@ -80,10 +84,20 @@ public:
     QPushButton* Btn_Abort_Send_Files() const { return FBtn_Abort_Send_Files; }
     TPlayListSayfasi* PlayList_Sayfasi() const { return FPlayList_Sayfasi; }
     TDosyaSayfasi* Dosya_Sayfasi() const { return FDosya_Sayfasi; }
+    TTimeListSayfasi* TimeList_Sayfasi() const { return FTimeList_Sayfasi; }
     // True once the one-time fill after the first show has run.
     bool Dolduruldu() const { return FDolduruldu; }
 
     static QString Web_Adresi();
+
+    // The network tool the device pick shows; made on first use and kept, so
+    // its service mode and last search last for the program's run.
+    TNetworkAraci& Network_Araci();
+    // Where the network tool searches; tests keep it on loopback.
+    TNetworkSettings Network_Ayarlari;
+    // "Cihaz Seçimi": the device picked in the network tool becomes the one
+    // device the program works with.
+    void CihazSeimi1Click();
 
 signals:
     // The one-time fill has run.
@@ -119,6 +133,7 @@ private:
     void MenuItem_WebHostClick();
 
     TMainClass& FModel;
+    std::unique_ptr<TNetworkAraci> FNetwork_Araci;
     bool FAbortSendFiles = false;
     bool FDolduruldu = false;
     bool FSesOlayiBagli = true;
@@ -138,6 +153,7 @@ private:
     QTabWidget* FPageControl1 = nullptr;
     TPlayListSayfasi* FPlayList_Sayfasi = nullptr;
     TDosyaSayfasi* FDosya_Sayfasi = nullptr;
+    TTimeListSayfasi* FTimeList_Sayfasi = nullptr;
 
     QWidget* FPanel_Progress = nullptr;
     QProgressBar* FProgress = nullptr;

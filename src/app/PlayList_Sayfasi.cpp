@@ -4,6 +4,7 @@
 #include "app/Kayit.h"
 #include "app/Resimler.h"
 #include "app/Sayfa_Cercevesi.h"
+#include "app/TimeList_Dosyasi.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
 #include "controls/KvnNavigator.h"
@@ -35,14 +36,6 @@ TVeritabani::TPlayList* sirasi_olan(TVeritabani::TPlayLists& Liste, qint64 Sira_
         if (Liste[i]->Sira_No == Sira_No)
             return Liste[i];
     return nullptr;
-}
-
-// The device keeps its songs in one folder: only the name after the last separator counts.
-QString Dosya_Adi_Kismi(const QString& Dosya_Adi)
-{
-    const qsizetype ayirac =
-        qMax(Dosya_Adi.lastIndexOf(QLatin1Char('/')), Dosya_Adi.lastIndexOf(QLatin1Char('\\')));
-    return Dosya_Adi.mid(ayirac + 1);
 }
 
 // The song box of the dialog: the card's files with their lengths in seconds.

@@ -41,6 +41,8 @@ TImageButton* Resim_Dugmesi(QWidget* Sahip, const QPixmap& Resim, const QString&
     b->SetPicture(Resim);
     b->setToolTip(Ipucu);
     b->setObjectName(Ad);
+    // Built in code, the button is complete here; until then it ignores the mouse.
+    b->Loaded();
     return b;
 }
 

@@ -29,12 +29,6 @@ int Interface_Of(const QString& ip)
     return 0;
 }
 
-const QString kMsgNoConnection = QStringLiteral("Cihaz ile bağlantı kurulamadı!");
-const QString kMsgNoImage = QStringLiteral("Bu cihaz için uygun güncelleme bulunamadı!");
-const QString kMsgFailed = QStringLiteral("Yükleme yapılamadı!");
-const QString kMsgWriteError = QStringLiteral("Yazma hatası!\rLütfen, tekrar deneyin.");
-const QString kMsgCancelled = QStringLiteral("Yükleme iptal edildi!");
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -352,7 +346,7 @@ bool TBootloder::Start(const DeviceInfoEvent& OnInfo, const ProgressEvent& OnPro
 {
     TBootDeviceInfo info;
     if (!GetDeviceInfo(OnInfo, info)) {
-        Message(4000, kMsgNoConnection);
+        Message(4000, Metinler.No_Connection);
         return false;
     }
 
@@ -368,7 +362,7 @@ bool TBootloder::Start(const DeviceInfoEvent& OnInfo, const ProgressEvent& OnPro
     if (CPU_File.FileData.isEmpty() || CPU_File.FileData.size() != qsizetype(CPU_File.FileSize) ||
         !isValidCPUType(info.CPU_Type) || CPU_File.File_CPUType != info.CPU_Type) {
         CPU_File = TCPUBinFile{};
-        Message(-2, kMsgNoImage);
+        Message(-2, Metinler.No_Image);
         return false;
     }
 
@@ -376,7 +370,7 @@ bool TBootloder::Start(const DeviceInfoEvent& OnInfo, const ProgressEvent& OnPro
     TIAPData iap;
     QByteArray none;
     if (SendData(1, none, address, iap, Command_Tries, Command_Wait_Ms) != kOk) {
-        Message(4000, kMsgFailed);
+        Message(4000, Metinler.Failed);
         return false;
     }
     if (MAM_Value >= 1 && MAM_Value <= 7)
@@ -392,20 +386,20 @@ bool TBootloder::Start(const DeviceInfoEvent& OnInfo, const ProgressEvent& OnPro
         const quint8 r = SendData(2, block, address, iap, Command_Tries, Command_Wait_Ms);
         if (!Stopped) {
             if (iap.Data != block) {
-                Message(4006, kMsgWriteError);
+                Message(4006, Metinler.Write_Error);
                 return false;
             }
             position += part.size();
             if (OnProgress)
                 OnProgress(double(position) / double(size) * 100.0, r, iap, stop);
             if (r != kOk) {
-                Message(4001, kMsgFailed);
+                Message(4001, Metinler.Failed);
                 return false;
             }
         }
         if (stop || Stopped) {
             Stopped = true;
-            Message(-2, kMsgCancelled);
+            Message(-2, Metinler.Cancelled);
             return false;
         }
         QCoreApplication::processEvents();
@@ -413,11 +407,11 @@ bool TBootloder::Start(const DeviceInfoEvent& OnInfo, const ProgressEvent& OnPro
 
     QByteArray entry = BE(CPU_File.App_Entry_Address, 4);
     if (SendData(4, entry, address, iap, Command_Tries, Command_Wait_Ms) != kOk) {
-        Message(4002, kMsgFailed);
+        Message(4002, Metinler.Failed);
         return false;
     }
     if (SendData(5, none, address, iap, Command_Tries, Command_Wait_Ms) != kOk) {
-        Message(4003, kMsgFailed);
+        Message(4003, Metinler.Failed);
         return false;
     }
     return true;

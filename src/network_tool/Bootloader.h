@@ -94,6 +94,18 @@ public:
                QStringList* AList = nullptr, quint16 ARemotePort = CommonClass::kFirstDevicePort,
                quint16 AListenPort = CommonClass::kFirstLocalPort);
 
+    // The five messages an update can end with; the firmware window switches
+    // them to English.
+    struct TMetinler
+    {
+        QString No_Connection = QStringLiteral("Cihaz ile bağlantı kurulamadı!");
+        QString No_Image = QStringLiteral("Bu cihaz için uygun güncelleme bulunamadı!");
+        QString Failed = QStringLiteral("Yükleme yapılamadı!");
+        QString Write_Error = QStringLiteral("Yazma hatası!\rLütfen, tekrar deneyin.");
+        QString Cancelled = QStringLiteral("Yükleme iptal edildi!");
+    };
+    TMetinler Metinler;
+
     bool Stopped = false;
     CommonClass::TCPUBinFile CPU_File;
     // Receives every message of an update (the firmware window's message line).

@@ -311,6 +311,7 @@ void TFormNetworkMain::Olustur()
     FPageControl1->setObjectName(QStringLiteral("PageControl1"));
     FPages = new TNetworkPages(FPageControl1);
     FPages->OnChange = [this](QObject* S) { Edit_Change(S); };
+    FPages->OnNoDevice = [this] { Mesaj_Goster(QStringLiteral("Lütfen, bir cihaz seçiniz."), 0); };
     FPages->Edit_Cihaz_Adi->setMaxLength(16);
     FPing1 = new TPingPage(TPingPage::TTur::Gizli);
     FPing1->setObjectName(QStringLiteral("TabSheet_Test"));
@@ -471,6 +472,10 @@ void TFormNetworkMain::showEvent(QShowEvent* E)
 {
     QDialog::showEvent(E);
     emit Gosteriliyor();
+    FPages->Check_TCP_Client_Kapat->setToolTip(
+        QStringLiteral("   Sunucuya sürekli olarak bağlı kalınmasını engellemek için kullanılır.   "
+                       "\n   Seri kanaldan veri gelince sunucuya bağlanıp verileri yollar.   "
+                       "\n   Yollama işleminden sonra bağlantıyı kapatır.   "));
     FBtn_Ara_Adaptor->setFocus();
     FTimer_Show->start();
 }
@@ -530,8 +535,10 @@ bool TFormNetworkMain::eventFilter(QObject* O, QEvent* E)
                 return true;
             }
         }
-        const QString t = k->text();
-        if (t.size() == 1 && t.at(0).isPrint()) {
+        QString t = k->text();
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            t = QStringLiteral("\r");
+        if (t.size() == 1 && (t.at(0).isPrint() || t.at(0) == QLatin1Char('\r'))) {
             bool handled = false;
             emit Liste_Karakteri(t.at(0), handled);
             if (handled)
@@ -899,6 +906,7 @@ void TFormNetworkMain::MenuItem_KopyalaClick()
     if (!d)
         return;
     FDI->Assign(d, true);
+    FKopyalandi = true;
     Menu_Komutu(QStringLiteral("MenuItem_Yapistir"))->setVisible(true);
     Menu_Komutu(QStringLiteral("MenuItem_Yapistir_MAC"))->setVisible(true);
 }
@@ -907,6 +915,12 @@ void TFormNetworkMain::Yapistir(bool Mac_Dahil)
 {
     if (!Secim_Kontrol())
         return;
+    // Nothing copied yet: pasting the empty record would wipe the device's
+    // settings (a write would then take its address away).
+    if (!FKopyalandi) {
+        Mesaj_Goster(QStringLiteral("Önce bir cihazın ayarlarını kopyalayınız (Ctrl+C)."), 0);
+        return;
+    }
     TDeviceInfo* d = Secili_Cihaz();
     if (!d)
         return;

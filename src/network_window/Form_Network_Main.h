@@ -120,8 +120,8 @@ signals:
     void Parametre_Islemleri_Istendi();
     void Ag_Ayarlari_Istendi();
     void Guvenlik_Duvari_Istendi();
-    // Every character typed on the device list (service-code entry). Set
-    // Handled to keep it from the list.
+    // Every character typed on the device list (service-code entry; Enter
+    // comes as '\r'). Set Handled to keep it from the list.
     void Liste_Karakteri(QChar Key, bool& Handled);
 
 public slots:
@@ -163,6 +163,7 @@ private:
     TQorNetworkAdaptors FAdaptors;
     std::unique_ptr<TDeviceInfo> FDI;
     int FSonSecilen = -1;
+    bool FKopyalandi = false;
     bool FServis_Modu = false;
     bool FIslem_Suruyor = false;
     QString FDevice_Password;

@@ -1,11 +1,13 @@
 #include "network_window/Network_Pages.h"
 
+#include "controls/ColumnsProperties.h"
 #include "controls/KGrid.h"
 #include "controls/KvnHexEdit.h"
 #include "controls/Number_Edit.h"
 #include "network_tool/Network_Device.h"
 #include "utility/kMath.h"
 #include "utility/kZaman.h"
+#include "utility/widgets/kGoruntu.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -184,6 +187,7 @@ QLineEdit* TNetworkPages::Yazi(const QString& Name, int MaxLength)
 QWidget* TNetworkPages::Adres_Dortlusu(const QString& Name, std::array<TNumberEdit*, 4>& Edits)
 {
     auto* w = new QWidget;
+    w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
@@ -283,7 +287,18 @@ QWidget* TNetworkPages::Ag_Sayfasi()
     h->addRow(QStringLiteral("Alan Adı"), Edit_Host_Name);
     Edit_Script_Name = Yazi(QStringLiteral("Edit_Script_Name"), 255);
     Edit_Script_Name->setReadOnly(true);
-    h->addRow(QStringLiteral("Dosya Yolu"), Edit_Script_Name);
+    {
+        // The path is edited in its own dialog, which encodes every value.
+        auto* row = new QWidget;
+        auto* rh = new QHBoxLayout(row);
+        rh->setContentsMargins(0, 0, 0, 0);
+        rh->addWidget(Edit_Script_Name, 1);
+        Btn_Parametre_Islemleri = new QToolButton;
+        Btn_Parametre_Islemleri->setObjectName(QStringLiteral("Btn_Parametre_Islemleri"));
+        Btn_Parametre_Islemleri->setText(QStringLiteral("..."));
+        rh->addWidget(Btn_Parametre_Islemleri);
+        h->addRow(QStringLiteral("Dosya Yolu"), row);
+    }
     Combo_Metod = Secim(QStringLiteral("Combo_Metod"), {"GET", "POST", "GET  (URL Kodlamasız)"});
     h->addRow(QStringLiteral("Metod"), Combo_Metod);
     Edit_Http_Time_Out = Sayi(QStringLiteral("Edit_Http_Time_Out"), 0, 65535);
@@ -382,7 +397,10 @@ QWidget* TNetworkPages::NTP_Sayfasi()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet_NTP"));
-    auto* f = new QFormLayout(page);
+    auto* outer = new QVBoxLayout(page);
+    auto* f = new QFormLayout;
+    outer->addLayout(f);
+    outer->addStretch();
     Combo_NTP_Server_Name = new QComboBox;
     Combo_NTP_Server_Name->setObjectName(QStringLiteral("Combo_NTP_Server_Name"));
     Combo_NTP_Server_Name->setEditable(true);
@@ -425,13 +443,37 @@ QWidget* TNetworkPages::NTP_Sayfasi()
     Grid_Daylight->SetRowCount(3);
     Grid_Daylight->SetFixedCols(1);
     Grid_Daylight->SetFixedRows(1);
-    Grid_Daylight->Set_Cell(1, 0, QStringLiteral("Ay"));
-    Grid_Daylight->Set_Cell(2, 0, QStringLiteral("Gün"));
-    Grid_Daylight->Set_Cell(3, 0, QStringLiteral("Saat"));
-    Grid_Daylight->Set_Cell(0, 1, QStringLiteral("İleri Alma Zamanı"));
-    Grid_Daylight->Set_Cell(0, 2, QStringLiteral("Geri Alma Zamanı"));
-    Grid_Daylight->SetColWidths(0, 130);
-    Grid_Daylight->SetColWidths(2, 130);
+    Grid_Daylight->GridCaptions().RowCaptions.SetCaptions(
+        {QString(), QStringLiteral("Ay"), QStringLiteral("Gün"), QStringLiteral("Saat")});
+    Grid_Daylight->GridCaptions().ColCaptions.SetCaptions(
+        {QString(), QStringLiteral("İleri Alma Zamanı"), QStringLiteral("Geri Alma Zamanı")});
+    Grid_Daylight->GridCaptions().ColCaptions.SetWidth(120);
+    // Column editors: the month and the day code from lists, the time typed.
+    QList<TColumnRecord> cols;
+    const int types[] = {TColumnCellDataType::cdtNone, TColumnCellDataType::cdtComboBox,
+                         TColumnCellDataType::cdtComboBox, TColumnCellDataType::cdtTimeHrMn};
+    const int widths[] = {120, 75, 115, 50};
+    for (int col = 0; col < 4; ++col) {
+        TColumnRecord r;
+        r.Jump = col == 0;
+        r.ColWidth = widths[col];
+        r.MarginX = 4;
+        r.MarginY = 2;
+        r.Alignment = kGoruntu::talLeftCenter;
+        r.DataType = types[col];
+        cols << r;
+    }
+    Grid_Daylight->GridColumns().SetData({kColumnStream::ToHex(kColumnStream::Encode(cols))});
+    Grid_Daylight->Loaded();
+    if (auto* months = qobject_cast<QComboBox*>(Grid_Daylight->ColumnControl(1)))
+        for (int m = 1; m <= 12; ++m)
+            months->addItem(kZaman::MonthName(m, false), m);
+    if (auto* days = qobject_cast<QComboBox*>(Grid_Daylight->ColumnControl(2)))
+        for (int code : Gun_Kodlari())
+            days->addItem(DaylightSavingDayToStr(code), code);
+    Grid_Daylight->OnGridChanged = [this](TKGrid*, QWidget*, int Col, int Row, QString& Value) {
+        Gun_Isigi_Hucresi_Degisti(Col, Row, Value);
+    };
     Grid_Daylight->setFixedHeight(90);
     Grid_Daylight->setEnabled(false);
     f->addRow(Grid_Daylight);
@@ -844,4 +886,29 @@ void TNetworkPages::Servis_Modu_Ac()
     Edit_Cihaz_Id->setReadOnly(false);
 }
 
-void TNetworkPages::Gun_Isigi_Hucresi_Degisti(int, int) {}
+void TNetworkPages::Gun_Isigi_Hucresi_Degisti(int Col, int Row, const QString& Value)
+{
+    if (FDolduruluyor)
+        return;
+    if (!FCihaz) {
+        if (OnNoDevice)
+            OnNoDevice();
+        return;
+    }
+    if (Row < 1 || Row > 2)
+        return;
+    TDaylightSavingTimeRec& r = Row == 1 ? FCihaz->NTP.Daylight_Saving_Time.Begin_Time
+                                         : FCihaz->NTP.Daylight_Saving_Time.End_Time;
+    if (Col == 1) {
+        for (int m = 1; m <= 12; ++m)
+            if (kZaman::MonthName(m, false) == Value)
+                r.MonthOfYear = quint8(m);
+    } else if (Col == 2) {
+        for (int code : Gun_Kodlari())
+            if (DaylightSavingDayToStr(code) == Value)
+                r.DayOfTheMonth = quint8(code);
+    } else if (Col == 3) {
+        const TDateTime t = kZaman::ConvertToTime(Value);
+        r.Minutes = t.hour() * 60 + t.minute();
+    }
+}

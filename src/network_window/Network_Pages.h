@@ -12,6 +12,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class QPlainTextEdit;
 class QTabWidget;
 class QWidget;
@@ -69,6 +70,7 @@ public:
     QLabel* Label_Zaman = nullptr;
     QLineEdit* Edit_Host_Name = nullptr;
     QLineEdit* Edit_Script_Name = nullptr;
+    QToolButton* Btn_Parametre_Islemleri = nullptr;
     QComboBox* Combo_Metod = nullptr;
     TNumberEdit* Edit_Http_Time_Out = nullptr;
     QCheckBox* Check_Keep_Alive = nullptr;
@@ -122,7 +124,7 @@ private:
     QLineEdit* Yazi(const QString& Name, int MaxLength);
     void Degisti(QObject* Sender);
     void Gun_Isigi_Yaz(const TDeviceInfo& D);
-    void Gun_Isigi_Hucresi_Degisti(int Col, int Row);
+    void Gun_Isigi_Hucresi_Degisti(int Col, int Row, const QString& Value);
 
     TDeviceInfo* FCihaz = nullptr;
     bool FDolduruluyor = false;

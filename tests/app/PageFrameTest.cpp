@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "app/Dosya_Sayfasi.h"
 #include "app/PlayList_Sayfasi.h"
+#include "app/TimeList_Sayfasi.h"
 #include "controls/KvnListView.h"
 
 #include <QAction>
@@ -116,4 +117,72 @@ TEST_F(PageAlone, TheSongMenusOfferTheChosenRowToTheAnnouncementsOnlyWhenTheFram
         EXPECT_EQ(FFrame->offered, QStringList{c.expected});
         c.page->hide();
     }
+}
+
+TEST_F(PageAlone, TheTimeListPageOffersTheChosenSongAndSendsAnotherPagesWeek)
+{
+    StartDevice();
+    PrepareData(kCard, {});
+    {
+        TVeritabani db;
+        db.Open();
+        TVeritabani::TTimeLists week;
+        auto* r = week.Days(1).Add();
+        r->DB_Id = -1;
+        r->Sira_No = 1;
+        r->Aciklama = QStringLiteral("giriş");
+        r->Dosya_Adi = QStringLiteral("b.snd");
+        r->Haftanin_Gunu = 1;
+        r->Baslama_Saati = kZaman::SecondToTime(3600);
+        r->Calma_Suresi = kZaman::SecondToTime(5);
+        db.Save_TimeList(week);
+    }
+    OpenModel();
+    TTimeListSayfasi page(*FFrame);
+    page.resize(900, 600);
+    page.Doldur();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    TKvnListView* view = page.ListView_TimeList();
+    ASSERT_TRUE(WaitFor([&] { return view->Count() == 1; }));
+
+    const QRect row = view->visualItemRect(view->Items(0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    OpenContextMenu(view->viewport(), row.center());
+    QMenu* menu = page.Popup_TimeList();
+    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+    QAction* add = page.findChild<QAction*>(QStringLiteral("MenuItem_TimeList_Anonslara_Ekle"));
+    ASSERT_TRUE(add && add->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
+    EXPECT_EQ(FFrame->offered, QStringList{"b.snd"});
+
+    // Another page hands its own week to the one send: the page's week is stored, the
+    // other week is what the device gets.
+    TVeritabani::TTimeLists other;
+    for (int day : {2, 6}) {
+        auto* r = other.Days(day).Add();
+        r->Dosya_Adi = QStringLiteral("zil/c.snd");
+        r->Baslama_Saati = kZaman::SecondToTime(60 * day);
+        r->Calma_Suresi = kZaman::SecondToTime(3);
+    }
+    FFrame->timeListSend = [&page](const TVeritabani::TTimeLists& W) {
+        return page.TimeList_Gonder(W);
+    };
+    EXPECT_TRUE(FFrame->TimeList_Gonder(other));
+    EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Holds(), (QList<int>{1, 0}));
+    const QList<ListEntry> sent = ParseListFile(FState->listFiles.value("TimeList.LST"));
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].name, QByteArray("c.snd"));
+    EXPECT_EQ(sent[0].weekDay, 2);
+    EXPECT_EQ(sent[0].nextDay, 1);
+    EXPECT_EQ(sent[1].weekDay, 6);
+    EXPECT_EQ(sent[1].nextDay, 0);
+    EXPECT_EQ(FFrame->setFormCalls.last(), true);
+    TVeritabani db;
+    db.Open();
+    TVeritabani::TTimeLists stored;
+    db.Load_TimeList(stored);
+    EXPECT_EQ(stored.Days(1).Count(), 1);
+    EXPECT_EQ(stored.Days(2).Count(), 0);
 }

@@ -2,7 +2,8 @@
 //   tunestra-test-device --tcp 5000            listen on 127.0.0.1:5000
 //   tunestra-test-device --serial /dev/pts/7   serve a serial line
 // Every request is printed; --reply CMD:CODE[:HEXDATA] sets an answer, and
-// --commands keeps a clock, a card and the rest of the command set.
+// --commands keeps a clock, a card and the rest of the command set, and prints
+// each list file ("PlayList.LST", "TimeList.LST") once it has come in whole.
 #include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
 
@@ -10,6 +11,43 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <memory>
+
+namespace {
+
+quint64 readBe(const QByteArray& b, qsizetype at, int width)
+{
+    quint64 v = 0;
+    for (int i = 0; i < width; ++i)
+        v = (v << 8) | quint8(at + i < b.size() ? b.at(at + i) : 0);
+    return v;
+}
+
+QString clock(quint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A list file as the device reads it: a u32 count, then 147-byte entries (name 128, weekday
+// 1, start second 8, playing seconds 4, loops 2, next-day index 4), all big-endian.
+void printListFile(QTextStream& out, const QByteArray& name, const QByteArray& file)
+{
+    constexpr int kEntry = 147;
+    const quint64 count = readBe(file, 0, 4);
+    out << name << ": " << count << " entries" << Qt::endl;
+    for (quint64 k = 0; k < count && 4 + qsizetype(k + 1) * kEntry <= file.size(); ++k) {
+        const qsizetype at = 4 + qsizetype(k) * kEntry;
+        out << "  #" << k << " day " << quint8(file.at(at + 128)) << " start "
+            << clock(readBe(file, at + 129, 8)) << " plays " << readBe(file, at + 137, 4)
+            << " s loops " << readBe(file, at + 141, 2) << " next-day "
+            << qint32(quint32(readBe(file, at + 143, 4))) << ' '
+            << test_device::CommandDevice::fieldName(file, at) << Qt::endl;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -45,6 +83,18 @@ int main(int argc, char** argv)
     if (parser.isSet(commands)) {
         state = std::make_unique<test_device::CommandDevice>(device);
         state->version = parser.value(version).toLatin1();
+        // Queued: the block is taken in after the frame is announced.
+        QObject::connect(
+            &device, &test_device::Device::frameReceived, &app,
+            [&state, &out](const test_device::Frame& f) {
+                if (f.command != 158 || !state)
+                    return;
+                const QByteArray name = test_device::CommandDevice::fieldName(f.data);
+                const QByteArray file = state->listFiles.value(name);
+                if (file.size() >= 4 && quint64(file.size()) >= 4 + readBe(file, 0, 4) * 147)
+                    printListFile(out, name, file);
+            },
+            Qt::QueuedConnection);
     }
     for (const QString& r : parser.values(reply)) {
         const QStringList parts = r.split(QLatin1Char(':'));

@@ -226,6 +226,8 @@ void NetDeviceSim::Handle_Boot(QUdpSocket* s, const QByteArray& d, const QHostAd
         MAM = At(data, 0);
         return; // no reply
     case 2: {
+        if (Fault.Boot_Quit_After > 0 && ++FBlocks > Fault.Boot_Quit_After)
+            return; // the device left the update half-way
         const qint64 at = qint64(address - 0x4000) / 16 * 128;
         if (Image.size() < at + data.size())
             Image.resize(at + data.size(), char(0xFF));

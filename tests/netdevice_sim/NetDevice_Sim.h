@@ -30,6 +30,7 @@ struct Faults
     bool Ack_Other_MAC = false;  // a write is acknowledged with another MAC
     bool Ack_Without_OK = false; // the acknowledgement lacks its "OK"
     bool No_Ack = false;         // a write is taken but never acknowledged
+    int Boot_Quit_After = 0;     // > 0: the bootloader falls silent after this many blocks
 };
 
 class NetDeviceSim : public QObject
@@ -81,6 +82,7 @@ private:
     QList<QUdpSocket*> FSockets;
     bool FListening = false;
     int FDropped = 0;
+    int FBlocks = 0;
 };
 
 } // namespace sim

@@ -4,6 +4,7 @@
 // mouse and keys. The outer tests set up the namespaces and read what the
 // devices got; the inner tests run inside the tool's namespace.
 
+#include "controls/KGrid.h"
 #include "controls/KvnListView.h"
 #include "controls/Number_Edit.h"
 #include "netdevice_sim/Sim_Records.h"
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -77,7 +79,7 @@ TEST(NetworkWindow, SearchPagesWritesCommandsAndPingInTheNamespaces)
         GTEST_SKIP() << ns.Skip.toStdString();
     ASSERT_TRUE(ns.Start_Devices(kDevices)) << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_EQ(Run_Inner(ns, QStringLiteral("WindowInner.*"), &log), 0) << log.toStdString();
+    EXPECT_EQ(Run_Inner(ns, QStringLiteral("WindowInner*"), &log), 0) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("[  FAILED  ]"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
     const QStringList device = ns.Device_Log();
@@ -141,6 +143,31 @@ TEST(NetworkWindow, NoDeviceInTheNamespaces)
     EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
 }
 
+TEST(NetworkWindow, ConfigureModeSearchInTheNamespaces)
+{
+    if (Inner())
+        GTEST_SKIP() << "runs from outside the namespaces";
+    TNetNamespaces ns;
+    if (!ns.Skip.isEmpty())
+        GTEST_SKIP() << ns.Skip.toStdString();
+    ASSERT_TRUE(ns.Start_Devices({"tag=<GetC801>,len=500,mac=001071A1B2C3,ip=0AC80002",
+                                  "tag=<GetC801>,len=500,mac=0020170000AA,ip=0AC80003"}))
+        << ns.Device_Error.toStdString();
+    QString log;
+    EXPECT_EQ(Run_Inner(ns, QStringLiteral("OzelInner.*"), &log), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
+    // One write, to the device that was not ours yet, in plain tags.
+    QStringList writes;
+    for (const QString& l : ns.Device_Log())
+        if (l.startsWith(QStringLiteral("SetConf ")))
+            writes << l.mid(8);
+    ASSERT_EQ(writes.size(), 1);
+    const sim::ConverterWrite w =
+        sim::Parse_Converter_Write(QByteArray::fromHex(writes[0].toLatin1()), 0);
+    EXPECT_EQ(w.MAC_Id, QByteArray::fromHex("001071A1B2C3"));
+    EXPECT_EQ(w.MAC.left(3), QByteArray::fromHex("002017"));
+}
+
 // ---------------------------------------------------------------------------
 // Inside the tool's namespace
 // ---------------------------------------------------------------------------
@@ -160,6 +187,7 @@ protected:
         s.Configure_Settle_Ms = 300;
         W = std::make_unique<TFormNetworkMain>(nullptr, s);
         W->Kapanis_Bekleme_Ms = 0;
+        Before_Show();
         QSignalSpy done(W.get(), &TFormNetworkMain::Arama_Bitti);
         W->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
@@ -168,6 +196,8 @@ protected:
         // Every showing starts a search of its own.
         ASSERT_TRUE(done.count() > 0 || done.wait(60000));
     }
+    virtual void Before_Show() {}
+
     void TearDown() override
     {
         W.reset();
@@ -365,11 +395,53 @@ TEST_F(WindowInner, PagesFollowTheDeviceTypeAndTheirRules)
     QTest::keyClick(period->view(), Qt::Key_Home);
     QTest::keyClick(period->view(), Qt::Key_Return);
     EXPECT_EQ(period->currentText(), QStringLiteral("1 dakika"));
+
+    // Daylight saving: the grid opens with the check box; its cells go into
+    // the record.
+    auto* grid = Find<TKGrid>(QStringLiteral("Grid_Daylight"));
+    auto* daylight = Find<QCheckBox>(QStringLiteral("Check_Daylight"));
+    if (daylight->isChecked())
+        QTest::mouseClick(daylight, Qt::LeftButton, {}, QPoint(5, daylight->height() / 2));
+    EXPECT_FALSE(grid->isEnabled());
+    QTest::mouseClick(daylight, Qt::LeftButton, {}, QPoint(5, daylight->height() / 2));
+    ASSERT_TRUE(grid->isEnabled());
+    auto edit_cell = [&](int Col, int Row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(Col, Row).center());
+        QTest::keyClick(grid, Qt::Key_Return);
+        QWidget* editor = grid->ColumnControl(Col);
+        EXPECT_TRUE(editor && editor->isVisible());
+        return editor;
+    };
+    QWidget* month = edit_cell(1, 1);
+    QTest::keyClick(month, Qt::Key_End);
+    QTest::keyClick(month, Qt::Key_Return);
+    // A digit on a time cell opens its editor with the hour typed.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 2).center());
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_5);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->InEditMode());
+    QTest::keyClick(grid->ColumnControl(3), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Get_Cell(3, 2), QStringLiteral("05:00"));
+    const TDaylightSavingTimeInfo& dst =
+        Device(QStringLiteral("192.25.0.2"))->NTP.Daylight_Saving_Time;
+    EXPECT_TRUE(dst.Enabled);
+    EXPECT_EQ(dst.Begin_Time.MonthOfYear, 12);
+    EXPECT_EQ(dst.End_Time.Minutes, 5 * 60);
     EXPECT_EQ(Device(QStringLiteral("192.25.0.2"))->NTP.RequestTime, 1u);
 }
 
 TEST_F(WindowInner, CopyAndPasteWithAndWithoutTheMac)
 {
+    // A paste before any copy says so and leaves the record alone.
+    Click_Row(QStringLiteral("10.200.0.4"));
+    QTest::keyClick(W->Board_List(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_EQ(Device(QStringLiteral("10.200.0.4"))->Listen_Port, 5000);
+    EXPECT_EQ(W->IP_Adr(1)->Value(), 10);
+    FMessages.clear();
+
     Click_Row(QStringLiteral("10.200.0.3"));
     QTest::keyClick(W->Board_List(), Qt::Key_C, Qt::ControlModifier);
     Click_Row(QStringLiteral("10.200.0.4"));
@@ -431,6 +503,73 @@ TEST_F(WindowInner, PingTheDeviceAndAnUnusedAddress)
     EXPECT_FALSE(lost.contains(QStringLiteral("Reply from")));
     EXPECT_EQ(page->Ortalama()->text(), QStringLiteral("Ortalama Ping Süresi:   ms"));
     EXPECT_TRUE(tabs->isEnabled());
+}
+
+TEST_F(WindowInner, TheHiddenPingPageLogsEveryReplyInTurkish)
+{
+    auto* page = Find<TPingPage>(QStringLiteral("TabSheet_Test"));
+    Click_Row(QStringLiteral("10.200.0.2"));
+    Find<TNumberEdit>(QStringLiteral("Edit_Ping_Sayisi"))->setValue(2);
+    Find<TNumberEdit>(QStringLiteral("Edit_Ping_Hizi"))->setValue(0);
+    page->Calistir();
+    const QString memo = page->Memo()->toPlainText();
+    EXPECT_TRUE(memo.contains(QStringLiteral("32 bayt veri ile 10.200.0.2 ping ediliyor:")));
+    EXPECT_EQ(memo.count(QStringLiteral("10.200.0.2 cevabı:  bayt = 32 süre")), 2)
+        << memo.toStdString();
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("Label_Atilan_Ping_Sayisi"))->text(),
+              QStringLiteral(" /  2"));
+}
+
+TEST_F(WindowInner, DirectSearchByAddressAddsInPlaceAndCancelChangesNothing)
+{
+    TKvnListView* list = W->Board_List();
+    const int before = list->Count();
+    // The list's menu, opened by a right click, holds the direct search.
+    auto open_menu = [&] {
+        const QRect r = list->visualItemRect(list->Items(0));
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, r.center());
+        QContextMenuEvent request(QContextMenuEvent::Mouse, r.center(),
+                                  list->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(list->viewport(), &request);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_NE(menu, nullptr);
+        if (menu)
+            menu->close();
+    };
+    auto answer = [](const QString& Text, bool Ok) {
+        QTimer::singleShot(0, [Text, Ok] {
+            auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("IP ile Ara"));
+            auto* e = d->findChild<QLineEdit*>();
+            EXPECT_EQ(e->text(), QStringLiteral("192.168.1."));
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e, Text);
+            QTest::keyClick(e, Ok ? Qt::Key_Return : Qt::Key_Escape);
+        });
+    };
+    open_menu();
+    answer(QStringLiteral("10.200.0.2"), false);
+    W->Menu_Komutu(QStringLiteral("MenuItem_IP_Ile_Ara"))->trigger();
+    EXPECT_EQ(list->Count(), before);
+    EXPECT_TRUE(list->isEnabled());
+
+    open_menu();
+    answer(QStringLiteral("10.200.0.2"), true);
+    QSignalSpy done(W.get(), &TFormNetworkMain::Arama_Bitti);
+    W->Menu_Komutu(QStringLiteral("MenuItem_IP_Ile_Ara"))->trigger();
+    ASSERT_TRUE(done.count() > 0 || done.wait(30000));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    // The device that answered the unicast is updated in place, marked as found
+    // by its address, so a write goes to that address.
+    EXPECT_EQ(list->Count(), before);
+    int direct = 0;
+    for (int i = 0; i < W->Komutlar().Devices().Count(); ++i)
+        if (W->Komutlar().Devices().Liste(i)->Added_With_IP) {
+            ++direct;
+            EXPECT_TRUE(W->Komutlar().Devices().Liste(i)->Bound_IP.isEmpty());
+        }
+    EXPECT_EQ(direct, 1);
 }
 
 TEST_F(WindowInner, DeviceCommands)
@@ -495,6 +634,29 @@ TEST_F(WindowInner, DoubleClickPicksTheDevice)
     EXPECT_GT(list->Count(), 0);
 }
 
+// Port 67 is taken by another program: the search says so once, finds the
+// devices on 5000/5001 and leaves the window usable.
+class WindowInnerBusyPort : public WindowInner
+{
+protected:
+    void Before_Show() override
+    {
+        ASSERT_TRUE(FBusy.bind(QHostAddress::AnyIPv4, 67, QAbstractSocket::DontShareAddress));
+    }
+    QUdpSocket FBusy;
+};
+
+TEST_F(WindowInnerBusyPort, ABindThatFailsIsReportedOnceAndTheOtherPairStillSearches)
+{
+    ASSERT_EQ(FMessages.size(), 1) << Texts().join('\n').toStdString();
+    EXPECT_TRUE(FMessages.front().Metin.contains(QStringLiteral("UDP port 67 açılamadı")))
+        << FMessages.front().Metin.toStdString();
+    EXPECT_EQ(W->Board_List()->Count(), kDevices.size());
+    EXPECT_TRUE(W->Board_List()->isEnabled());
+    EXPECT_TRUE(Find<QWidget>(QStringLiteral("Panel_Adaptor"))->isEnabled());
+    EXPECT_TRUE(Find<QTabWidget>(QStringLiteral("PageControl1"))->isEnabled());
+}
+
 class EmptyInner : public WindowInner
 {
 };
@@ -517,4 +679,22 @@ TEST_F(EmptyInner, NothingFoundBlinksAndADoubleClickClosesWithAnEmptyList)
     QTest::mouseDClick(panel, Qt::LeftButton);
     EXPECT_EQ(W->result(), TFormNetworkMain::kSecimSonucu);
     EXPECT_EQ(W->Board_List()->Count(), 0);
+}
+
+class OzelInner : public WindowInner
+{
+};
+
+TEST_F(OzelInner, GivesNewDevicesAnIdentityAndSearchesAgain)
+{
+    ASSERT_EQ(W->Board_List()->Count(), 2);
+    W->Ozel_Ara();
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    // The list is what the devices report after the write: both carry one of
+    // our MACs now, the one that already had one unchanged.
+    ASSERT_EQ(W->Board_List()->Count(), 2);
+    EXPECT_TRUE(W->Board_List()->Items(0)->text(1).startsWith(QStringLiteral("00-20-17-")));
+    EXPECT_NE(W->Board_List()->Items(0)->text(1), QStringLiteral("00-20-17-00-00-AA"));
+    EXPECT_EQ(W->Board_List()->Items(1)->text(1), QStringLiteral("00-20-17-00-00-AA"));
+    EXPECT_TRUE(W->Board_List()->isEnabled());
 }

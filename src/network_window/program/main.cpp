@@ -5,6 +5,7 @@
 #include "controls/KvnListView.h"
 #include "controls/Number_Edit.h"
 #include "network_window/Form_Network_Main.h"
+#include "network_window/Network_Araci.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -13,7 +14,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tunestra-network-tool"));
-    TFormNetworkMain form;
+    TNetworkAraci arac;
+    TFormNetworkMain& form = arac.Form();
     form.Kapanis_Bekleme_Ms = 0;
     QObject::connect(&form, &TFormNetworkMain::Arama_Bitti, [](int Count) {
         std::printf("ARAMA BITTI %d\n", Count);

@@ -1,0 +1,461 @@
+#include "AppFixture.h"
+#include "app/Form_Main.h"
+#include "app/Form_TimeList_Sarki_Ekle.h"
+#include "app/TimeList_Sayfasi.h"
+#include "controls/ImageButton.h"
+#include "controls/KvnListView.h"
+#include "controls/MyComboBox.h"
+#include "controls/OrderInput.h"
+#include "data/widgets/Main_Class.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace app_test;
+
+namespace {
+
+// One stored entry of the week.
+struct Entry
+{
+    int day;
+    QString name;
+    int start; // seconds of the day
+    int playing;
+};
+
+// The week as this test reads it back from the database: "day name hh:mm:ss playing" each.
+QStringList StoredWeek()
+{
+    TVeritabani db;
+    db.Open();
+    TVeritabani::TTimeLists week;
+    db.Load_TimeList(week);
+    QStringList out;
+    for (int d = 1; d <= 7; ++d)
+        for (qint64 i = 0; i < week.Days(d).Count(); ++i) {
+            const auto& r = *week.Days(d)[i];
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(d)
+                       .arg(r.Dosya_Adi, kZaman::Normal_Saat_Kalibi(r.Baslama_Saati, false))
+                       .arg(kZaman::TimeToSecond(r.Calma_Suresi));
+        }
+    return out;
+}
+
+class TimeListPage : public AppFixture
+{
+protected:
+    static void StoreWeek(const QList<Entry>& Entries)
+    {
+        TVeritabani db;
+        db.Open();
+        TVeritabani::TTimeLists week;
+        for (const Entry& e : Entries) {
+            auto* r = week.Days(e.day).Add();
+            r->DB_Id = -1;
+            r->Sira_No = int(week.Days(e.day).Count());
+            r->Aciklama = QStringLiteral("giriş ") + e.name;
+            r->Dosya_Adi = e.name;
+            r->Haftanin_Gunu = e.day;
+            r->Baslama_Saati = kZaman::SecondToTime(e.start);
+            r->Calma_Suresi = kZaman::SecondToTime(e.playing);
+            r->Sarki_Uzunlugu = kZaman::SecondToTime(e.playing + 10);
+        }
+        db.Save_TimeList(week);
+    }
+
+    void Open()
+    {
+        AppFixture::Open();
+        FPage = FForm->TimeList_Sayfasi();
+        ASSERT_NE(FPage, nullptr);
+        FDays = FPage->ListView_Gunler();
+        FView = FPage->ListView_TimeList();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+        ASSERT_TRUE(WaitFor([this] { return !FPage->Timer_Program_Oku()->isActive(); }));
+    }
+
+    // A left click in the middle of a day's row; the shown day follows after the page's
+    // short timer.
+    void ClickDay(int Day)
+    {
+        const QRect r = FDays->visualItemRect(FDays->Items(Day - 1));
+        QTest::mouseClick(FDays->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_TRUE(WaitFor([&] { return FPage->Gosterilen_Gun() == Day; }));
+    }
+
+    // A click on a day's box.
+    void ClickBox(int Day)
+    {
+        QStyleOptionViewItem o;
+        o.initFrom(FDays->viewport());
+        o.rect = FDays->visualItemRect(FDays->Items(Day - 1));
+        o.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box =
+            FDays->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, FDays);
+        QTest::mouseClick(FDays->viewport(), Qt::LeftButton, {}, box.center());
+    }
+
+    void ClickSend() { QTest::mouseClick(FPage->Btn_Send_Time_List(), Qt::LeftButton); }
+
+    QStringList Rows() const
+    {
+        QStringList out;
+        for (int i = 0; i < FView->Count(); ++i)
+            out << FView->Items(i)->text(1) + QLatin1Char(' ') + FView->Items(i)->text(2);
+        return out;
+    }
+
+    QList<ListEntry> SentList() const
+    {
+        return ParseListFile(FState->listFiles.value("TimeList.LST"));
+    }
+
+    TTimeListSayfasi* FPage = nullptr;
+    TKvnListView* FDays = nullptr;
+    TKvnListView* FView = nullptr;
+};
+
+const QList<Song> kCard = {{"a.snd", 65}, {"b.snd", 125}, {"c.snd", 30}};
+
+} // namespace
+
+TEST_F(TimeListPage, IsThePageShownAtStartWithEveryDayTickedAndMondayShown)
+{
+    PrepareData(kCard, {});
+    StoreWeek({{1, "a.snd", 8 * 3600, 60}, {2, "b.snd", 9 * 3600, 30}});
+    Open();
+    EXPECT_EQ(FForm->PageControl1()->currentWidget(), FPage);
+    ASSERT_EQ(FDays->Count(), 7);
+    const QStringList names = {"Pazartesi", "Salı",      "Çarşamba", "Perşembe",
+                               "Cuma",      "Cumartesi", "Pazar"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(FDays->Items(i)->text(0), names[i]);
+        EXPECT_TRUE(FDays->Checked(i));
+    }
+    EXPECT_EQ(FPage->Gosterilen_Gun(), 1);
+    EXPECT_EQ(Rows(), QStringList{"a.snd 08:00:00"});
+    EXPECT_EQ(FView->Items(0)->text(0), QStringLiteral("giriş a.snd"));
+    EXPECT_EQ(FView->Items(0)->text(3), QStringLiteral("00:01:00"));
+    EXPECT_EQ(FView->Items(0)->text(4), QStringLiteral("00:01:10"));
+    EXPECT_TRUE(FPage->Btn_TimeList_Kaydet()->isHidden());
+    EXPECT_TRUE(FPage->Btn_TimeList_Enable()->isHidden());
+    EXPECT_FALSE(FPage->MenuItem_Yapistir()->isEnabled());
+    ClickDay(2);
+    EXPECT_EQ(Rows(), QStringList{"b.snd 09:00:00"});
+}
+
+// Each sent entry's next-day index is the position in the file of the next sent day's first
+// entry; the last sent day points back to the start. Empty and unticked days are not counted.
+TEST_F(TimeListPage, NextDayIndexesPointAtTheNextSentDayInTheFileTheDeviceGot)
+{
+    struct Case
+    {
+        const char* what;
+        QList<Entry> week;
+        QList<int> untick;
+        // day and next-day index of each entry in the received file, in order
+        QList<QPair<int, int>> expected;
+    };
+    const QList<Case> cases = {
+        {"every day sent",
+         {{1, "a.snd", 3600, 5},
+          {1, "b.snd", 7200, 5},
+          {3, "a.snd", 60, 5},
+          {3, "b.snd", 120, 5},
+          {3, "c.snd", 180, 5},
+          {7, "c.snd", 60, 5}},
+         {},
+         {{1, 2}, {1, 2}, {3, 5}, {3, 5}, {3, 5}, {7, 0}}},
+        {"Wednesday unticked",
+         {{1, "a.snd", 3600, 5},
+          {1, "b.snd", 7200, 5},
+          {3, "a.snd", 60, 5},
+          {3, "b.snd", 120, 5},
+          {4, "c.snd", 180, 5},
+          {7, "c.snd", 60, 5}},
+         {3},
+         {{1, 2}, {1, 2}, {4, 3}, {7, 0}}},
+        {"no Sunday: the last sent day starts the week again",
+         {{2, "a.snd", 3600, 5}, {5, "b.snd", 60, 5}, {5, "c.snd", 120, 5}},
+         {},
+         {{2, 1}, {5, 0}, {5, 0}}},
+        {"only Monday, unticked Friday",
+         {{1, "a.snd", 3600, 5}, {5, "b.snd", 60, 5}},
+         {5},
+         {{1, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FForm.reset();
+        FModel.reset();
+        StartDevice();
+        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+        PrepareData(kCard, {});
+        StoreWeek(c.week);
+        Open();
+        FMessages.clear();
+        for (int d : c.untick) {
+            ClickBox(d);
+            EXPECT_FALSE(FDays->Checked(d - 1));
+        }
+        ClickSend();
+        EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Holds(), (QList<int>{1, 0}));
+        const QList<ListEntry> sent = SentList();
+        QList<QPair<int, int>> got;
+        for (const ListEntry& e : sent)
+            got << qMakePair(int(e.weekDay), int(e.nextDay));
+        EXPECT_EQ(got, c.expected);
+        for (const ListEntry& e : sent)
+            EXPECT_EQ(e.loops, 1);
+        EXPECT_TRUE(PanelsEnabled());
+        EXPECT_FALSE(FState->waitPlay);
+    }
+}
+
+TEST_F(TimeListPage, SentEntriesCarryNameStartAndPlayingTimeInDayOrder)
+{
+    StartDevice();
+    PrepareData(kCard, {});
+    StoreWeek({{2, "b.snd", 9 * 3600 + 30, 42}, {2, "a.snd", 8 * 3600 + 15 * 60, 61}});
+    Open();
+    ClickSend();
+    const QList<ListEntry> sent = SentList();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].name, QByteArray("a.snd"));
+    EXPECT_EQ(sent[0].start, quint64(8 * 3600 + 15 * 60));
+    EXPECT_EQ(sent[0].playing, 61u);
+    EXPECT_EQ(sent[1].name, QByteArray("b.snd"));
+    EXPECT_EQ(sent[1].start, quint64(9 * 3600 + 30));
+    EXPECT_EQ(sent[1].playing, 42u);
+}
+
+TEST_F(TimeListPage, CutSwitchPasteStaysInMemoryUntilTheNextStore)
+{
+    StartDevice();
+    PrepareData(kCard, {});
+    StoreWeek({{1, "a.snd", 3600, 5}, {1, "b.snd", 7200, 6}, {2, "c.snd", 60, 7}});
+    Open();
+    const QStringList before = StoredWeek();
+    ASSERT_EQ(before.size(), 3);
+
+    // Pasting before any copy: the item is disabled and Ctrl+V finds nothing.
+    QTest::keyClick(FView, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Rows().size(), 2);
+
+    QTest::keyClick(FView, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_TRUE(FPage->MenuItem_Yapistir()->isEnabled());
+    ClickDay(2);
+    EXPECT_EQ(Rows(), QStringList{"c.snd 00:01:00"});
+    QTest::keyClick(FDays, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), (QStringList{"a.snd 01:00:00", "b.snd 02:00:00"}));
+    ClickDay(1);
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_EQ(StoredWeek(), before);
+    EXPECT_TRUE(FDevice->received().isEmpty());
+
+    // The next store writes the week as it now stands.
+    ClickSend();
+    EXPECT_EQ(StoredWeek(), (QStringList{"2 a.snd 01:00:00 5", "2 b.snd 02:00:00 6"}));
+    const QList<ListEntry> sent = SentList();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].weekDay, 2);
+}
+
+TEST_F(TimeListPage, CopyPastesOntoAnotherDayAndKeysWorkInBothLists)
+{
+    PrepareData(kCard, {});
+    StoreWeek({{1, "a.snd", 3600, 5}, {3, "c.snd", 60, 7}});
+    Open();
+    QTest::keyClick(FDays, Qt::Key_C, Qt::ControlModifier);
+    ClickDay(3);
+    QTest::keyClick(FView, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), QStringList{"a.snd 01:00:00"});
+    ClickDay(1);
+    EXPECT_EQ(Rows(), QStringList{"a.snd 01:00:00"});
+
+    // Ctrl+A then Del in the day list removes every entry of the shown day and stores.
+    QTest::keyClick(FDays, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(FView->selectedItems().size(), 1);
+    QTest::keyClick(FDays, Qt::Key_Delete);
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_EQ(StoredWeek(), QStringList{"3 a.snd 01:00:00 5"});
+}
+
+TEST_F(TimeListPage, AddEditRemoveThroughTheDialogStoreTheWeek)
+{
+    PrepareData(kCard, {});
+    Open();
+    ClickDay(4);
+
+    OnNextModal([](QWidget* w) {
+        auto* d = qobject_cast<TFormTimeListSarkiEkle*>(w);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Ekle"));
+        d->Combo_Dosya->setFocus();
+        QTest::keyClick(d->Combo_Dosya, Qt::Key_Home);
+        QTest::keyClick(d->Combo_Dosya, Qt::Key_Down); // b.snd, 125 s
+        EXPECT_EQ(d->Combo_Dosya->currentText(), QStringLiteral("b.snd"));
+        EXPECT_EQ(d->Edit_Calma_Suresi->Text(), QStringLiteral("00:02:05"));
+        QTest::keyClicks(d->Edit_Aciklama, QStringLiteral("  sabah zili "));
+        d->Edit_Baslama_Saati->setText(QStringLiteral("08:30:00"));
+        d->Edit_Calma_Suresi->setText(QStringLiteral("00:01:00"));
+        QTest::mouseClick(d->Btn_Tamam, Qt::LeftButton);
+    });
+    QTest::mouseClick(FPage->Btn_TimeList_Ekle(), Qt::LeftButton);
+    ASSERT_EQ(Rows(), QStringList{"b.snd 08:30:00"})
+        << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(FView->Items(0)->text(0), QStringLiteral("sabah zili"));
+    EXPECT_EQ(FView->Items(0)->text(3), QStringLiteral("00:01:00"));
+    EXPECT_EQ(FView->Items(0)->text(4), QStringLiteral("00:02:05"));
+    EXPECT_EQ(StoredWeek(), QStringList{"4 b.snd 08:30:00 60"});
+
+    // Enter on the chosen row edits it.
+    const QRect r = FView->visualItemRect(FView->Items(0));
+    QTest::mouseClick(FView->viewport(), Qt::LeftButton, {}, r.center());
+    OnNextModal([](QWidget* w) {
+        auto* d = qobject_cast<TFormTimeListSarkiEkle*>(w);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Düzelt"));
+        EXPECT_EQ(d->Combo_Dosya->currentText(), QStringLiteral("b.snd"));
+        EXPECT_EQ(d->Edit_Aciklama->text(), QStringLiteral("sabah zili"));
+        EXPECT_EQ(d->Edit_Baslama_Saati->Text(), QStringLiteral("08:30:00"));
+        EXPECT_EQ(d->Edit_Calma_Suresi->Text(), QStringLiteral("00:01:00"));
+        d->Edit_Baslama_Saati->setText(QStringLiteral("07:45:10"));
+        QTest::keyClick(d->Edit_Aciklama, Qt::Key_Return);
+    });
+    QTest::keyClick(FView, Qt::Key_Return);
+    EXPECT_EQ(Rows(), QStringList{"b.snd 07:45:10"});
+    EXPECT_EQ(StoredWeek(), QStringList{"4 b.snd 07:45:10 60"});
+
+    // A cancelled dialog changes nothing.
+    OnNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    QTest::mouseClick(FPage->Btn_TimeList_Ekle(), Qt::LeftButton);
+    EXPECT_EQ(StoredWeek(), QStringList{"4 b.snd 07:45:10 60"});
+
+    QTest::mouseClick(FView->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseClick(FPage->Btn_TimeList_Sil(), Qt::LeftButton);
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_TRUE(StoredWeek().isEmpty());
+}
+
+TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
+{
+    QList<Entry> many;
+    for (int i = 0; i < 60; ++i) // two blocks of the list file
+        many << Entry{1 + i % 7, QStringLiteral("s%1.snd").arg(i), 60 * i, 5};
+    struct Case
+    {
+        const char* what;
+        int how; // 0 absent device, 1 refused presence check, 2 refused block, 3 abort
+        QString message;
+        QList<int> holds;
+    };
+    const QList<Case> cases = {
+        {"no device", 0, "Cihaz ile bağlantı kurulamıyor!", {}},
+        {"refused presence check", 1, "Cihaz ile bağlantı kurulamıyor!", {0}},
+        {"refused block", 2, " Hata: TimeList gönderilemedi!", {1, 0}},
+        {"abort pressed", 3, " Hata: TimeList gönderilemedi!", {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FForm.reset();
+        FModel.reset();
+        StartDevice();
+        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+        PrepareData(kCard, {});
+        StoreWeek(many);
+        Open();
+        FMessages.clear();
+        if (c.how == 0) {
+            FState.reset();
+            FDevice.reset();
+        } else if (c.how == 1) {
+            FState->refuse(51);
+        } else if (c.how == 2) {
+            FState->refuseNth(158, 2);
+        } else {
+            QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
+                             [this](const test_device::Frame& f) {
+                                 if (f.command == 158 && !FForm->Panel_Progress()->isHidden())
+                                     QTest::mouseClick(FForm->Btn_Abort_Send_Files(),
+                                                       Qt::LeftButton);
+                             });
+        }
+        ClickSend();
+        EXPECT_EQ(texts(), QStringList{c.message});
+        if (FDevice)
+            EXPECT_EQ(Holds(), c.holds);
+        EXPECT_TRUE(PanelsEnabled());
+        EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
+        EXPECT_EQ(StoredWeek().size(), 60);
+        if (FState)
+            EXPECT_FALSE(FState->waitPlay);
+    }
+}
+
+TEST_F(TimeListPage, TheHiddenEnableButtonSwitchesTheDevicesTimeListOn)
+{
+    StartDevice();
+    PrepareData(kCard, {});
+    Open();
+    FPage->Btn_TimeList_Enable()->show();
+    QTest::mouseClick(FPage->Btn_TimeList_Enable(), Qt::LeftButton);
+    EXPECT_TRUE(FState->timeListOn);
+    EXPECT_TRUE(FMessages.isEmpty());
+}
+
+TEST_F(TimeListPage, AWeekTheDatabaseRefusesIsReportedAndNotSent)
+{
+    StartDevice();
+    PrepareData(kCard, {});
+    StoreWeek({{1, "a.snd", 3600, 5}});
+    Open();
+    FModel->DB.Connection().ExecDirect(
+        QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON TimeList "
+                       "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END;"));
+    ClickDay(2);
+    QTest::keyClick(FDays, Qt::Key_V, Qt::ControlModifier); // nothing to paste yet
+    ClickDay(1);
+    QTest::keyClick(FView, Qt::Key_C, Qt::ControlModifier);
+    ClickDay(2);
+    QTest::keyClick(FView, Qt::Key_V, Qt::ControlModifier);
+    FDevice->clearLog();
+    ClickSend();
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_TRUE(texts().at(0).startsWith(QStringLiteral("Zaman listesi kaydedilemedi: ")))
+        << texts().at(0).toStdString();
+    EXPECT_TRUE(texts().at(0).contains(QStringLiteral("disk dolu")));
+    EXPECT_TRUE(FDevice->received().isEmpty());
+    EXPECT_TRUE(PanelsEnabled());
+    // The pasted day is still there to store again; the database keeps the last stored week.
+    EXPECT_EQ(Rows(), QStringList{"a.snd 01:00:00"});
+    EXPECT_EQ(StoredWeek(), QStringList{"1 a.snd 01:00:00 5"});
+}
+
+TEST_F(TimeListPage, ADoubleClickOnARowEditsIt)
+{
+    PrepareData(kCard, {});
+    StoreWeek({{1, "a.snd", 3600, 5}});
+    Open();
+    bool shown = false;
+    OnNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<TFormTimeListSarkiEkle*>(w);
+        ASSERT_TRUE(d);
+        shown = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Düzelt"));
+        QTest::keyClick(d->Edit_Aciklama, Qt::Key_Escape);
+    });
+    const QRect r = FView->visualItemRect(FView->Items(0));
+    QTest::mouseDClick(FView->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_TRUE(WaitFor([&] { return shown; }));
+}
