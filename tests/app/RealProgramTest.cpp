@@ -425,5 +425,6 @@ TEST(RealProgram, StartsLogsInAndShowsTheMainWindowUnderX)
     if (const QString why = XvfbMissing(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     qputenv("TUNESTRA_BIN_DIR", binDir().toLocal8Bit());
-    RunUnderXvfb(ChildMarker, QStringLiteral("RealProgram.*"));
+    RunUnderXvfb(ChildMarker,
+                 QStringLiteral("RealProgram.StartsLogsInAndShowsTheMainWindowUnderX"));
 }
