@@ -129,12 +129,20 @@ int main(int argc, char** argv)
     const double childPeakMb = child.readAllStandardOutput().trimmed().toLong() / 1024.0;
     const double basePeakMb = peakRssKb() / 1024.0;
 
-    const double decoderMs = best(3, [&] {
-        QProcess::execute(lame, {"--quiet", "--decode", mp3Path, dir.filePath("alone.wav")});
-    });
-    const double totalMs = best(3, [&] {
-        TWave::ConvertToSoundFile(mp3Path, dir.filePath("total.out"), wbps10Bits, false);
-    });
+    // The decoder alone and the whole conversion take turns, so that a busy
+    // moment of the machine falls on both alike; the best of each counts.
+    double decoderMs = 1e18;
+    double totalMs = 1e18;
+    for (int i = 0; i < 7; ++i) {
+        decoderMs = std::min(decoderMs, best(1, [&] {
+                                 QProcess::execute(lame, {"--quiet", "--decode", mp3Path,
+                                                          dir.filePath("alone.wav")});
+                             }));
+        totalMs = std::min(totalMs, best(1, [&] {
+                               TWave::ConvertToSoundFile(mp3Path, dir.filePath("total.out"),
+                                                         wbps10Bits, false);
+                           }));
+    }
 
     std::printf("3-minute 44.1 kHz stereo MP3, wbps10Bits (best of runs)\n");
     std::printf("  lame --decode alone (reference): %8.1f ms\n", decoderMs);

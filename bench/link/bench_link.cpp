@@ -116,13 +116,13 @@ int main(int argc, char** argv)
     const double sleepCpu = threadCpuMSec() - sleepBefore;
 
     std::printf("%-34s %12s %12s %8s\n", "round trips per second", "link", "reference", "ratio");
-    std::printf("%-34s %12.0f %12.0f %7.0f%%\n", "empty command (51, 12 bytes)", empty.link,
-                empty.reference, 100.0 * empty.link / empty.reference);
-    std::printf("%-34s %12.0f %12.0f %7.0f%%\n", "file block (157, 8012 bytes)", large.link,
-                large.reference, 100.0 * large.link / large.reference);
+    std::printf("%-34s %12.0f %12.0f %7.2fx  (goal >= 0.90x)\n", "empty command (51, 12 bytes)",
+                empty.link, empty.reference, empty.link / empty.reference);
+    std::printf("%-34s %12.0f %12.0f %7.2fx\n", "file block (157, 8012 bytes)", large.link,
+                large.reference, large.link / large.reference);
     std::printf("idle reply wait: %.1f ms CPU over %lld ms (a plain sleep as long: %.1f ms)\n",
                 idleCpu, qint64(idleWall), sleepCpu);
-    std::printf("target: link >= 80%% of the reference; idle wait near 0 ms CPU\n");
+    std::printf("goals: empty command >= 0.90x the reference; idle wait near 0 ms CPU\n");
 
     QMetaObject::invokeMethod(
         device, [device] { delete device; }, Qt::BlockingQueuedConnection);

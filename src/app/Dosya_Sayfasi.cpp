@@ -92,6 +92,17 @@ bool Klasorde(const QString& Klasor, const QString& Dosya)
     return QDir::cleanPath(QFileInfo(Dosya).absoluteFilePath()).startsWith(k);
 }
 
+// True when the two paths name one file: the same file through links or another spelling
+// of the path. A target that does not exist yet is no file of anyone's.
+bool Ayni_Dosya(const QString& Kaynak, const QString& Hedef)
+{
+    const QFileInfo hedef(Hedef);
+    if (!hedef.exists())
+        return false;
+    const QString k = QFileInfo(Kaynak).canonicalFilePath();
+    return !k.isEmpty() && k == hedef.canonicalFilePath();
+}
+
 TMDeviceLib::TSendFile* ekle(TMDeviceLib::TFileList& Liste, const TMDeviceLib::TSendFile& Kaynak)
 {
     TMDeviceLib::TSendFile* f = Liste.Add();
@@ -493,6 +504,23 @@ void TDosyaSayfasi::MenuItem_Klasore_Dosya_EkleClick(QAction* Sender)
     if (klasor.isEmpty())
         return;
     const TWaveBitsPerSample bit = Get_File_Wave_Format(Sender ? Sender->data().toLongLong() : 0);
+    const QString hedef_klasor = kSistem::Slash_Ekle(klasor);
+    // A converted file keeps its source's name, so in the source's own folder it would
+    // take the source's place: such a folder is refused before anything is written.
+    QStringList kendi_uzerine;
+    for (const QString& kaynak : secilen)
+        if (Ayni_Dosya(kaynak, hedef_klasor + QFileInfo(kaynak).fileName()))
+            kendi_uzerine << kaynak;
+    if (!kendi_uzerine.isEmpty()) {
+        QVariantList satirlar{QStringLiteral("Dosyalar kendi üzerlerine kaydedilemez!"), QString(),
+                              QStringLiteral("Seçilen klasör, dönüştürülecek dosyaların "
+                                             "bulunduğu klasör. Lütfen, başka bir klasör seçiniz."),
+                              QString()};
+        for (const QString& kaynak : kendi_uzerine)
+            satirlar << kaynak;
+        kMesaj::Mesaj(satirlar, QLatin1Char('\r'), kMesaj::TMsgDlgType::mtWarning);
+        return;
+    }
 
     FForm.Aktarim_Baslat(QString());
     qint64 toplam = 0;
@@ -501,7 +529,6 @@ void TDosyaSayfasi::MenuItem_Klasore_Dosya_EkleClick(QAction* Sender)
     // The progress counts in ints: large selections are shown in coarser steps.
     const qint64 olcek = toplam / INT_MAX + 1;
     qint64 konum = 0;
-    const QString hedef_klasor = kSistem::Slash_Ekle(klasor);
     for (qsizetype i = 0; i < secilen.size(); ++i) {
         const QString& kaynak = secilen.at(i);
         const QString ad = QFileInfo(kaynak).fileName();

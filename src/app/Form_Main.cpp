@@ -524,8 +524,11 @@ TMDeviceLib::TEventSendFiles TFormMain::SendFiles_Olayi()
 
 void TFormMain::Panel_Progress_Ortala(QWidget* APanel)
 {
-    kEkran::Kontrol_Ortala(APanel->parentWidget(), APanel);
-    APanel->move(APanel->x(), APanel->y() - 50);
+    // Centred in the whole window: the panel lives in the central widget, which the menu and
+    // status bars push off the window's middle.
+    const QSize dis = APanel->frameGeometry().size();
+    const QPoint pencerede((width() - dis.width()) / 2, (height() - dis.height()) / 2 - 50);
+    APanel->move(APanel->parentWidget()->mapFrom(this, pencerede));
 }
 
 bool TFormMain::Metne_Sigdir(QWidget* APanel, int Genislik)

@@ -108,8 +108,9 @@ void TFormSifreIslemleri::Btn_TamamClick()
     FSifre.Status = TSifre::Degisim_Durumu();
     FSifre.UserName = kullanici;
     FSifre.Password = kStr::Trim(sifre);
-    if (!FSifre.Sakla()) {
-        Uyari(QStringLiteral("Şifre kaydedilemedi!"));
+    QString neden;
+    if (!FSifre.Sakla(&neden)) {
+        Uyari(QStringLiteral("Şifre kaydedilemedi!\n\n") + neden);
         return;
     }
     accept();

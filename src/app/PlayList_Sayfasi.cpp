@@ -212,8 +212,12 @@ void TPlayListSayfasi::Btn_PlayList_EkleClick()
         p->Sarki_Uzunlugu = kZaman::ConvertToDateTime(Form.Edit_Sure->text(), QStringLiteral("."));
         p->Loop_Count = Form.Loop_Count();
     }
-    // The rows follow the model, which holds the shown order (a drag moves both).
+    // The rows follow the model, which holds the shown order (a drag moves both). The
+    // refill drops the selection the store keeps, so the selected row is chosen again.
+    const int secili = FListView_PlayList->ItemIndex();
     m.PlayListToList(FListView_PlayList);
+    if (secili >= 0)
+        FListView_PlayList->Select(secili, true, true);
     Btn_PlayList_KaydetClick();
 }
 

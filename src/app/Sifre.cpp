@@ -39,15 +39,17 @@ void TSifre::Yukle()
     Password = TIniFileEx::Ini_Oku(ini, kLoginSection, kLoginPasswordKey);
 }
 
-bool TSifre::Sakla()
+bool TSifre::Sakla(QString* Hata)
 {
     // The clear password leaves memory here, whether or not the file takes the digest.
     if (!Password.isEmpty() && !kSifreOzeti::Ozet_Mi(Password))
         Password = kSifreOzeti::Olustur(Password);
-    const QString ini = IniFile();
-    return TIniFileEx::Ini_Yaz(ini, kLoginSection, kLoginStatusKey, Status) &&
-           TIniFileEx::Ini_Yaz(ini, kLoginSection, kLoginUserKey, UserName) &&
-           TIniFileEx::Ini_Yaz(ini, kLoginSection, kLoginPasswordKey, Password);
+    // One write for the three: a failure half-way would leave a new user name with the old
+    // password's digest, a pair no one can log in with.
+    return TIniFileEx::Ini_Yaz(
+        IniFile(), kLoginSection,
+        {{kLoginStatusKey, Status}, {kLoginUserKey, UserName}, {kLoginPasswordKey, Password}},
+        Hata);
 }
 
 bool TSifre::Kayitli() const

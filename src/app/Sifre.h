@@ -25,9 +25,10 @@ public:
 
     // Empties the three values and reads them back; a missing file or key reads as empty.
     void Yukle();
-    // Writes Status, UserName and Password in this order, Password as a digest (a clear one is
-    // hashed first). False as soon as one write fails.
-    bool Sakla();
+    // Writes Status, UserName and Password, Password as a digest (a clear one is hashed
+    // first), in one replacement of the file: either all three are stored or the file stays
+    // as it was. False, with the reason in Hata when given, when the write fails.
+    bool Sakla(QString* Hata = nullptr);
 
     // True when the settings hold a user name and a password digest: a login to check against.
     bool Kayitli() const;

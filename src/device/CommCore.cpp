@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QtEndian>
+#include <cstring>
 
 namespace {
 
@@ -101,15 +102,19 @@ void TAHaberlesme::TAkis::Kalan_Veri_Ayarla(TKvnMemoryStream& Akis, int Silinece
 
 QByteArray TAHaberlesme::Paket_Hazirla(quint32 Device_Num, quint8 Komut, const QByteArray& Veri)
 {
-    QByteArray paket;
-    paket.reserve(Veri.size() + CommCore_Const::Bos_Paket_Boyutu);
-    paket += kBytes::Sayisal_Veri(CommCore_Const::Baslangic_Kodu, 2);
-    paket += kBytes::Sayisal_Veri(Veri.size() + CommCore_Const::Bos_Paket_Boyutu, 4);
-    paket += kBytes::Sayisal_Veri(CommCore_Const::Rezerve, 2);
-    paket += kBytes::Sayisal_Veri(Device_Num & 0xFFFF, 2);
-    paket += char(Komut);
-    paket += Veri;
-    paket += char(Checksum_Hesapla(paket, int(paket.size())));
+    // Written in place: this runs for every request, and the round trip of a
+    // short command is counted in microseconds.
+    const qsizetype n = Veri.size() + CommCore_Const::Bos_Paket_Boyutu;
+    QByteArray paket(n, Qt::Uninitialized);
+    auto* p = reinterpret_cast<uchar*>(paket.data());
+    qToBigEndian<quint16>(CommCore_Const::Baslangic_Kodu, p);
+    qToBigEndian<quint32>(quint32(n), p + 2);
+    qToBigEndian<quint16>(CommCore_Const::Rezerve, p + 6);
+    qToBigEndian<quint16>(quint16(Device_Num & 0xFFFF), p + 8);
+    p[10] = Komut;
+    if (!Veri.isEmpty())
+        memcpy(p + 11, Veri.constData(), size_t(Veri.size()));
+    p[n - 1] = Checksum_Hesapla(paket, int(n - 1));
     return paket;
 }
 
@@ -169,6 +174,18 @@ TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
 {
     FComPort->SetPortNum(QStringLiteral("COM1"));
     FComPort->SetBaudRate(TBaudRate::br115200);
+    // The waits wake on what the socket and the port report. The ties are
+    // made once (again for each new socket), not for every wait: a wake-up
+    // between waits costs one empty pass at most.
+    auto dinle = [this] {
+        if (QTcpSocket* soket = FNetwork->TCP_Client()) {
+            FWaiter->Wake_On(soket, &QTcpSocket::readyRead);
+            FWaiter->Wake_On(soket, &QTcpSocket::disconnected);
+        }
+    };
+    dinle();
+    connect(FNetwork, &TMyTCPClient::Socket_Changed, FWaiter, dinle);
+    FWaiter->Wake_On(FComPort, &TComPort::OnRxChar);
 }
 
 TAHaberlesme::~TAHaberlesme() = default;
@@ -272,26 +289,8 @@ bool TAHaberlesme::Gonder_For_Stop_Process(const QString& Source, int Port, quin
         if (COM_Port_mu(Source))
             return Comport_Gonder(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
                                   TBekleme::Durdurma);
-        bool bitti = false;
-        bool yazildi = false;
-        bool sonuc = false;
-        try {
-            sonuc = Network_Denemesi(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
-                                     TBekleme::Durdurma, bitti, yazildi);
-        } catch (const std::exception&) {
-        }
-        if (!sonuc && !bitti && !yazildi) {
-            FNetwork->Disconnect();
-            try {
-                sonuc = Network_Denemesi(Source, Port, paket, Azami_Yanit_Zamani,
-                                         Yanit_Verisini_Ayir, TBekleme::Durdurma, bitti, yazildi);
-            } catch (const std::exception&) {
-                sonuc = false;
-            }
-            if (!sonuc)
-                FNetwork->Disconnect();
-        }
-        return !bitti && sonuc;
+        return Network_Gonder(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
+                              TBekleme::Durdurma);
     } catch (const std::exception&) {
         return false;
     }
@@ -326,10 +325,9 @@ bool TAHaberlesme::Baglan(const QString& Source, int Port)
 
 bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByteArray& Veri,
                                     int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur,
-                                    bool& Bitti, bool& Yazildi)
+                                    TDeneme& Deneme)
 {
-    Bitti = false;
-    Yazildi = false;
+    Deneme = TDeneme();
     FYanit.clear();
     // Drop a late reply to an earlier request, and notice a connection the
     // device has closed meanwhile, before deciding whether to reconnect.
@@ -338,41 +336,59 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
         Basarisiz_Gonderim();
         return false;
     }
-    Yazildi = true;
+    const bool kalan_baglanti = !FNetwork->Yeni_Baglanti();
+    Deneme.Yazildi = true;
     if (Azami_Yanit_Zamani == 0)
         return true;
-    const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, true, Tur, Source, Port);
-    Bitti = s.Bitti;
+    const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, true, Tur);
+    Deneme.Bitti = s.Bitti;
+    // A device that closes its connection after each reply may be closing it
+    // just as the next frame goes out; a frame that reaches a closing
+    // connection is never read. Had it been read, the device would have
+    // answered before closing.
+    Deneme.Tekrar = s.Koptu && kalan_baglanti && !s.Veri_Geldi;
+    // The reply may still come after a time-out; on this connection it would
+    // pass for the reply to the next request.
+    if (s.Zaman_Doldu || s.Tasma)
+        FNetwork->Disconnect();
     Sonuclandir(s, Yanit_Verisini_Ayir);
     return s.Tamam;
 }
 
-bool TAHaberlesme::Gonder_Network(const QString& Source, int Port, const QByteArray& Veri,
-                                  int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir)
+bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteArray& Veri,
+                                  int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur)
 {
-    bool bitti = false;
-    bool yazildi = false;
+    TDeneme deneme;
     bool sonuc = false;
     try {
-        sonuc = Network_Denemesi(Source, Port, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
-                                 TBekleme::Yanit, bitti, yazildi);
+        sonuc = Network_Denemesi(Source, Port, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, Tur,
+                                 deneme);
     } catch (const std::exception&) {
         sonuc = false;
     }
-    // Only a frame that never left is sent again: a device that got it once
-    // must not get it twice (a repeated file block corrupts the file).
-    if (!sonuc && !bitti && !yazildi) {
+    // Only a frame the device cannot have taken is sent again: one that never
+    // left, or one that met a connection the device was closing. A device
+    // that got it once must not get it twice (a repeated file block corrupts
+    // the file).
+    if (!sonuc && !deneme.Bitti && (!deneme.Yazildi || deneme.Tekrar)) {
         FNetwork->Disconnect();
         try {
             sonuc = Network_Denemesi(Source, Port, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
-                                     TBekleme::Yanit, bitti, yazildi);
+                                     Tur, deneme);
         } catch (const std::exception&) {
             sonuc = false;
         }
         if (!sonuc)
             FNetwork->Disconnect();
     }
-    return !bitti && sonuc;
+    return !deneme.Bitti && sonuc;
+}
+
+bool TAHaberlesme::Gonder_Network(const QString& Source, int Port, const QByteArray& Veri,
+                                  int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir)
+{
+    return Network_Gonder(Source, Port, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
+                          TBekleme::Yanit);
 }
 
 bool TAHaberlesme::Gonder_Comport(const QString& Source, int Baudrate, const QByteArray& Veri,
@@ -389,18 +405,48 @@ bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QBy
     const auto kapat = qScopeGuard([this] { FComPort->Close(); });
     try {
         // A name the port cannot take must not send to whichever port was set before.
-        if (!Set_Port(Source, Baudrate) || !Com_Port_Ac() || FComPort->Write(Veri) != Veri.size()) {
+        if (!Set_Port(Source, Baudrate) || !Com_Port_Ac()) {
+            Basarisiz_Gonderim();
+            return false;
+        }
+        if (FHat_Kirli)
+            Hatti_Sustur();
+        if (FComPort->Write(Veri) != Veri.size()) {
             Basarisiz_Gonderim();
             return false;
         }
         if (Azami_Yanit_Zamani == 0)
             return true;
-        const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, false, Tur, Source, Baudrate);
+        const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, false, Tur);
+        FHat_Kirli = !s.Tamam;
         Sonuclandir(s, Yanit_Verisini_Ayir);
         return !s.Bitti && s.Tamam;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+void TAHaberlesme::Hatti_Sustur()
+{
+    // Real time, whatever clock the reply wait follows: this is about bytes
+    // still on the wire.
+    TLinkWaiter bekleyen(TSteadyLinkClock::Shared());
+    bekleyen.Wake_On(FComPort, &TComPort::OnRxChar);
+    TLinkClock* saat = bekleyen.Clock();
+    const qint64 en_gec = saat->Now_MSec() + CommCore_Const::Hat_Susma_Siniri;
+    qint64 sessiz = saat->Now_MSec() + Hat_Sessizligi_MSec;
+    for (;;) {
+        const int n = FComPort->InputCount();
+        if (n > 0) {
+            FComPort->Read(n);
+            sessiz = saat->Now_MSec() + Hat_Sessizligi_MSec;
+        }
+        const qint64 simdi = saat->Now_MSec();
+        if (simdi >= qMin(sessiz, en_gec))
+            break;
+        bekleyen.Sleep_Until(qMin(sessiz, en_gec));
+    }
+    FHat_Kirli = false;
 }
 
 int TAHaberlesme::Oku(bool Ag)
@@ -417,8 +463,7 @@ int TAHaberlesme::Oku(bool Ag)
     return int(FYanit.size() - once);
 }
 
-TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur,
-                                                  const QString& Source, int Port)
+TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur)
 {
     TBekleme_Sonucu s;
     TLinkClock* saat = FWaiter->Clock();
@@ -434,18 +479,8 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
     Dur = durdurma;
     Dongu_Icinde = true;
 
-    QList<QMetaObject::Connection> baglar;
-    QTcpSocket* dinlenen = nullptr;
-    auto dinle = [&] {
-        if (Ag && FNetwork->TCP_Client() != dinlenen) {
-            dinlenen = FNetwork->TCP_Client();
-            baglar << FWaiter->Wake_On(dinlenen, &QTcpSocket::readyRead)
-                   << FWaiter->Wake_On(dinlenen, &QTcpSocket::disconnected);
-        }
-    };
-    if (!Ag)
-        baglar << FWaiter->Wake_On(FComPort, &TComPort::OnRxChar);
-    dinle();
+    QTcpSocket* const soket = Ag ? FNetwork->TCP_Client() : nullptr;
+    bool ilk_bakis = soket != nullptr;
 
     for (;;) {
         const qint64 simdi = saat->Now_MSec();
@@ -455,8 +490,10 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
         }
         if (!durdurma && Dur)
             break;
-        if (Oku(Ag) > 0)
+        if (Oku(Ag) > 0) {
             son = saat->Now_MSec() + Azami_Yanit_Zamani;
+            s.Veri_Geldi = true;
+        }
         if (durdurma) {
             if (FYanit.contains(Durdurma_Yaniti())) {
                 s.Tamam = true;
@@ -475,15 +512,23 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
             s.Tamam = true;
             break;
         }
+        // No reply can come on a connection the device has closed, and one
+        // made anew would not carry it either: the wait ends now, not at its
+        // time-out.
         if (Ag && !FNetwork->Connected()) {
-            if (!Baglan(Source, Port))
-                break;
-            dinle();
+            s.Koptu = true;
+            break;
+        }
+        if (ilk_bakis) {
+            // A device nearby answers within a fraction of a millisecond: one
+            // short look at the socket catches most replies without a turn of
+            // the event loop, and holds the window for at most that long.
+            ilk_bakis = false;
+            soket->waitForReadyRead(CommCore_Const::Ilk_Bakis_MSec);
+            continue;
         }
         FWaiter->Sleep_Until(qMin(son, toplam_son));
     }
-    for (const auto& c : baglar)
-        QObject::disconnect(c);
 
     s.Bitti = s.Tasma || s.Zaman_Doldu || (!durdurma && Dur);
     Dongu_Icinde = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/CPort.h"
+#include "device/CommCore_Const.h"
 #include "utility/Timing.h"
 
 #include <QByteArray>
@@ -100,6 +101,10 @@ public:
     TMyTCPClient* Network() const { return FNetwork; }
     TLinkClock* Clock() const;
 
+    // How long a serial line must stay quiet after a wait that ended without
+    // its reply before the next request goes out (ms).
+    int Hat_Sessizligi_MSec = CommCore_Const::Hat_Sessizligi;
+
     TDurBayragi Dur{this};
     std::atomic<bool> Dongu_Icinde{false};
     // Set for the whole of an exchange; the command library refuses new
@@ -119,15 +124,29 @@ private:
         bool Bitti = false; // ended by time-out or stop request
         bool Tasma = false; // the reply grew beyond what we accept
         bool Zaman_Doldu = false;
+        bool Koptu = false;      // the device closed the connection during the wait
+        bool Veri_Geldi = false; // some reply bytes arrived
+    };
+    // How a network attempt ended, beyond its success.
+    struct TDeneme
+    {
+        bool Bitti = false;   // ended by time-out or stop request
+        bool Yazildi = false; // the frame went out
+        // The device closed a connection kept from an earlier exchange
+        // before sending a byte of the reply: it did not take the frame.
+        bool Tekrar = false;
     };
 
     bool Network_Denemesi(const QString& Source, int Port, const QByteArray& Veri,
                           int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur,
-                          bool& Bitti, bool& Yazildi);
+                          TDeneme& Deneme);
+    bool Network_Gonder(const QString& Source, int Port, const QByteArray& Veri,
+                        int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
+    // Drops what still comes in on a serial line until it has been quiet a moment.
+    void Hatti_Sustur();
     bool Comport_Gonder(const QString& Source, int Baudrate, const QByteArray& Veri,
                         int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
-    TBekleme_Sonucu Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur, const QString& Source,
-                          int Port);
+    TBekleme_Sonucu Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur);
     bool Baglan(const QString& Source, int Port);
     int Oku(bool Ag);
     void Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayir);
@@ -141,4 +160,7 @@ private:
     quint8 FYanit_Komutu = 8;
     QByteArray FYanit_Verisi;
     bool FDegisim_Icinde = false;
+    // A serial wait ended before its reply was whole: the rest may still be
+    // on its way when the next request goes out.
+    bool FHat_Kirli = false;
 };

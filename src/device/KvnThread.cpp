@@ -91,8 +91,10 @@ bool TKvnThread::Start()
     auto durum = std::make_shared<TDurum>();
     durum->Interval = FInterval;
     durum->Sahip = this;
-    // Without a handler the worker has nothing to call and ends after one pass.
     durum->Pause = false;
+    // Without a handler the worker has nothing to call: its first step ends
+    // it, without sleeping an interval first.
+    durum->Stop = !OnExecute;
     FKanal = durum;
     FTerminated = false;
     FStopped = false;

@@ -40,8 +40,8 @@ void TMDeviceLib::TMainThread::Stop_Process()
 
 void TMDeviceLib::TMainThread::run()
 {
-    Islem_Stop = false;
-    FIslemi_Durdur = false;
+    // The flags start cleared when the worker is made; clearing them here
+    // would erase a stop asked for before the thread got going.
     TAHaberlesme* link = DeviceLib->Haberlesme();
     while (!Kanal_Stop) {
         // Short naps keep the end of the program quick; a stop request is
@@ -161,6 +161,11 @@ QByteArray TMDeviceLib::Dosya_Adi_Alani_Hazirla(const QString& FileName)
     return kEncoding::ToAnsi(kStr::Sola_Yanastir(FileName, Dosya_Adi_Alani, QChar(0)));
 }
 
+QByteArray TMDeviceLib::Cihazdaki_Ad(const QString& FileName)
+{
+    return Dosya_Adi_Alani_Hazirla(kStr::Trim(Klasorsuz_Ad(FileName)));
+}
+
 QString TMDeviceLib::Klasorsuz_Ad(const QString& FileName)
 {
     const qsizetype cut = std::max(
@@ -216,8 +221,17 @@ bool TMDeviceLib::Oku_Mantiksal(const QString& Source, quint32 Port, quint32 Dev
 
 bool TMDeviceLib::StopProcess()
 {
-    FHaberlesme->Dur = true;
-    FHaberlesme->Mesgul = true;
+    TAHaberlesme& link = *FHaberlesme;
+    // Called from an event handled inside a running wait of this thread: that
+    // wait lies below us and can only end once we return. Telling it to end
+    // is all there is to do.
+    if (link.Dongu_Icinde && QThread::currentThread() == link.thread()) {
+        link.Dur = true;
+        return true;
+    }
+    link.Dur = true;
+    const bool mesgul = link.Mesgul;
+    link.Mesgul = true;
     QCoreApplication::processEvents();
     FMainThread->Stop_Process();
     // Wait for the worker to report the request served, handling events so
@@ -226,7 +240,7 @@ bool TMDeviceLib::StopProcess()
     t.start();
     while (!FMainThread->Islem_Stop && t.elapsed() < kStopGraceMs + 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    FHaberlesme->Mesgul = false;
+    link.Mesgul = mesgul;
     return true;
 }
 

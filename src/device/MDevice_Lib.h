@@ -138,6 +138,9 @@ public:
 
     // The name field of the protocol: 128 ANSI bytes, cut or padded with zeros.
     static QByteArray Dosya_Adi_Alani_Hazirla(const QString& FileName);
+    // The name a file gets on the card: the name field of its trimmed name without folder.
+    // Two names name the same device file exactly when these are equal.
+    static QByteArray Cihazdaki_Ad(const QString& FileName);
     // The name without its folder; both kinds of slash and a drive colon count.
     static QString Klasorsuz_Ad(const QString& FileName);
     // The digits of a version text as a number; false when it has none (or too

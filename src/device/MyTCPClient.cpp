@@ -72,13 +72,18 @@ void TMyTCPClient::Set_Timer(bool Start)
 
 bool TMyTCPClient::Connect(const QString& Remote_Host, int Remote_Port, int Timeout)
 {
-    QString host = Remote_Host;
-    host.remove(QLatin1Char(' '));
     FConnected = FTCP->state() == QAbstractSocket::ConnectedState;
-    if (FConnected && host == FHost && Remote_Port == FPort) {
+    FYeni_Baglanti = false;
+    // The common case, the same address again, without building a new text.
+    const bool ayni_adres = Remote_Host.contains(QLatin1Char(' '))
+                                ? QString(Remote_Host).remove(QLatin1Char(' ')) == FHost
+                                : Remote_Host == FHost;
+    if (FConnected && ayni_adres && Remote_Port == FPort) {
         Set_Timer(true);
         return true;
     }
+    QString host = Remote_Host;
+    host.remove(QLatin1Char(' '));
     Set_Timer(false);
     Buffer.clear();
     FTCP->abort();
@@ -88,6 +93,7 @@ bool TMyTCPClient::Connect(const QString& Remote_Host, int Remote_Port, int Time
         Baglanti_Hazirla();
         return false;
     }
+    FYeni_Baglanti = true;
     Set_Timer(true);
     return true;
 }
@@ -143,7 +149,9 @@ bool TMyTCPClient::Connected()
 
 bool TMyTCPClient::GetReadInputBuffer()
 {
-    if (FTCP && Connected() && FTCP->bytesAvailable() > 0) {
+    // Bytes that came before a close are still the device's: a reply
+    // followed at once by the close must not be lost.
+    if (FTCP && FTCP->bytesAvailable() > 0) {
         const QByteArray chunk = FTCP->readAll();
         Buffer += chunk;
         All_Buffer += chunk;

@@ -26,6 +26,9 @@ public:
     // Connects unless already connected to this host and port. The connect is
     // bounded by `Timeout` ms; the thread keeps handling events meanwhile.
     bool Connect(const QString& Remote_Host, int Remote_Port, int Timeout);
+    // Whether the last Connect made a new connection rather than keeping the
+    // open one.
+    bool Yeni_Baglanti() const { return FYeni_Baglanti; }
     bool Reconnect();
     bool Disconnect();
     bool Connected();
@@ -80,5 +83,6 @@ private:
     QString FHost;
     int FPort = 0;
     bool FConnected = false;
+    bool FYeni_Baglanti = false;
     TReceiveMode FReceiveMode = TReceiveMode::rmManual;
 };

@@ -15,8 +15,13 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -344,6 +349,9 @@ constexpr qint64 kReadBlock = 1 << 20;
 // Bytes ahead of the samples that may be waited for: a real header is a few
 // dozen bytes, a long "LIST" chunk a few kilobytes.
 constexpr qint64 kMaxHeaderBytes = 1 << 20;
+// Pipe size asked for the decoder's output (the system's usual limit for a
+// user's pipe).
+constexpr int kPipeBytes = 1 << 20;
 
 TWaveHatasi hataOf(TWaveHatasi::TTur tur, const QString& mesaj)
 {
@@ -596,10 +604,12 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
     if (!work.isValid())
         return basarisiz(TWaveHatasi::Calisma_Klasoru,
                          QStringLiteral("Geçici çalışma klasörü oluşturulamadı."));
-    // The decoder gets a copy under a plain name: it goes by the extension,
-    // and a name starting with "-" would read as one of its switches.
+    // The decoder gets the source under a plain name: it goes by the
+    // extension, and a name starting with "-" would read as one of its
+    // switches. A link does; a copy where links are not to be had.
     const QString sourceCopy = work.filePath(QStringLiteral("S.") + kaynak.suffix());
-    if (!kSistem::CopyFile(SourceFile, sourceCopy, false) || !QFileInfo::exists(sourceCopy))
+    if (!QFile::link(kaynak.absoluteFilePath(), sourceCopy) &&
+        (!kSistem::CopyFile(SourceFile, sourceCopy, false) || !QFileInfo::exists(sourceCopy)))
         return basarisiz(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
 
     TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress);
@@ -608,32 +618,40 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
         return false;
     }
 
-    // The decoder writes the WAV file to a pipe and the conversion follows it,
-    // so both run at once.
+    // The decoder writes the WAV file into a pipe that a reader thread
+    // converts as it fills, so decoding and conversion run at once and this
+    // thread only waits, handling its events.
+    int boru[2];
+    if (::pipe2(boru, O_CLOEXEC) != 0)
+        return basarisiz(TWaveHatasi::Cozucu_Baslamadi,
+                         QStringLiteral("lame çalıştırılamadı (veri borusu açılamadı)."));
+    auto yazmaUcu = qScopeGuard([&] { ::close(boru[1]); });
+    auto okumaUcu = qScopeGuard([&] { ::close(boru[0]); });
+    // A larger pipe than the usual 64 KiB lets the decoder run ahead of a
+    // reader that is a moment late.
+    ::fcntl(boru[1], F_SETPIPE_SZ, kPipeBytes);
+
+    const QString hataDosyasi = work.filePath(QStringLiteral("lame.err"));
     QProcess p;
     p.setProgram(decoder);
     p.setArguments({QStringLiteral("--decode"), sourceCopy, QStringLiteral("-")});
     p.setWorkingDirectory(work.path());
     p.setStandardInputFile(QProcess::nullDevice());
-    QByteArray hataBasi;
-    QByteArray hataSonu;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    // Its progress reports go to a file, not through this thread.
+    p.setStandardErrorFile(hataDosyasi);
+    const int yazma = boru[1];
+    p.setChildProcessModifier([yazma] { ::dup2(yazma, STDOUT_FILENO); });
+
     bool baslamadi = false;
+    bool bitti = false;
+    std::atomic<bool> okundu{false};
     QEventLoop loop;
-    auto oku = [&] {
-        const QByteArray parca = p.readAllStandardOutput();
-        if (!parca.isEmpty() && !akis.Ekle(parca) && p.state() != QProcess::NotRunning)
-            p.kill(); // nothing it writes can be used any more
-    };
-    QObject::connect(&p, &QProcess::readyReadStandardOutput, &loop, oku);
-    QObject::connect(&p, &QProcess::readyReadStandardError, &loop, [&] {
-        // What went wrong stands in its first or its last lines; the progress
-        // reports between them are not kept.
-        const QByteArray parca = p.readAllStandardError();
-        if (hataBasi.size() < 4096)
-            hataBasi += parca.left(4096 - hataBasi.size());
-        hataSonu = (hataSonu + parca).right(4096);
+    QObject::connect(&p, &QProcess::finished, &loop, [&] {
+        bitti = true;
+        if (okundu)
+            loop.quit();
     });
-    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) {
             baslamadi = true;
@@ -641,19 +659,62 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
         }
     });
     p.start();
-    if (!baslamadi && p.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (baslamadi || p.error() == QProcess::FailedToStart)
+    // Only the decoder may hold the write end now, so its end is the end of
+    // the data.
+    yazmaUcu.dismiss();
+    ::close(boru[1]);
+    if (baslamadi || p.state() == QProcess::NotRunning || p.error() == QProcess::FailedToStart)
         return basarisiz(TWaveHatasi::Cozucu_Baslamadi,
                          QStringLiteral("lame çalıştırılamadı (%1).").arg(p.errorString()));
+
+    okumaUcu.dismiss();
+    std::thread okuyucu([&, oku = boru[0]] {
+        QByteArray blok(kReadBlock, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t n = ::read(oku, blok.data(), size_t(blok.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            // Nothing it writes can be used once the conversion failed:
+            // closing the pipe ends the decoder too.
+            if (n <= 0 || !akis.Ekle(blok.constData(), n))
+                break;
+            // The decoder writes a few kilobytes at a time; taking them in
+            // larger gulps spares both sides a wake-up per write, and the
+            // pipe holds far more than it writes meanwhile.
+            if (n < kReadBlock / 4)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::close(oku);
+        okundu = true;
+        QMetaObject::invokeMethod(&loop, [&] {
+            if (bitti)
+                loop.quit();
+        });
+    });
+    auto katil = qScopeGuard([&] {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(1000);
+        }
+        okuyucu.join();
+    });
+    if (!(bitti && okundu))
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(1000);
     }
-    oku();
-    const QByteArray kalan = p.readAllStandardError();
-    hataBasi += kalan.left(qMax<qsizetype>(0, 4096 - hataBasi.size()));
-    hataSonu = (hataSonu + kalan).right(4096);
+    okuyucu.join();
+    katil.dismiss();
+
+    QByteArray hataBasi;
+    QByteArray hataSonu;
+    QFile hatalar(hataDosyasi);
+    if (hatalar.open(QIODevice::ReadOnly)) {
+        hataBasi = hatalar.read(4096);
+        hatalar.seek(qMax<qint64>(0, hatalar.size() - 4096));
+        hataSonu = hatalar.read(4096);
+    }
 
     if (akis.Basarisiz()) {
         hata = akis.Hata();

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstring>
+#include <utility>
 
 EIniError::EIniError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
 
@@ -18,7 +19,18 @@ namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+TIniFileEx::TYazma_Izni& yazmaIzni()
+{
+    static TIniFileEx::TYazma_Izni izin;
+    return izin;
+}
+
 } // namespace
+
+TIniFileEx::TYazma_Izni TIniFileEx::Yazma_Izni_Ayarla(TYazma_Izni Izin)
+{
+    return std::exchange(yazmaIzni(), std::move(Izin));
+}
 
 TIniFileEx::TIniFileEx(const QString& FileName) : FFileName(FileName) {}
 
@@ -75,6 +87,9 @@ void TIniFileEx::save(const QList<Section>& Sections) const
                                                        QFileDevice::WriteOwner |
                                                        QFileDevice::ExeOwner);
     }
+    if (const TYazma_Izni& izin = yazmaIzni(); izin && !izin(FFileName))
+        throw EIniError(
+            QStringLiteral("Ayar dosyası yazılamadı: %1 (yazma reddedildi)").arg(FFileName));
     QSaveFile f(FFileName);
     if (!f.open(QIODevice::WriteOnly))
         throw EIniError(
@@ -118,22 +133,28 @@ QString TIniFileEx::ReadString(const QString& Section, const QString& Ident,
 
 void TIniFileEx::WriteString(const QString& Section, const QString& Ident, const QString& Value)
 {
+    auto sections = load();
+    setValue(sections, Section, Ident, Value);
+    save(sections);
+}
+
+void TIniFileEx::setValue(QList<TIniFileEx::Section>& Sections, const QString& Section,
+                          const QString& Ident, const QString& Value)
+{
     const QString key = Ident.trimmed();
     if (key.isEmpty() || key.contains(QLatin1Char('=')) || Section.trimmed().isEmpty() ||
         Section.contains(QLatin1Char(']')) || Value.contains(QLatin1Char('\n')) ||
         Value.contains(QLatin1Char('\r')))
         throw EIniError(QStringLiteral("Ayar dosyasına yazılamayacak ad ya da değer: [%1] %2")
                             .arg(Section, Ident));
-    auto sections = load();
-    auto* s = findSection(sections, Section);
+    auto* s = findSection(Sections, Section);
     if (!s) {
-        sections.append(TIniFileEx::Section{Section.trimmed(), {}});
-        s = &sections.last();
+        Sections.append(TIniFileEx::Section{Section.trimmed(), {}});
+        s = &Sections.last();
     }
     for (Line& l : s->lines)
         if (l.isKey && l.key.compare(key, Qt::CaseInsensitive) == 0) {
             l.text = Value.trimmed();
-            save(sections);
             return;
         }
     // New keys go after the section's last key, before any blank lines that end it.
@@ -141,7 +162,6 @@ void TIniFileEx::WriteString(const QString& Section, const QString& Ident, const
     while (at > 0 && !s->lines[at - 1].isKey && s->lines[at - 1].text.trimmed().isEmpty())
         --at;
     s->lines.insert(at, Line{key, Value.trimmed(), true});
-    save(sections);
 }
 
 bool TIniFileEx::SectionExists(const QString& Section) const
@@ -216,7 +236,17 @@ QByteArray TIniFileEx::ReadBinary(const QString& Section, const QString& Ident) 
 
 void TIniFileEx::WriteBinary(const QString& Section, const QString& Ident, const QByteArray& Value)
 {
-    WriteString(Section, Ident, QString::fromLatin1(Value.toHex().toUpper()));
+    WriteString(Section, Ident, binaryText(Value));
+}
+
+QString TIniFileEx::binaryText(const QByteArray& Value)
+{
+    return QString::fromLatin1(Value.toHex().toUpper());
+}
+
+QString TIniFileEx::hexText(const QString& Value)
+{
+    return binaryText(kStr::StringToHex(Value).toLatin1());
 }
 
 // --- hex forms ----------------------------------------------------------------------------------
@@ -232,7 +262,7 @@ QString TIniFileEx::ReadHex(const QString& Section, const QString& Name,
 
 void TIniFileEx::WriteHex(const QString& Section, const QString& Name, const QString& Value)
 {
-    WriteBinary(Section, Name, kStr::StringToHex(Value).toLatin1());
+    WriteString(Section, Name, hexText(Value));
 }
 
 QByteArray TIniFileEx::ReadHex(const QString& Section, const QString& Name) const
@@ -281,6 +311,26 @@ bool TIniFileEx::Ini_Yaz(const QString& Dosya, const QString& Section, const QSt
                          const QString& Value)
 {
     return guarded([&] { TIniFileEx(Dosya).WriteHex(Section, Name, kStr::Sifreli_Yazi(Value)); });
+}
+
+bool TIniFileEx::Ini_Yaz(const QString& Dosya, const QString& Section,
+                         const QList<QPair<QString, QString>>& Degerler, QString* Hata)
+{
+    try {
+        TIniFileEx ini(Dosya);
+        auto sections = ini.load();
+        for (const auto& [ad, deger] : Degerler)
+            setValue(sections, Section, ad, hexText(kStr::Sifreli_Yazi(deger)));
+        ini.save(sections);
+        return true;
+    } catch (const std::exception& e) {
+        if (Hata)
+            *Hata = QString::fromStdString(e.what());
+    } catch (...) {
+        if (Hata)
+            *Hata = QStringLiteral("bilinmeyen hata");
+    }
+    return false;
 }
 
 bool TIniFileEx::Ini_Oku(const QString& Dosya, const QString& Section, const QString& Name,

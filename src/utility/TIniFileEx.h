@@ -3,8 +3,10 @@
 #include "utility/DateTime.h"
 
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 class EIniError : public std::runtime_error
@@ -97,6 +99,17 @@ public:
     static bool Ini_Yaz(const QString& Dosya, const QString& Section, const QString& Name,
                         const QByteArray& Value);
 
+    // Several text values of one section, each in the form above, in one replacement of the
+    // file: all of them are stored or none is. Hata, when given, gets the reason of a failure.
+    static bool Ini_Yaz(const QString& Dosya, const QString& Section,
+                        const QList<QPair<QString, QString>>& Degerler, QString* Hata = nullptr);
+
+    // Every replacement of a settings file first asks Izin, when one is set; a refusal fails
+    // the write like a full disk. Tests use it to make a write fail at a chosen point. Returns
+    // the check it replaces; an empty function removes it.
+    using TYazma_Izni = std::function<bool(const QString& Dosya)>;
+    static TYazma_Izni Yazma_Izni_Ayarla(TYazma_Izni Izin);
+
     // A whole section of lines as keys P0, P1, ...; the section's old lines go first, so a
     // shorter list leaves none of a longer one behind. An empty list writes nothing (false).
     static bool Ini_Yaz(const QString& Dosya, const QString& Section, const QStringList& Value);
@@ -116,6 +129,12 @@ private:
     };
     QList<Section> load() const;
     void save(const QList<Section>& Sections) const;
+    // The stored text of WriteBinary and of the text form of WriteHex.
+    static QString binaryText(const QByteArray& Value);
+    static QString hexText(const QString& Value);
+    // Sets one key in the loaded sections, as WriteString stores it.
+    static void setValue(QList<Section>& Sections, const QString& Section, const QString& Ident,
+                         const QString& Value);
     static Section* findSection(QList<Section>& Sections, const QString& Name);
     static const Section* findSection(const QList<Section>& Sections, const QString& Name);
 

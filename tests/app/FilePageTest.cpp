@@ -7,8 +7,10 @@
 #include "support/Input.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -801,4 +803,104 @@ TEST_F(FilePage, WhenTheCardCannotBeReadAfterAStopTheOperatorHearsWhichFileMayBe
     EXPECT_EQ(Rows(), QStringList{"old1.snd"});
     EXPECT_EQ(StoredFiles().size(), 1);
     EXPECT_TRUE(PanelsEnabled());
+}
+
+namespace {
+
+// Opens the upload button's menu with a click and clicks the entry named Name.
+void ClickUploadMenuEntry(TDosyaSayfasi* Page, const char* Name)
+{
+    QMenu* menu = Page->PopupMenu_SD_Karta_Ekle();
+    QTest::mouseClick(Page->Btn_Dosya_Ekle(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+    QAction* entry = menu->findChild<QAction*>(QString::fromLatin1(Name));
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+}
+
+QByteArray Contents(const QString& Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST_F(FilePage, AFolderConversionIntoTheSourcesOwnFolderLeavesEverySourceAsItWas)
+{
+    if (TWave::DecoderPath().isEmpty())
+        GTEST_SKIP() << "the lame decoder is not installed";
+    PrepareData({}, {});
+    Open();
+    const QStringList sources = {WriteWav("a.wav"), WriteJunk("b.mp3"), WriteWav("c.wav", 4000)};
+    QMap<QString, QByteArray> before;
+    for (const QString& s : sources)
+        before.insert(s, Contents(s));
+    const QString link = FFiles.filePath("kaynaklar");
+    ASSERT_TRUE(QFile::link(FFiles.path(), link));
+    const QStringList entries =
+        QDir(FFiles.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return sources; });
+
+    struct Case
+    {
+        const char* name;
+        QString folder;
+    } cases[] = {
+        {"the folder itself", FFiles.path()},
+        {"with a trailing slash", FFiles.path() + QLatin1Char('/')},
+        {"through a link", link},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FMessages.clear();
+        FPage->Klasor_Secici_Ayarla([&](QWidget*, const QString&) { return c.folder; });
+
+        ClickUploadMenuEntry(FPage, "MenuItem_Klasore_Dosya_Ekle");
+
+        ASSERT_EQ(FMessages.size(), 1) << texts().join('|').toStdString();
+        EXPECT_TRUE(FMessages[0].Metin.startsWith(
+            QStringLiteral("Dosyalar kendi üzerlerine kaydedilemez!\n\n")))
+            << FMessages[0].Metin.toStdString();
+        for (const QString& s : sources) {
+            EXPECT_TRUE(FMessages[0].Metin.contains(s)) << s.toStdString();
+            EXPECT_TRUE(Contents(s) == before.value(s)) << s.toStdString();
+        }
+        EXPECT_EQ(
+            QDir(FFiles.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            entries);
+        EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
+        EXPECT_TRUE(PanelsEnabled());
+    }
+}
+
+TEST_F(FilePage, AReuploadedFileShowsItsNewSizeAndLength)
+{
+    if (TWave::DecoderPath().isEmpty())
+        GTEST_SKIP() << "the lame decoder is not installed";
+    StartDevice();
+    PrepareData(kStored, {});
+    Open();
+    const QString first = WriteWav("Gong.wav", 16000);
+    FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{first}; });
+    ClickUploadMenuEntry(FPage, "MenuItem_SD_Karta_Dosya_Ekle");
+    ASSERT_TRUE(StoredFiles().contains(QStringLiteral("Gong.wav:16016:2:8000")))
+        << StoredFiles().join('|').toStdString();
+
+    // The same name again, a shorter sound from another folder.
+    ASSERT_TRUE(QDir(FFiles.path()).mkdir("yeni"));
+    const QString again = WriteWav("yeni/Gong.wav", 8000);
+    FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{again}; });
+    ClickUploadMenuEntry(FPage, "MenuItem_SD_Karta_Dosya_Ekle");
+
+    EXPECT_TRUE(FMessages.isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(FState->card.value("Gong.wav").data.size(), 16 + 8000);
+    EXPECT_EQ(Rows(), (QStringList{"Gong.wav", "old1.snd", "old2.snd"}));
+    EXPECT_EQ(FView->Items(0)->text(2), QStringLiteral("00:00:01"));
+    EXPECT_EQ(FPage->Label_FileList_Count()->text(), QStringLiteral("Toplam 3 dosya"));
+    const QStringList stored = StoredFiles();
+    EXPECT_EQ(stored.filter(QStringLiteral("Gong.wav")),
+              QStringList{QStringLiteral("Gong.wav:8016:1:8000")})
+        << stored.join('|').toStdString();
+    EXPECT_EQ(FModel->FileLists.Count(), 3);
 }

@@ -97,10 +97,11 @@ TEST_F(MainWindow, ProgressShowsCountsAndSizesAndStaysCentredAboveTheMiddle)
     EXPECT_EQ(FForm->findChild<QLabel*>(QStringLiteral("Label_FileName"))->text(),
               QStringLiteral("Müzik listesi gönderiliyor..."));
 
-    auto centredAbove = [panel] {
-        const QWidget* parent = panel->parentWidget();
-        return panel->x() == (parent->width() - panel->width()) / 2 &&
-               panel->y() == (parent->height() - panel->height()) / 2 - 50;
+    // Centred in the whole window, menu and status bars included, then 50 pixels up.
+    auto centredAbove = [this, panel] {
+        const QPoint at = panel->mapTo(FForm.get(), QPoint(0, 0));
+        return at == QPoint((FForm->width() - panel->width()) / 2,
+                            (FForm->height() - panel->height()) / 2 - 50);
     };
     EXPECT_TRUE(centredAbove());
     FForm->resize(1100, 760);

@@ -4,6 +4,7 @@
 #include "app/Sifre.h"
 #include "support/Input.h"
 #include "utility/Sifre_Ozeti.h"
+#include "utility/TIniFileEx.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -170,7 +171,10 @@ TEST_F(PasswordChangeTest, FailedWriteKeepsTheDialogOpen)
         change(QStringLiteral("yeni"), QStringLiteral("yeni1"), QStringLiteral("yeni1"));
     EXPECT_TRUE(o.openAfterOk);
     EXPECT_EQ(o.result, QDialog::Rejected);
-    ASSERT_EQ(texts(), QStringList{QStringLiteral("Şifre kaydedilemedi!")});
+    ASSERT_EQ(FMessages.size(), 1);
+    // The reason names the file that could not be written.
+    EXPECT_TRUE(FMessages[0].Metin.startsWith(QStringLiteral("Şifre kaydedilemedi!\n\n")));
+    EXPECT_TRUE(FMessages[0].Metin.contains(TSifre::IniFile())) << FMessages[0].Metin.toStdString();
     EXPECT_EQ(FMessages[0].Baslik, QStringLiteral("Uyarı"));
 }
 
@@ -185,4 +189,53 @@ TEST_F(PasswordChangeTest, EscCancelsWithoutStoring)
     EXPECT_EQ(d.exec(), QDialog::Rejected);
     EXPECT_TRUE(FMessages.isEmpty());
     EXPECT_TRUE(loginWith(QStringLiteral("eski"), QStringLiteral("eski sifre")));
+}
+
+TEST_F(PasswordChangeTest, AWriteThatFailsPartWayLeavesOneWholeLogin)
+{
+    // The settings file takes the first `taken` writes and refuses the ones after them.
+    for (const int taken : {0, 1, 2}) {
+        SCOPED_TRACE(taken);
+        TSifre eski;
+        eski.UserName = QStringLiteral("eski");
+        eski.Password = QStringLiteral("eski sifre");
+        ASSERT_TRUE(eski.Sakla());
+        FMessages.clear();
+        int writes = 0;
+        const auto previous = TIniFileEx::Yazma_Izni_Ayarla(
+            [&writes, taken](const QString&) { return writes++ < taken; });
+
+        bool stillOpen = false;
+        whenShown<TFormSifreIslemleri>([&stillOpen](TFormSifreIslemleri* d) {
+            EXPECT_TRUE(QTest::qWaitFor([d] { return !d->Timer_Show->isActive(); }));
+            QTest::keyClick(d->Edit_Yeni_Kullanici_Adi, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d->Edit_Yeni_Kullanici_Adi, QStringLiteral("yeni"));
+            QTest::keyClicks(d->Edit_Yeni_Sifre, QStringLiteral("yeni sifre"));
+            QTest::keyClicks(d->Edit_Yeni_Sifre_Tekrar, QStringLiteral("yeni sifre"));
+            QTest::mouseClick(d->Btn_Tamam, Qt::LeftButton);
+            stillOpen = d->isVisible();
+            if (stillOpen)
+                QTest::mouseClick(d->Btn_Iptal, Qt::LeftButton);
+        });
+        TFormSifreIslemleri d;
+        const int result = d.exec();
+        TIniFileEx::Yazma_Izni_Ayarla(previous);
+
+        const QStringList shown = texts();
+        FMessages.clear();
+        const bool oldLogin = loginWith(QStringLiteral("eski"), QStringLiteral("eski sifre"));
+        const bool newLogin = loginWith(QStringLiteral("yeni"), QStringLiteral("yeni sifre"));
+        if (result == QDialog::Accepted) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+            EXPECT_TRUE(newLogin);
+            EXPECT_FALSE(oldLogin);
+        } else {
+            EXPECT_TRUE(stillOpen);
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Şifre kaydedilemedi!\n\n")))
+                << shown[0].toStdString();
+            EXPECT_TRUE(oldLogin);
+            EXPECT_FALSE(newLogin);
+        }
+    }
 }

@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 using namespace app_test;
 
@@ -422,4 +423,58 @@ TEST_F(PlayListPage, ASaveIntoAReadOnlyDatabaseIsShownWithTheEnginesReason)
     FModel.reset();
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(StoredPlayList(), QStringList{"a.snd*1"});
+}
+
+TEST_F(PlayListPage, AddingKeepsTheSelectedRowSelected)
+{
+    struct Case
+    {
+        const char* name;
+        bool all;
+        QStringList rows;
+    } cases[] = {
+        {"one song", false, {"x.snd*1", "y.snd*1", "z.snd*1", "a.snd*2"}},
+        {"every song of the card",
+         true,
+         {"x.snd*1", "y.snd*1", "z.snd*1", "a.snd*1", "b.snd*1", "c.snd*1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FForm.reset();
+        FModel.reset();
+        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+        PrepareData(kCard, {{"x.snd", 5}, {"y.snd", 6}, {"z.snd", 7}});
+        Open();
+        FForm->PageControl1()->setCurrentWidget(FPage);
+        FView->scrollToItem(FView->Items(1));
+        QTest::mouseClick(FView->viewport(), Qt::LeftButton, {},
+                          FView->visualItemRect(FView->Items(1)).center());
+        ASSERT_EQ(FView->ItemIndex(), 1);
+
+        OnNextModal([this, all = c.all](QWidget* d) {
+            if (all) {
+                QTest::keyClick(Child<QAbstractButton>(d, "Check_Tumunu_Ekle"), Qt::Key_Space);
+            } else {
+                auto* combo = Child<QComboBox>(d, "Combo_Dosya");
+                QTest::keyClick(combo, Qt::Key_Down); // the card's first song
+                EXPECT_EQ(combo->currentText(), QStringLiteral("a.snd"));
+                auto* loops = Child<QLineEdit>(d, "Edit_Loop_Count");
+                QTest::keyClick(loops, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(loops, QStringLiteral("2"));
+            }
+            QTest::mouseClick(Child<QAbstractButton>(d, "Btn_Tamam"), Qt::LeftButton);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the song dialog stayed open: " << texts().join('|').toStdString();
+                static_cast<QDialog*>(d)->reject();
+            }
+        });
+        QWidget* plus = Child<QWidget>(FPage, "Btn_PlayList_Ekle");
+        ASSERT_NE(plus, nullptr);
+        QTest::mouseClick(plus, Qt::LeftButton);
+
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(StoredPlayList(), c.rows);
+        EXPECT_EQ(FView->ItemIndex(), 1);
+        EXPECT_EQ(FView->selectedItems().size(), 1);
+    }
 }

@@ -1,6 +1,7 @@
 #include "data/widgets/Main_Class.h"
 #include "support/TempHome.h"
 #include "utility/TIniFileEx.h"
+#include "utility/kZaman.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -72,6 +73,57 @@ TEST_F(MainClassTest, DeviceFilesReplaceAndLeaveTheList)
     ASSERT_EQ(model.FileLists.Count(), 2);
     EXPECT_EQ(model.FileLists[0]->Dosya_Adi, QStringLiteral("f1.mp3"));
     EXPECT_EQ(model.FileLists[1]->Dosya_Adi, QStringLiteral("f3.mp3"));
+}
+
+TEST_F(MainClassTest, AnAddedFileReplacesTheEntryTheDeviceTakesForTheSameFile)
+{
+    const QString longName = QString(130, QLatin1Char('x'));
+    struct Case
+    {
+        const char* name;
+        QString sent;
+        QStringList names; // the list's names afterwards, in order
+    } cases[] = {
+        {"the same name", QStringLiteral("b.mp3"), {"a.mp3", "b.mp3", longName + "1"}},
+        {"blanks the device trims",
+         QStringLiteral(" b.mp3 "),
+         {"a.mp3", " b.mp3 ", longName + "1"}},
+        {"beyond the name field", longName + "2", {"a.mp3", "b.mp3", longName + "2"}},
+        {"another case is another file",
+         QStringLiteral("B.mp3"),
+         {"a.mp3", "b.mp3", longName + "1", "B.mp3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMainClass model;
+        TMDeviceLib::TFileList listed;
+        for (const QString& n :
+             {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), longName + "1"}) {
+            auto* f = listed.Add();
+            f->FileName = n;
+            f->FileSize = 90000;
+            f->PlayTime = kZaman::SecondToTime(9);
+        }
+        model.FileListAssigned(listed, false);
+
+        TMDeviceLib::TFileList sent;
+        auto* f = sent.Add();
+        f->FileName = c.sent;
+        f->FileSize = 1000;
+        f->PlayTime = kZaman::SecondToTime(1);
+        f->SamplesPerSec = 8000;
+        model.FileListAssigned(sent, true);
+
+        QStringList names;
+        for (qint64 i = 0; i < model.FileLists.Count(); ++i)
+            names << model.FileLists[i]->Dosya_Adi;
+        EXPECT_EQ(names, c.names);
+        const qint64 at = c.names.indexOf(c.sent);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(model.FileLists[at]->Dosya_Uzunlugu, 1000);
+        EXPECT_EQ(kZaman::TimeToSecond(model.FileLists[at]->Sarki_Uzunlugu), 1);
+        EXPECT_EQ(model.FileLists[at]->SamplesPerSec, 8000u);
+    }
 }
 
 TEST(DevicesLib, TypeAndStatusTexts)

@@ -213,6 +213,8 @@ TEST_F(MainClassViewsTest, DeviceListRoundTripLeavesPortAndNumberAtZero)
     d->Device_Type = TDevicesLib::dtTunestra100;
     d->Device_Name = QStringLiteral("Bina A");
     d->Sound_Level = 7;
+    // The round trip clears the device list, and d with it.
+    const QString Mac = d->MAC;
 
     Model->DeviceListToList(View.get());
     ASSERT_EQ(View->Count(), 1);
@@ -225,7 +227,7 @@ TEST_F(MainClassViewsTest, DeviceListRoundTripLeavesPortAndNumberAtZero)
     ASSERT_EQ(Model->Devices.Count(), 1);
     const TDevicesLib::TDeviceInfo& r = *Model->Devices[0];
     EXPECT_EQ(r.DB_Id, 4);
-    EXPECT_EQ(r.MAC, d->MAC);
+    EXPECT_EQ(r.MAC, Mac);
     EXPECT_EQ(r.Socket.Source, QStringLiteral("192.168.1.20"));
     EXPECT_EQ(r.Version, QStringLiteral("2.1"));
     EXPECT_EQ(r.Device_Type, TDevicesLib::dtTunestra100);

@@ -1,5 +1,6 @@
 #include "device/KvnThread.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -66,12 +67,29 @@ TEST(KvnThread, TerminateFromTheHandlerEndsTheWorker)
     t.Stop(1000);
 }
 
-TEST(KvnThread, WithoutAHandlerTheWorkerEndsAfterItsFirstStep)
+// With an interval of a minute, the worker's end must not wait for the
+// interval: without a handler it ends after its first step, and a stop ends
+// it at once. Five seconds is generous for either and far below the minute.
+TEST(KvnThread, EndsWithoutSittingOutALongInterval)
 {
-    TKvnThread t;
-    t.SetInterval(1);
-    t.Play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.Stopped(); }, 5000));
+    {
+        TKvnThread t;
+        t.SetInterval(60000);
+        t.Play();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return t.Stopped(); }, 5000))
+            << "without a handler the worker slept its interval first";
+    }
+    {
+        TKvnThread t;
+        t.SetInterval(60000);
+        t.OnExecute = [](TKvnThread*, bool&) {};
+        t.Play();
+        QElapsedTimer took;
+        took.start();
+        EXPECT_TRUE(t.Stop(0));
+        EXPECT_LT(took.elapsed(), 5000);
+        EXPECT_TRUE(t.Stopped());
+    }
 }
 
 TEST(KvnThread, DestroyedWhileRunning)

@@ -114,4 +114,36 @@ TEST_F(LinkSerial, NameThePortCannotTakeIsNotSentToThePreviousPort)
     EXPECT_EQ(device.received().size(), 1);
 }
 
+// A wait that ended before its reply was whole leaves the rest of that reply
+// on its way; it is read and dropped until the line is quiet, so the next
+// request gets its own reply and not the tail of the old one.
+TEST_F(LinkSerial, RestOfALateReplyIsDroppedBeforeTheNextRequest)
+{
+    // Generous: the pty pair's relay may lag on a busy machine.
+    link.Hat_Sessizligi_MSec = 300;
+    Reply slow;
+    slow.data = hex("0A");
+    slow.chunkSize = 1;
+    slow.chunkDelayMs = 10;
+    device.queueReply(104, slow);
+    Reply fresh;
+    fresh.data = hex("0B");
+    device.setReply(104, fresh);
+    // The first request times out while its reply trickles in.
+    QObject::connect(&device, &test_device::Device::frameReceived, &clock, [this] {
+        if (device.received().size() == 1)
+            QTimer::singleShot(30, &clock, [this] { clock.Advance(5000); });
+    });
+    // Should the link wait on garbage, the clock moves after ten real seconds.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &clock, [this] { clock.Advance(5000); });
+
+    EXPECT_FALSE(link.Gonder(a, 115200, 1, 104, {}, 5000, true));
+    EXPECT_EQ(link.Yanit_Komutu(), 3);
+    watchdog.start(10000);
+    EXPECT_TRUE(link.Gonder(a, 115200, 1, 104, {}, 5000, true));
+    EXPECT_EQ(link.Yanit_Verisi(), hex("0B"));
+}
+
 } // namespace

@@ -55,6 +55,19 @@ protected:
         QTimer::singleShot(0, &clock, [this] { clock.Advance(kTimeout); });
     }
 
+    // Moves the clock past the time-out if a wait is still running after ten
+    // real seconds, so a link that waits for its time-out fails the test
+    // instead of hanging it.
+    std::unique_ptr<QTimer> watchdog(int timeout = kTimeout)
+    {
+        auto t = std::make_unique<QTimer>();
+        t->setSingleShot(true);
+        QObject::connect(t.get(), &QTimer::timeout, &clock,
+                         [this, timeout] { clock.Advance(timeout); });
+        t->start(10000);
+        return t;
+    }
+
     TManualLinkClock clock;
     TAHaberlesme link{nullptr, &clock};
     test_device::Device device;
@@ -231,18 +244,20 @@ TEST_F(LinkTcp, HugeAnnouncedLengthFailsAtOnce)
     EXPECT_EQ(clock.Now_MSec(), 0);
 }
 
-TEST_F(LinkTcp, LateReplyToAnEarlierRequestIsDropped)
+// After a time-out the reply may still come, also after the next request
+// went out; on the same connection it would pass for that request's reply.
+TEST_F(LinkTcp, LateReplyNeverPassesForTheNextOne)
 {
     Reply late;
-    late.code = 0;
     late.data = hex("0A");
-    late.delayMs = 30;
+    late.delayMs = 100;
     device.queueReply(104, late);
     Reply fresh;
     fresh.data = hex("0B");
+    fresh.delayMs = 400;
     device.setReply(104, fresh);
 
-    // The first request times out before its reply comes.
+    // The first request times out as soon as the device has it.
     QObject::connect(&device, &test_device::Device::frameReceived, &clock, [this] {
         if (device.received().size() == 1)
             timeOutNow();
@@ -250,14 +265,10 @@ TEST_F(LinkTcp, LateReplyToAnEarlierRequestIsDropped)
     EXPECT_FALSE(send(104));
     EXPECT_EQ(link.Yanit_Komutu(), 3);
 
-    // Let the late reply arrive and sit unread on the connection.
-    QSignalSpy sent(&device, &test_device::Device::replySent);
-    ASSERT_TRUE(sent.wait(2000));
-    QThread::msleep(20);
-
+    // The late answer (after 100 ms) comes before the next one's (400 ms).
     EXPECT_TRUE(send(104));
     EXPECT_EQ(link.Yanit_Verisi(), hex("0B"));
-    EXPECT_EQ(device.connectionsAccepted(), 1);
+    EXPECT_EQ(device.connectionsAccepted(), 2);
 }
 
 TEST_F(LinkTcp, ReusesTheConnectionAndReconnectsWhenTheAddressChanges)
@@ -324,19 +335,44 @@ TEST_F(LinkTcp, FrameThatWentOutIsNotSentAgain)
     EXPECT_EQ(link.Yanit_Komutu(), 8);
 }
 
-TEST_F(LinkTcp, LostConnectionDuringTheWaitEndsByTimeOut)
+// A connection that drops before any reply byte came ends the wait at once,
+// whatever its time-out: no reply can come on it, nor on a new one. The
+// clock stands still, so only the drop can end the wait (a watchdog moves
+// the clock should the link wait for it).
+TEST_F(LinkTcp, DropDuringTheWaitEndsItAtOnce)
 {
     Reply drop;
     drop.closeConnection = true;
     device.setReply(157, drop);
-    // The link reconnects inside its wait; no reply can come on the new
-    // connection, so the time-out ends it.
-    QObject::connect(&device, &test_device::Device::connectionAccepted, &clock, [this] {
-        if (device.connectionsAccepted() == 2)
-            timeOutNow();
-    });
-    EXPECT_FALSE(send(157, QByteArray(8000, 'x')));
-    EXPECT_EQ(device.received().size(), 1);
+    for (const int timeout : {kTimeout, CommCore_Const::Dosya_Zaman_Asimi}) {
+        device.clearLog();
+        const auto guard = watchdog(timeout);
+        const qint64 start = clock.Now_MSec();
+        EXPECT_FALSE(send(157, QByteArray(8000, 'x'), true, timeout)) << timeout;
+        EXPECT_EQ(clock.Now_MSec(), start) << "the wait ran into its time-out of " << timeout;
+        EXPECT_EQ(link.Yanit_Komutu(), 8);
+        // The frame went out on a connection made for it: it is not sent again.
+        EXPECT_EQ(device.received().size(), 1);
+    }
+}
+
+// A device that closes its connection after every reply, reading nothing
+// more meanwhile: each next frame meets the closing connection, is never
+// read there, and goes once more on a new connection. None is lost, none is
+// taken twice, and no wait runs into its time-out.
+TEST_F(LinkTcp, FrameMetByAClosingConnectionGoesAgainOnANewOne)
+{
+    device.closeAfterEveryReply = true;
+    device.closeDelayMs = 50;
+    device.echo = true;
+    const auto guard = watchdog();
+    for (char i = 1; i <= 5; ++i) {
+        EXPECT_TRUE(send(104, QByteArray(1, i))) << int(i);
+        EXPECT_EQ(link.Yanit_Verisi(), QByteArray(1, i)) << int(i);
+    }
+    EXPECT_EQ(clock.Now_MSec(), 0);
+    EXPECT_EQ(device.received().size(), 5);
+    EXPECT_GE(device.connectionsAccepted(), 5);
 }
 
 TEST_F(LinkTcp, ConnectFailureIsTriedTwiceAndReportsCode5)

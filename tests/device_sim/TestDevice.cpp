@@ -165,7 +165,10 @@ void Device::attach(QIODevice* io)
 {
     m_links.append(io);
     connect(io, &QIODevice::readyRead, this, [this, io] { onReadable(io); });
-    connect(io, &QObject::destroyed, this, [this, io] { m_buffers.remove(io); });
+    connect(io, &QObject::destroyed, this, [this, io] {
+        m_buffers.remove(io);
+        m_closing.remove(io);
+    });
 }
 
 int Device::openConnections() const
@@ -235,11 +238,19 @@ Reply Device::respond(const Frame& frame)
         if (auto r = m_responder(frame))
             return *r;
     }
-    return m_replies.value(frame.command, m_default);
+    if (m_replies.contains(frame.command))
+        return m_replies.value(frame.command);
+    Reply r = m_default;
+    if (echo)
+        r.data = frame.data;
+    return r;
 }
 
 void Device::onReadable(QIODevice* io)
 {
+    // A device about to close a connection takes nothing more from it.
+    if (m_closing.contains(io))
+        return;
     QByteArray& buffer = m_buffers[io];
     buffer += io->readAll();
     while (auto frame = takeFrame(buffer)) {
@@ -250,7 +261,14 @@ void Device::onReadable(QIODevice* io)
         emit frameReceived(*frame);
         if (!frame->checksumOk && !answerBadChecksum)
             continue;
-        send(io, *frame, respond(*frame));
+        Reply reply = respond(*frame);
+        if (replyDelayMs > 0 && m_answers % qMax(1, delayEvery) == 0)
+            reply.delayMs += replyDelayMs;
+        ++m_answers;
+        reply.closeAfter = reply.closeAfter || closeAfterEveryReply;
+        send(io, *frame, reply);
+        if (m_closing.contains(io))
+            return;
     }
 }
 
@@ -304,8 +322,17 @@ void Device::send(QIODevice* io, const Frame& request, const Reply& reply)
             return;
         }
         emit replySent(command);
-        if (reply.closeAfter)
-            closeIo(target);
+        if (reply.closeAfter) {
+            if (closeDelayMs <= 0) {
+                closeIo(target);
+            } else {
+                m_closing.insert(target);
+                QTimer::singleShot(closeDelayMs, target, [this, target] {
+                    if (target)
+                        closeIo(target);
+                });
+            }
+        }
     };
     QTimer::singleShot(reply.delayMs, io, [step] { (*step)(); });
 }

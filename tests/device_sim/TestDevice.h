@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQueue>
+#include <QSet>
 #include <functional>
 #include <optional>
 
@@ -92,6 +93,19 @@ public:
     // Whether a frame with a wrong sum is answered (a real device stays silent).
     bool answerBadChecksum = false;
 
+    // Fault modes that apply to every answer, on top of the tables above.
+    // Close the connection after each answer, closeDelayMs later; a device
+    // that has decided to close reads nothing more from that connection.
+    bool closeAfterEveryReply = false;
+    int closeDelayMs = 0;
+    // Hold back every delayEvery-th answer (the 1st, the 1+n-th, ...) by
+    // replyDelayMs, as a slow device does now and then.
+    int replyDelayMs = 0;
+    int delayEvery = 1;
+    // Answers without a reply of their own carry the request's data back, so
+    // a client can tell which request an answer belongs to.
+    bool echo = false;
+
     const QList<Frame>& received() const { return m_received; }
     void clearLog() { m_received.clear(); }
     int connectionsAccepted() const { return m_accepted; }
@@ -126,6 +140,8 @@ private:
     std::function<std::optional<Reply>(const Frame&)> m_responder;
     QList<Frame> m_received;
     int m_accepted = 0;
+    int m_answers = 0;
+    QSet<QIODevice*> m_closing;
 };
 
 } // namespace test_device

@@ -4,6 +4,9 @@
 // Every request is printed; --reply CMD:CODE[:HEXDATA] sets an answer, and
 // --commands keeps a clock, a card and the rest of the command set, and prints
 // each list file ("PlayList.LST", "TimeList.LST") once it has come in whole.
+// Fault modes: --close-after-reply [--close-delay MS] drops the connection
+// after every answer; --reply-delay MS [--delay-every N] holds answers back;
+// --echo answers with the request's own data.
 #include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
 
@@ -72,13 +75,35 @@ int main(int argc, char** argv)
     QCommandLineOption version(QStringLiteral("device-version"),
                                QStringLiteral("Version text the device reports."),
                                QStringLiteral("text"), QStringLiteral("V3.7.0"));
-    parser.addOptions({tcp, host, serial, baud, reply, commands, version});
+    QCommandLineOption echo(QStringLiteral("echo"),
+                            QStringLiteral("Answer with the request's own data."));
+    QCommandLineOption closeAfterReply(
+        QStringLiteral("close-after-reply"),
+        QStringLiteral("Close the connection after every answer (fault mode)."));
+    QCommandLineOption closeDelay(QStringLiteral("close-delay"),
+                                  QStringLiteral("With --close-after-reply: close this many ms "
+                                                 "after the answer, reading nothing meanwhile."),
+                                  QStringLiteral("ms"), QStringLiteral("0"));
+    QCommandLineOption replyDelay(QStringLiteral("reply-delay"),
+                                  QStringLiteral("Hold answers back this many ms (fault mode)."),
+                                  QStringLiteral("ms"), QStringLiteral("0"));
+    QCommandLineOption delayEvery(QStringLiteral("delay-every"),
+                                  QStringLiteral("With --reply-delay: hold back only every n-th "
+                                                 "answer, starting with the first."),
+                                  QStringLiteral("n"), QStringLiteral("1"));
+    parser.addOptions({tcp, host, serial, baud, reply, commands, version, echo, closeAfterReply,
+                       closeDelay, replyDelay, delayEvery});
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     test_device::Device device;
     device.printFrames = true;
+    device.echo = parser.isSet(echo);
+    device.closeAfterEveryReply = parser.isSet(closeAfterReply);
+    device.closeDelayMs = parser.value(closeDelay).toInt();
+    device.replyDelayMs = parser.value(replyDelay).toInt();
+    device.delayEvery = parser.value(delayEvery).toInt();
     std::unique_ptr<test_device::CommandDevice> state;
     if (parser.isSet(commands)) {
         state = std::make_unique<test_device::CommandDevice>(device);

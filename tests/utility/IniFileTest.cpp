@@ -233,4 +233,35 @@ TEST_F(IniFile, FailedWritesAreReported)
     QFile::setPermissions(readOnlyDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+TEST_F(IniFile, SeveralValuesAreStoredTogetherOrNotAtAll)
+{
+    const QString S = QStringLiteral("Settings");
+    const QString other = dir.filePath(QStringLiteral("one-by-one.ini"));
+    ASSERT_TRUE(TIniFileEx::Ini_Yaz(path, S, QStringLiteral("prm_2"), "eski"));
+    ASSERT_TRUE(TIniFileEx::Ini_Yaz(other, S, QStringLiteral("prm_2"), "eski"));
+    const QByteArray before = raw();
+
+    // Refused: the file stays as it was, and the reason is told.
+    const auto previous = TIniFileEx::Yazma_Izni_Ayarla([](const QString&) { return false; });
+    QString why;
+    EXPECT_FALSE(TIniFileEx::Ini_Yaz(path, S,
+                                     {{QStringLiteral("prm_1"), QStringLiteral("durum")},
+                                      {QStringLiteral("prm_2"), QStringLiteral("yeni")}},
+                                     &why));
+    TIniFileEx::Yazma_Izni_Ayarla(previous);
+    EXPECT_EQ(raw(), before);
+    EXPECT_TRUE(why.contains(path)) << why.toStdString();
+
+    // Taken: the same text as the values written one by one.
+    EXPECT_TRUE(TIniFileEx::Ini_Yaz(path, S,
+                                    {{QStringLiteral("prm_1"), QStringLiteral("durum")},
+                                     {QStringLiteral("prm_2"), QStringLiteral("yeni")}}));
+    ASSERT_TRUE(TIniFileEx::Ini_Yaz(other, S, QStringLiteral("prm_1"), "durum"));
+    ASSERT_TRUE(TIniFileEx::Ini_Yaz(other, S, QStringLiteral("prm_2"), "yeni"));
+    QFile oneByOne(other);
+    ASSERT_TRUE(oneByOne.open(QIODevice::ReadOnly));
+    EXPECT_EQ(raw(), oneByOne.readAll());
+    EXPECT_EQ(TIniFileEx::Ini_Oku(path, S, QStringLiteral("prm_2")), QStringLiteral("yeni"));
+}
+
 } // namespace

@@ -67,7 +67,15 @@ void TMainClass::FileListAssigned(const TMDeviceLib::TFileList& MFileList, bool 
         FileLists.Clear();
     for (qint64 i = 0; i < MFileList.Count(); ++i) {
         const TMDeviceLib::TSendFile& file = *MFileList[i];
-        TVeritabani::TFileList* f = FileLists.Add();
+        // A file sent again under a name the card already holds replaced that file there, so
+        // it replaces its entry here; a second entry would keep the old size and length.
+        TVeritabani::TFileList* f = nullptr;
+        const QByteArray ad = TMDeviceLib::Cihazdaki_Ad(file.FileName);
+        for (qint64 j = 0; j < FileLists.Count() && !f; ++j)
+            if (TMDeviceLib::Cihazdaki_Ad(FileLists[j]->Dosya_Adi) == ad)
+                f = FileLists[j];
+        if (!f)
+            f = FileLists.Add();
         f->DB_Id = -1;
         f->Cancel = file.Cancel;
         f->Dosya_Adi = file.FileName;

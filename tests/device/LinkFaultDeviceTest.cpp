@@ -1,0 +1,119 @@
+#include "device/CommCore.h"
+#include "support/Hex.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The test device program in its fault modes, in a process of its own: when
+// it closes and answers is up to it, not to the test.
+class FaultDevice
+{
+public:
+    explicit FaultDevice(const QStringList& faults)
+    {
+        FProcess.start(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/tunestra-test-device"),
+                       QStringList{QStringLiteral("--tcp"), QStringLiteral("0")} + faults);
+        if (!FProcess.waitForStarted(10000))
+            return;
+        QElapsedTimer t;
+        t.start();
+        while (FPort == 0 && t.elapsed() < 20000) {
+            if (!FProcess.canReadLine() && !FProcess.waitForReadyRead(200))
+                continue;
+            while (FProcess.canReadLine()) {
+                const QByteArray line = FProcess.readLine().trimmed();
+                if (line.startsWith("listening on "))
+                    FPort = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
+            }
+        }
+    }
+    ~FaultDevice()
+    {
+        FProcess.terminate();
+        if (!FProcess.waitForFinished(3000))
+            FProcess.kill();
+        FProcess.waitForFinished(3000);
+    }
+
+    quint16 Port() const { return FPort; }
+
+    // The requests the device has printed as received, once at least `atLeast`
+    // of them are there (or ten seconds have passed).
+    int FramesReceived(int atLeast)
+    {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            while (FProcess.canReadLine())
+                if (FProcess.readLine().startsWith("cmd="))
+                    ++FFrames;
+            if (FFrames >= atLeast || t.elapsed() > 10000)
+                return FFrames;
+            FProcess.waitForReadyRead(200);
+        }
+    }
+
+private:
+    QProcess FProcess;
+    quint16 FPort = 0;
+    int FFrames = 0;
+};
+
+QByteArray numbered(int i)
+{
+    return QByteArray(1, char(i >> 8)) + QByteArray(1, char(i & 0xFF));
+}
+
+// The device drops the connection after every answer, at once or a little
+// later while reading nothing more: no request is lost and none is taken
+// twice.
+TEST(LinkFaultDevice, CloseAfterEveryReplyLosesNoRequest)
+{
+    for (const char* delay : {"0", "30"}) {
+        FaultDevice device({QStringLiteral("--echo"), QStringLiteral("--close-after-reply"),
+                            QStringLiteral("--close-delay"), QString::fromLatin1(delay)});
+        ASSERT_NE(device.Port(), 0) << "the test device did not start";
+        TAHaberlesme link;
+        constexpr int kRequests = 60;
+        for (int i = 0; i < kRequests; ++i) {
+            EXPECT_TRUE(link.Gonder(QStringLiteral("127.0.0.1"), device.Port(), 1, 104, numbered(i),
+                                    5000, true))
+                << "close delay " << delay << ", request " << i << ", code "
+                << int(link.Yanit_Komutu());
+            EXPECT_EQ(link.Yanit_Verisi(), numbered(i)) << "close delay " << delay;
+        }
+        EXPECT_EQ(device.FramesReceived(kRequests), kRequests) << "close delay " << delay;
+    }
+}
+
+// Every second answer comes long after its request timed out. Such a late
+// answer is never taken for the answer of a later request.
+TEST(LinkFaultDevice, LateRepliesAreNeverAccepted)
+{
+    FaultDevice device({QStringLiteral("--echo"), QStringLiteral("--reply-delay"),
+                        QStringLiteral("2500"), QStringLiteral("--delay-every"),
+                        QStringLiteral("2")});
+    ASSERT_NE(device.Port(), 0) << "the test device did not start";
+    TAHaberlesme link;
+    constexpr int kRequests = 8;
+    for (int i = 0; i < kRequests; ++i) {
+        const bool ok = link.Gonder(QStringLiteral("127.0.0.1"), device.Port(), 1, 104, numbered(i),
+                                    1000, true);
+        if (i % 2 == 0) {
+            // Held back: nothing of its own can come within the time-out.
+            EXPECT_FALSE(ok) << "request " << i << " took " << link.Yanit_Verisi().toHex().data();
+            EXPECT_EQ(link.Yanit_Komutu(), 3) << "request " << i;
+        } else {
+            EXPECT_TRUE(ok) << "request " << i << ", code " << int(link.Yanit_Komutu());
+            EXPECT_EQ(link.Yanit_Verisi(), numbered(i)) << "request " << i;
+        }
+    }
+    EXPECT_EQ(device.FramesReceived(kRequests), kRequests);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#include "device/CommCore.h"
+#include "device/MDevice_Lib.h"
+#include "device_sim/TestDevice.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kHost = QStringLiteral("127.0.0.1");
+
+// The stop request asked for by a handler that runs inside the link's wait,
+// as the operator's stop button does while a silent device is waited for:
+// the request returns at once and the wait ends right after it. Each takes
+// milliseconds; a second is generous and far below the five-second time-out.
+TEST(StopRequest, FromAHandlerInsideTheWaitEndsItPromptly)
+{
+    test_device::Device device;
+    ASSERT_TRUE(device.listenTcp());
+    test_device::Reply silent;
+    silent.silent = true;
+    device.setReply(51, silent);
+    TMDeviceLib lib;
+
+    qint64 stopTook = -1;
+    bool busyAfterStop = false;
+    QObject::connect(&device, &test_device::Device::frameReceived, &device, [&] {
+        QTimer::singleShot(20, &device, [&] {
+            QElapsedTimer t;
+            t.start();
+            lib.StopProcess();
+            stopTook = t.elapsed();
+            // The exchange it stopped is still running below this handler.
+            busyAfterStop = lib.IsBusy();
+        });
+    });
+    QElapsedTimer total;
+    total.start();
+    EXPECT_FALSE(lib.Device_Control(kHost, device.tcpPort(), 1));
+    const qint64 took = total.elapsed();
+
+    ASSERT_GE(stopTook, 0) << "the stop request never ran";
+    EXPECT_LT(stopTook, 1000);
+    EXPECT_LT(took, 1000);
+    EXPECT_TRUE(busyAfterStop);
+    EXPECT_FALSE(lib.IsBusy());
+    // The library takes commands again.
+    device.setReply(51, test_device::Reply{});
+    EXPECT_TRUE(lib.Device_Control(kHost, device.tcpPort(), 1));
+}
+
+// A stop asked for as soon as the library (and its worker) exists is served,
+// not erased when the worker starts.
+TEST(StopRequest, RightAfterTheWorkerIsMadeIsServed)
+{
+    for (int i = 0; i < 5; ++i) {
+        TMDeviceLib lib;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(lib.StopProcess());
+        EXPECT_LT(t.elapsed(), 1000) << "round " << i;
+        EXPECT_FALSE(lib.IsBusy());
+    }
+}
+
+} // namespace
