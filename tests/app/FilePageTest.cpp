@@ -744,7 +744,8 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
         FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) {
             return QStringList{small, large};
         });
-        // Two blocks into the large file, the transfer stops.
+        // Two blocks into the large file, the transfer stops: "İptal", or a device that from
+        // then on drops the connection at every block, however often the link tries again.
         QByteArray current;
         int blocks = 0;
         QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
@@ -752,11 +753,13 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
                              if (f.command == 155) {
                                  current = test_device::CommandDevice::fieldName(f.data);
                                  blocks = 0;
-                                 if (!c.cancel && current == "Zil.wav")
-                                     FState->dropNth(156, 2);
-                             } else if (f.command == 156 && current == "Zil.wav" && ++blocks == 2 &&
-                                        c.cancel) {
-                                 EXPECT_TRUE(input::Click(FForm->Btn_Abort_Send_Files()));
+                             } else if (f.command == 156 && current == "Zil.wav" && ++blocks >= 2) {
+                                 if (c.cancel) {
+                                     if (blocks == 2)
+                                         EXPECT_TRUE(input::Click(FForm->Btn_Abort_Send_Files()));
+                                 } else {
+                                     FState->dropNth(156, 1);
+                                 }
                              }
                          });
 
