@@ -4,8 +4,10 @@
 #include "app/Form_Hakkinda.h"
 #include "app/Form_Sifre_Islemleri.h"
 #include "app/Kayit.h"
+#include "app/Okul_Sayfasi.h"
 #include "app/PlayList_Sayfasi.h"
 #include "app/Resimler.h"
+#include "app/TimeListPlay_Sayfasi.h"
 #include "app/TimeList_Sayfasi.h"
 #include "controls/GradPanel.h"
 #include "controls/ImageButton.h"
@@ -253,13 +255,15 @@ void TFormMain::Olustur_Sayfalar()
     };
     FPlayList_Sayfasi = new TPlayListSayfasi(*this, FPageControl1);
     FPlayList_Sayfasi->setObjectName(QStringLiteral("TabSheet_PlayList"));
-    FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeListPlay")),
-                          QStringLiteral("Zaman Listeleri    "));
+    FTimeListPlay_Sayfasi = new TTimeListPlaySayfasi(*this, FPageControl1);
+    FTimeListPlay_Sayfasi->setObjectName(QStringLiteral("TabSheet_TimeListPlay"));
+    FPageControl1->addTab(FTimeListPlay_Sayfasi, QStringLiteral("Zaman Listeleri    "));
     FTimeList_Sayfasi = new TTimeListSayfasi(*this, FPageControl1);
     FTimeList_Sayfasi->setObjectName(QStringLiteral("TabSheet_TimeList"));
     FPageControl1->addTab(FTimeList_Sayfasi, QStringLiteral("Zaman Listeleri    "));
-    FPageControl1->addTab(bos_sayfa(QStringLiteral("TabSheet_TimeListSchool")),
-                          QStringLiteral("Ders Saatleri    "));
+    FOkul_Sayfasi = new TOkulSayfasi(*this, FPageControl1);
+    FOkul_Sayfasi->setObjectName(QStringLiteral("TabSheet_TimeListSchool"));
+    FPageControl1->addTab(FOkul_Sayfasi, QStringLiteral("Ders Saatleri    "));
     FPageControl1->addTab(FPlayList_Sayfasi, QStringLiteral("Çalma Listesi    "));
     FDosya_Sayfasi = new TDosyaSayfasi(*this, FPageControl1);
     FDosya_Sayfasi->setObjectName(QStringLiteral("TabSheet_FileManagement"));
@@ -268,6 +272,15 @@ void TFormMain::Olustur_Sayfalar()
     FPageControl1->setTabVisible(0, false);
     FPageControl1->setTabVisible(2, false);
     FPageControl1->setCurrentIndex(1);
+}
+
+void TFormMain::Gizli_Sayfayi_Goster(QWidget* Sayfa)
+{
+    const int Index = FPageControl1->indexOf(Sayfa);
+    if (Index < 0)
+        return;
+    FPageControl1->setTabVisible(Index, true);
+    FPageControl1->setCurrentIndex(Index);
 }
 
 void TFormMain::Olustur_Ilerleme_Paneli()
@@ -351,6 +364,8 @@ void TFormMain::Timer_FormShowTimer()
     FTimeList_Sayfasi->Doldur();
     FDosya_Sayfasi->Doldur();
     FPlayList_Sayfasi->Doldur();
+    FOkul_Sayfasi->Doldur();
+    FTimeListPlay_Sayfasi->Doldur();
 
     {
         FSesOlayiBagli = false;
@@ -431,6 +446,12 @@ bool TFormMain::Islem_Yok() const
 
 bool TFormMain::TimeList_Gonder(const TVeritabani::TTimeLists& Hafta)
 {
+    return FTimeList_Sayfasi->TimeList_Gonder(Hafta);
+}
+
+bool TFormMain::Yeni_Haftayi_Gonder(const TVeritabani::TTimeLists& Hafta)
+{
+    FTimeList_Sayfasi->Hafta_Degisti();
     return FTimeList_Sayfasi->TimeList_Gonder(Hafta);
 }
 

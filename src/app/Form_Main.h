@@ -24,7 +24,9 @@ class TKvnGifImage;
 class TMainClass;
 class TNetworkAraci;
 class TDosyaSayfasi;
+class TOkulSayfasi;
 class TPlayListSayfasi;
+class TTimeListPlaySayfasi;
 class TTimeListSayfasi;
 
 // The program's main window: the frame around the operator's pages, the
@@ -60,6 +62,7 @@ public:
     void Bekle_Gizle() override;
     QList<QLabel*> Bekleme_Etiketleri() const override;
     bool TimeList_Gonder(const TVeritabani::TTimeLists& Hafta) override;
+    bool Yeni_Haftayi_Gonder(const TVeritabani::TTimeLists& Hafta) override;
     void ListView_Anonslara_Ekle(const QString& AFileName) override;
     bool Anons_Ekleme_Var() const override;
 
@@ -84,6 +87,11 @@ public:
     QPushButton* Btn_Abort_Send_Files() const { return FBtn_Abort_Send_Files; }
     TPlayListSayfasi* PlayList_Sayfasi() const { return FPlayList_Sayfasi; }
     TDosyaSayfasi* Dosya_Sayfasi() const { return FDosya_Sayfasi; }
+    TTimeListPlaySayfasi* TimeListPlay_Sayfasi() const { return FTimeListPlay_Sayfasi; }
+    TOkulSayfasi* Okul_Sayfasi() const { return FOkul_Sayfasi; }
+    // The timed-play and school pages have no tab for the operator; this gives the page its
+    // tab and shows it, for the tests and for looking at a page by hand.
+    void Gizli_Sayfayi_Goster(QWidget* Sayfa);
     TTimeListSayfasi* TimeList_Sayfasi() const { return FTimeList_Sayfasi; }
     // True once the one-time fill after the first show has run.
     bool Dolduruldu() const { return FDolduruldu; }
@@ -153,6 +161,8 @@ private:
     QTabWidget* FPageControl1 = nullptr;
     TPlayListSayfasi* FPlayList_Sayfasi = nullptr;
     TDosyaSayfasi* FDosya_Sayfasi = nullptr;
+    TTimeListPlaySayfasi* FTimeListPlay_Sayfasi = nullptr;
+    TOkulSayfasi* FOkul_Sayfasi = nullptr;
     TTimeListSayfasi* FTimeList_Sayfasi = nullptr;
 
     QWidget* FPanel_Progress = nullptr;

@@ -55,6 +55,10 @@ public:
     // the time-list file, reporting a failure itself; true when the device took it.
     // The one send of every page that replaces the week.
     virtual bool TimeList_Gonder(const TVeritabani::TTimeLists& Hafta) = 0;
+    // For a page that has just put a new week in place of the model's: the time-list page
+    // shows it from Monday on (its rows from before are dropped, not taken back), then
+    // TimeList_Gonder with Hafta.
+    virtual bool Yeni_Haftayi_Gonder(const TVeritabani::TTimeLists& Hafta) = 0;
 
     // Offers a file of the card to the announcement dialog ("Anonslara Ekle" of
     // the pages' song menus).

@@ -442,6 +442,16 @@ void TTimeListSayfasi::Btn_Send_Time_ListClick()
     TimeList_Gonder(Model().TimeLists);
 }
 
+void TTimeListSayfasi::Hafta_Degisti()
+{
+    FTimeListSelectedDay = 1;
+    // The selection change starts the day switch; with Monday already the shown day it
+    // takes nothing back, and it is done here at once.
+    FListView_Gunler->Select(0, true, false);
+    FTimer_Program_Oku->stop();
+    Model().TimeListToList(1, FListView_TimeList);
+}
+
 bool TTimeListSayfasi::TimeList_Gonder(const TVeritabani::TTimeLists& Hafta)
 {
     // A week the database did not take is not sent either: the device would hold a

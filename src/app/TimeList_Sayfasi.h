@@ -34,6 +34,9 @@ public:
     // current device. Playback is held during the transfer and released in
     // every case; a failure is reported. True when the device took the list.
     bool TimeList_Gonder(const TVeritabani::TTimeLists& Hafta);
+    // The model's week was replaced: Monday is selected and shown from the model. The rows
+    // shown before belong to the old week and are dropped, not taken back.
+    void Hafta_Degisti();
 
     void Btn_TimeList_EkleClick();
     void Btn_TimeList_DuzeltClick();

@@ -81,6 +81,11 @@ public:
         ++timeListSends;
         return timeListSend ? timeListSend(Hafta) : false;
     }
+    bool Yeni_Haftayi_Gonder(const TVeritabani::TTimeLists& Hafta) override
+    {
+        ++newWeekSends;
+        return TimeList_Gonder(Hafta);
+    }
     void ListView_Anonslara_Ekle(const QString& AFileName) override { offered << AFileName; }
     bool Anons_Ekleme_Var() const override { return announcements; }
 
@@ -91,6 +96,7 @@ public:
     // What the frame's time-list send does; a test puts the real page's send in.
     std::function<bool(const TVeritabani::TTimeLists&)> timeListSend;
     int timeListSends = 0;
+    int newWeekSends = 0;
     QList<bool> setFormCalls;
     QStringList played, transfers, waits, offered;
     // (max, pos, complete) of each progress call.
