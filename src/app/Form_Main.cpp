@@ -5,6 +5,7 @@
 #include "app/Dosya_Sayfasi.h"
 #include "app/Form_Hakkinda.h"
 #include "app/Form_Sifre_Islemleri.h"
+#include "app/Kayit.h"
 #include "app/Okul_Sayfasi.h"
 #include "app/PlayList_Sayfasi.h"
 #include "app/Resimler.h"
@@ -40,12 +41,14 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <climits>
 
 namespace {
 
 // The maker's web address, kept in the program's scrambled form.
 
 constexpr int kSesSeviyesiEnFazla = 1024;
+constexpr int kIlerlemeGenisligi = 420;
 
 QTimer* zamanlayici(QObject* Sahip, int Aralik)
 {
@@ -307,7 +310,7 @@ void TFormMain::Olustur_Ilerleme_Paneli()
     p->setFrameShape(QFrame::StyledPanel);
     p->setFrameShadow(QFrame::Raised);
     p->setAutoFillBackground(true);
-    p->setFixedSize(420, 120);
+    p->setFixedSize(kIlerlemeGenisligi, 120);
     auto* l = new QVBoxLayout(p);
     FLabel_FileName = new QLabel(p);
     FLabel_FileName->setObjectName(QStringLiteral("Label_FileName"));
@@ -511,7 +514,8 @@ void TFormMain::Ilerleme(int AMax, int APos, bool Complete, bool& Abort)
         FPanel_Progress->hide();
         FProgress->setValue(0);
     } else {
-        if (FPanel_Progress->isHidden())
+        const bool genisledi = Metne_Sigdir(FPanel_Progress, kIlerlemeGenisligi);
+        if (FPanel_Progress->isHidden() || genisledi)
             Panel_Progress_Ortala(FPanel_Progress);
         FPanel_Progress->show();
         FPanel_Progress->raise();
@@ -558,10 +562,22 @@ void TFormMain::Panel_Progress_Ortala(QWidget* APanel)
     APanel->move(APanel->parentWidget()->mapFrom(this, pencerede));
 }
 
+bool TFormMain::Metne_Sigdir(QWidget* APanel, int Genislik)
+{
+    // The given width is the least; the platform's font may need more for the texts, and
+    // the window's width is the most.
+    const int sinir = APanel->parentWidget() ? APanel->parentWidget()->width() : INT_MAX;
+    const int yeni = qMin(qMax(Genislik, APanel->sizeHint().width()), qMax(sinir, Genislik));
+    if (APanel->width() == yeni && APanel->minimumWidth() == yeni)
+        return false;
+    APanel->setFixedWidth(yeni);
+    return true;
+}
+
 void TFormMain::Bekle_Goster(const QString& Mesaj, int Genislik)
 {
     FLabel_Mesaj->setText(Mesaj);
-    FPanel_Bekle->setFixedWidth(Genislik);
+    Metne_Sigdir(FPanel_Bekle, Genislik);
     Panel_Progress_Ortala(FPanel_Bekle);
     FPanel_Bekle->show();
     FPanel_Bekle->raise();
@@ -640,7 +656,7 @@ void TFormMain::Timer_SetSoundLevelTimer()
     FLabel_Ses_Seviyesi->setText(QString::number(seviye));
     if (!FModel.Devices.IsEmpty()) {
         FModel.Devices[0]->Sound_Level = seviye;
-        FModel.DB.Save_DevicesList(FModel.Devices);
+        Kaydet([this] { FModel.DB.Save_DevicesList(FModel.Devices); });
     }
 }
 

@@ -136,6 +136,8 @@ private:
     void Timer_SetSoundLevelTimer();
     void Ses_Zamanlayicilarini_Durdur();
     void Ilerleme(int AMax, int APos, bool Complete, bool& Abort);
+    // Widens the panel to fit its texts, at least to Genislik; true when its width changed.
+    static bool Metne_Sigdir(QWidget* APanel, int Genislik);
 
     void MenuItem_DB_SettingsClick();
     void MenuItem_Password_PasswordClick();
