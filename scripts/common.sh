@@ -11,6 +11,7 @@ TUNESTRA_PACKAGES=(
   libsqlcipher-dev sqlcipher sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   lame socat xvfb xauth xdotool iproute2 libcap2-bin zlib1g-dev
+  qt6-translations-l10n
 )
 
 tunestra_sudo() {

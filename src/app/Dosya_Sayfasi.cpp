@@ -1,5 +1,6 @@
 #include "app/Dosya_Sayfasi.h"
 
+#include "app/Kayit.h"
 #include "app/Resimler.h"
 #include "app/Sayfa_Cercevesi.h"
 #include "controls/KvnListView.h"
@@ -67,6 +68,21 @@ QLabel* etiket(QWidget* Sahip, const QString& Yazi, const QString& Ad)
     l->setObjectName(Ad);
     l->setTextFormat(Qt::PlainText);
     return l;
+}
+
+// Failures that a second try may get past: the decoder that would not start, the work
+// folder or the target that could not be written.
+bool Yeniden_Denenir(TWaveHatasi::TTur Tur)
+{
+    switch (Tur) {
+    case TWaveHatasi::Calisma_Klasoru:
+    case TWaveHatasi::Cozucu_Baslamadi:
+    case TWaveHatasi::Cozucu_Hatasi:
+    case TWaveHatasi::Hedef_Yazilamadi:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // True when Dosya lies inside Klasor (itself or below it).
@@ -250,7 +266,7 @@ bool TDosyaSayfasi::GetDiskInfo()
                                        okunan))
         return false;
     Model().DiskInfo = okunan;
-    Model().DB.Save_DiskInfo(Model().DiskInfo);
+    Kaydet([this] { Model().DB.Save_DiskInfo(Model().DiskInfo); });
     ShowDiskInfo();
     return true;
 }
@@ -258,8 +274,9 @@ bool TDosyaSayfasi::GetDiskInfo()
 void TDosyaSayfasi::Listeyi_Kaydet_Ve_Goster()
 {
     TMainClass& m = Model();
-    m.DB.Save_FileList(m.FileLists);
-    m.DB.Load_FileList(m.FileLists, QString::fromLatin1(kDosyaSiralama));
+    // Unstored, the list still shows what the card holds; the operator has been told.
+    if (Kaydet([&m] { m.DB.Save_FileList(m.FileLists); }))
+        m.DB.Load_FileList(m.FileLists, QString::fromLatin1(kDosyaSiralama));
     Listeyi_Goster();
 }
 
@@ -337,13 +354,20 @@ void TDosyaSayfasi::Btn_Dosya_EkleClick()
 bool TDosyaSayfasi::Donustur(const QString& Kaynak, const QString& Hedef, TWaveBitsPerSample Bit,
                              quint32 Ara_Dongu)
 {
+    TWaveHatasi hata;
     for (int deneme = 0; deneme < kDenemeSayisi; ++deneme) {
-        if (TWave::ConvertToSoundFile(Kaynak, Hedef, Bit, false))
+        if (TWave::ConvertToSoundFile(Kaynak, Hedef, Bit, false, &hata))
             return true;
+        // What the file is or where the decoder is does not change by trying again.
+        if (!Yeniden_Denenir(hata.Tur))
+            break;
         kZaman::Zaman_Ver(Ara_Dongu, 1);
     }
-    kMesaj::Mesaj(QVariantList{QStringLiteral("Dosya convert edilemedi!"), QString(), Kaynak},
-                  QLatin1Char('\r'), kMesaj::TMsgDlgType::mtInformation);
+    // A file that cannot be converted is named with the reason; it is never sent as it is,
+    // since an unconverted file on the card is noise on the school's speakers.
+    kMesaj::Mesaj(
+        QVariantList{QStringLiteral("Dosya convert edilemedi!"), QString(), Kaynak, hata.Mesaj},
+        QLatin1Char('\r'), kMesaj::TMsgDlgType::mtInformation);
     return false;
 }
 
@@ -370,29 +394,41 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
             kEkran::Normal_Imlec();
         });
         for (const QString& kaynak : secilen) {
-            TMDeviceLib::TSendFile* f = liste.Add();
-            f->FileName = kaynak;
             QCoreApplication::processEvents();
-            if (!gecici.isValid())
-                continue; // nowhere to convert to: the file goes as it is
+            if (!gecici.isValid()) {
+                kMesaj::Mesaj(QVariantList{QStringLiteral("Dosya convert edilemedi!"), QString(),
+                                           kaynak, QStringLiteral("geçici klasör açılamadı")},
+                              QLatin1Char('\r'), kMesaj::TMsgDlgType::mtInformation);
+                continue;
+            }
             const QString hedef = gecici.filePath(QFileInfo(kaynak).fileName());
             if (Donustur(kaynak, hedef, bit, 10))
-                f->FileName = hedef;
+                liste.Add()->FileName = hedef;
         }
     }
+    if (liste.IsEmpty())
+        return; // nothing could be converted: nothing goes, and each file has been named
 
     islem.Beklet();
     const auto& s = Model().Socket;
     TMDeviceLib& lib = FForm.DeviceLib();
-    if (!lib.SendFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste,
-                       FForm.SendFiles_Olayi())) {
+    // The file on its way when a transfer stops may be on the card in part.
+    QString yolda;
+    const TMDeviceLib::TEventSendFiles ilerleme = FForm.SendFiles_Olayi();
+    const auto olay = [&yolda, &ilerleme](TMDeviceLib* Gonderen, int Max, int Pos,
+                                          const QString& FileName, bool Complete, bool& Abort) {
+        if (!Complete)
+            yolda = FileName;
+        ilerleme(Gonderen, Max, Pos, FileName, Complete, Abort);
+    };
+    if (!lib.SendFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste, olay)) {
         islem.Basarisiz();
+        Yarim_Kalani_Temizle(yolda);
         return;
     }
     for (qint64 i = 0; i < liste.Count(); ++i) {
         TMDeviceLib::TSendFile& f = *liste[i];
-        // Only the converted copy goes; a file sent as it was stays where the operator keeps it.
-        if (gecici.isValid() && Klasorde(gecici.path(), f.FileName) && QFile::exists(f.FileName))
+        if (Klasorde(gecici.path(), f.FileName))
             QFile::remove(f.FileName);
         f.FileName = QFileInfo(f.FileName).fileName();
         TMDeviceLib::TFileInfo bilgi;
@@ -408,6 +444,51 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
     }
     Model().FileListAssigned(liste, true);
     Listeyi_Kaydet_Ve_Goster();
+}
+
+void TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Yarim)
+{
+    const auto& s = Model().Socket;
+    TMDeviceLib& lib = FForm.DeviceLib();
+    const QString ad = QFileInfo(Yarim).fileName();
+    if (!ad.isEmpty()) {
+        TMDeviceLib::TFileList sil;
+        sil.Add()->FileName = ad;
+        lib.DeleteFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), sil, {});
+    }
+    // The list follows the card: what went through before the stop is there, the partial
+    // file is not (nor an older file of its name, which its first block replaced).
+    TMDeviceLib::TFileList kart;
+    if (lib.LoadFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), kart)) {
+        bool kaldi = false;
+        for (qint64 i = 0; i < kart.Count(); ++i)
+            kaldi = kaldi || (!ad.isEmpty() && kart[i]->FileName == ad);
+        Model().FileListAssigned(kart, false);
+        Listeyi_Kaydet_Ve_Goster();
+        GetDiskInfo();
+        if (kaldi)
+            kMesaj::Mesaj(
+                QVariantList{QStringLiteral("Yarım kalan dosya cihazdan silinemedi:"), ad},
+                QLatin1Char('\r'), kMesaj::TMsgDlgType::mtWarning);
+        return;
+    }
+    if (ad.isEmpty())
+        return;
+    TMDeviceLib::TFileList giden;
+    const TVeritabani::TFileLists& liste = Model().FileLists;
+    for (qint64 i = 0; i < liste.Count(); ++i) {
+        if (liste[i]->Dosya_Adi != ad)
+            continue;
+        TMDeviceLib::TSendFile* f = giden.Add();
+        f->FileName = ad;
+        f->Index = i;
+    }
+    Model().FileListRemove(giden);
+    Listeyi_Kaydet_Ve_Goster();
+    kMesaj::Mesaj(QVariantList{QStringLiteral("Cihazdaki dosyalar okunamadı; kartta yarım "
+                                              "kalmış bir dosya olabilir:"),
+                               ad},
+                  QLatin1Char('\r'), kMesaj::TMsgDlgType::mtWarning);
 }
 
 void TDosyaSayfasi::MenuItem_Klasore_Dosya_EkleClick(QAction* Sender)

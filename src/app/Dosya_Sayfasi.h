@@ -75,6 +75,10 @@ private:
     // between tries; after the last failure the operator is told.
     static bool Donustur(const QString& Kaynak, const QString& Hedef, TWaveBitsPerSample Bit,
                          quint32 Ara_Dongu);
+    // After an upload that stopped part-way: the file that was on its way is deleted from
+    // the card and the card's list read again; when the device cannot be reached the entry
+    // goes and the operator is told that the card may still hold it.
+    void Yarim_Kalani_Temizle(const QString& Yarim);
     TMainClass& Model() const;
 
     TSayfaCercevesi& FForm;

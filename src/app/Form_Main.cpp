@@ -1,8 +1,11 @@
 #include "app/Form_Main.h"
 
+#include "app/Anons_Islemleri.h"
+#include "app/Dogrudan_Komutlar.h"
 #include "app/Dosya_Sayfasi.h"
 #include "app/Form_Hakkinda.h"
 #include "app/Form_Sifre_Islemleri.h"
+#include "app/Kayit.h"
 #include "app/Okul_Sayfasi.h"
 #include "app/PlayList_Sayfasi.h"
 #include "app/Resimler.h"
@@ -38,12 +41,14 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <climits>
 
 namespace {
 
 // The maker's web address, kept in the program's scrambled form.
 
 constexpr int kSesSeviyesiEnFazla = 1024;
+constexpr int kIlerlemeGenisligi = 420;
 
 QTimer* zamanlayici(QObject* Sahip, int Aralik)
 {
@@ -106,6 +111,33 @@ TFormMain::TFormMain(TMainClass& Model, QWidget* AParent) : QMainWindow(AParent)
     Olustur_Ilerleme_Paneli();
     Olustur_Bekleme_Paneli();
 
+    TKomutDenetimleri d;
+    d.Btn_StopSound = FBtn_StopSound;
+    d.Btn_PauseSound = FBtn_PauseSound;
+    d.Btn_Get_Sound = FBtn_Get_Sound;
+    d.ImageButton_Role_Tetikle = FImageButton_Role_Tetikle;
+    d.ImageButton_Zaman_Ayarla = FImageButton_Zaman_Ayarla;
+    d.MenuItem_Time_Service = FMenuItem_Time_Service;
+    d.TrackBar_SoundLevel = FTrackBar_SoundLevel;
+    d.Label_Ses_Seviyesi = FLabel_Ses_Seviyesi;
+    d.Ses_Zamanlayicilarini_Durdur = [this] { Ses_Zamanlayicilarini_Durdur(); };
+    FKomutlar = new TDogrudanKomutlar(*this, FModel, d, this);
+
+    FAnonslar = new TAnonsIslemleri(
+        FModel, FPanel_Anonslar, [this](const QString& Dosya) { Dosya_Yurut(Dosya); },
+        [this] {
+            const TKvnListView* liste = FDosya_Sayfasi->ListView_FileList();
+            const int satir = liste->ItemIndex();
+            return satir >= 0 && liste->Items(satir)->isSelected() ? liste->Items(satir)->text(0)
+                                                                   : QString();
+        },
+        this);
+    // The bar's own menu is the file list's: "Anonslara Ekle" and "Yürüt" of the chosen file.
+    FPanel_Anonslar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FPanel_Anonslar, &QWidget::customContextMenuRequested, this, [this](const QPoint& P) {
+        FDosya_Sayfasi->PopupMenu_Panel_Anonslar()->popup(FPanel_Anonslar->mapToGlobal(P));
+    });
+
     FPageControl1->setFocus();
     ShowMainForm(this);
 }
@@ -127,9 +159,6 @@ void TFormMain::Olustur_Menu()
     connect(cihaz, &QAction::triggered, this, &TFormMain::CihazSeimi1Click);
     FMenuItem_Time_Service = dosya->addAction(QStringLiteral("Otomatik Saat Güncelle"));
     FMenuItem_Time_Service->setObjectName(QStringLiteral("MenuItem_Time_Service"));
-    FMenuItem_Time_Service->setCheckable(true);
-    FMenuItem_Time_Service->setChecked(FModel.DB.Settings.Saat_Sunucu);
-    FMenuItem_Time_Service->setEnabled(false); // comes with the time service
     QAction* sifre = dosya->addAction(QStringLiteral("Şifre Değiştir"));
     sifre->setObjectName(QStringLiteral("MenuItem_Password_Password"));
     connect(sifre, &QAction::triggered, this, &TFormMain::MenuItem_Password_PasswordClick);
@@ -166,7 +195,6 @@ void TFormMain::Olustur_Ust_Panel()
     FImageButton_Role_Tetikle =
         Resim_Dugmesi(FPanel_Ust, kResimler::Role(), QStringLiteral("   Amphi Aç/Kapa"),
                       QStringLiteral("ImageButton_Role_Tetikle"));
-    FImageButton_Role_Tetikle->setEnabled(false); // comes with the relay command
     satir->addWidget(FImageButton_Role_Tetikle);
     FPanel_Anonslar = new QWidget(FPanel_Ust);
     FPanel_Anonslar->setObjectName(QStringLiteral("Panel_Anonslar"));
@@ -190,8 +218,6 @@ void TFormMain::Olustur_Sol_Panel()
     auto* sutun = new QVBoxLayout(FPanel_Left);
     sutun->setContentsMargins(4, 8, 4, 8);
     sutun->setSpacing(10);
-    // The clock, stop, pause and sound commands come with the playback controls; their
-    // buttons stay disabled until then.
     FImageButton_Zaman_Ayarla =
         Resim_Dugmesi(FPanel_Left, kResimler::Saat(), QStringLiteral("   Cihaz Zamanını Ayarla"),
                       QStringLiteral("ImageButton_Zaman_Ayarla"));
@@ -200,16 +226,13 @@ void TFormMain::Olustur_Sol_Panel()
     FBtn_PauseSound =
         Resim_Dugmesi(FPanel_Left, kResimler::Duraklat(), QStringLiteral("   Duraklat   "),
                       QStringLiteral("Btn_PauseSound"));
-    for (TImageButton* b : {FImageButton_Zaman_Ayarla, FBtn_StopSound, FBtn_PauseSound}) {
-        b->setEnabled(false);
+    for (TImageButton* b : {FImageButton_Zaman_Ayarla, FBtn_StopSound, FBtn_PauseSound})
         sutun->addWidget(b, 0, Qt::AlignHCenter);
-    }
     sutun->addStretch(1);
 
     FBtn_Get_Sound =
         Resim_Dugmesi(FPanel_Left, kResimler::Ses_Acik(), QStringLiteral("   Sesi Kapat   "),
                       QStringLiteral("Btn_Get_Sound"));
-    FBtn_Get_Sound->setEnabled(false);
     sutun->addWidget(FBtn_Get_Sound, 0, Qt::AlignHCenter);
     auto* hoparlor = new QLabel(FPanel_Left);
     hoparlor->setPixmap(kResimler::Hoparlor());
@@ -287,7 +310,7 @@ void TFormMain::Olustur_Ilerleme_Paneli()
     p->setFrameShape(QFrame::StyledPanel);
     p->setFrameShadow(QFrame::Raised);
     p->setAutoFillBackground(true);
-    p->setFixedSize(420, 120);
+    p->setFixedSize(kIlerlemeGenisligi, 120);
     auto* l = new QVBoxLayout(p);
     FLabel_FileName = new QLabel(p);
     FLabel_FileName->setObjectName(QStringLiteral("Label_FileName"));
@@ -372,19 +395,9 @@ void TFormMain::Timer_FormShowTimer()
         FTrackBar_SoundLevel->setValue(ConvertToSoundLevel(seviye));
     }
 
-    Anonslari_Yukle();
+    FAnonslar->Yukle();
     FDolduruldu = true;
     emit Ilk_Doldurma_Bitti();
-}
-
-void TFormMain::Anonslari_Yukle()
-{
-    FModel.Anonslar.Clear();
-    for (const TVeritabani::TAnons& a : FModel.DB.Load_Anonslar())
-        FModel.Anonslar.AddButton(a.Id, a.Caption, a.Dosya_Adi,
-                                  [this](QObject*, const QString& Value) { Dosya_Yurut(Value); },
-                                  {}, {}, {});
-    FModel.Anonslar.CreateButtons(FPanel_Anonslar, 100);
 }
 
 // --- shared device helpers -----------------------------------------------------------------
@@ -452,14 +465,14 @@ bool TFormMain::Yeni_Haftayi_Gonder(const TVeritabani::TTimeLists& Hafta)
     return FTimeList_Sayfasi->TimeList_Gonder(Hafta);
 }
 
-void TFormMain::ListView_Anonslara_Ekle(const QString&)
+void TFormMain::ListView_Anonslara_Ekle(const QString& AFileName)
 {
-    // The announcement dialog is not built yet; Anons_Ekleme_Var keeps the entries disabled.
+    FAnonslar->ListView_Anonslara_Ekle(AFileName);
 }
 
 bool TFormMain::Anons_Ekleme_Var() const
 {
-    return false;
+    return true;
 }
 
 void TFormMain::Uyari(const QString& Mesaj)
@@ -501,7 +514,8 @@ void TFormMain::Ilerleme(int AMax, int APos, bool Complete, bool& Abort)
         FPanel_Progress->hide();
         FProgress->setValue(0);
     } else {
-        if (FPanel_Progress->isHidden())
+        const bool genisledi = Metne_Sigdir(FPanel_Progress, kIlerlemeGenisligi);
+        if (FPanel_Progress->isHidden() || genisledi)
             Panel_Progress_Ortala(FPanel_Progress);
         FPanel_Progress->show();
         FPanel_Progress->raise();
@@ -548,10 +562,22 @@ void TFormMain::Panel_Progress_Ortala(QWidget* APanel)
     APanel->move(APanel->parentWidget()->mapFrom(this, pencerede));
 }
 
+bool TFormMain::Metne_Sigdir(QWidget* APanel, int Genislik)
+{
+    // The given width is the least; the platform's font may need more for the texts, and
+    // the window's width is the most.
+    const int sinir = APanel->parentWidget() ? APanel->parentWidget()->width() : INT_MAX;
+    const int yeni = qMin(qMax(Genislik, APanel->sizeHint().width()), qMax(sinir, Genislik));
+    if (APanel->width() == yeni && APanel->minimumWidth() == yeni)
+        return false;
+    APanel->setFixedWidth(yeni);
+    return true;
+}
+
 void TFormMain::Bekle_Goster(const QString& Mesaj, int Genislik)
 {
     FLabel_Mesaj->setText(Mesaj);
-    FPanel_Bekle->setFixedWidth(Genislik);
+    Metne_Sigdir(FPanel_Bekle, Genislik);
     Panel_Progress_Ortala(FPanel_Bekle);
     FPanel_Bekle->show();
     FPanel_Bekle->raise();
@@ -630,7 +656,7 @@ void TFormMain::Timer_SetSoundLevelTimer()
     FLabel_Ses_Seviyesi->setText(QString::number(seviye));
     if (!FModel.Devices.IsEmpty()) {
         FModel.Devices[0]->Sound_Level = seviye;
-        FModel.DB.Save_DevicesList(FModel.Devices);
+        Kaydet([this] { FModel.DB.Save_DevicesList(FModel.Devices); });
     }
 }
 

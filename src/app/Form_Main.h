@@ -22,6 +22,8 @@ class QTimer;
 class TImageButton;
 class TKvnGifImage;
 class TMainClass;
+class TAnonsIslemleri;
+class TDogrudanKomutlar;
 class TNetworkAraci;
 class TDosyaSayfasi;
 class TOkulSayfasi;
@@ -93,6 +95,8 @@ public:
     // tab and shows it, for the tests and for looking at a page by hand.
     void Gizli_Sayfayi_Goster(QWidget* Sayfa);
     TTimeListSayfasi* TimeList_Sayfasi() const { return FTimeList_Sayfasi; }
+    TDogrudanKomutlar* Komutlar() const { return FKomutlar; }
+    TAnonsIslemleri* Anonslar() const { return FAnonslar; }
     // True once the one-time fill after the first show has run.
     bool Dolduruldu() const { return FDolduruldu; }
 
@@ -127,12 +131,13 @@ private:
     void Olustur_Bekleme_Paneli();
 
     void Timer_FormShowTimer();
-    void Anonslari_Yukle();
     void TrackBar_SoundLevelChange();
     void Timer_VolatileSoundLevelTimer();
     void Timer_SetSoundLevelTimer();
     void Ses_Zamanlayicilarini_Durdur();
     void Ilerleme(int AMax, int APos, bool Complete, bool& Abort);
+    // Widens the panel to fit its texts, at least to Genislik; true when its width changed.
+    static bool Metne_Sigdir(QWidget* APanel, int Genislik);
 
     void MenuItem_DB_SettingsClick();
     void MenuItem_Password_PasswordClick();
@@ -162,6 +167,8 @@ private:
     TTimeListPlaySayfasi* FTimeListPlay_Sayfasi = nullptr;
     TOkulSayfasi* FOkul_Sayfasi = nullptr;
     TTimeListSayfasi* FTimeList_Sayfasi = nullptr;
+    TDogrudanKomutlar* FKomutlar = nullptr;
+    TAnonsIslemleri* FAnonslar = nullptr;
 
     QWidget* FPanel_Progress = nullptr;
     QProgressBar* FProgress = nullptr;

@@ -89,7 +89,6 @@ void TFormPlayListSarkiEkle::Dosyalari_Doldur(const QList<QPair<QString, int>>& 
     for (const auto& [ad, saniye] : Dosyalar)
         Combo_Dosya->addItem(ad, saniye);
     Combo_Dosya->setCurrentIndex(-1);
-    Combo_Dosya->Loaded();
 }
 
 int TFormPlayListSarkiEkle::Sarki_Uzunlugu() const

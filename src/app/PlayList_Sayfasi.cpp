@@ -1,6 +1,7 @@
 #include "app/PlayList_Sayfasi.h"
 
 #include "app/Form_PlayList_Sarki_Ekle.h"
+#include "app/Kayit.h"
 #include "app/Resimler.h"
 #include "app/Sayfa_Cercevesi.h"
 #include "app/TimeList_Dosyasi.h"
@@ -169,7 +170,11 @@ void TPlayListSayfasi::Btn_PlayList_KaydetClick()
     const int secili = FListView_PlayList->ItemIndex();
     TMainClass& m = Model();
     m.PlayListFromList(FListView_PlayList);
-    m.DB.Save_PlayList(m.PlayLists);
+    if (!Kaydet([&m] { m.DB.Save_PlayList(m.PlayLists); })) {
+        // The rows keep what the operator did, and "Kaydet" says it is not stored yet.
+        FBtn_PlayList_Kaydet->show();
+        return;
+    }
     m.DB.Load_PlayList(m.PlayLists);
     m.PlayListToList(FListView_PlayList);
     const int adet = FListView_PlayList->Count();

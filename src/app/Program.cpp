@@ -5,6 +5,7 @@
 #include "data/widgets/DB_Settings.h"
 #include "data/widgets/Main_Class.h"
 #include "utility/kSistem.h"
+#include "utility/widgets/kMesaj.h"
 #include "utility/widgets/kSistem_Gui.h"
 
 #include <QApplication>
@@ -37,14 +38,21 @@ int Programi_Calistir(const TProgramAyarlari& Ayarlar)
         MainClass = model.get();
         if (!model->Baslat()) {
             hata_yaz(QStringLiteral("no database at %1").arg(model->DB.DB_File()));
+            // The operator learns where it was looked for before being asked for a place.
+            kMesaj::Mesaj(QVariantList{QStringLiteral("Veritabanı bulunamadı:"),
+                                       model->DB.DB_File(), QString(),
+                                       QStringLiteral("Veritabanının yerini seçiniz.")},
+                          QLatin1Char('\r'), kMesaj::TMsgDlgType::mtWarning);
             const auto sonuc = TFormDBSettings::SetDBLocation(model->DB, nullptr);
             // A stored location is used by the next start; anything else leaves the
             // program without a database.
             return sonuc == TFormDBSettings::Kaydedildi ? 0 : 1;
         }
     } catch (const std::exception& e) {
-        hata_yaz(QStringLiteral("the database could not be opened: %1")
-                     .arg(QString::fromLocal8Bit(e.what())));
+        const QString neden = QString::fromLocal8Bit(e.what());
+        hata_yaz(QStringLiteral("the database could not be opened: %1").arg(neden));
+        kMesaj::Mesaj(QVariantList{QStringLiteral("Veritabanı açılamadı!"), QString(), neden},
+                      QLatin1Char('\r'), kMesaj::TMsgDlgType::mtError);
         return 2;
     }
     const auto model_birak = qScopeGuard([] { MainClass = nullptr; });

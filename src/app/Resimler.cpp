@@ -170,6 +170,16 @@ QPixmap Role()
     });
 }
 
+QPixmap Role_Acik()
+{
+    return Ciz(Dugme_Boyu, [](QPainter& Ressam) {
+        Daire(Ressam, Turuncu);
+        Ressam.setPen(Kalem(Beyaz, 9));
+        Yay(Ressam, QPointF(50, 53), 22, 120, 300);
+        Ressam.drawLine(QPointF(50, 24), QPointF(50, 50));
+    });
+}
+
 QPixmap Saat()
 {
     return Ciz(Dugme_Boyu, [](QPainter& Ressam) {
@@ -205,6 +215,14 @@ QPixmap Duraklat()
         Ressam.setBrush(Beyaz);
         Ressam.drawRoundedRect(QRectF(31, 29, 13, 42), 3, 3);
         Ressam.drawRoundedRect(QRectF(56, 29, 13, 42), 3, 3);
+    });
+}
+
+QPixmap Yurut()
+{
+    return Ciz(Dugme_Boyu, [](QPainter& Ressam) {
+        Kare_Zemin(Ressam, Lacivert);
+        Dolu_Cokgen(Ressam, Beyaz, QPolygonF({{38, 30}, {70, 50}, {38, 70}}));
     });
 }
 

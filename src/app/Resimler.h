@@ -15,10 +15,14 @@ QIcon Program_Ikonu();
 
 // Main window buttons, 32 pixels.
 QPixmap Kapat();
+// The relay switch: green while the amplifier is off (a click switches it on), orange while on.
 QPixmap Role();
+QPixmap Role_Acik();
 QPixmap Saat();
 QPixmap Durdur();
 QPixmap Duraklat();
+// The paused button's picture: a click resumes.
+QPixmap Yurut();
 QPixmap Ses_Acik();
 QPixmap Ses_Kapali();
 

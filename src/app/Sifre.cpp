@@ -52,6 +52,11 @@ bool TSifre::Sakla(QString* Hata)
         Hata);
 }
 
+bool TSifre::Kayitli() const
+{
+    return !UserName.isEmpty() && kSifreOzeti::Ozet_Mi(Password);
+}
+
 bool TSifre::Dogrula(const QString& Kullanici_Adi, const QString& Sifre) const
 {
     if (UserName.isEmpty() || Password.isEmpty())
@@ -68,7 +73,12 @@ bool TSifre::Sifre_Sor(QWidget* Parent)
     UserId = 1;
     const bool kabul = Dogrula(form.Edit_Kullanici_Adi->text(), form.Edit_Sifre->text());
     if (!kabul)
-        kMesaj::Mesaj(QStringLiteral("Hatalı kullanıcı adı veya şifre!"), kMesaj::MB_ICONWARNING);
+        // Without a stored login no pair is right; the operator is told how to make one
+        // instead of being sent to look for a typing mistake.
+        kMesaj::Mesaj(Kayitli() ? QStringLiteral("Hatalı kullanıcı adı veya şifre!")
+                                : QStringLiteral("Kayıtlı kullanıcı bulunamadı: tunestra-setup "
+                                                 "ile oluşturun"),
+                      kMesaj::MB_ICONWARNING);
     return kabul;
 }
 

@@ -30,6 +30,8 @@ public:
     // as it was. False, with the reason in Hata when given, when the write fails.
     bool Sakla(QString* Hata = nullptr);
 
+    // True when the settings hold a user name and a password digest: a login to check against.
+    bool Kayitli() const;
     // Whether the typed pair matches the stored one: the typed values are trimmed, the stored
     // ones are taken as they are, and both stored values must be non-empty.
     bool Dogrula(const QString& Kullanici_Adi, const QString& Sifre) const;

@@ -4,11 +4,6 @@
 
 TImageButton::TImageButton(QWidget* AParent) : QLabel(AParent) {}
 
-void TImageButton::Loaded()
-{
-    FLoaded = true;
-}
-
 void TImageButton::SetAutoSize(bool Value)
 {
     FAutoSize = Value;
@@ -25,10 +20,6 @@ void TImageButton::SetPicture(const QPixmap& Picture)
 
 void TImageButton::mousePressEvent(QMouseEvent* Event)
 {
-    if (!FLoaded) {
-        QLabel::mousePressEvent(Event);
-        return;
-    }
     MoveDown();
     if (OnMouseDown)
         OnMouseDown(this, Event->button(), Event->modifiers(), Event->position().toPoint());
@@ -36,10 +27,6 @@ void TImageButton::mousePressEvent(QMouseEvent* Event)
 
 void TImageButton::mouseReleaseEvent(QMouseEvent* Event)
 {
-    if (!FLoaded) {
-        QLabel::mouseReleaseEvent(Event);
-        return;
-    }
     // The picture sits where the press put it; find out before moving it back
     // whether the pointer was let go over it.
     const bool Inside = rect().contains(Event->position().toPoint());
@@ -61,8 +48,6 @@ void TImageButton::mouseReleaseEvent(QMouseEvent* Event)
 void TImageButton::enterEvent(QEnterEvent* Event)
 {
     QLabel::enterEvent(Event);
-    if (!FLoaded)
-        return;
     if (FLivePress)
         MoveUp();
     if (OnMouseEnter)
@@ -72,8 +57,6 @@ void TImageButton::enterEvent(QEnterEvent* Event)
 void TImageButton::leaveEvent(QEvent* Event)
 {
     QLabel::leaveEvent(Event);
-    if (!FLoaded)
-        return;
     if (FLivePress) {
         FOccurredOnLeave = true;
         if (!FOccurredOnClick)

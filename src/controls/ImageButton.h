@@ -12,9 +12,9 @@ class TImageButton : public QLabel
 public:
     explicit TImageButton(QWidget* AParent = nullptr);
 
-    // Binds the button's own pointer handling; a window calls it once its
-    // controls are set up. Until then the picture is a plain picture.
-    void Loaded();
+    // The button handles the pointer from construction on; this is kept for
+    // windows written against the loading step and does nothing.
+    void Loaded() {}
 
     bool LivePress() const { return FLivePress; }
     void SetLivePress(bool Value) { FLivePress = Value; }
@@ -43,7 +43,6 @@ private:
     bool FLivePress = false;
     int FPressSize = 1;
     bool FAutoSize = true;
-    bool FLoaded = false;
     bool FOccurredOnClick = false;
     bool FOccurredOnLeave = false;
 };

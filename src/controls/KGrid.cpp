@@ -288,6 +288,9 @@ TKGrid::~TKGrid()
 
 void TKGrid::Loaded()
 {
+    if (FLoaded)
+        return;
+    FLoaded = true;
     ApplyCaptionSizes();
     FGridColumns->Load();
     FGridColumns->Apply();
@@ -298,6 +301,13 @@ void TKGrid::Loaded()
             break;
         }
     AddControls();
+}
+
+void TKGrid::showEvent(QShowEvent* AEvent)
+{
+    // A window that never calls Loaded gets a working grid all the same.
+    Loaded();
+    QTableView::showEvent(AEvent);
 }
 
 bool TKGrid::PaintCorner(QWidget* ACorner)

@@ -183,9 +183,11 @@ public:
     explicit TKGrid(QWidget* AParent = nullptr);
     ~TKGrid() override;
 
-    // Runs once the window has set the grid's properties and stored column settings: reads
-    // the settings, applies their widths and creates one editor per column.
+    // Reads the stored column settings, applies their widths and creates one editor per
+    // column, once the window has set the grid up: on the first show, or at the first
+    // call, whichever comes first; later calls do nothing.
     void Loaded();
+    bool IsLoaded() const { return FLoaded; }
 
     // Counts and sizes in grid coordinates (fixed row and column included).
     int ColCount() const { return FColCount; }
@@ -338,6 +340,7 @@ public:
     void DrawCaptionCell(QPainter& ACanvas, int ACol, int ARow, const QRect& ARect);
 
 protected:
+    void showEvent(QShowEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void wheelEvent(QWheelEvent* AEvent) override;
@@ -387,6 +390,7 @@ private:
     TKGridModel* FModel = nullptr;
     QPointer<QWidget> FCorner;
     bool FInDrawCell = false;
+    bool FLoaded = false;
     bool FEditEnable = true;
     bool FInEditMode = false;
     TCell FEditCell;

@@ -38,7 +38,6 @@ TKvnListView::TInputControl::TInputControl(TKvnListView* AListView)
     : ListView(AListView), TextBox(std::make_unique<QLineEdit>()),
       TimeEdit(std::make_unique<TOrderEdit>()), ComboBox(std::make_unique<TMyComboBox>())
 {
-    ComboBox->Loaded();
     NextSubIndex = {-1, 0};
 }
 
@@ -340,16 +339,22 @@ void TKvnListView::MoveSelectedItems(QTreeWidgetItem* Target)
         if (topLevelItem(I)->isSelected())
             Selected.append(topLevelItem(I));
 
+    // A row dragged down onto another lands below it, one dragged up lands above it: either
+    // way it ends on the row the pointer was over. Rows that follow a row already placed
+    // below the target go after it, so the dragged rows keep their order.
     QList<QTreeWidgetItem*> Moved;
+    bool TargetMoved = false;
     for (QTreeWidgetItem* Item : Selected) {
         const int Old = indexOfTopLevelItem(Item);
         QTreeWidgetItem* Copy = Item->clone();
         if (Target) {
             const int TargetIndex = indexOfTopLevelItem(Target);
-            const int After = TargetIndex - Old == 1 ? 1 : 0;
-            insertTopLevelItem(TargetIndex + After, Copy);
-            if (After == 1)
+            const bool After = TargetMoved || TargetIndex > Old;
+            insertTopLevelItem(TargetIndex + (After ? 1 : 0), Copy);
+            if (After) {
                 Target = Copy;
+                TargetMoved = true;
+            }
         } else {
             addTopLevelItem(Copy);
         }

@@ -8,8 +8,18 @@ TMyComboBox::TMyComboBox(QWidget* Parent) : QComboBox(Parent)
 
 void TMyComboBox::Loaded()
 {
+    if (FLoaded)
+        return;
+    FLoaded = true;
     if (parentWidget())
         FPriorItemIndex = currentIndex();
+}
+
+void TMyComboBox::showEvent(QShowEvent* Event)
+{
+    // The window has filled the list and chosen its item by the time it is seen.
+    Loaded();
+    QComboBox::showEvent(Event);
 }
 
 int TMyComboBox::SetValue(const QString& Value)

@@ -17,8 +17,9 @@ public:
 
     explicit TMyComboBox(QWidget* Parent = nullptr);
 
-    // Called once the window has filled the list and chosen the first item: the
-    // current item becomes the one the next selection reports as prior.
+    // The item current when the list is first shown (or when this is called first,
+    // whichever comes first) is the one the next selection reports as prior. The
+    // first show runs it by itself; a later call does nothing.
     void Loaded();
 
     // Selects the item whose text is exactly Value and returns its index; -1 when
@@ -33,8 +34,12 @@ public:
     TNotifyEvent OnSelect;
     TMyComboBoxEventSelected OnSelected;
 
+protected:
+    void showEvent(QShowEvent* Event) override;
+
 private:
     void selectedByUser(int Index);
 
     int FPriorItemIndex = -1;
+    bool FLoaded = false;
 };

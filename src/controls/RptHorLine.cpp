@@ -25,8 +25,17 @@ TRptCustomDraw::~TRptCustomDraw() = default;
 
 void TRptCustomDraw::Loaded()
 {
+    if (FLoaded)
+        return;
+    FLoaded = true;
     CheckNameRpt();
     Set_Size();
+}
+
+void TRptCustomDraw::showEvent(QShowEvent* Event)
+{
+    Loaded();
+    QWidget::showEvent(Event);
 }
 
 void TRptCustomDraw::SetName(const QString& AName)

@@ -21,7 +21,9 @@ public:
     explicit TRptCustomDraw(QWidget* AParent = nullptr);
     ~TRptCustomDraw() override;
 
-    // Runs once the window has placed and named its controls.
+    // Checks the report name and takes the size once the window has placed and
+    // named its controls: on the first show, or at the first call, whichever
+    // comes first; later calls do nothing.
     virtual void Loaded();
     // Renames the control; its report name is checked again.
     void SetName(const QString& AName);
@@ -37,6 +39,7 @@ public:
     void Set_Size();
 
 protected:
+    void showEvent(QShowEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void moveEvent(QMoveEvent* Event) override;
@@ -46,6 +49,9 @@ protected:
     TRptSize FSize;
     Qt::PenStyle FFocusPenStyle = Qt::NoPen;
     QString FNameRpt;
+
+private:
+    bool FLoaded = false;
 };
 
 // One horizontal line drawn with the pen; the windows use it as a separator.

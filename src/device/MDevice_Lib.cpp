@@ -185,6 +185,13 @@ bool TMDeviceLib::Surum_Numarasi(const QString& Version, int& Numara)
     return ok;
 }
 
+bool TMDeviceLib::Saat_Tasinabilir(const TDateTime& Zaman)
+{
+    static const TDateTime ilk = TDateTime::fromDayAndMSecs(TDateTime::dayNumber(2000, 1, 1), 0);
+    static const TDateTime son = TDateTime::fromDayAndMSecs(TDateTime::dayNumber(2100, 1, 1), 0);
+    return Zaman >= ilk && Zaman < son;
+}
+
 bool TMDeviceLib::Yaz(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
                       const QByteArray& Data, int TimeOut)
 {
@@ -285,6 +292,8 @@ bool TMDeviceLib::Device_Control(const QString& Source, quint32 Port, quint32 De
 bool TMDeviceLib::Write_Date(const QString& Source, quint32 Port, quint32 Device_Num,
                              const TDateTime& Date)
 {
+    if (!Saat_Tasinabilir(Date))
+        return false;
     return Yaz(Source, Port, Device_Num, 52, kBytes::Tarihsel_Veri(Date, true, false));
 }
 
@@ -333,6 +342,8 @@ bool TMDeviceLib::Yeni_Surum_mu(const QString& Source, quint32 Port, quint32 Dev
 bool TMDeviceLib::Write_DateTime(const QString& Source, quint32 Port, quint32 Device_Num,
                                  const TDateTime& Date)
 {
+    if (!Saat_Tasinabilir(Date))
+        return false;
     bool yeni = false;
     if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
         return false;

@@ -146,6 +146,10 @@ public:
     // The digits of a version text as a number; false when it has none (or too
     // many to be one).
     static bool Surum_Numarasi(const QString& Version, int& Numara);
+    // Whether the clock commands carry the moment: they send the year as two
+    // digits, so only 01.01.2000 00:00:00 up to the end of 2099 arrives as it is
+    // meant. The date-writing commands refuse any other moment without sending.
+    static bool Saat_Tasinabilir(const TDateTime& Zaman);
 
     // --- single commands ---------------------------------------------------------
     bool Send_Cmd_OK(const QString& Source, quint32 Cihaz_No);

@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
@@ -104,6 +106,17 @@ protected:
         ASSERT_TRUE(FModel->Baslat());
         FForm = std::make_unique<TFormMain>(*FModel);
         ASSERT_TRUE(WaitFor([this] { return FForm->Dolduruldu(); }));
+    }
+
+    // Brings a page of the window up the way the operator does: a click on its tab.
+    void ShowPage(QWidget* Page)
+    {
+        QTabWidget* pages = FForm->PageControl1();
+        QTabBar* tabs = pages->tabBar();
+        const int index = pages->indexOf(Page);
+        ASSERT_GE(index, 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        ASSERT_EQ(pages->currentWidget(), Page);
     }
 
     static void WriteLogin(const QString& User, const QString& Password)

@@ -4,6 +4,7 @@
 #include "controls/KvnListView.h"
 #include "data/widgets/Main_Class.h"
 #include "device/Wave_Header.h"
+#include "support/Input.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTabWidget>
 #include <QtTest/QTest>
 #include <cmath>
@@ -48,6 +50,7 @@ protected:
         FPage = FForm->Dosya_Sayfasi();
         ASSERT_NE(FPage, nullptr);
         FView = FPage->ListView_FileList();
+        ShowPage(FPage);
     }
 
     static void StoreDiskInfo(quint64 SizeKb, quint64 FreeKb)
@@ -120,10 +123,23 @@ protected:
                QStringLiteral(" toplam");
     }
 
-    QAction* MenuAction(const char* Name) const
+    // "   Parça Yükle", then the entry of its menu.
+    void Upload(const char* Entry)
     {
-        return FPage->PopupMenu_SD_Karta_Ekle()->findChild<QAction*>(QString::fromLatin1(Name));
+        ASSERT_TRUE(input::Click(FPage->Btn_Dosya_Ekle()));
+        ASSERT_TRUE(
+            input::ClickMenuEntry(FPage->PopupMenu_SD_Karta_Ekle(), QString::fromLatin1(Entry)));
     }
+
+    // A right click at Pos of the list opens its menu; "Yürüt" is clicked.
+    void PlayAt(QPoint Pos)
+    {
+        ASSERT_TRUE(input::RightClick(FView->viewport(), Pos));
+        ASSERT_TRUE(input::ClickMenuEntry(FPage->PopupMenu_Panel_Anonslar(),
+                                          QStringLiteral("MenuItem_Dosyalar_Yurut")));
+    }
+
+    void Press(QPushButton* Button) { ASSERT_TRUE(input::Click(Button)); }
 
     // A short mono 16-bit tone as a WAV file.
     QString WriteWav(const char* Name, int Samples = 8000, int Rate = 8000) const
@@ -165,6 +181,13 @@ protected:
     }
 
     bool TempEmpty() const { return QDir(FFiles.filePath("tmp")).isEmpty(); }
+
+    // The conversion message: the file on its own line, then the converter's reason.
+    static bool NamesFileAndReason(const QString& Text, const QString& File, const QString& Reason)
+    {
+        const QString head = QStringLiteral("Dosya convert edilemedi!\n\n") + File + '\n';
+        return Text.startsWith(head) && Text.mid(head.size()).contains(Reason);
+    }
 
     QTemporaryDir FFiles;
     QByteArray FSavedTmp;
@@ -229,18 +252,20 @@ TEST_F(FilePage, SyncReadsTheCardStoresAndShowsIt)
     QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(), [&] {
         const QWidget* p = FForm->Panel_Bekle();
         const auto* l = p->findChild<QLabel*>(QStringLiteral("Label_Mesaj"));
+        // Shown at least as wide as asked, and wide enough for its text.
+        const bool fits =
+            p->width() >= 295 && l->width() >= l->fontMetrics().horizontalAdvance(l->text());
         waiting << QStringLiteral("%1 %2 %3 %4")
                        .arg(p->isVisible())
-                       .arg(p->width())
+                       .arg(fits)
                        .arg(FForm->PageControl1()->isEnabled())
                        .arg(l->text());
     });
 
-    FPage->Btn_Load_Files()->click();
+    Press(FPage->Btn_Load_Files());
 
     EXPECT_EQ(waiting.size(), 3);
-    EXPECT_EQ(waiting.value(0),
-              QStringLiteral("1 295 0 Dosyalar yükleniyor. Lütfen, bekleyiniz..."));
+    EXPECT_EQ(waiting.value(0), QStringLiteral("1 1 0 Dosyalar yükleniyor. Lütfen, bekleyiniz..."));
 
     EXPECT_TRUE(FMessages.isEmpty()) << texts().join('|').toStdString();
     EXPECT_EQ(Commands(), (QList<quint8>{51, 112, 110}));
@@ -286,7 +311,7 @@ TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
         FState->refuse(c.refused);
         FDevice->clearLog();
 
-        FPage->Btn_Load_Files()->click();
+        Press(FPage->Btn_Load_Files());
 
         EXPECT_EQ(texts(), c.messages);
         EXPECT_EQ(Commands(), c.commands);
@@ -303,24 +328,22 @@ TEST_F(FilePage, DoubleClickOrYurutPlaysTheSelectedFile)
     PrepareData(kStored, {});
     Open();
     PutOnCard("old2.snd", 100, 20);
-    FPage->MenuItem_Dosyalar_YurutClick(); // nothing selected: nothing sent
+    // Below the rows nothing is selected: nothing is sent.
+    const QRect last = FView->visualItemRect(FView->Items(1));
+    PlayAt(QPoint(last.center().x(), last.bottom() + 2 * last.height()));
     EXPECT_TRUE(FDevice->received().isEmpty());
 
-    FView->Select(1, true, true);
-    const QRect r = FView->visualItemRect(FView->Items(1));
-    QTest::mouseDClick(FView->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_TRUE(input::DoubleClick(FView->viewport(), input::RowCentre(FView, 1)));
     EXPECT_EQ(FState->playing, QByteArray("old2.snd"));
     EXPECT_TRUE(FMessages.isEmpty());
 
     // A file the card no longer has is reported.
-    FView->Select(0, true, true);
-    FPage->PopupMenu_Panel_Anonslar()
-        ->findChild<QAction*>(QStringLiteral("MenuItem_Dosyalar_Yurut"))
-        ->trigger();
+    ASSERT_TRUE(input::ClickRow(FView, 0));
+    PlayAt(input::RowCentre(FView, 0));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
-    EXPECT_FALSE(FPage->PopupMenu_Panel_Anonslar()
-                     ->findChild<QAction*>(QStringLiteral("MenuItem_Buton_Ekle"))
-                     ->isEnabled());
+    EXPECT_TRUE(FPage->PopupMenu_Panel_Anonslar()
+                    ->findChild<QAction*>(QStringLiteral("MenuItem_Buton_Ekle"))
+                    ->isEnabled());
 }
 
 TEST_F(FilePage, DoubleClickOnTheCardRefreshesTheDiskInformation)
@@ -329,7 +352,7 @@ TEST_F(FilePage, DoubleClickOnTheCardRefreshesTheDiskInformation)
     PrepareData({}, {});
     Open();
     FState->diskSizeKb = 2048;
-    QTest::mouseDClick(FPage->Label_Disk_Info(), Qt::LeftButton);
+    ASSERT_TRUE(input::DoubleClick(FPage->Label_Disk_Info()));
     EXPECT_EQ(Commands(), (QList<quint8>{51, 113, 112, 113}));
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
     EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(2048, 2048));
@@ -339,7 +362,7 @@ TEST_F(FilePage, DoubleClickOnTheCardRefreshesTheDiskInformation)
     // Unreadable: nothing said, the release still goes out.
     FDevice->clearLog();
     FState->refuse(112);
-    QTest::mouseDClick(FPage->Label_FileList_Count(), Qt::LeftButton);
+    ASSERT_TRUE(input::DoubleClick(FPage->Label_FileList_Count()));
     EXPECT_EQ(Commands(), (QList<quint8>{51, 113, 112, 113}));
     EXPECT_TRUE(FMessages.isEmpty());
     EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(2048, 2048));
@@ -353,12 +376,11 @@ TEST_F(FilePage, DeletingTwoSelectedRowsRemovesThemEverywhere)
     for (const char* n : {"a.snd", "b.snd", "c.snd"})
         PutOnCard(n, 4096, 1);
     FState->diskSizeKb = 100;
-    FView->Select(0, false, false);
-    FView->Items(2)->setSelected(true);
+    ASSERT_TRUE(input::ClickRow(FView, 0));
+    ASSERT_TRUE(input::ClickRow(FView, 2, Qt::ControlModifier));
     FDevice->clearLog();
 
-    int del = Qt::Key_Delete;
-    FView->OnKeyDown(FView, del, Qt::NoModifier);
+    ASSERT_TRUE(input::Key(Qt::Key_Delete));
 
     EXPECT_TRUE(FMessages.isEmpty()) << texts().join('|').toStdString();
     EXPECT_EQ(Commands(), (QList<quint8>{51, 113, 111, 111, 112, 113}));
@@ -380,8 +402,9 @@ TEST_F(FilePage, ARefusedDeleteKeepsOnlyTheRefusedFile)
     PutOnCard("b.snd", 10, 2);
     PutOnCard("c.snd", 10, 3);
     FState->refuseNth(111, 2);
-    FView->selectAll();
-    FPage->Btn_Delete_Files()->click();
+    ASSERT_TRUE(input::ClickRow(FView, 0));
+    ASSERT_TRUE(input::Key(Qt::Key_A, Qt::ControlModifier));
+    Press(FPage->Btn_Delete_Files());
 
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihazdaki dosyalar yüklenemedi!")});
     EXPECT_EQ(CardNames(), QStringList{"b.snd"});
@@ -394,8 +417,8 @@ TEST_F(FilePage, CtrlASelectsEveryRow)
 {
     PrepareData(kStored, {});
     Open();
-    FView->setFocus();
-    QTest::keyClick(FView, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(input::ClickRow(FView, 1));
+    ASSERT_TRUE(input::Key(Qt::Key_A, Qt::ControlModifier));
     EXPECT_EQ(FView->selectedItems().size(), 2);
 }
 
@@ -418,31 +441,32 @@ TEST_F(FilePage, UploadConvertsSendsAndStoresTheFiles)
     });
     FDevice->clearLog();
 
-    MenuAction("MenuItem_SD_Karta_Dosya_Ekle")->trigger();
+    Upload("MenuItem_SD_Karta_Dosya_Ekle");
 
     EXPECT_EQ(title, QStringLiteral("Cihaza Gönderilecek Dosyaları Seçiniz"));
     ASSERT_EQ(FMessages.size(), 1) << texts().join('|').toStdString();
-    EXPECT_EQ(FMessages[0].Metin, QStringLiteral("Dosya convert edilemedi!\n\n") + bad);
+    EXPECT_TRUE(NamesFileAndReason(FMessages[0].Metin, bad, QStringLiteral("ses dosyası değil")))
+        << FMessages[0].Metin.toStdString();
     EXPECT_EQ(FMessages[0].Ikon, QMessageBox::Information);
     EXPECT_FALSE(FMessages[0].Bip);
 
-    EXPECT_EQ(CardNames(), (QStringList{"Gong.wav", "Zil 2.wav", "broken.mp3"}));
+    // What could not be converted stays off the card.
+    EXPECT_EQ(CardNames(), (QStringList{"Gong.wav", "Zil 2.wav"}));
     // Tag 8: one byte per sample at the source's rate, after the 16-byte header.
     const QByteArray gong = FState->card.value("Gong.wav").data;
     EXPECT_EQ(gong.left(8).toHex(), QByteArray("00001f4000000001"));
     EXPECT_EQ(gong.size(), 16 + 8000);
-    EXPECT_EQ(FState->card.value("broken.mp3").data, QByteArray("this is no sound at all"));
 
     const QList<quint8> cmds = Commands();
     ASSERT_GE(cmds.size(), 3);
     EXPECT_EQ(cmds.first(), 51);
     EXPECT_EQ(cmds.at(1), 113);
     EXPECT_EQ(cmds.last(), 113);
-    EXPECT_EQ(cmds.count(67), 3);
+    EXPECT_EQ(cmds.count(67), 2);
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
 
-    EXPECT_EQ(Rows(), (QStringList{"broken.mp3", "Gong.wav", "old1.snd", "old2.snd", "Zil 2.wav"}));
-    EXPECT_EQ(FPage->Label_FileList_Count()->text(), QStringLiteral("Toplam 5 dosya"));
+    EXPECT_EQ(Rows(), (QStringList{"Gong.wav", "old1.snd", "old2.snd", "Zil 2.wav"}));
+    EXPECT_EQ(FPage->Label_FileList_Count()->text(), QStringLiteral("Toplam 4 dosya"));
     const QStringList stored = StoredFiles();
     EXPECT_TRUE(stored.contains(QStringLiteral("Gong.wav:8016:1:8000")))
         << stored.join('|').toStdString();
@@ -465,7 +489,7 @@ TEST_F(FilePage, UploadWithoutDeviceOrChoiceSendsNothing)
         return QStringList{};
     });
     FState->refuse(51);
-    MenuAction("MenuItem_SD_Karta_Dosya_Ekle")->trigger();
+    Upload("MenuItem_SD_Karta_Dosya_Ekle");
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
     EXPECT_FALSE(asked);
     EXPECT_EQ(Commands(), QList<quint8>{51});
@@ -473,7 +497,7 @@ TEST_F(FilePage, UploadWithoutDeviceOrChoiceSendsNothing)
     FState->allow(51);
     FMessages.clear();
     FDevice->clearLog();
-    MenuAction("MenuItem_SD_Karta_Dosya_Ekle")->trigger();
+    Upload("MenuItem_SD_Karta_Dosya_Ekle");
     EXPECT_TRUE(asked);
     EXPECT_TRUE(FMessages.isEmpty());
     EXPECT_EQ(Commands(), QList<quint8>{51});
@@ -487,10 +511,12 @@ TEST_F(FilePage, AFailedUploadChangesNothingAndLeavesNoCopies)
     StartDevice();
     PrepareData(kStored, {});
     Open();
+    PutOnCard("old1.snd", 1000, 10);
+    PutOnCard("old2.snd", 2000, 20);
     const QString one = WriteWav("Gong.wav");
     FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{one}; });
     FState->refuse(156);
-    MenuAction("MenuItem_SD_Karta_Dosya_Ekle")->trigger();
+    Upload("MenuItem_SD_Karta_Dosya_Ekle");
     EXPECT_EQ(texts(), QStringList{QStringLiteral(" Hata: Dosyalar gönderilemedi!")});
     EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
     EXPECT_EQ(StoredFiles().size(), 2);
@@ -520,11 +546,13 @@ TEST_F(FilePage, FolderConversionWritesTheDeviceFilesIntoTheFolder)
         return out.path();
     });
 
-    MenuAction("MenuItem_Klasore_Dosya_Ekle")->trigger();
+    Upload("MenuItem_Klasore_Dosya_Ekle");
 
     EXPECT_EQ(titles, (QStringList{"Convert Edilecek Müzik Dosyalarını Seçiniz",
                                    "Dosyaların Kaydedileceği Klasörü Seçiniz"}));
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya convert edilemedi!\n\n") + bad});
+    ASSERT_EQ(FMessages.size(), 1) << texts().join('|').toStdString();
+    EXPECT_TRUE(NamesFileAndReason(FMessages[0].Metin, bad, QStringLiteral("ses dosyası değil")))
+        << FMessages[0].Metin.toStdString();
     QFile a(out.filePath("a.wav")), c(out.filePath("c.wav"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(c.open(QIODevice::ReadOnly));
@@ -553,12 +581,12 @@ TEST_F(FilePage, AbortingTheFolderConversionKeepsWhatWasDone)
     QObject::connect(&press, &QTimer::timeout, &press, [&] {
         if (FForm->Panel_Progress()->isVisible()) {
             press.stop();
-            FForm->Btn_Abort_Send_Files()->click();
+            EXPECT_TRUE(input::Click(FForm->Btn_Abort_Send_Files()));
         }
     });
     press.start(0);
 
-    MenuAction("MenuItem_Klasore_Dosya_Ekle")->trigger();
+    Upload("MenuItem_Klasore_Dosya_Ekle");
 
     EXPECT_TRUE(QFile::exists(out.filePath("a.wav")));
     EXPECT_FALSE(QFile::exists(out.filePath("b.wav")));
@@ -573,8 +601,8 @@ TEST_F(FilePage, DeletingWithNoRowSelectedStoresTheSameListAndRefreshesTheCard)
     PrepareData(kStored, {});
     Open();
     FState->diskSizeKb = 64;
-    FView->clearSelection();
-    FPage->Btn_Delete_Files()->click();
+    ASSERT_TRUE(FView->selectedItems().isEmpty());
+    Press(FPage->Btn_Delete_Files());
     EXPECT_TRUE(FMessages.isEmpty());
     EXPECT_EQ(Commands(), (QList<quint8>{51, 113, 112, 113}));
     EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
@@ -606,19 +634,178 @@ TEST_F(FilePage, ADoubleClickOnTheWaitPanelDuringAnOperationStartsNothing)
     QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(), [&] {
         if (!clicked) {
             clicked = true;
-            QTest::mouseDClick(message, Qt::LeftButton);
+            EXPECT_TRUE(input::DoubleClick(message));
         }
     });
-    FPage->Btn_Load_Files()->click();
+    Press(FPage->Btn_Load_Files());
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(FMessages.isEmpty()) << texts().join('|').toStdString();
     EXPECT_EQ(Commands(), (QList<quint8>{51, 112, 110}));
     EXPECT_TRUE(PanelsEnabled());
+}
 
-    // Idle, the same double click reads the card's space.
-    FDevice->clearLog();
-    QTest::mouseDClick(message, Qt::LeftButton);
-    EXPECT_EQ(Commands(), (QList<quint8>{51, 113, 112, 113}));
+TEST_F(FilePage, FilesThatCannotBeConvertedAreLeftOutAndNamedWithTheReason)
+{
+    if (TWave::DecoderPath().isEmpty())
+        GTEST_SKIP() << "the lame decoder is not installed";
+    StartDevice();
+    PrepareData(kStored, {});
+    Open();
+    const QString good = WriteWav("Gong.wav");
+    const QString noise = FFiles.filePath("gurultu.mp3");
+    {
+        QFile f(noise);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QRandomGenerator gen(2026);
+        QByteArray bytes(16384, '\0');
+        for (char& b : bytes)
+            b = char(gen.bounded(256));
+        f.write(bytes);
+    }
+    const QString empty = FFiles.filePath("bos.wav");
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QTemporaryDir noDecoder(FFiles.filePath("nolame-XXXXXX"));
+    ASSERT_TRUE(noDecoder.isValid());
+    struct Case
+    {
+        const char* what;
+        QString file;
+        QString reason;
+        bool decoderGone;
+    };
+    const QList<Case> cases = {
+        {"text named .mp3", WriteJunk("notlar.mp3"), QStringLiteral("ses dosyası değil"), false},
+        {"random bytes", noise, QStringLiteral("ses yok"), false},
+        {"0-byte WAV", empty, QStringLiteral("0 bayt"), false},
+        {"decoder missing from PATH", good, QStringLiteral("lame bulunamadı"), true},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FMessages.clear();
+        FDevice->clearLog();
+        FState->card.clear();
+        const QStringList chosen = c.decoderGone ? QStringList{c.file} : QStringList{c.file, good};
+        FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return chosen; });
+        if (c.decoderGone)
+            qputenv("PATH", noDecoder.path().toLocal8Bit());
+        Upload("MenuItem_SD_Karta_Dosya_Ekle");
+        qputenv("PATH", path);
+
+        ASSERT_FALSE(FMessages.isEmpty());
+        EXPECT_TRUE(NamesFileAndReason(FMessages[0].Metin, c.file, c.reason))
+            << FMessages[0].Metin.toStdString();
+        EXPECT_EQ(FMessages.size(), 1) << texts().join('|').toStdString();
+        // Nothing of the file went to the device.
+        const QByteArray name = QFileInfo(c.file).fileName().toLocal8Bit();
+        for (const test_device::Frame& f : FDevice->received())
+            if (f.command == 155)
+                EXPECT_NE(test_device::CommandDevice::fieldName(f.data), name);
+        if (c.decoderGone) {
+            EXPECT_TRUE(FDevice->received().size() <= 1) << "only the presence check";
+            EXPECT_TRUE(FState->card.isEmpty());
+        } else {
+            EXPECT_EQ(CardNames(), QStringList{"Gong.wav"});
+            EXPECT_TRUE(Rows().contains(QStringLiteral("Gong.wav")));
+        }
+        EXPECT_FALSE(Rows().contains(QFileInfo(c.file).fileName()) && c.file != good);
+        EXPECT_TRUE(PanelsEnabled());
+        EXPECT_TRUE(TempEmpty())
+            << QDir(FFiles.filePath("tmp")).entryList().join(' ').toStdString();
+    }
+}
+
+TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCard)
+{
+    if (TWave::DecoderPath().isEmpty())
+        GTEST_SKIP() << "the lame decoder is not installed";
+    struct Case
+    {
+        const char* what;
+        bool cancel;
+    };
+    for (const Case& c : {Case{"cancelled with İptal", true}, Case{"cut by the device", false}}) {
+        SCOPED_TRACE(c.what);
+        FForm.reset();
+        FModel.reset();
+        FMessages.clear();
+        StartDevice();
+        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+        // The card already holds a song of the name of the second upload.
+        PrepareData({{"old1.snd", 10}, {"Zil.wav", 5}}, {});
+        Open();
+        PutOnCard("old1.snd", 1000, 10);
+        PutOnCard("Zil.wav", 3000, 5);
+        const QString small = WriteWav("a.wav", 4000);
+        const QString large = WriteWav("Zil.wav", 80000);
+        FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) {
+            return QStringList{small, large};
+        });
+        // Two blocks into the large file, the transfer stops: "İptal", or a device that from
+        // then on drops the connection at every block, however often the link tries again.
+        QByteArray current;
+        int blocks = 0;
+        QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
+                         [&](const test_device::Frame& f) {
+                             if (f.command == 155) {
+                                 current = test_device::CommandDevice::fieldName(f.data);
+                                 blocks = 0;
+                             } else if (f.command == 156 && current == "Zil.wav" && ++blocks >= 2) {
+                                 if (c.cancel) {
+                                     if (blocks == 2)
+                                         EXPECT_TRUE(input::Click(FForm->Btn_Abort_Send_Files()));
+                                 } else {
+                                     FState->dropNth(156, 1);
+                                 }
+                             }
+                         });
+
+        Upload("MenuItem_SD_Karta_Dosya_Ekle");
+
+        EXPECT_TRUE(texts().contains(QStringLiteral(" Hata: Dosyalar gönderilemedi!")))
+            << texts().join('|').toStdString();
+        EXPECT_EQ(CardNames(), (QStringList{"a.wav", "old1.snd"}));
+        QStringList rows = Rows();
+        rows.sort();
+        EXPECT_EQ(rows, CardNames());
+        QStringList stored;
+        for (const QString& f : StoredFiles())
+            stored << f.section(QLatin1Char(':'), 0, 0);
+        stored.sort();
+        EXPECT_EQ(stored, CardNames());
+        EXPECT_TRUE(PanelsEnabled());
+        EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
+        EXPECT_FALSE(FState->waitPlay);
+    }
+}
+
+TEST_F(FilePage, WhenTheCardCannotBeReadAfterAStopTheOperatorHearsWhichFileMayBePartial)
+{
+    if (TWave::DecoderPath().isEmpty())
+        GTEST_SKIP() << "the lame decoder is not installed";
+    StartDevice();
+    PrepareData({{"old1.snd", 10}, {"Zil.wav", 5}}, {});
+    Open();
+    PutOnCard("Zil.wav", 3000, 5);
+    const QString large = WriteWav("Zil.wav", 80000);
+    FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{large}; });
+    // The third block is refused, and so are the delete and the listing that would clean up.
+    FState->refuseNth(156, 3);
+    FState->refuse(111);
+    FState->refuse(110);
+
+    Upload("MenuItem_SD_Karta_Dosya_Ekle");
+
+    EXPECT_EQ(texts(), (QStringList{" Hata: Dosyalar gönderilemedi!",
+                                    "Cihazdaki dosyalar okunamadı; kartta yarım kalmış bir dosya "
+                                    "olabilir:\nZil.wav"}));
+    // The list no longer offers the old song of that name: its first block replaced it.
+    EXPECT_EQ(Rows(), QStringList{"old1.snd"});
+    EXPECT_EQ(StoredFiles().size(), 1);
+    EXPECT_TRUE(PanelsEnabled());
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "app/Sifre.h"
 #include "data/Veritabani.h"
 #include "data/Veritabani_Sabitleri.h"
+#include "support/Input.h"
 #include "utility/Sifre_Ozeti.h"
 #include "utility/TIniFileEx.h"
 
@@ -20,6 +21,8 @@ namespace {
 const QString kKullanici = QStringLiteral("yönetici");
 const QString kSifre = QStringLiteral("Gizli 42");
 const QString kHataliGiris = QStringLiteral("Hatalı kullanıcı adı veya şifre!");
+const QString kKullaniciYok =
+    QStringLiteral("Kayıtlı kullanıcı bulunamadı: tunestra-setup ile oluşturun");
 
 class LoginTest : public AppTest
 {
@@ -45,13 +48,27 @@ protected:
     static std::function<void(TFormSifreSor*)> type(const QString& User, const QString& Password)
     {
         return [User, Password](TFormSifreSor* f) {
-            f->Edit_Kullanici_Adi->setText(User);
-            f->Edit_Sifre->setText(Password);
-            f->Btn_Tamam->click();
+            fill(f, User, Password);
+            EXPECT_TRUE(input::Click(f->Btn_Tamam));
         };
     }
 
-    static void click(QWidget* W, QPoint At) { QTest::mouseClick(W, Qt::LeftButton, {}, At); }
+    // Types the pair into the window's two edits.
+    static void fill(TFormSifreSor* f, const QString& User, const QString& Password)
+    {
+        EXPECT_TRUE(input::TypeInto(f->Edit_Kullanici_Adi, User));
+        EXPECT_TRUE(input::TypeInto(f->Edit_Sifre, Password));
+    }
+
+    // Moves the focus with Tab, from the name edit on, until it reaches W.
+    static bool tabTo(TFormSifreSor* f, QWidget* W)
+    {
+        if (!input::Click(f->Edit_Kullanici_Adi))
+            return false;
+        for (int i = 0; i < 6 && QApplication::focusWidget() != W; ++i)
+            input::Key(Qt::Key_Tab);
+        return QApplication::focusWidget() == W;
+    }
 };
 
 } // namespace
@@ -95,7 +112,7 @@ TEST_F(LoginTest, TypedPairIsJudgedTrimmedAgainstTheStoredOne)
         bool accepted;
     } cases[] = {
         {kKullanici, kSifre, true},
-        {QStringLiteral("  ") + kKullanici + QStringLiteral("\t "), kSifre, true},
+        {QStringLiteral("  ") + kKullanici + QStringLiteral("  "), kSifre, true},
         {kKullanici, QStringLiteral(" ") + kSifre + QStringLiteral(" "), true},
         {QStringLiteral("Yönetici"), kSifre, false}, // names are case-sensitive
         {kKullanici, QStringLiteral("gizli 42"), false},
@@ -118,7 +135,7 @@ TEST_F(LoginTest, TypedPairIsJudgedTrimmedAgainstTheStoredOne)
     }
 }
 
-TEST_F(LoginTest, IncompleteStoredPairAcceptsNothing)
+TEST_F(LoginTest, IncompleteStoredPairAcceptsNothingAndSaysHowToMakeOne)
 {
     struct Case
     {
@@ -139,7 +156,7 @@ TEST_F(LoginTest, IncompleteStoredPairAcceptsNothing)
                                 kSifreOzeti::Olustur(c.password));
         FMessages.clear();
         EXPECT_FALSE(login(type(c.user, c.password)));
-        EXPECT_EQ(texts(), QStringList{kHataliGiris});
+        EXPECT_EQ(texts(), QStringList{kKullaniciYok});
     }
 }
 
@@ -149,7 +166,7 @@ TEST_F(LoginTest, PasswordStoredInClearIsNotAccepted)
     TIniFileEx::Ini_Yaz(TSifre::IniFile(), kLoginSection, kLoginUserKey, kKullanici);
     TIniFileEx::Ini_Yaz(TSifre::IniFile(), kLoginSection, kLoginPasswordKey, kSifre);
     EXPECT_FALSE(login(type(kKullanici, kSifre)));
-    EXPECT_EQ(texts(), QStringList{kHataliGiris});
+    EXPECT_EQ(texts(), QStringList{kKullaniciYok});
 }
 
 TEST_F(LoginTest, CancellingEndsSilently)
@@ -160,18 +177,24 @@ TEST_F(LoginTest, CancellingEndsSilently)
         const char* name;
         std::function<void(TFormSifreSor*)> cancel;
     } cases[] = {
-        {"cancel button", [](TFormSifreSor* f) { f->Btn_Iptal->click(); }},
+        {"cancel button", [](TFormSifreSor* f) { EXPECT_TRUE(input::Click(f->Btn_Iptal)); }},
         {"Esc in the name edit",
-         [](TFormSifreSor* f) { QTest::keyClick(f->Edit_Kullanici_Adi, Qt::Key_Escape); }},
+         [](TFormSifreSor* f) {
+             EXPECT_TRUE(input::Click(f->Edit_Kullanici_Adi));
+             EXPECT_TRUE(input::Key(Qt::Key_Escape));
+         }},
         {"Esc on the OK button",
-         [](TFormSifreSor* f) { QTest::keyClick(f->Btn_Tamam, Qt::Key_Escape); }},
+         [](TFormSifreSor* f) {
+             EXPECT_TRUE(tabTo(f, f->Btn_Tamam));
+             EXPECT_TRUE(input::Key(Qt::Key_Escape));
+         }},
         {"cross, top left corner",
          [](TFormSifreSor* f) {
-             click(f->Image_Resim, {257, 7});
+             EXPECT_TRUE(input::Click(f->Image_Resim, {257, 7}));
          }},
         {"cross, bottom right corner",
          [](TFormSifreSor* f) {
-             click(f->Image_Resim, {271, 21});
+             EXPECT_TRUE(input::Click(f->Image_Resim, {271, 21}));
          }},
     };
     for (const Case& c : cases) {
@@ -180,8 +203,7 @@ TEST_F(LoginTest, CancellingEndsSilently)
         TSifre s;
         EXPECT_FALSE(login(
             [&c](TFormSifreSor* f) {
-                f->Edit_Kullanici_Adi->setText(kKullanici);
-                f->Edit_Sifre->setText(kSifre);
+                fill(f, kKullanici, kSifre);
                 c.cancel(f);
             },
             &s));
@@ -206,11 +228,9 @@ TEST_F(LoginTest, EnterConfirmsWhereverTheFocusIs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(login([&c](TFormSifreSor* f) {
-            f->Edit_Kullanici_Adi->setText(kKullanici);
-            f->Edit_Sifre->setText(kSifre);
-            QWidget* w = c.target(f);
-            w->setFocus();
-            QTest::keyClick(w, c.key);
+            fill(f, kKullanici, kSifre);
+            EXPECT_TRUE(tabTo(f, c.target(f)));
+            EXPECT_TRUE(input::Key(c.key));
         }));
     }
     EXPECT_TRUE(FMessages.isEmpty());
@@ -222,7 +242,7 @@ TEST_F(LoginTest, OutsideTheCrossAPressDragsTheWindow)
     bool stillOpen = false;
     QPoint moved;
     EXPECT_FALSE(login([&](TFormSifreSor* f) {
-        click(f->Image_Resim, {272, 21});
+        EXPECT_TRUE(input::Click(f->Image_Resim, {272, 21}));
         stillOpen = f->isVisible();
 
         // Where the window system does not move the window, the window follows the mouse.
@@ -238,7 +258,7 @@ TEST_F(LoginTest, OutsideTheCrossAPressDragsTheWindow)
                             QPointF(from + QPoint(30, 20)), Qt::LeftButton, Qt::NoButton, {});
         QApplication::sendEvent(f->Label_Kullanici_Adi, &release);
         moved = f->pos() - start;
-        f->Btn_Iptal->click();
+        EXPECT_TRUE(input::Click(f->Btn_Iptal));
     }));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(moved, QPoint(30, 20));

@@ -1,18 +1,27 @@
 #include "AppFixture.h"
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"
+#include "app/Tunestra_Application.h"
+#include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
 #include "controls/Panel_Buttons.h"
 #include "data/widgets/Main_Class.h"
+#include "support/Input.h"
 #include "utility/widgets/kSistem_Gui.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTranslator>
 
 using namespace app_test;
 
@@ -32,7 +41,9 @@ TEST_F(MainWindow, WithoutAConfiguredDeviceTheSliderIsLoudestAndAMoveStoresNothi
     EXPECT_EQ(FForm->ConvertToSoundLevel(slider->value()), 1024);
 
     QSignalSpy stored(FForm->Timer_SetSoundLevel(), &QTimer::timeout);
-    slider->setValue(100);
+    ASSERT_TRUE(input::Click(slider));
+    ASSERT_TRUE(input::Key(Qt::Key_PageDown));
+    ASSERT_NE(slider->value(), 0);
     ASSERT_TRUE(WaitFor([&] { return !FForm->Timer_VolatileSoundLevel()->isActive(); }));
     // The volatile send to 0.0.0.0 fails quietly, so the stored send is never started.
     WaitFor([] { return false; }, 100);
@@ -46,7 +57,9 @@ TEST_F(MainWindow, TheFirstFillLeavesEveryViewPainting)
 {
     PrepareData({}, {{"a.snd", 10}});
     Open();
-    FForm->PageControl1()->setCurrentIndex(3);
+    QTabBar* tabs = FForm->PageControl1()->tabBar();
+    ASSERT_TRUE(input::Click(tabs, tabs->tabRect(3).center()));
+    ASSERT_EQ(FForm->PageControl1()->currentIndex(), 3);
     const auto views = FForm->findChildren<QWidget*>();
     for (QWidget* w : views)
         EXPECT_TRUE(w->updatesEnabled()) << w->objectName().toStdString();
@@ -95,7 +108,7 @@ TEST_F(MainWindow, ProgressShowsCountsAndSizesAndStaysCentredAboveTheMiddle)
     QApplication::processEvents();
     EXPECT_TRUE(centredAbove());
 
-    FForm->Btn_Abort_Send_Files()->click();
+    ASSERT_TRUE(input::Click(FForm->Btn_Abort_Send_Files()));
     FForm->OnSendFiles(nullptr, 4 * 1024 * 1024, 1024 * 1024, QStringLiteral("zil.snd"), false,
                        abort);
     EXPECT_TRUE(abort);
@@ -119,15 +132,41 @@ TEST_F(MainWindow, MenuOpensTheMakersAddressAndTheExitButtonCloses)
         opened = u;
         return true;
     });
-    FForm->findChild<QAction*>(QStringLiteral("MenuItem_WebHost"))->trigger();
+    EXPECT_TRUE(input::ChooseFromMenuBar(FForm->menuBar(), QStringLiteral("Yardım"),
+                                         QStringLiteral("MenuItem_WebHost")));
     kSistem::Adres_Acici_Ayarla(old);
     EXPECT_EQ(opened, QUrl(QStringLiteral("https://tunestra.example")));
     EXPECT_EQ(FForm->findChild<QAction*>(QStringLiteral("MenuItem_WebHost"))->text(),
               QStringLiteral("https://tunestra.example"));
 
+    // "Şifre Değiştir" opens the password dialog over the window.
+    bool asked = false;
+    OnNextModal([&](QWidget* d) {
+        asked = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Şifre Değiştir"));
+        EXPECT_TRUE(input::Click(Child<QWidget>(d, "Btn_Iptal")));
+    });
+    EXPECT_TRUE(input::ChooseFromMenuBar(FForm->menuBar(), QStringLiteral("Dosya"),
+                                         QStringLiteral("MenuItem_Password_Password")));
+    EXPECT_TRUE(WaitFor([&] { return asked; }));
+
     QSignalSpy closed(FForm.get(), &TFormMain::Kapandi);
-    FForm->findChild<QAction*>(QStringLiteral("MenuItem_Kapat"))->trigger();
+    EXPECT_TRUE(input::ChooseFromMenuBar(FForm->menuBar(), QStringLiteral("Dosya"),
+                                         QStringLiteral("MenuItem_Kapat")));
     EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(FForm->isVisible());
+}
+
+TEST_F(MainWindow, TheRedExitButtonClosesTheWindowOnALeftClickOnly)
+{
+    PrepareData({}, {});
+    Open();
+    QSignalSpy closed(FForm.get(), &TFormMain::Kapandi);
+    auto* exit = Child<TImageButton>(FForm.get(), "ImageButton_Kapat");
+    ASSERT_TRUE(input::Click(exit, input::Centre(exit), Qt::RightButton));
+    EXPECT_EQ(closed.count(), 0);
+    ASSERT_TRUE(input::Click(exit));
+    EXPECT_TRUE(WaitFor([&] { return closed.count() == 1; }));
     EXPECT_FALSE(FForm->isVisible());
 }
 
@@ -164,13 +203,66 @@ TEST_F(MainWindow, StoredAnnouncementsBecomeButtonsThatPlayTheirFile)
     Open();
     ASSERT_EQ(FModel->Anonslar.Count(), 2);
     EXPECT_EQ(FModel->Anonslar[1]->Panel->parentWidget(), FForm->Panel_Anonslar());
-    // Adding, editing and deleting come with the announcement dialogs: shown, not choosable.
     for (QAction* a : FModel->Anonslar[0]->Popup->actions())
-        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 
-    FModel->Anonslar[1]->Button->Click();
+    ASSERT_TRUE(input::Click(FModel->Anonslar[1]->Button));
     EXPECT_EQ(Commands(), QList<quint8>{101});
     EXPECT_EQ(FState->playing, QByteArray("zil.snd"));
-    FModel->Anonslar[0]->Button->Click();
+    ASSERT_TRUE(input::Click(FModel->Anonslar[0]->Button));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
+}
+
+TEST_F(MainWindow, WaitAndProgressPanelsWidenToFitTheirTextInThePlatformFont)
+{
+    PrepareData({}, {});
+    Open();
+    auto fits = [](const QLabel* l) {
+        return l->width() >= l->fontMetrics().horizontalAdvance(l->text());
+    };
+    auto* message = FForm->Panel_Bekle()->findChild<QLabel*>(QStringLiteral("Label_Mesaj"));
+    ASSERT_NE(message, nullptr);
+    struct Case
+    {
+        const char* text;
+        int width;
+    };
+    for (const Case& c : {Case{"Lütfen, bekleyiniz...", 80}, Case{"Kısa", 320},
+                          Case{"Gönderilecek dosyalar ayarlanıyor. Lütfen, bekleyiniz...", 120}}) {
+        SCOPED_TRACE(c.text);
+        FForm->Bekle_Goster(QString::fromUtf8(c.text), c.width);
+        QApplication::processEvents();
+        EXPECT_GE(FForm->Panel_Bekle()->width(), c.width);
+        EXPECT_TRUE(fits(message)) << message->width();
+        FForm->Bekle_Gizle();
+    }
+
+    bool abort = false;
+    const QString name = QStringLiteral("Okulun yıl sonu töreni için uzun adlı bir parça - "
+                                        "İstiklal Marşı ve Gençlik Marşı (koro).snd");
+    FForm->Aktarim_Baslat(QString());
+    FForm->OnSendFiles(nullptr, 1000, 10, name, false, abort);
+    QApplication::processEvents();
+    auto* file = FForm->findChild<QLabel*>(QStringLiteral("Label_FileName"));
+    EXPECT_TRUE(fits(file)) << file->width();
+    EXPECT_LE(FForm->Panel_Progress()->width(), FForm->centralWidget()->width());
+    FForm->OnSendFiles(nullptr, 1000, 1000, name, true, abort);
+}
+
+TEST(QtTranslation, QtsOwnDialogsSpeakTurkish)
+{
+    QString where;
+    QTranslator* turkish = Qt_Turkcesini_Yukle(*QCoreApplication::instance(), &where);
+    ASSERT_NE(turkish, nullptr) << "no Qt Turkish translation in " << where.toStdString();
+    const auto remove = qScopeGuard([turkish] {
+        QCoreApplication::removeTranslator(turkish);
+        delete turkish;
+    });
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("İptal"));
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    const auto* look = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(look, nullptr);
+    EXPECT_NE(look->text(), QStringLiteral("Look in:"));
 }

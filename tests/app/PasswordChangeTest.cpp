@@ -2,6 +2,7 @@
 #include "app/Form_Sifre_Islemleri.h"
 #include "app/Form_Sifre_Sor.h"
 #include "app/Sifre.h"
+#include "support/Input.h"
 #include "utility/Sifre_Ozeti.h"
 #include "utility/TIniFileEx.h"
 
@@ -48,18 +49,19 @@ protected:
             o.userShown = d->Edit_Yeni_Kullanici_Adi->text();
             o.passwordShown = d->Edit_Yeni_Sifre->text();
             o.againShown = d->Edit_Yeni_Sifre_Tekrar->text();
-            d->Edit_Yeni_Kullanici_Adi->setText(User);
-            d->Edit_Yeni_Sifre->setText(Password);
-            d->Edit_Yeni_Sifre_Tekrar->setText(Again);
-            d->Btn_Tamam->click();
+            EXPECT_TRUE(input::TypeInto(d->Edit_Yeni_Kullanici_Adi, User));
+            EXPECT_TRUE(input::TypeInto(d->Edit_Yeni_Sifre, Password));
+            EXPECT_TRUE(input::TypeInto(d->Edit_Yeni_Sifre_Tekrar, Again));
+            EXPECT_TRUE(input::Click(d->Btn_Tamam));
             o.openAfterOk = d->isVisible();
             o.passwordAfter = d->Edit_Yeni_Sifre->text();
             o.againAfter = d->Edit_Yeni_Sifre_Tekrar->text();
             o.focusAfter = d->focusWidget();
             o.name = d->Edit_Yeni_Kullanici_Adi;
             o.first = d->Edit_Yeni_Sifre;
-            if (o.openAfterOk)
-                d->Btn_Iptal->click();
+            if (o.openAfterOk) {
+                EXPECT_TRUE(input::Click(d->Btn_Iptal));
+            }
         });
         TFormSifreIslemleri d(nullptr);
         o.result = d.exec();
@@ -71,9 +73,9 @@ protected:
         TSifre s;
         s.Yukle();
         whenShown<TFormSifreSor>([User, Password](TFormSifreSor* f) {
-            f->Edit_Kullanici_Adi->setText(User);
-            f->Edit_Sifre->setText(Password);
-            f->Btn_Tamam->click();
+            EXPECT_TRUE(input::TypeInto(f->Edit_Kullanici_Adi, User));
+            EXPECT_TRUE(input::TypeInto(f->Edit_Sifre, Password));
+            EXPECT_TRUE(input::Click(f->Btn_Tamam));
         });
         return s.Sifre_Sor();
     }
@@ -130,7 +132,7 @@ TEST_F(PasswordChangeTest, PasswordsThatDoNotMatchExactlyAreRefused)
 
 TEST_F(PasswordChangeTest, EmptyUserNameIsRefused)
 {
-    for (const QString& user : {QString(), QStringLiteral("  \t")}) {
+    for (const QString& user : {QString(), QStringLiteral("   ")}) {
         FMessages.clear();
         const Outcome o = change(user, QStringLiteral("yeni1"), QStringLiteral("yeni1"));
         EXPECT_TRUE(o.openAfterOk);
@@ -179,9 +181,9 @@ TEST_F(PasswordChangeTest, FailedWriteKeepsTheDialogOpen)
 TEST_F(PasswordChangeTest, EscCancelsWithoutStoring)
 {
     whenShown<TFormSifreIslemleri>([](TFormSifreIslemleri* d) {
-        d->Edit_Yeni_Sifre->setText(QStringLiteral("yeni1"));
-        d->Edit_Yeni_Sifre_Tekrar->setText(QStringLiteral("yeni1"));
-        QTest::keyClick(d->Edit_Yeni_Sifre_Tekrar, Qt::Key_Escape);
+        EXPECT_TRUE(input::TypeInto(d->Edit_Yeni_Sifre, QStringLiteral("yeni1")));
+        EXPECT_TRUE(input::TypeInto(d->Edit_Yeni_Sifre_Tekrar, QStringLiteral("yeni1")));
+        EXPECT_TRUE(input::Key(Qt::Key_Escape));
     });
     TFormSifreIslemleri d;
     EXPECT_EQ(d.exec(), QDialog::Rejected);

@@ -20,9 +20,11 @@ struct TResim
 const TResim Resimler[] = {
     {"Kapat", kResimler::Kapat, 32},
     {"Role", kResimler::Role, 32},
+    {"Role_Acik", kResimler::Role_Acik, 32},
     {"Saat", kResimler::Saat, 32},
     {"Durdur", kResimler::Durdur, 32},
     {"Duraklat", kResimler::Duraklat, 32},
+    {"Yurut", kResimler::Yurut, 32},
     {"Ses_Acik", kResimler::Ses_Acik, 32},
     {"Ses_Kapali", kResimler::Ses_Kapali, 32},
     {"Hoparlor", kResimler::Hoparlor, 24},

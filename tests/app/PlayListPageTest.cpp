@@ -1,9 +1,13 @@
 #include "AppFixture.h"
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"
+#include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
 #include "controls/KvnNavigator.h"
 #include "data/widgets/Main_Class.h"
+#include "support/Input.h"
+#include "support/WithoutRoot.h"
+#include "support/Xvfb.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -11,11 +15,15 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 using namespace app_test;
 
 namespace {
+
+// Tests that drag rows run again under a private X server: a drag needs real pointer input.
+constexpr char kUnderX[] = "TUNESTRA_PLAYLIST_UNDER_X";
 
 class PlayListPage : public AppFixture
 {
@@ -25,25 +33,47 @@ protected:
         AppFixture::Open();
         FPage = FForm->PlayList_Sayfasi();
         FView = FPage->ListView_PlayList();
+        ShowPage(FPage);
     }
 
-    // Adds one song through the song dialog, as the operator picks it.
+    // The page's picture buttons: "+", "−" and the pencil.
+    QWidget* Button(const char* Name) const { return Child<TImageButton>(FPage, Name); }
+
+    // Adds one song through the song dialog, as the operator picks it: "+", the song from
+    // the list, the count typed, "Tamam".
     void AddSong(const QString& Name, const QString& Loops)
     {
         OnNextModal([Name, Loops](QWidget* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Ekle"));
-            auto* combo = Child<QComboBox>(d, "Combo_Dosya");
-            auto* loops = Child<QLineEdit>(d, "Edit_Loop_Count");
-            auto* ok = Child<QAbstractButton>(d, "Btn_Tamam");
-            ASSERT_TRUE(combo && loops && ok);
-            const int i = combo->findText(Name);
-            ASSERT_GE(i, 0);
-            combo->setCurrentIndex(i);
-            emit combo->activated(i);
-            loops->setText(Loops);
-            ok->click();
+            EXPECT_TRUE(input::Choose(Child<QComboBox>(d, "Combo_Dosya"), Name));
+            EXPECT_TRUE(input::TypeInto(Child<QLineEdit>(d, "Edit_Loop_Count"), Loops));
+            EXPECT_TRUE(input::Click(Child<QAbstractButton>(d, "Btn_Tamam")));
         });
-        FPage->Btn_PlayList_EkleClick();
+        ASSERT_TRUE(input::Click(Button("Btn_PlayList_Ekle")));
+    }
+
+    // Drags row From with the mouse onto row Onto, or below the last row for -1, and waits
+    // until the rows read Expected.
+    void DragRow(int From, int Onto, const QStringList& Expected)
+    {
+        FForm->activateWindow();
+        ASSERT_TRUE(input::ClickRow(FView, From));
+        const QRect last = FView->visualItemRect(FView->Items(FView->Count() - 1));
+        const QPoint to = Onto >= 0 ? input::RowCentre(FView, Onto)
+                                    : QPoint(last.center().x(), last.bottom() + last.height());
+        ASSERT_TRUE(input::Drag(FView->viewport(), input::RowCentre(FView, From), to));
+        EXPECT_TRUE(input::Until([&] { return Rows() == Expected; }))
+            << Rows().join(' ').toStdString();
+    }
+
+    void Send() { ASSERT_TRUE(input::Click(FPage->Btn_Send_Play_List())); }
+
+    // A right click on the row opens the song menu; "Yürüt" plays the row.
+    void PlayRow(int Row)
+    {
+        ASSERT_TRUE(input::ClickRow(FView, Row));
+        ASSERT_TRUE(input::RightClick(FView->viewport(), input::RowCentre(FView, Row)));
+        ASSERT_TRUE(input::ClickMenuEntry(FPage->PopupMenu(), "MenuItem_PlayList_Yurut"));
     }
 
     QStringList Rows() const
@@ -62,7 +92,7 @@ const QList<Song> kCard = {{"a.snd", 65}, {"b.snd", 125}, {"c.snd", 30}};
 
 } // namespace
 
-TEST_F(PlayListPage, AddDragSaveAndSendTheWholeJourney)
+TEST_F(PlayListPage, AddSaveAndSendTheWholeJourney)
 {
     StartDevice();
     PrepareData(kCard, {});
@@ -76,23 +106,16 @@ TEST_F(PlayListPage, AddDragSaveAndSendTheWholeJourney)
     EXPECT_EQ(StoredPlayList(), (QStringList{"a.snd*2", "b.snd*3", "c.snd*1"}));
     EXPECT_TRUE(FPage->Btn_PlayList_Kaydet()->isHidden());
 
-    // Dragging the first row in front of the third: shown and held in memory only.
-    FView->Select(0, false, false);
-    FView->MoveSelectedItems(2);
-    EXPECT_EQ(Rows(), (QStringList{"b.snd*3", "a.snd*2", "c.snd*1"}));
-    EXPECT_FALSE(FPage->Btn_PlayList_Kaydet()->isHidden());
-    EXPECT_EQ(StoredPlayList(), (QStringList{"a.snd*2", "b.snd*3", "c.snd*1"}));
-
     FDevice->clearLog();
-    FPage->Btn_Send_Play_List()->click();
+    Send();
 
     EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Commands(), (QList<quint8>{51, 113, 60, 158, 113}));
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
     const QList<ListEntry> sent = ParseListFile(FState->listFiles.value("PlayList.LST"));
     ASSERT_EQ(sent.size(), 3);
-    const QList<QByteArray> names = {"b.snd", "a.snd", "c.snd"};
-    const QList<quint16> loops = {3, 2, 1};
+    const QList<QByteArray> names = {"a.snd", "b.snd", "c.snd"};
+    const QList<quint16> loops = {2, 3, 1};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(sent[i].name, names[i]);
         EXPECT_EQ(sent[i].loops, loops[i]);
@@ -101,26 +124,50 @@ TEST_F(PlayListPage, AddDragSaveAndSendTheWholeJourney)
         EXPECT_EQ(sent[i].playing, 0u);
         EXPECT_EQ(sent[i].nextDay, -1);
     }
-    EXPECT_EQ(StoredPlayList(), (QStringList{"b.snd*3", "a.snd*2", "c.snd*1"}));
-    EXPECT_TRUE(FPage->Btn_PlayList_Kaydet()->isHidden());
     EXPECT_TRUE(PanelsEnabled());
     EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
     EXPECT_FALSE(FState->waitPlay);
 }
 
+TEST_F(PlayListPage, ADraggedOrderIsHeldUntilTheSendStoresAndSendsIt)
+{
+    TUNESTRA_TEST_UNDER_X(kUnderX);
+    StartDevice();
+    PrepareData(kCard, {{"a.snd", 65, 2}, {"b.snd", 125, 3}, {"c.snd", 30, 1}});
+    Open();
+    // The first row dropped on the third lands there: shown and held in memory only.
+    DragRow(0, 2, {"b.snd*3", "c.snd*1", "a.snd*2"});
+    EXPECT_FALSE(FPage->Btn_PlayList_Kaydet()->isHidden());
+    EXPECT_EQ(StoredPlayList(), (QStringList{"a.snd*2", "b.snd*3", "c.snd*1"}));
+
+    FDevice->clearLog();
+    Send();
+    EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    QList<QByteArray> names;
+    for (const ListEntry& e : ParseListFile(FState->listFiles.value("PlayList.LST")))
+        names << e.name;
+    EXPECT_EQ(names, (QList<QByteArray>{"b.snd", "c.snd", "a.snd"}));
+    EXPECT_EQ(StoredPlayList(), (QStringList{"b.snd*3", "c.snd*1", "a.snd*2"}));
+    EXPECT_TRUE(FPage->Btn_PlayList_Kaydet()->isHidden());
+}
+
 TEST_F(PlayListPage, RemovingKeepsTheDraggedOrderAndStores)
 {
+    TUNESTRA_TEST_UNDER_X(kUnderX);
     StartDevice();
     PrepareData(kCard, {{"a.snd", 65}, {"b.snd", 125}, {"c.snd", 30}, {"d.snd", 5}});
     Open();
-    FView->Select(0, false, false);
-    FView->MoveSelectedItems(3); // a goes in front of d
-    EXPECT_EQ(Rows(), (QStringList{"b.snd*1", "c.snd*1", "a.snd*1", "d.snd*1"}));
-    FView->Select(1, false, false);
-    int del = Qt::Key_Delete;
-    FView->OnKeyDown(FView, del, Qt::NoModifier);
+    DragRow(0, 2, {"b.snd*1", "c.snd*1", "a.snd*1", "d.snd*1"}); // a onto c
+    ASSERT_TRUE(input::ClickRow(FView, 1));
+    ASSERT_TRUE(input::Click(Button("Btn_PlayList_Sil")));
     EXPECT_EQ(Rows(), (QStringList{"b.snd*1", "a.snd*1", "d.snd*1"}));
     EXPECT_EQ(StoredPlayList(), (QStringList{"b.snd*1", "a.snd*1", "d.snd*1"}));
+    EXPECT_EQ(FView->ItemIndex(), 1);
+
+    // Again with the next row.
+    ASSERT_TRUE(input::ClickRow(FView, 2));
+    ASSERT_TRUE(input::Click(Button("Btn_PlayList_Sil")));
+    EXPECT_EQ(StoredPlayList(), (QStringList{"b.snd*1", "a.snd*1"}));
     EXPECT_EQ(FView->ItemIndex(), 1);
     EXPECT_TRUE(FPage->Btn_PlayList_Kaydet()->isHidden());
     EXPECT_TRUE(FDevice->received().isEmpty());
@@ -132,7 +179,7 @@ TEST_F(PlayListPage, AnAbsentOrSilentDeviceGetsTheMessageAndTheReleaseStillGoesO
     PrepareData(kCard, {{"a.snd", 65}});
     Open();
     FState->refuse(51);
-    FPage->Btn_Send_Play_List()->click();
+    Send();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
     EXPECT_EQ(Commands(), (QList<quint8>{51, 113}));
     EXPECT_EQ(Holds(), QList<int>{0});
@@ -142,7 +189,7 @@ TEST_F(PlayListPage, AnAbsentOrSilentDeviceGetsTheMessageAndTheReleaseStillGoesO
     FMessages.clear();
     FDevice.reset();
     FState.reset();
-    FPage->Btn_Send_Play_List()->click();
+    Send();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
     EXPECT_TRUE(PanelsEnabled());
     EXPECT_EQ(StoredPlayList(), QStringList{"a.snd*1"});
@@ -172,13 +219,13 @@ TEST_F(PlayListPage, ARefusedOrAbortedTransferIsReportedAndReleased)
                              [this](const test_device::Frame& f) {
                                  if (f.command == 158) {
                                      EXPECT_FALSE(FForm->Panel_Progress()->isHidden());
-                                     FForm->Btn_Abort_Send_Files()->click();
+                                     EXPECT_TRUE(input::Click(FForm->Btn_Abort_Send_Files()));
                                  }
                              });
         } else {
             FState->refuseNth(158, 2);
         }
-        FPage->Btn_Send_Play_List()->click();
+        Send();
         EXPECT_EQ(texts(), QStringList{QStringLiteral(" Hata: PlayList gönderilemedi!")});
         EXPECT_EQ(Commands().last(), 113);
         EXPECT_EQ(Holds(), (QList<int>{1, 0}));
@@ -193,16 +240,16 @@ TEST_F(PlayListPage, LoopCountsTravelAsSixteenBitsAndAnEmptyListAsNoEntries)
     StartDevice();
     PrepareData(kCard, {{"a.snd", 65, 70000}});
     Open();
-    FPage->Btn_Send_Play_List()->click();
+    Send();
     const QList<ListEntry> sent = ParseListFile(FState->listFiles.value("PlayList.LST"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].loops, 4464);
     EXPECT_EQ(StoredPlayList(), QStringList{"a.snd*70000"});
 
-    FView->selectAll();
-    FPage->Btn_PlayList_SilClick();
+    ASSERT_TRUE(input::ClickRow(FView, 0));
+    ASSERT_TRUE(input::Click(Button("Btn_PlayList_Sil")));
     EXPECT_EQ(FView->Count(), 0);
-    FPage->Btn_Send_Play_List()->click();
+    Send();
     EXPECT_EQ(FState->listFiles.value("PlayList.LST"), QByteArray(4, '\0'));
     EXPECT_TRUE(FMessages.isEmpty());
 }
@@ -212,7 +259,7 @@ TEST_F(PlayListPage, EditingARowWhoseEntryVanishedDoesNothing)
     PrepareData(kCard, {{"a.snd", 65}});
     Open();
     FModel->PlayLists.Clear();
-    FView->Select(0, false, false);
+    ASSERT_TRUE(input::ClickRow(FView, 0));
     bool dialog = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -222,7 +269,7 @@ TEST_F(PlayListPage, EditingARowWhoseEntryVanishedDoesNothing)
         }
     });
     watch.start(1);
-    FPage->Btn_PlayList_DuzeltClick();
+    ASSERT_TRUE(input::Click(Button("Btn_PlayList_Duzelt")));
     QApplication::processEvents();
     EXPECT_FALSE(dialog);
     EXPECT_TRUE(FMessages.isEmpty());
@@ -235,9 +282,13 @@ TEST_F(PlayListPage, TheSliderSendsOneVolatileLevelAfterTheLastMoveThenStoresIt)
     Open();
     QSlider* slider = FForm->TrackBar_SoundLevel();
     EXPECT_EQ(slider->value(), 1024 - 300);
-    for (int v : {500, 520, 540, 600})
-        slider->setValue(v);
-    ASSERT_TRUE(WaitFor([this] { return FState->soundLevel == 1024 - 600; }, 5000));
+    // A click on the slider takes the focus (and may move it a page); then four key steps.
+    ASSERT_TRUE(input::Click(slider));
+    for (int k : {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_PageUp})
+        ASSERT_TRUE(input::Key(k));
+    const int level = 1024 - slider->value();
+    ASSERT_NE(level, 300);
+    ASSERT_TRUE(WaitFor([&] { return int(FState->soundLevel) == level; }, 5000));
     int volatileSends = 0, storedSends = 0;
     for (const test_device::Frame& f : FDevice->received()) {
         volatileSends += f.command == 105;
@@ -245,14 +296,14 @@ TEST_F(PlayListPage, TheSliderSendsOneVolatileLevelAfterTheLastMoveThenStoresIt)
     }
     EXPECT_EQ(volatileSends, 1);
     EXPECT_EQ(storedSends, 1);
-    EXPECT_EQ(FState->volatileLevel, 1024u - 600u);
-    EXPECT_EQ(FForm->Label_Ses_Seviyesi()->text(), QStringLiteral("424"));
+    EXPECT_EQ(int(FState->volatileLevel), level);
+    EXPECT_EQ(FForm->Label_Ses_Seviyesi()->text(), QString::number(level));
     TVeritabani db;
     db.Open();
     TList<TDevicesLib::TDeviceInfo> devices;
     db.Load_DevicesList(devices);
     ASSERT_EQ(devices.Count(), 1);
-    EXPECT_EQ(devices[0]->Sound_Level, 424);
+    EXPECT_EQ(devices[0]->Sound_Level, level);
 }
 
 TEST_F(PlayListPage, KeysSelectAllAndEnterEditsTheChosenRow)
@@ -260,11 +311,11 @@ TEST_F(PlayListPage, KeysSelectAllAndEnterEditsTheChosenRow)
     StartDevice();
     PrepareData(kCard, {{"a.snd", 65}, {"b.snd", 125}});
     Open();
-    int key = Qt::Key_A;
-    FView->OnKeyDown(FView, key, Qt::ControlModifier);
+    ASSERT_TRUE(input::ClickRow(FView, 0));
+    ASSERT_TRUE(input::Key(Qt::Key_A, Qt::ControlModifier));
     EXPECT_EQ(FView->selectedItems().size(), 2);
 
-    FView->Select(1, false, false);
+    ASSERT_TRUE(input::ClickRow(FView, 1));
     OnNextModal([](QWidget* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Düzelt"));
         auto* combo = Child<QComboBox>(d, "Combo_Dosya");
@@ -274,12 +325,10 @@ TEST_F(PlayListPage, KeysSelectAllAndEnterEditsTheChosenRow)
         EXPECT_EQ(combo->currentText(), QStringLiteral("b.snd"));
         EXPECT_EQ(loops->text(), QStringLiteral("1"));
         EXPECT_EQ(length->text(), QStringLiteral("00:02:05"));
-        loops->setText(QStringLiteral("5"));
-        Child<QAbstractButton>(d, "Btn_Tamam")->click();
+        EXPECT_TRUE(input::TypeInto(loops, QStringLiteral("5")));
+        EXPECT_TRUE(input::Click(Child<QAbstractButton>(d, "Btn_Tamam")));
     });
-    key = Qt::Key_Return;
-    FView->OnKeyDown(FView, key, Qt::NoModifier);
-    EXPECT_EQ(key, 0);
+    ASSERT_TRUE(input::Key(Qt::Key_Return));
     EXPECT_EQ(Rows(), (QStringList{"a.snd*1", "b.snd*5"}));
     EXPECT_EQ(StoredPlayList(), (QStringList{"a.snd*1", "b.snd*5"}));
     EXPECT_EQ(FView->ItemIndex(), 1);
@@ -292,16 +341,13 @@ TEST_F(PlayListPage, AllSongsAddsTheCardInItsOrderAndAnEmptyCardStillStores)
         FForm.reset();
         FModel.reset();
         QDir(TVeritabani::Data_Konumu()).removeRecursively();
-        PrepareData(emptyCard ? QList<Song>{} : kCard, {{"x.snd", 5}, {"y.snd", 6}});
+        PrepareData(emptyCard ? QList<Song>{} : kCard, {{"y.snd", 5}, {"x.snd", 6}});
         Open();
-        FView->Select(0, false, false);
-        FView->MoveSelectedItems(-1); // x to the end, not stored yet
-        ASSERT_FALSE(FPage->Btn_PlayList_Kaydet()->isHidden());
         OnNextModal([](QWidget* d) {
-            Child<QAbstractButton>(d, "Check_Tumunu_Ekle")->click();
-            Child<QAbstractButton>(d, "Btn_Tamam")->click();
+            EXPECT_TRUE(input::Tick(Child<QAbstractButton>(d, "Check_Tumunu_Ekle")));
+            EXPECT_TRUE(input::Click(Child<QAbstractButton>(d, "Btn_Tamam")));
         });
-        FPage->Btn_PlayList_EkleClick();
+        ASSERT_TRUE(input::Click(Button("Btn_PlayList_Ekle")));
         const QStringList expected =
             emptyCard ? QStringList{"y.snd*1", "x.snd*1"}
                       : QStringList{"y.snd*1", "x.snd*1", "a.snd*1", "b.snd*1", "c.snd*1"};
@@ -323,17 +369,13 @@ TEST_F(PlayListPage, PlayingAndSteppingGoStraightToTheDevice)
         std::function<void()> act;
         quint8 command;
     };
+    auto step = [this](TKvnNavigator::TNavigateBtn b) {
+        return [this, b] { EXPECT_TRUE(input::Click(FPage->KvnNavigator1()->Button(b))); };
+    };
     const QList<Case> cases = {
-        {"first", [this] { FPage->KvnNavigator1()->BtnClick(TKvnNavigator::nbFirst); }, 159},
-        {"prior", [this] { FPage->KvnNavigator1()->BtnClick(TKvnNavigator::nbPrior); }, 160},
-        {"next", [this] { FPage->KvnNavigator1()->BtnClick(TKvnNavigator::nbNext); }, 161},
-        {"last", [this] { FPage->KvnNavigator1()->BtnClick(TKvnNavigator::nbLast); }, 162},
-        {"play",
-         [this] {
-             FView->Select(0, false, false);
-             FPage->MenuItem_PlayList_YurutClick();
-         },
-         101},
+        {"first", step(TKvnNavigator::nbFirst), 159}, {"prior", step(TKvnNavigator::nbPrior), 160},
+        {"next", step(TKvnNavigator::nbNext), 161},   {"last", step(TKvnNavigator::nbLast), 162},
+        {"play", [this] { PlayRow(0); }, 101},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -344,21 +386,43 @@ TEST_F(PlayListPage, PlayingAndSteppingGoStraightToTheDevice)
     EXPECT_EQ(FState->playing, QByteArray("a.snd"));
     EXPECT_TRUE(FMessages.isEmpty());
 
-    FView->Select(1, false, false);
-    FPage->MenuItem_PlayList_YurutClick();
+    PlayRow(1);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
 }
 
 TEST_F(PlayListPage, ClosingWithAnUnsavedOrderAsksNothingAndStoresNothing)
 {
+    TUNESTRA_TEST_UNDER_X(kUnderX);
     PrepareData(kCard, {{"a.snd", 65}, {"b.snd", 125}});
     Open();
-    FView->Select(0, false, false);
-    FView->MoveSelectedItems(-1);
+    DragRow(0, -1, {"b.snd*1", "a.snd*1"});
     ASSERT_FALSE(FPage->Btn_PlayList_Kaydet()->isHidden());
-    EXPECT_TRUE(FForm->close());
+    ASSERT_TRUE(input::Click(Child<TImageButton>(FForm.get(), "ImageButton_Kapat")));
+    EXPECT_TRUE(WaitFor([this] { return !FForm->isVisible(); }));
     EXPECT_TRUE(FMessages.isEmpty());
     EXPECT_EQ(StoredPlayList(), (QStringList{"a.snd*1", "b.snd*1"}));
+}
+
+TEST_F(PlayListPage, ASaveIntoAReadOnlyDatabaseIsShownWithTheEnginesReason)
+{
+    TUNESTRA_TEST_WITHOUT_ROOT("TUNESTRA_PLAYLIST_WITHOUT_ROOT");
+    PrepareData(kCard, {{"a.snd", 65}});
+    const QString file = TVeritabani::Data_Konumu() + TVeritabani::DB_Dosya_Adi;
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    Open();
+    AddSong(QStringLiteral("b.snd"), QStringLiteral("2"));
+    ASSERT_EQ(FMessages.size(), 1) << texts().join(QLatin1Char('|')).toStdString();
+    const QString text = FMessages[0].Metin;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Veritabanına kaydedilemedi!\n\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("readonly"))) << text.toStdString();
+    // The rows keep the operator's work, shown as not stored.
+    EXPECT_EQ(Rows(), (QStringList{"a.snd*1", "b.snd*2"}));
+    EXPECT_FALSE(FPage->Btn_PlayList_Kaydet()->isHidden());
+    FForm.reset();
+    FModel.reset();
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(StoredPlayList(), QStringList{"a.snd*1"});
 }
 
 TEST_F(PlayListPage, AddingKeepsTheSelectedRowSelected)

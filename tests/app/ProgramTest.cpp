@@ -6,6 +6,7 @@
 #include "controls/KvnListView.h"
 #include "data/widgets/DB_Settings.h"
 #include "data/widgets/Main_Class.h"
+#include "support/Input.h"
 #include "utility/kSistem.h"
 
 #include <QAbstractButton>
@@ -29,9 +30,9 @@ protected:
         QLineEdit* password = Child<QLineEdit>(Dialog, "Edit_Sifre");
         QAbstractButton* ok = Child<QAbstractButton>(Dialog, "Btn_Tamam");
         ASSERT_TRUE(user && password && ok);
-        user->setText(User);
-        password->setText(Password);
-        ok->click();
+        EXPECT_TRUE(input::TypeInto(user, User));
+        EXPECT_TRUE(input::TypeInto(password, Password));
+        EXPECT_TRUE(input::Click(ok));
     }
 
     static TFormMain* MainWindow()
@@ -109,8 +110,7 @@ TEST_F(ProgramStart, ACancelledLoginEndsSilently)
     PrepareData({}, {});
     OnNextModal([](QWidget* login) {
         QAbstractButton* cancel = Child<QAbstractButton>(login, "Btn_Iptal");
-        ASSERT_NE(cancel, nullptr);
-        cancel->click();
+        EXPECT_TRUE(input::Click(cancel));
     });
     EXPECT_EQ(Programi_Calistir({UniqueProgramName()}), 0);
     EXPECT_TRUE(FMessages.isEmpty());
@@ -167,13 +167,17 @@ TEST_F(ProgramStart, ASecondCopyEndsBeforeItOpensTheDatabase)
     EXPECT_EQ(MainWindow(), nullptr);
 }
 
-TEST_F(ProgramStart, AMissingDatabaseOffersTheLocationDialogAndEnds)
+TEST_F(ProgramStart, AMissingDatabaseSaysWhereItWasLookedForThenOffersTheLocationDialog)
 {
     WriteLogin(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
     int offered = 0;
     const auto saved = TFormDBSettings::Calistir;
+    const QString where = TVeritabani::Data_Konumu() + TVeritabani::DB_Dosya_Adi;
     TFormDBSettings::Calistir = [&](TFormDBSettings&) {
         ++offered;
+        // Told before the dialog came up.
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("Veritabanı bulunamadı:\n") + where +
+                                       QStringLiteral("\n\nVeritabanının yerini seçiniz.")});
         return int(QDialog::Rejected);
     };
     const int code = Programi_Calistir({UniqueProgramName()});
@@ -193,4 +197,9 @@ TEST_F(ProgramStart, AnUnreadableDatabaseEndsWithAnErrorCodeNotACrash)
     db.close();
     EXPECT_EQ(Programi_Calistir({UniqueProgramName()}), 2);
     EXPECT_EQ(MainWindow(), nullptr);
+    // The operator hears why, with the engine's reason.
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_TRUE(FMessages[0].Metin.startsWith(QStringLiteral("Veritabanı açılamadı!\n\n")))
+        << FMessages[0].Metin.toStdString();
+    EXPECT_GT(FMessages[0].Metin.size(), QStringLiteral("Veritabanı açılamadı!\n\n").size());
 }

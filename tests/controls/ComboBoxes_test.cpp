@@ -1,6 +1,7 @@
 #include "EditTestSupport.h"
 #include "controls/KvnComboBox.h"
 #include "controls/MyComboBox.h"
+#include "support/Input.h"
 
 #include <QAbstractItemView>
 #include <QTemporaryDir>
@@ -40,6 +41,28 @@ TEST(MyComboBox, ReportsOperatorSelectionsWithThePriorItem)
     EXPECT_TRUE(log.isEmpty()) << "a selection by code is not reported";
     QTest::keyClick(c, Qt::Key_Up);
     EXPECT_EQ(log, (QStringList{"select", "prior 5"}));
+}
+
+TEST(MyComboBox, AFreshListInAShownWindowReportsAClickedItemWithTheItemShownFirst)
+{
+    EditWindow w;
+    auto* c = w.Add(new TMyComboBox);
+    c->addItems({"Zil", "Marş", "Anons", "Müzik"});
+    c->setCurrentIndex(1);
+    QStringList log;
+    c->OnSelected = [&](QObject*, int prior) { log << QStringLiteral("prior %1").arg(prior); };
+    ASSERT_TRUE(w.Show(c));
+    c->SetValue(QStringLiteral("Anons")); // by code: the prior item stays the one first shown
+
+    ASSERT_TRUE(input::Choose(c, QStringLiteral("Müzik")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 5000));
+    EXPECT_EQ(c->currentIndex(), 3);
+    EXPECT_EQ(log, (QStringList{"prior 1"}));
+
+    // The loading step has run; calling it now changes nothing.
+    c->setCurrentIndex(0);
+    c->Loaded();
+    EXPECT_EQ(c->PriorItemIndex(), 3);
 }
 
 TEST(MyComboBox, SetValueSelectsOnlyAnExactItem)

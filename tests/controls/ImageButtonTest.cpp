@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -44,7 +45,6 @@ struct ImageButtonTest : ::testing::Test
 
 TEST_F(ImageButtonTest, SinksWhilePressedAndClicksOnALeftReleaseInside)
 {
-    Button.Loaded();
     EXPECT_EQ(Button.size(), QSize(24, 24));
     QTest::mousePress(&Button, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(Button.pos(), Rest + QPoint(1, 1));
@@ -55,7 +55,6 @@ TEST_F(ImageButtonTest, SinksWhilePressedAndClicksOnALeftReleaseInside)
 
 TEST_F(ImageButtonTest, OtherReleasesDoNotClick)
 {
-    Button.Loaded();
     struct Case
     {
         Qt::MouseButton Button;
@@ -74,7 +73,6 @@ TEST_F(ImageButtonTest, OtherReleasesDoNotClick)
 
 TEST_F(ImageButtonTest, LivePressEndsAtRestAfterAClickThatOutlastsTheMouse)
 {
-    Button.Loaded();
     Button.SetLivePress(true);
     Button.SetPressSize(2);
     // The click opens a window, say, and the pointer leaves meanwhile.
@@ -97,11 +95,32 @@ TEST_F(ImageButtonTest, LivePressEndsAtRestAfterAClickThatOutlastsTheMouse)
     EXPECT_EQ(Button.pos(), Rest);
 }
 
-TEST_F(ImageButtonTest, NotLoadedIsAPlainPicture)
+TEST(ImageButtonWindow, AFreshButtonInAShownWindowAnswersARealClick)
 {
-    QTest::mouseClick(&Button, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(Clicks, 0);
-    EXPECT_EQ(Button.pos(), Rest);
-    const QImage Shot = Button.grab().toImage();
-    EXPECT_EQ(QColor(Shot.pixel(12, 12)), QColor(200, 40, 40));
+    // Built the way the windows build theirs: made, given a picture, laid out and shown,
+    // with no further step.
+    QWidget Window;
+    auto* Layout = new QHBoxLayout(&Window);
+    auto* Button = new TImageButton(&Window);
+    QPixmap Picture(32, 32);
+    Picture.fill(Qt::darkGreen);
+    Button->SetPicture(Picture);
+    Layout->addWidget(Button);
+    int Clicks = 0;
+    Button->OnClick = [&](QObject*) { ++Clicks; };
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+
+    QTest::mouseClick(Button, Qt::LeftButton, {}, Button->rect().center());
+    EXPECT_EQ(Clicks, 1);
+    const QImage Shot = Button->grab().toImage();
+    EXPECT_EQ(QColor(Shot.pixel(16, 16)), QColor(Qt::darkGreen));
+
+    // A window written against the loading step may still call it, any number of times.
+    Button->Loaded();
+    Button->Loaded();
+    const QPoint Rest = Button->pos();
+    QTest::mouseClick(Button, Qt::LeftButton, {}, Button->rect().center());
+    EXPECT_EQ(Clicks, 2);
+    EXPECT_EQ(Button->pos(), Rest);
 }

@@ -26,7 +26,7 @@ enum : int
 };
 
 // A shown, active window with a grid of one column per kind of cell the windows use, set up
-// the way a window definition sets it: stored column settings, then Loaded.
+// the way a window sets it up: stored column settings, then shown.
 class GridWindow : public ::testing::Test
 {
 protected:
@@ -52,16 +52,16 @@ protected:
             Records << R;
         }
         Grid->GridColumns().SetData({kColumnStream::ToHex(kColumnStream::Encode(Records))});
-        Grid->Loaded();
-        auto* Combo = static_cast<TGridComboBox*>(Grid->ColumnControl(ColCombo));
-        Combo->addItems(
-            {QStringLiteral("Zil 1"), QStringLiteral("Zil 2"), QStringLiteral("Zil 3")});
         Grid->OnGridChanged = [this](TKGrid*, QWidget*, int ACol, int ARow, QString& Value) {
             Changed << QStringLiteral("%1,%2=%3").arg(ACol).arg(ARow).arg(Value);
         };
+        // No loading call: the grid reads its settings when it is first shown.
         Window.show();
         QApplication::setActiveWindow(&Window);
         Active = QTest::qWaitForWindowActive(&Window);
+        if (auto* Combo = qobject_cast<TGridComboBox*>(Grid->ColumnControl(ColCombo)))
+            Combo->addItems(
+                {QStringLiteral("Zil 1"), QStringLiteral("Zil 2"), QStringLiteral("Zil 3")});
         Grid->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
     }
@@ -92,8 +92,13 @@ protected:
     bool Active = false;
 };
 
-TEST_F(GridWindow, LoadedCreatesOneEditorPerTypedColumnAndSkipsJumpColumns)
+TEST_F(GridWindow, FirstShowCreatesOneEditorPerTypedColumnAndSkipsJumpColumns)
 {
+    ASSERT_TRUE(Grid->IsLoaded());
+    // A later explicit loading call makes no second set of editors.
+    QWidget* Before = Grid->ColumnControl(ColText);
+    Grid->Loaded();
+    EXPECT_EQ(Grid->ColumnControl(ColText), Before);
     EXPECT_EQ(Grid->Col(), ColText);
     EXPECT_NE(qobject_cast<QLineEdit*>(Grid->ColumnControl(ColText)), nullptr);
     EXPECT_EQ(QString::fromLatin1(Grid->ColumnControl(ColTime)->metaObject()->className()),

@@ -1,4 +1,5 @@
 #include "controls/KvnListView.h"
+#include "support/Input.h"
 #include "support/Xvfb.h"
 
 #include <QCoreApplication>
@@ -79,4 +80,41 @@ TEST(KvnListViewDragTest, RealMouseDragMovesARow)
         GTEST_SKIP() << Why.toStdString();
     RunUnderXvfb(ChildMarker, QStringLiteral("KvnListViewDragTest.RealMouseDragMovesARow"),
                  QStringLiteral("1024x768x24"));
+}
+
+TEST(KvnListViewDragTest, ARowDroppedOnAnotherLandsWhereThePointerIs)
+{
+    TUNESTRA_TEST_UNDER_X(ChildMarker);
+    struct Case
+    {
+        int From, Onto;
+        QStringList Order;
+    };
+    // Down and up: either way the row ends on the row the pointer was over.
+    const Case Cases[] = {{0, 3, {"1", "2", "3", "0", "4"}}, {4, 1, {"0", "4", "1", "2", "3"}}};
+    for (const Case& C : Cases) {
+        QWidget Window;
+        Window.setGeometry(50, 50, 420, 300);
+        TKvnListView List(&Window);
+        List.setGeometry(0, 0, 420, 300);
+        List.setColumnCount(2);
+        for (int I = 0; I < 5; ++I)
+            List.Add()->setText(0, QString::number(I));
+        List.SetDragItems(true);
+        Window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        Window.activateWindow();
+        auto Order = [&List] {
+            QStringList R;
+            for (int I = 0; I < List.Count(); ++I)
+                R << List.Items(I)->text(0);
+            return R;
+        };
+        ASSERT_TRUE(input::ClickRow(&List, C.From));
+        ASSERT_TRUE(input::Drag(List.viewport(), input::RowCentre(&List, C.From),
+                                input::RowCentre(&List, C.Onto)));
+        EXPECT_TRUE(input::Until([&] { return Order() == C.Order; }, 10000))
+            << Order().join(' ').toStdString();
+        EXPECT_EQ(List.ItemIndex(), C.Order.indexOf(QString::number(C.From)));
+    }
 }

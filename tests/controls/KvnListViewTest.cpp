@@ -68,6 +68,11 @@ TEST(KvnListViewTest, MovesTheSelectedRowsAndReportsEachMove)
         {{1}, 2, {"0", "2", "1", "3", "4"}, {{1, 2}}, {2}},
         {{0, 1}, -1, {"2", "3", "4", "0", "1"}, {{0, 4}, {0, 4}}, {3, 4}},
         {{4}, 0, {"4", "0", "1", "2", "3"}, {{4, 0}}, {0}},
+        // Dragged down onto a row further on: the row lands where the pointer was.
+        {{0}, 3, {"1", "2", "3", "0", "4"}, {{0, 3}}, {3}},
+        {{0, 1}, 3, {"2", "3", "0", "1", "4"}, {{0, 3}, {0, 3}}, {2, 3}},
+        // Rows from both sides of the target keep their order below it.
+        {{0, 4}, 2, {"1", "2", "0", "4", "3"}, {{0, 2}, {4, 3}}, {2, 3}},
         // Onto one of the dragged rows: nothing moves, nothing is reported.
         {{1, 3}, 3, {"0", "1", "2", "3", "4"}, {}, {1, 3}},
     };

@@ -76,3 +76,23 @@ TEST(RptHorLineTest, SetNameTakesTheTrimmedNameOrTheComponentName)
     EXPECT_FALSE(TDesignCommon::IsExitstNameRptField(&Line, Name));
     EXPECT_TRUE(Name.isEmpty());
 }
+
+TEST(RptHorLineTest, AShownLineHasItsReportNameAndSizeWithoutALoadingCall)
+{
+    QWidget Window;
+    TRptHorLine Line(&Window);
+    Line.setObjectName(QStringLiteral("RptHorLine1"));
+    Line.setGeometry(0, 6, 511, 3);
+    EXPECT_TRUE(Line.NameRpt().isEmpty());
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    EXPECT_EQ(Line.NameRpt(), QStringLiteral("RptHorLine1"));
+    TRptSize Expected;
+    TDesignCommon::Set_Size(&Line, Expected);
+    EXPECT_EQ(double(Line.Size().Width), double(Expected.Width));
+
+    // A later explicit call changes nothing.
+    Line.SetNameRpt(QStringLiteral("Ayirac"));
+    Line.Loaded();
+    EXPECT_EQ(Line.NameRpt(), QStringLiteral("Ayirac"));
+}

@@ -152,6 +152,34 @@ TEST_F(Commands, CombinedClockFollowsTheDeviceVersion)
     }
 }
 
+TEST_F(Commands, ClockMomentsTheTwoDigitYearCannotCarryAreNeverSent)
+{
+    struct Case
+    {
+        const char* what;
+        TDateTime when;
+        bool sent;
+    };
+    const QList<Case> cases = {
+        {"last second of 1999", TDateTime::encode(1999, 12, 31, 23, 59, 59), false},
+        {"first second of 2000", TDateTime::encode(2000, 1, 1), true},
+        {"last second of 2099", TDateTime::encode(2099, 12, 31, 23, 59, 59), true},
+        {"first second of 2100", TDateTime::encode(2100, 1, 1), false},
+        {"the empty moment", TDateTime(), false},
+    };
+    for (const QByteArray& version : {QByteArray("V3.7.0"), QByteArray("V3.6.9")}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(version.constData()) + " " + c.what);
+            state.version = version;
+            device.clearLog();
+            EXPECT_EQ(TMDeviceLib::Saat_Tasinabilir(c.when), c.sent);
+            EXPECT_EQ(lib.Write_DateTime(kHost, port, 1, c.when), c.sent);
+            EXPECT_EQ(lib.Write_Date(kHost, port, 1, c.when), c.sent);
+            EXPECT_EQ(device.received().isEmpty(), !c.sent);
+        }
+    }
+}
+
 TEST_F(Commands, ReadsDecodeTheReply)
 {
     state.soundLevel = 0x01020304;

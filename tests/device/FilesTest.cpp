@@ -443,7 +443,9 @@ TEST_F(Files, UploadReportsAnyFileTheDeviceDidNotTake)
         QList<QByteArray> stored;
     };
     for (const Case& c : {Case{"second begin refused", 155, 2, {"a.snd", "c.snd"}},
-                          Case{"first end refused", 157, 1, {"b.snd", "c.snd"}}}) {
+                          // The card took the blocks as they came: a refused end leaves
+                          // them there, and the caller hears of the failure.
+                          Case{"first end refused", 157, 1, {"a.snd", "b.snd", "c.snd"}}}) {
         SCOPED_TRACE(c.what);
         state.card.clear();
         TMDeviceLib::TFileList files;

@@ -75,6 +75,11 @@ std::optional<Reply> CommandDevice::answer(const Frame& f)
     if (nth != m_nth.end() && --nth->remaining == 0) {
         const int code = nth->code;
         m_nth.erase(nth);
+        if (code == kDrop) {
+            Reply r;
+            r.closeConnection = true;
+            return r;
+        }
         if (code < 0) {
             Reply r;
             r.silent = true;
@@ -235,20 +240,26 @@ Reply CommandDevice::handle(const Frame& f)
         if (!nameOk())
             return fail(2);
         m_uploadName = fieldName(d);
-        m_upload.clear();
         m_uploading = true;
+        m_firstBlock = true;
         return ok();
     case 156:
         if (!m_uploading)
             return fail(3);
-        m_upload += d;
+        // Like a card, the file is written as the blocks come: the first one replaces a
+        // file of that name, and a transfer cut short leaves a partial file behind.
+        if (m_firstBlock)
+            card.insert(m_uploadName, StoredFile{});
+        m_firstBlock = false;
+        card[m_uploadName].data += d;
         return ok();
     case 157: {
         if (!m_uploading)
             return fail(3);
         m_uploading = false;
-        StoredFile sf;
-        sf.data = m_upload;
+        StoredFile& sf = card[m_uploadName];
+        if (m_firstBlock)
+            sf = StoredFile{};
         // The device's sound files start with samples per second and bytes
         // per sample as u32 big-endian.
         if (sf.data.size() >= 16) {
@@ -257,8 +268,6 @@ Reply CommandDevice::handle(const Frame& f)
             if (sf.sampleRate > 0)
                 sf.seconds = quint32((sf.data.size() - 16) / (sf.sampleRate * bytesPerSample));
         }
-        card.insert(m_uploadName, sf);
-        m_upload.clear();
         return ok();
     }
     case 158: {

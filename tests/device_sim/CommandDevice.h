@@ -52,6 +52,9 @@ public:
     // Only the k-th (1-based) request with this command from now on is refused
     // with code, or left unanswered when code is negative.
     void refuseNth(quint8 command, int k, int code = 1);
+    // The k-th (1-based) request with this command from now on is not answered: the
+    // device drops the connection instead, as one that is switched off does.
+    void dropNth(quint8 command, int k) { m_nth.insert(command, Nth{k, kDrop}); }
     void allow(quint8 command) { m_refused.remove(command); }
 
     // A name field as the device reads it: bytes up to the first zero.
@@ -70,9 +73,10 @@ private:
         int code;
     };
     QHash<quint8, Nth> m_nth;
+    static constexpr int kDrop = -1000;
     QByteArray m_uploadName;
-    QByteArray m_upload;
     bool m_uploading = false;
+    bool m_firstBlock = false;
 };
 
 } // namespace test_device

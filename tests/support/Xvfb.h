@@ -39,3 +39,15 @@ inline void RunUnderXvfb(const char* Marker, const QString& Filter,
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
+
+// Inside a test: runs this very test again under a private X server and returns, unless this
+// is that run (Marker set), in which case the test goes on. Skips where there is no X server.
+#define TUNESTRA_TEST_UNDER_X(Marker)                                                              \
+    if (!qEnvironmentVariableIsSet(Marker)) {                                                      \
+        if (const QString Why = XvfbMissing(); !Why.isEmpty())                                     \
+            GTEST_SKIP() << Why.toStdString();                                                     \
+        const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info(); \
+        RunUnderXvfb(Marker, QString::fromLatin1(Info->test_suite_name()) + QLatin1Char('.') +     \
+                                 QString::fromLatin1(Info->name()));                               \
+        return;                                                                                    \
+    }
