@@ -17,9 +17,9 @@ namespace {
 // One device from "key=value,key=value": kind=tag|fifo, tag=<GetC801>, len=500,
 // mac=HEX, ip=HEX, name=TEXT, model=N, panel=1, key=N, fault=ack-other-mac|
 // ack-without-ok|no-ack.
-void Configure(sim::NetDeviceSim& D, const QString& Spec)
+void Configure(sim::NetDeviceSim& D, const QString& Settings)
 {
-    for (const QString& part : Spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& part : Settings.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString k = part.section(QLatin1Char('='), 0, 0);
         const QString v = part.section(QLatin1Char('='), 1);
         if (k == QLatin1String("kind"))
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     QList<quint16> ports;
     int seconds = 10;
     sim::DeviceConfig config;
-    QStringList specs;
+    QStringList device_settings;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString k = args.at(i);
@@ -71,15 +71,15 @@ int main(int argc, char** argv)
         else if (k == QLatin1String("--ip"))
             config.IP = QByteArray::fromHex(v.toLatin1());
         else if (k == QLatin1String("--device"))
-            specs << v;
+            device_settings << v;
     }
-    if (specs.isEmpty())
-        specs << QString();
+    if (device_settings.isEmpty())
+        device_settings << QString();
     std::vector<std::unique_ptr<sim::NetDeviceSim>> devices;
-    for (const QString& spec : specs) {
+    for (const QString& settings : device_settings) {
         auto d = std::make_unique<sim::NetDeviceSim>(ports);
         d->Config = config;
-        Configure(*d, spec);
+        Configure(*d, settings);
         if (!d->Is_Listening()) {
             std::printf("BIND FAILED\n");
             return 2;

@@ -83,8 +83,8 @@ public:
     }
 
     // Starts the test device program (built next to the test binaries) in the
-    // device namespace with these devices ("--device" specifications).
-    bool Start_Devices(const QStringList& Specs, int Seconds = 120)
+    // device namespace with these devices (one "--device" setting each).
+    bool Start_Devices(const QStringList& Devices, int Seconds = 120)
     {
         const QString sim =
             QCoreApplication::applicationDirPath() + QStringLiteral("/netdevice-sim");
@@ -96,7 +96,7 @@ public:
                             QStringLiteral("68,5001"),
                             QStringLiteral("--seconds"),
                             QString::number(Seconds)};
-        for (const QString& s : Specs)
+        for (const QString& s : Devices)
             args << QStringLiteral("--device") << s;
         Device.start(QStringLiteral("ip"), args);
         if (!Device.waitForReadyRead(10000)) {
