@@ -159,26 +159,9 @@ protected:
     // A short mono 16-bit tone as a WAV file.
     QString WriteWav(const char* Name, int Samples = 8000, int Rate = 8000) const
     {
-        auto le = [](QByteArray& b, quint32 v, int w) {
-            for (int i = 0; i < w; ++i)
-                b.append(char((v >> (8 * i)) & 0xFF));
-        };
-        QByteArray pcm;
-        for (int i = 0; i < Samples; ++i)
-            le(pcm, quint16(qint16(std::lround(8000 * std::sin(2 * M_PI * 440 * i / Rate)))), 2);
-        QByteArray wav("RIFF");
-        le(wav, quint32(36 + pcm.size()), 4);
-        wav += "WAVEfmt ";
-        le(wav, 16, 4);
-        le(wav, 1, 2);
-        le(wav, 1, 2);
-        le(wav, quint32(Rate), 4);
-        le(wav, quint32(Rate * 2), 4);
-        le(wav, 2, 2);
-        le(wav, 16, 2);
-        wav += "data";
-        le(wav, quint32(pcm.size()), 4);
-        wav += pcm;
+        const QByteArray wav = MonoWav16(Samples, Rate, [Rate](int i) {
+            return qint16(std::lround(8000 * std::sin(2 * M_PI * 440 * i / Rate)));
+        });
         const QString path = FFiles.filePath(QString::fromLatin1(Name));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size())

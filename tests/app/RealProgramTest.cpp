@@ -269,26 +269,10 @@ void journeyUnderX()
     // A one-second tone to upload.
     const QString wav = home.path() + QStringLiteral("/Gong.wav");
     {
-        auto le = [](QByteArray& b, quint32 v, int w) {
-            for (int i = 0; i < w; ++i)
-                b.append(char((v >> (8 * i)) & 0xFF));
-        };
-        QByteArray pcm;
-        for (int i = 0; i < 8000; ++i)
-            le(pcm, quint16(qint16((i % 40 < 20) ? 6000 : -6000)), 2);
-        QByteArray b("RIFF");
-        le(b, quint32(36 + pcm.size()), 4);
-        b += "WAVEfmt ";
-        const std::pair<int, int> format[] = {{16, 4},    {1, 2}, {1, 2}, {8000, 4},
-                                              {16000, 4}, {2, 2}, {16, 2}};
-        for (auto [v, w] : format)
-            le(b, quint32(v), w);
-        b += "data";
-        le(b, quint32(pcm.size()), 4);
-        b += pcm;
         QFile f(wav);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(b);
+        f.write(app_test::MonoWav16(8000, 8000,
+                                    [](int i) { return qint16((i % 40 < 20) ? 6000 : -6000); }));
     }
 
     Places places;
