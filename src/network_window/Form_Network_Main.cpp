@@ -142,16 +142,20 @@ QMenuBar* TFormNetworkMain::Menu_Olustur()
         [this] { Btn_Fabrika_AyarlariClick(); });
     act(ayar, QStringLiteral("MenuItem_Saat_Esitle"), QStringLiteral("Saat Eşitle"),
         [this] { MenuItem_Saat_EsitleClick(); });
-    QAction* ip = act(ayar, QStringLiteral("MenuItem_IP_Degistir"), QStringLiteral("IP Değiştir"),
-                      [this] { MenuItem_IP_DegistirClick(); });
-    ip->setVisible(false);
-    QAction* reset = act(ayar, QStringLiteral("MenuItem_Resetle"), QStringLiteral("Resetle"),
-                         [this] { MenuItem_Secili_Cihazi_ResetleClick(); });
-    reset->setVisible(false);
-    QAction* all = act(ayar, QStringLiteral("MenuItem_Tum_Cihazlari_Resetle"),
-                       QStringLiteral("Tüm Cihazları Resetle"),
-                       [this] { MenuItem_Tum_Cihazlari_ResetleClick(); });
-    all->setVisible(false);
+    // Resets and the address change of every device are the technician's:
+    // hidden and disabled until service mode is opened.
+    FServis_Komutlari = {act(ayar, QStringLiteral("MenuItem_IP_Degistir"),
+                             QStringLiteral("IP Değiştir"),
+                             [this] { MenuItem_IP_DegistirClick(); }),
+                         act(ayar, QStringLiteral("MenuItem_Resetle"), QStringLiteral("Resetle"),
+                             [this] { MenuItem_Secili_Cihazi_ResetleClick(); }),
+                         act(ayar, QStringLiteral("MenuItem_Tum_Cihazlari_Resetle"),
+                             QStringLiteral("Tüm Cihazları Resetle"),
+                             [this] { MenuItem_Tum_Cihazlari_ResetleClick(); })};
+    for (QAction* a : FServis_Komutlari) {
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
     QAction* sifre = act(ayar, QStringLiteral("MenuItem_Sifre_Girisi"),
                          QStringLiteral("Şifre Girişi"), [this] { emit Sifre_Girisi_Istendi(); });
     sifre->setVisible(false);
@@ -462,6 +466,10 @@ void TFormNetworkMain::Servis_Modu_Ac()
          {"MenuItem_Popup_Fabrika", "MenuItem_Popup_Yapilandir", "MenuItem_Popup_Saat_Esitle"})
         if (QAction* a = Menu_Komutu(QString::fromLatin1(n)))
             a->setVisible(true);
+    for (QAction* a : FServis_Komutlari) {
+        a->setVisible(true);
+        a->setEnabled(!FIslem_Suruyor);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -582,7 +590,7 @@ void TFormNetworkMain::Kontrolleri_Etkinlestir(bool Enabled)
         if (QMenu* m = top->menu())
             for (QAction* a : m->findChildren<QAction*>())
                 if (!a->menu())
-                    a->setEnabled(Enabled);
+                    a->setEnabled(Enabled && (FServis_Modu || !FServis_Komutlari.contains(a)));
     QCoreApplication::processEvents();
 }
 

@@ -4,6 +4,7 @@
 #include "network_tool/QorNetworkAdaptors.h"
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <memory>
 
@@ -75,8 +76,10 @@ public:
     void Set_Device_Password(const QString& Decimal_Text);
 
     // Service mode: shows the identity change, the device time, makes the
-    // identity editable and the service items of the list's menu visible; F1 /
-    // F2 then search. Unlocked by the code check of the device list.
+    // identity editable, the service items of the list's menu visible and the
+    // resets and the address change of every device reachable from the main
+    // menu; F1 / F2 then search. Unlocked by the code check of the device list
+    // and lasts as long as the window.
     void Servis_Modu_Ac();
     bool Servis_Modu() const { return FServis_Modu; }
 
@@ -165,6 +168,7 @@ private:
     int FSonSecilen = -1;
     bool FKopyalandi = false;
     bool FServis_Modu = false;
+    QList<QAction*> FServis_Komutlari; // main-menu entries of service mode only
     bool FIslem_Suruyor = false;
     QString FDevice_Password;
 
