@@ -1,7 +1,6 @@
 #include "app/Form_PanelButtons_Ekle.h"
 
 #include "app/Dialog_Dugmeleri.h"
-#include "app/Tus_Onizleme.h"
 #include "controls/MyComboBox.h"
 #include "utility/kStr.h"
 #include "utility/kZaman.h"
@@ -9,7 +8,6 @@
 #include "utility/widgets/kMesaj.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,19 +39,7 @@ TFormPanelButtonsEkle::TFormPanelButtonsEkle(QWidget* Parent)
     Combo_Dosya->OnSelect = [this](QObject*) { Combo_DosyaSelect(); };
     connect(Btn_Tamam, &QPushButton::clicked, this, &TFormPanelButtonsEkle::Btn_TamamClick);
 
-    new TTusOnizleme(this, [this](QKeyEvent* E) {
-        switch (E->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            Btn_TamamClick();
-            return true;
-        case Qt::Key_Escape:
-            kEkran::Form_Kapat(this, E->key());
-            return true;
-        default:
-            return false;
-        }
-    });
+    Dialog_Tuslari(this, [this] { Btn_TamamClick(); });
 }
 
 void TFormPanelButtonsEkle::showEvent(QShowEvent* Event)

@@ -1,7 +1,6 @@
 #include "app/Form_TimeList_Sarki_Ekle.h"
 
 #include "app/Dialog_Dugmeleri.h"
-#include "app/Tus_Onizleme.h"
 #include "controls/MyComboBox.h"
 #include "controls/OrderInput.h"
 #include "utility/kStr.h"
@@ -9,7 +8,6 @@
 #include "utility/widgets/kMesaj.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -70,19 +68,7 @@ TFormTimeListSarkiEkle::TFormTimeListSarkiEkle(QWidget* Parent)
     Combo_Dosya->OnSelect = [this](QObject*) { Combo_DosyaSelect(); };
     connect(Btn_Tamam, &QPushButton::clicked, this, &TFormTimeListSarkiEkle::Btn_TamamClick);
 
-    new TTusOnizleme(this, [this](QKeyEvent* E) {
-        switch (E->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            Btn_TamamClick();
-            return true;
-        case Qt::Key_Escape:
-            kEkran::Form_Kapat(this, E->key());
-            return true;
-        default:
-            return false;
-        }
-    });
+    Dialog_Tuslari(this, [this] { Btn_TamamClick(); });
 }
 
 void TFormTimeListSarkiEkle::showEvent(QShowEvent* Event)
