@@ -1,6 +1,7 @@
 #include "app/Form_TimeList_Sarki_Ekle.h"
 
 #include "app/Dialog_Dugmeleri.h"
+#include "app/Sarki_Kutusu.h"
 #include "controls/MyComboBox.h"
 #include "controls/OrderInput.h"
 #include "utility/kStr.h"
@@ -38,11 +39,7 @@ TFormTimeListSarkiEkle::TFormTimeListSarkiEkle(QWidget* Parent)
 {
     setWindowTitle(QStringLiteral("Şarkı Ekle"));
 
-    Combo_Dosya = new TMyComboBox(this);
-    Combo_Dosya->setObjectName(QStringLiteral("Combo_Dosya"));
-    Combo_Dosya->setEditable(false);
-    Combo_Dosya->setMaxVisibleItems(20);
-    Combo_Dosya->setMinimumWidth(220);
+    Combo_Dosya = Sarki_Kutusu(this, 220);
     Edit_Aciklama = new QLineEdit(this);
     Edit_Aciklama->setObjectName(QStringLiteral("Edit_Aciklama"));
     Edit_Aciklama->setMaxLength(Aciklama_Uzunlugu);
@@ -79,18 +76,14 @@ void TFormTimeListSarkiEkle::showEvent(QShowEvent* Event)
     Edit_Sarki_Uzunlugu->setText(kZaman::Normal_Saat_Kalibi(Sarki_Uzunlugu, false));
 }
 
-void TFormTimeListSarkiEkle::Dosyalari_Doldur(const QList<QPair<QString, int>>& Dosyalar)
+void TFormTimeListSarkiEkle::Dosyalari_Doldur(const TSarkilar& Dosyalar)
 {
-    Combo_Dosya->clear();
-    for (const auto& [ad, saniye] : Dosyalar)
-        Combo_Dosya->addItem(ad, saniye);
-    Combo_Dosya->setCurrentIndex(-1);
-    Combo_Dosya->Loaded();
+    Sarkilari_Doldur(Combo_Dosya, Dosyalar);
 }
 
 int TFormTimeListSarkiEkle::Secili_Sarki_Saniyesi() const
 {
-    return Combo_Dosya->currentIndex() < 0 ? 0 : Combo_Dosya->currentData().toInt();
+    return ::Secili_Sarki_Saniyesi(Combo_Dosya);
 }
 
 void TFormTimeListSarkiEkle::Combo_DosyaSelect()

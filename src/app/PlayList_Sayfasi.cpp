@@ -3,6 +3,7 @@
 #include "app/Form_PlayList_Sarki_Ekle.h"
 #include "app/Kayit.h"
 #include "app/Liste_Dugmeleri.h"
+#include "app/Sarki_Kutusu.h"
 #include "app/Sayfa_Cercevesi.h"
 #include "app/TimeList_Dosyasi.h"
 #include "controls/KvnListView.h"
@@ -35,18 +36,6 @@ TVeritabani::TPlayList* sirasi_olan(TVeritabani::TPlayLists& Liste, qint64 Sira_
         if (Liste[i]->Sira_No == Sira_No)
             return Liste[i];
     return nullptr;
-}
-
-// The song box of the dialog: the card's files with their lengths in seconds.
-void sarkilari_doldur(TFormPlayListSarkiEkle& Form, TMainClass& Model)
-{
-    QStringList adlar;
-    QList<int> saniyeler;
-    Model.FileListToList(adlar, saniyeler);
-    QList<QPair<QString, int>> dosyalar;
-    for (qsizetype i = 0; i < adlar.size(); ++i)
-        dosyalar.append({adlar.at(i), saniyeler.value(i)});
-    Form.Dosyalari_Doldur(dosyalar);
 }
 
 } // namespace
@@ -174,7 +163,7 @@ void TPlayListSayfasi::Btn_PlayList_EkleClick()
 {
     TFormPlayListSarkiEkle Form(this);
     Form.setWindowTitle(QStringLiteral("Ekle"));
-    sarkilari_doldur(Form, Model());
+    Form.Dosyalari_Doldur(Kart_Sarkilari(Model()));
     if (Form.exec() != QDialog::Accepted)
         return;
     TMainClass& m = Model();
@@ -216,7 +205,7 @@ void TPlayListSayfasi::Btn_PlayList_DuzeltClick()
         return;
     TFormPlayListSarkiEkle Form(this);
     Form.setWindowTitle(QStringLiteral("Düzelt"));
-    sarkilari_doldur(Form, Model());
+    Form.Dosyalari_Doldur(Kart_Sarkilari(Model()));
     Form.Combo_Dosya->SetValue(p->Dosya_Adi);
     Form.Edit_Loop_Count->setText(QString::number(p->Loop_Count));
     Form.Edit_Sure->setText(kZaman::Normal_Saat_Kalibi(p->Sarki_Uzunlugu, false));

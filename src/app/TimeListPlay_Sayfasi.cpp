@@ -72,6 +72,18 @@ private:
     std::function<void(int)> FTus;
 };
 
+// Until the returned guard ends: the frame's panels disabled and the hourglass shown, so no
+// click reaches the lists while a group or its songs change.
+auto mesgul(TSayfaCercevesi& Form)
+{
+    Form.SetForm(false);
+    kEkran::Kum_Saati();
+    return qScopeGuard([&Form] {
+        Form.SetForm(true);
+        kEkran::Normal_Imlec();
+    });
+}
+
 TDateTime saat_oku(const TOrderInput* Alan)
 {
     return kZaman::ConvertToTime(Alan->Text());
@@ -260,12 +272,7 @@ void TTimeListPlaySayfasi::Btn_TimeListPlay_EkleClick()
     if (Form.exec() != QDialog::Accepted)
         return;
 
-    FForm.SetForm(false);
-    kEkran::Kum_Saati();
-    const auto geri = qScopeGuard([this] {
-        FForm.SetForm(true);
-        kEkran::Normal_Imlec();
-    });
+    const auto geri = mesgul(FForm);
     TMainClass& m = Model();
     TVeritabani::TTimeListPlayGroup* Grup = m.TimeListPlay.Add();
     Grup->Silindi = false;
@@ -307,12 +314,7 @@ void TTimeListPlaySayfasi::Btn_TimeListPlay_DuzeltClick()
         return;
     // Owned by the window, not the page: the page is disabled while the dialog is up.
     TFormTimeListPlaySarkiEkle Form(window());
-    FForm.SetForm(false);
-    kEkran::Kum_Saati();
-    const auto geri = qScopeGuard([this] {
-        FForm.SetForm(true);
-        kEkran::Normal_Imlec();
-    });
+    const auto geri = mesgul(FForm);
     Form.ClearForm();
     Form.Edit_Baslama_Saati->setText(
         kZaman::ConvertToTime(Grup->Baslama_Saati, false, false).left(8));
@@ -391,12 +393,7 @@ void TTimeListPlaySayfasi::MenuItem_TimeListPlay_SilClick()
     TVeritabani::TTimeListPlayGroup* Grup = Secili_Grup();
     if (!Grup)
         return;
-    FForm.SetForm(false);
-    kEkran::Kum_Saati();
-    const auto geri = qScopeGuard([this] {
-        FForm.SetForm(true);
-        kEkran::Normal_Imlec();
-    });
+    const auto geri = mesgul(FForm);
     TKvnListView* Liste = FListView_TimeListPlayList;
     for (int i = 0; i < Liste->Count() && i < Grup->PlayList.Count(); ++i)
         if (Liste->Items(i)->isSelected())

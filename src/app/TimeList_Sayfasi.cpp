@@ -2,6 +2,7 @@
 
 #include "app/Form_TimeList_Sarki_Ekle.h"
 #include "app/Liste_Dugmeleri.h"
+#include "app/Sarki_Kutusu.h"
 #include "app/Sayfa_Cercevesi.h"
 #include "app/TimeList_Dosyasi.h"
 #include "controls/KvnListView.h"
@@ -52,18 +53,6 @@ TVeritabani::TTimeListRec* sirasi_olan(TVeritabani::TTimeList& Liste, qint64 Sir
 QString saat(const TDateTime& Zaman)
 {
     return kZaman::ConvertToTime(Zaman, false, false);
-}
-
-// The song box of the dialog: the card's files with their lengths in seconds.
-void sarkilari_doldur(TFormTimeListSarkiEkle& Form, TMainClass& Model)
-{
-    QStringList adlar;
-    QList<int> saniyeler;
-    Model.FileListToList(adlar, saniyeler);
-    QList<QPair<QString, int>> dosyalar;
-    for (qsizetype i = 0; i < adlar.size(); ++i)
-        dosyalar.append({adlar.at(i), saniyeler.value(i)});
-    Form.Dosyalari_Doldur(dosyalar);
 }
 
 TDateTime okunan_saat(const TOrderInput* Alan)
@@ -307,7 +296,7 @@ void TTimeListSayfasi::Btn_TimeList_EkleClick()
 {
     TFormTimeListSarkiEkle Form(this);
     Form.setWindowTitle(QStringLiteral("Ekle"));
-    sarkilari_doldur(Form, Model());
+    Form.Dosyalari_Doldur(Kart_Sarkilari(Model()));
     if (Form.exec() != QDialog::Accepted || kStr::Trim(Form.Combo_Dosya->currentText()).isEmpty())
         return;
     TVeritabani::TTimeList& gun = Model().TimeLists.Days(FTimeListSelectedDay);
@@ -343,7 +332,7 @@ void TTimeListSayfasi::Btn_TimeList_DuzeltClick()
         return;
     TFormTimeListSarkiEkle Form(this);
     Form.setWindowTitle(QStringLiteral("Düzelt"));
-    sarkilari_doldur(Form, Model());
+    Form.Dosyalari_Doldur(Kart_Sarkilari(Model()));
     Form.Calma_Suresi = r->Calma_Suresi;
     Form.Sarki_Uzunlugu = r->Sarki_Uzunlugu;
     Form.Combo_Dosya->SetValue(r->Dosya_Adi);

@@ -350,8 +350,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        FDialog.Dosyalari_Doldur({QStringLiteral("zil.snd"), QStringLiteral("marş.snd")},
-                                 {5, 3725});
+        FDialog.Dosyalari_Doldur(
+            {{QStringLiteral("zil.snd"), 5}, {QStringLiteral("marş.snd"), 3725}});
         FDialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&FDialog));
     }
