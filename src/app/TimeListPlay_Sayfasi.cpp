@@ -98,27 +98,21 @@ TTimeListPlaySayfasi::TTimeListPlaySayfasi(TSayfaCercevesi& Form, QWidget* APare
     auto* ust = new QHBoxLayout;
     dikey->addLayout(ust);
 
-    const TListeDugmeleri dugmeler = Liste_Dugmeleri(
+    FDugmeler = Liste_Dugmeleri(
         this, ust,
-        {.Ekle = {QStringLiteral("   Ekle   "), QStringLiteral("Btn_TimeListPlay_Ekle"),
+        {.Sil_Ipucu = QStringLiteral("   Sil   "),
+         .Enable_Basligi = QStringLiteral("TimeList Enable"),
+         .Ekle = {QStringLiteral("Btn_TimeListPlay_Ekle"),
                   [this] { Btn_TimeListPlay_EkleClick(); }},
-         .Sil = {QStringLiteral("   Sil   "), QStringLiteral("Btn_TimeListPlay_Sil"),
-                 [this] { Btn_TimeListPlay_SilClick(); }},
-         .Duzelt = {QStringLiteral("   Düzelt   "), QStringLiteral("Btn_TimeListPlay_Duzelt"),
+         .Sil = {QStringLiteral("Btn_TimeListPlay_Sil"), [this] { Btn_TimeListPlay_SilClick(); }},
+         .Duzelt = {QStringLiteral("Btn_TimeListPlay_Duzelt"),
                     [this] { Btn_TimeListPlay_DuzeltClick(); }},
-         .Kaydet = {QStringLiteral("Kaydet "), QStringLiteral("Btn_TimeListPlayGroups_Kaydet"),
+         .Kaydet = {QStringLiteral("Btn_TimeListPlayGroups_Kaydet"),
                     [this] { Btn_TimeListPlayGroups_KaydetClick(); }},
-         .Gonder = {QStringLiteral("Cihaza Gönder "), QStringLiteral("Btn_Send_TimeListPlay"),
+         .Gonder = {QStringLiteral("Btn_Send_TimeListPlay"),
                     [this] { Btn_Send_TimeListPlayClick(); }},
-         .Enable = {QStringLiteral("TimeList Enable"),
-                    QStringLiteral("Btn_TimeListPlay_TimeList_Enable"),
+         .Enable = {QStringLiteral("Btn_TimeListPlay_TimeList_Enable"),
                     [this] { FForm.TimeListEnable(true); }}});
-    FBtn_TimeListPlay_Ekle = dugmeler.Ekle;
-    FBtn_TimeListPlay_Sil = dugmeler.Sil;
-    FBtn_TimeListPlay_Duzelt = dugmeler.Duzelt;
-    FBtn_TimeListPlayGroups_Kaydet = dugmeler.Kaydet;
-    FBtn_Send_TimeListPlay = dugmeler.Gonder;
-    FBtn_TimeList_Enable = dugmeler.Enable;
     // Hidden with the switch: it has no place on this page.
     FCheck_TimeList_Enable = new QCheckBox(QStringLiteral("TimeList Enable"), this);
     FCheck_TimeList_Enable->hide();
@@ -258,7 +252,7 @@ void TTimeListPlaySayfasi::Btn_TimeListPlayGroups_KaydetClick()
                     QString::fromLocal8Bit(e.what()));
         return;
     }
-    FBtn_TimeListPlayGroups_Kaydet->hide();
+    FDugmeler.Kaydet->hide();
 }
 
 // --- add, edit, delete ---------------------------------------------------------------------
@@ -414,7 +408,7 @@ void TTimeListPlaySayfasi::ListView_TimeListPlayListMoveItem(int Source_Item, in
     if (!Grup || Source_Item < 0 || Source_Item >= Grup->PlayList.Count() || Dest_Item < 0 ||
         Dest_Item >= Grup->PlayList.Count())
         return;
-    FBtn_TimeListPlayGroups_Kaydet->show();
+    FDugmeler.Kaydet->show();
     Grup->PlayList.Move(Source_Item, Dest_Item);
     Grup->SortPlayList();
     TKvnListView* Liste = FListView_TimeListPlayList;
@@ -440,7 +434,7 @@ void TTimeListPlaySayfasi::ListView_TimeListPlayGroupsMoveItem(int Source_Item, 
         if (QTreeWidgetItem* Satir = FListView_TimeListPlayGroups->Items(int(i)))
             Satir->setText(1, kZaman::Normal_Saat_Kalibi(Gruplar[i]->Baslama_Saati, false));
     }
-    FBtn_TimeListPlayGroups_Kaydet->show();
+    FDugmeler.Kaydet->show();
 }
 
 void TTimeListPlaySayfasi::ListView_TimeListPlayListKeyDown(int& Key, Qt::KeyboardModifiers Shift)
