@@ -57,6 +57,9 @@ private:
     // Fills the song list with the selected group's songs; a song left no time in the window
     // is drawn red.
     void Sarkilari_Doldur();
+    // After the group dialog: Grup takes the days ticked in Gunler, the groups are stored, and
+    // the group is selected again by its start time with its songs shown.
+    void Grubu_Kaydet_Goster(TVeritabani::TTimeListPlayGroup& Grup, const TKvnListView* Gunler);
     void ListView_TimeListPlayListMoveItem(int Source_Item, int Dest_Item);
     void ListView_TimeListPlayListKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     TMainClass& Model() const;
