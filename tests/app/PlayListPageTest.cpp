@@ -207,10 +207,8 @@ TEST_F(PlayListPage, ARefusedOrAbortedTransferIsReportedAndReleased)
     };
     for (const Case& c : {Case{"refused block", false}, Case{"abort pressed", true}}) {
         SCOPED_TRACE(c.what);
-        FForm.reset();
-        FModel.reset();
+        StartOver();
         StartDevice();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
         PrepareData(kCard, many);
         Open();
         FMessages.clear();
@@ -338,9 +336,7 @@ TEST_F(PlayListPage, AllSongsAddsTheCardInItsOrderAndAnEmptyCardStillStores)
 {
     for (const bool emptyCard : {false, true}) {
         SCOPED_TRACE(emptyCard ? "empty card" : "three files");
-        FForm.reset();
-        FModel.reset();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+        StartOver();
         PrepareData(emptyCard ? QList<Song>{} : kCard, {{"y.snd", 5}, {"x.snd", 6}});
         Open();
         OnNextModal([](QWidget* d) {
@@ -440,9 +436,7 @@ TEST_F(PlayListPage, AddingKeepsTheSelectedRowSelected)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FForm.reset();
-        FModel.reset();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+        StartOver();
         PrepareData(kCard, {{"x.snd", 5}, {"y.snd", 6}, {"z.snd", 7}});
         Open();
         FForm->PageControl1()->setCurrentWidget(FPage);

@@ -194,10 +194,8 @@ TEST_F(TimeListPage, NextDayIndexesPointAtTheNextSentDayInTheFileTheDeviceGot)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FForm.reset();
-        FModel.reset();
+        StartOver();
         StartDevice();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
         PrepareData(kCard, {});
         StoreWeek(c.week);
         Open();
@@ -368,10 +366,8 @@ TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FForm.reset();
-        FModel.reset();
+        StartOver();
         StartDevice();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
         PrepareData(kCard, {});
         StoreWeek(many);
         Open();
