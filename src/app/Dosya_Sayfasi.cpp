@@ -444,6 +444,8 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
     }
     Model().FileListAssigned(liste, true);
     Listeyi_Kaydet_Ve_Goster();
+    // The card's free space on the page would otherwise be the one before the upload.
+    GetDiskInfo(); // a failed read is not reported
 }
 
 void TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Yarim)

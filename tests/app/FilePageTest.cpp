@@ -424,6 +424,7 @@ TEST_F(FilePage, UploadConvertsSendsAndStoresTheFiles)
         title = Baslik;
         return QStringList{one, bad, two};
     });
+    FState->diskSizeKb = 1000;
     FDevice->clearLog();
 
     Upload("MenuItem_SD_Karta_Dosya_Ekle");
@@ -446,9 +447,13 @@ TEST_F(FilePage, UploadConvertsSendsAndStoresTheFiles)
     ASSERT_GE(cmds.size(), 3);
     EXPECT_EQ(cmds.first(), 51);
     EXPECT_EQ(cmds.at(1), 113);
-    EXPECT_EQ(cmds.last(), 113);
     EXPECT_EQ(cmds.count(67), 2);
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
+    // The card's free space shown is the one after the upload (8016 + 16016 bytes take
+    // 24 KB), read before playback is released.
+    EXPECT_EQ(cmds.mid(cmds.size() - 2), (QList<quint8>{112, 113}));
+    EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(1000, 976));
+    EXPECT_EQ(StoredDiskInfo().DiskSpace, 976u);
 
     EXPECT_EQ(Rows(), (QStringList{"Gong.wav", "old1.snd", "old2.snd", "Zil 2.wav"}));
     EXPECT_EQ(FPage->Label_FileList_Count()->text(), QStringLiteral("Toplam 4 dosya"));
