@@ -304,7 +304,10 @@ TEST_F(Announcements, AClickPlaysTheTrimmedFileWithOnePlayCommandAndNoCheck)
     };
     const QList<Case> cases = {
         {0, {101}, "zil.snd", {}},
-        {1, {101}, "yok.snd", {QStringLiteral("Dosya yürütülemiyor!")}},
+        {1,
+         {101},
+         "yok.snd",
+         {QStringLiteral("Dosya yürütülemiyor!\nCihaz komutu reddetti (kod 4).")}},
         {2, {}, "", {}},
     };
     for (const Case& c : cases) {

@@ -288,7 +288,10 @@ TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
     const QList<Case> cases = {
         {"device absent", 51, {"Cihaz ile bağlantı kurulamıyor!"}, {51}},
         {"disk information unreadable", 112, {}, {51, 112}},
-        {"listing refused", 110, {"Cihazdaki dosyalar yüklenemedi!"}, {51, 112, 110}},
+        {"listing refused",
+         110,
+         {"Cihazdaki dosyalar yüklenemedi!\nCihaz komutu reddetti (kod 1)."},
+         {51, 112, 110}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,7 +331,8 @@ TEST_F(FilePage, DoubleClickOrYurutPlaysTheSelectedFile)
     // A file the card no longer has is reported.
     ASSERT_TRUE(input::ClickRow(FView, 0));
     PlayAt(input::RowCentre(FView, 0));
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("Dosya yürütülemiyor!\nCihaz komutu reddetti (kod 4).")});
     EXPECT_TRUE(FPage->PopupMenu_Panel_Anonslar()
                     ->findChild<QAction*>(QStringLiteral("MenuItem_Buton_Ekle"))
                     ->isEnabled());
@@ -394,7 +398,8 @@ TEST_F(FilePage, ARefusedDeleteKeepsOnlyTheRefusedFile)
     ASSERT_TRUE(input::Key(Qt::Key_A, Qt::ControlModifier));
     Press(FPage->Btn_Delete_Files());
 
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihazdaki dosyalar yüklenemedi!")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           "Cihazdaki dosyalar yüklenemedi!\nCihaz komutu reddetti (kod 1).")});
     EXPECT_EQ(CardNames(), QStringList{"b.snd"});
     EXPECT_EQ(Rows(), QStringList{"b.snd"});
     EXPECT_EQ(StoredFiles().size(), 1);
@@ -502,7 +507,8 @@ TEST_F(FilePage, AFailedUploadChangesNothingAndLeavesNoCopies)
     FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{one}; });
     FState->refuse(156);
     Upload("MenuItem_SD_Karta_Dosya_Ekle");
-    EXPECT_EQ(texts(), QStringList{QStringLiteral(" Hata: Dosyalar gönderilemedi!")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           " Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 1).")});
     EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
     EXPECT_EQ(StoredFiles().size(), 2);
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
@@ -701,8 +707,12 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
     {
         const char* what;
         bool cancel;
+        const char* message; // the operator stopped it, or the device did, and why
     };
-    for (const Case& c : {Case{"cancelled with İptal", true}, Case{"cut by the device", false}}) {
+    for (const Case& c :
+         {Case{"cancelled with İptal", true, " Hata: Dosyalar gönderilemedi!"},
+          Case{"cut by the device", false,
+               " Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi."}}) {
         SCOPED_TRACE(c.what);
         StartOver();
         FMessages.clear();
@@ -738,7 +748,7 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
 
         Upload("MenuItem_SD_Karta_Dosya_Ekle");
 
-        EXPECT_TRUE(texts().contains(QStringLiteral(" Hata: Dosyalar gönderilemedi!")))
+        EXPECT_TRUE(texts().contains(QString::fromUtf8(c.message)))
             << texts().join('|').toStdString();
         EXPECT_EQ(CardNames(), (QStringList{"a.wav", "old1.snd"}));
         QStringList rows = Rows();
@@ -771,9 +781,10 @@ TEST_F(FilePage, WhenTheCardCannotBeReadAfterAStopTheOperatorHearsWhichFileMayBe
 
     Upload("MenuItem_SD_Karta_Dosya_Ekle");
 
-    EXPECT_EQ(texts(), (QStringList{" Hata: Dosyalar gönderilemedi!",
-                                    "Cihazdaki dosyalar okunamadı; kartta yarım kalmış bir dosya "
-                                    "olabilir:\nZil.wav"}));
+    EXPECT_EQ(texts(),
+              (QStringList{" Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 1).",
+                           "Cihazdaki dosyalar okunamadı; kartta yarım kalmış bir dosya "
+                           "olabilir:\nZil.wav"}));
     // The list no longer offers the old song of that name: its first block replaced it.
     EXPECT_EQ(Rows(), QStringList{"old1.snd"});
     EXPECT_EQ(StoredFiles().size(), 1);
