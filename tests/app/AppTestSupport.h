@@ -4,11 +4,22 @@
 #include "utility/widgets/kMesaj.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+// The operator picks the item at Index of a drop-down list with the keyboard.
+inline void PickWithKeys(QComboBox* Box, int Index)
+{
+    Box->setFocus();
+    QTest::keyClick(Box, Qt::Key_Home);
+    for (int i = 0; i < Index; ++i)
+        QTest::keyClick(Box, Qt::Key_Down);
+}
 
 // A private HOME (so the settings file is the test's own) and every message read instead of
 // shown.
