@@ -60,6 +60,28 @@ protected:
         });
     }
 
+    // How a dialog run by runDialog ended: exec()'s result, and whether the action left it open.
+    struct DialogOutcome
+    {
+        int result = -1;
+        bool openAfter = false;
+    };
+
+    // Runs Dialog modally with Action on it once it is up. Should the action leave it open, its
+    // "İptal" is clicked so that the test goes on and sees it.
+    template <typename T> static DialogOutcome runDialog(T& Dialog, std::function<void(T*)> Action)
+    {
+        DialogOutcome o;
+        whenShown<T>([&](T* d) {
+            Action(d);
+            o.openAfter = d->isVisible();
+            if (o.openAfter)
+                QTest::mouseClick(d->Btn_Iptal, Qt::LeftButton);
+        });
+        o.result = Dialog.exec();
+        return o;
+    }
+
     TTempHome FHome;
     kMesaj::TGosterici FSavedPresenter;
     QList<kMesaj::TMesaj> FMessages;

@@ -15,29 +15,17 @@ const QString kBosSarki = QStringLiteral("Şarkı adı boş geçilemez!");
 class SongDialogTest : public AppTest
 {
 protected:
-    struct Outcome
-    {
-        int result = -1;
-        bool openAfter = false;
-    };
+    using Outcome = DialogOutcome;
 
     // Shows the dialog filled as the play-list page fills it and lets Action work on it.
     Outcome run(std::function<void(TFormPlayListSarkiEkle*)> Action)
     {
-        Outcome o;
-        whenShown<TFormPlayListSarkiEkle>([&](TFormPlayListSarkiEkle* d) {
-            Action(d);
-            o.openAfter = d->isVisible();
-            if (o.openAfter)
-                d->Btn_Iptal->click();
-        });
         TFormPlayListSarkiEkle dialog;
         dialog.setWindowTitle(QStringLiteral("Ekle"));
         dialog.Dosyalari_Doldur({{QStringLiteral("zil.mp3"), 185},
                                  {QStringLiteral("marş.mp3"), 3725},
                                  {QStringLiteral("sessiz.mp3"), 0}});
-        o.result = dialog.exec();
-        return o;
+        return runDialog(dialog, Action);
     }
 };
 

@@ -22,21 +22,13 @@ protected:
     // Shows the dialog filled as the time-list page fills it and lets Action work on it.
     Outcome run(std::function<void(TFormTimeListSarkiEkle*)> Action)
     {
-        Outcome o;
         TFormTimeListSarkiEkle dialog;
-        whenShown<TFormTimeListSarkiEkle>([&](TFormTimeListSarkiEkle* d) {
-            Action(d);
-            o.openAfter = d->isVisible();
-            if (o.openAfter)
-                QTest::mouseClick(d->Btn_Iptal, Qt::LeftButton);
-        });
         dialog.setWindowTitle(QStringLiteral("Ekle"));
         dialog.Dosyalari_Doldur({{QStringLiteral("zil.snd"), 185},
                                  {QStringLiteral("marş.snd"), 3725},
                                  {QStringLiteral("sessiz.snd"), 0}});
-        o.result = dialog.exec();
-        o.playing = kZaman::Normal_Saat_Kalibi(dialog.Calma_Suresi, false);
-        return o;
+        const DialogOutcome r = runDialog(dialog, Action);
+        return {r.result, r.openAfter, kZaman::Normal_Saat_Kalibi(dialog.Calma_Suresi, false)};
     }
 
     // Types a playing time over the field's mask, as the operator does.
