@@ -149,6 +149,10 @@ int main(int argc, char** argv)
     double totalMs = 1e18;
     std::vector<double> roundRatios;
     for (int i = 0; i < kRounds; ++i) {
+        // Both write a file of a new name, as an upload does into its own folder: replacing
+        // an older file makes the file system write the new one out at once, on either side.
+        QFile::remove(dir.filePath("alone.wav"));
+        QFile::remove(dir.filePath("total.out"));
         const double alone = best(1, [&] {
             QProcess::execute(lame, {"--quiet", "--decode", mp3Path, dir.filePath("alone.wav")});
         });

@@ -401,24 +401,12 @@ TWaveHatasi hataOf(TWaveHatasi::TTur tur, const QString& mesaj)
     return TWaveHatasi{tur, mesaj};
 }
 
-// Puts the finished file in the target's place in one step: the name holds
-// the older file whole or the new one whole, never a part. Over an older
-// regular file the two are swapped and the older one removed, because a
-// rename over it makes the file system write the new file out there and then
-// (its guard for programs that do not sync), which held every conversion up
-// by tens of milliseconds. Nothing here waits for the disk, as before: a
-// converted file is made again from its source, and most go to a folder of
-// one upload only.
+// Puts the finished file in the target's place in one step: the name holds the older file
+// whole or the new one whole, never a part. A rename over an older file also has the file
+// system write the new file out first, so a power cut soon after cannot leave an empty file
+// where a good one stood.
 bool yerineKoy(const QByteArray& yeni, const QByteArray& hedef)
 {
-    struct stat eski;
-    if (::lstat(hedef.constData(), &eski) == 0 && S_ISREG(eski.st_mode) &&
-        ::renameat2(AT_FDCWD, yeni.constData(), AT_FDCWD, hedef.constData(), RENAME_EXCHANGE) ==
-            0) {
-        ::unlink(yeni.constData());
-        return true;
-    }
-    // No older file, or a file system that cannot swap.
     return ::rename(yeni.constData(), hedef.constData()) == 0;
 }
 
