@@ -13,6 +13,16 @@
 
 namespace {
 
+// Rounds of the decoder alone against the whole conversion. A busy machine
+// slows single runs by a quarter or more; the best of many is what each can
+// do, and both get as many tries.
+constexpr int kRounds = 11;
+
+const char* verdict(bool met)
+{
+    return met ? "met" : "NOT MET";
+}
+
 void appendLe(QByteArray& out, uint32_t value, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -133,7 +143,7 @@ int main(int argc, char** argv)
     // moment of the machine falls on both alike; the best of each counts.
     double decoderMs = 1e18;
     double totalMs = 1e18;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kRounds; ++i) {
         decoderMs = std::min(decoderMs, best(1, [&] {
                                  QProcess::execute(lame, {"--quiet", "--decode", mp3Path,
                                                           dir.filePath("alone.wav")});
@@ -144,19 +154,23 @@ int main(int argc, char** argv)
                            }));
     }
 
-    std::printf("3-minute 44.1 kHz stereo MP3, wbps10Bits (best of runs)\n");
+    const double ratio = totalMs / decoderMs;
+    const double stepMbs = wavMb / (stepMs / 1000.0);
+    const double peakRatio = childPeakMb / wavMb;
+    std::printf("3-minute 44.1 kHz stereo MP3, wbps10Bits (best of %d alternating rounds)\n",
+                kRounds);
     std::printf("  lame --decode alone (reference): %8.1f ms\n", decoderMs);
-    std::printf(
-        "  ConvertToSoundFile total:        %8.1f ms  (%.3fx the decoder; target <= 1.10x)\n",
-        totalMs, totalMs / decoderMs);
-    std::printf(
-        "  conversion step (ConvertWaveFile): %6.1f ms  = %.0f MB/s of WAV input (target >= 200)\n",
-        stepMs, wavMb / (stepMs / 1000.0));
+    std::printf("  ConvertToSoundFile total:        %8.1f ms\n", totalMs);
+    std::printf("  ratio %.2fx (goal <= 1.10x) %s\n", ratio, verdict(ratio <= 1.10));
+    std::printf("  conversion step (ConvertWaveFile): %6.1f ms = %.0f MB/s of WAV input (goal >= "
+                "200 MB/s) %s\n",
+                stepMs, stepMbs, verdict(stepMbs >= 200));
     std::printf("  in-memory LoadFromFile + SaveToConvertedFile: %.1f ms = %.0f MB/s\n", inMemoryMs,
                 wavMb / (inMemoryMs / 1000.0));
     std::printf(
         "  decoded WAV %.1f MB; peak memory of a converting process %.1f MB = %.2fx the WAV "
-        "(target < 3x; this benchmark process, holding its test signal: %.1f MB)\n",
-        wavMb, childPeakMb, childPeakMb / wavMb, basePeakMb);
+        "(goal < 3x) %s\n",
+        wavMb, childPeakMb, peakRatio, verdict(peakRatio < 3));
+    std::printf("  (this benchmark process, holding its test signal: %.1f MB)\n", basePeakMb);
     return 0;
 }

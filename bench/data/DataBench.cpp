@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kTimeRows = 10000;
-constexpr int kRuns = 5; // the best of these counts: other work on the machine only adds
+constexpr int kRuns = 9; // the best of these counts: other work on the machine only adds
 
 double msSince(const QElapsedTimer& t)
 {

@@ -1,6 +1,7 @@
 #include "app/Anons_Islemleri.h"
 
 #include "app/Form_PanelButtons_Ekle.h"
+#include "app/Sarki_Kutusu.h"
 #include "controls/MyComboBox.h"
 #include "controls/Panel_Buttons.h"
 #include "data/widgets/Main_Class.h"
@@ -66,10 +67,7 @@ bool TAnonsIslemleri::Dialog_Goster(const QString& Baslik, QString& Aciklama, QS
 {
     TFormPanelButtonsEkle form(FSahip);
     form.setWindowTitle(Baslik);
-    QStringList dosyalar;
-    QList<int> saniyeler;
-    FModel.FileListToList(dosyalar, saniyeler);
-    form.Dosyalari_Doldur(dosyalar, saniyeler);
+    form.Dosyalari_Doldur(Kart_Sarkilari(FModel));
     form.Edit_Aciklama->setText(Aciklama);
     form.Combo_Dosya->SetValue(Dosya);
     form.Combo_DosyaSelect();

@@ -125,8 +125,28 @@ bool TCihazIslemi::Beklet()
     return FPencere.WaitPlay(true);
 }
 
-void TCihazIslemi::Basarisiz()
+void TCihazIslemi::Basarisiz(const QString& Neden)
 {
-    if (!FKural.Hata_Mesaji.isEmpty())
-        FPencere.Uyari(FKural.Hata_Mesaji);
+    if (FKural.Hata_Mesaji.isEmpty())
+        return;
+    FPencere.Uyari(Neden.isEmpty() ? FKural.Hata_Mesaji
+                                   : FKural.Hata_Mesaji + QLatin1Char('\n') + Neden);
+}
+
+QString Cihaz_Hata_Nedeni(quint8 Kod)
+{
+    switch (Kod) {
+    case 0:
+        return {};
+    case 3:
+        return QStringLiteral("Cihaz yanıt vermedi.");
+    case 5:
+        return QStringLiteral("Cihaza bağlanılamadı.");
+    case 6:
+        return QStringLiteral("Cihazın yanıtı bozuk geldi.");
+    case 8:
+        return QStringLiteral("Bağlantı yanıt gelmeden kesildi.");
+    default:
+        return QStringLiteral("Cihaz komutu reddetti (kod %1).").arg(Kod);
+    }
 }

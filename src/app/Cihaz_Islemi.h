@@ -68,6 +68,10 @@ struct TCihazIslemiKurali
 
 const TCihazIslemiKurali& Cihaz_Islemi_Kurali(TCihazIslemiTuru Tur);
 
+// Why a device command failed, in the operator's words, from the command library's result
+// code (its ResponseCmd); empty for 0, which names no failure.
+QString Cihaz_Hata_Nedeni(quint8 Kod);
+
 // One running device operation. Whatever happens inside it (a refused
 // command, a device that is not there, an exception of the database or the
 // link), leaving its scope sends the release when its rule asks for one,
@@ -86,8 +90,8 @@ public:
     bool Denetle(bool Kayitli_Cihaz_Var = true);
     // Asks the device to hold playback; the release follows at the end.
     bool Beklet();
-    // Shows the rule's failure message, if it has one.
-    void Basarisiz();
+    // Shows the rule's failure message, if it has one, with the reason under it.
+    void Basarisiz(const QString& Neden = {});
 
 private:
     TCihazPenceresi& FPencere;

@@ -20,18 +20,7 @@ namespace {
 // Why the last command of the library failed, as the operator is told.
 QString neden(const TMDeviceLib& Lib)
 {
-    switch (Lib.ResponseCmd()) {
-    case 3:
-        return QStringLiteral("Cihaz yanıt vermedi.");
-    case 5:
-        return QStringLiteral("Cihaza bağlanılamadı.");
-    case 6:
-        return QStringLiteral("Cihazın yanıtı bozuk geldi.");
-    case 8:
-        return QStringLiteral("Bağlantı yanıt gelmeden kesildi.");
-    default:
-        return QStringLiteral("Cihaz komutu reddetti (kod %1).").arg(Lib.ResponseCmd());
-    }
+    return Cihaz_Hata_Nedeni(Lib.ResponseCmd());
 }
 
 } // namespace

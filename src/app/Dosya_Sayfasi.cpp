@@ -307,7 +307,7 @@ void TDosyaSayfasi::Btn_Load_FilesClick()
     const auto& s = Model().Socket;
     if (!FForm.DeviceLib().LoadFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value),
                                      liste)) {
-        islem.Basarisiz();
+        islem.Basarisiz(Cihaz_Hata_Nedeni(FForm.DeviceLib().ResponseCmd()));
         return;
     }
     Model().FileListAssigned(liste, false);
@@ -422,7 +422,7 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
         ilerleme(Gonderen, Max, Pos, FileName, Complete, Abort);
     };
     if (!lib.SendFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste, olay)) {
-        islem.Basarisiz();
+        islem.Basarisiz(Cihaz_Hata_Nedeni(lib.ResponseCmd()));
         Yarim_Kalani_Temizle(yolda);
         return;
     }
@@ -444,6 +444,8 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
     }
     Model().FileListAssigned(liste, true);
     Listeyi_Kaydet_Ve_Goster();
+    // The card's free space on the page would otherwise be the one before the upload.
+    GetDiskInfo(); // a failed read is not reported
 }
 
 void TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Yarim)
@@ -577,6 +579,7 @@ void TDosyaSayfasi::Btn_Delete_FilesClick()
     const auto& s = Model().Socket;
     const bool tamam = FForm.DeviceLib().DeleteFiles(
         s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste, olay, &reddedilen);
+    const QString neden = tamam ? QString() : Cihaz_Hata_Nedeni(FForm.DeviceLib().ResponseCmd());
     for (qint64 i : reddedilen)
         kalan.insert(i);
     // The model follows the card: what the device deleted goes, what it kept stays.
@@ -588,5 +591,5 @@ void TDosyaSayfasi::Btn_Delete_FilesClick()
     Listeyi_Kaydet_Ve_Goster();
     GetDiskInfo(); // a failed read is not reported
     if (!tamam)
-        islem.Basarisiz();
+        islem.Basarisiz(neden);
 }

@@ -1,6 +1,6 @@
 #include "app/Form_Cihaz_Zamani.h"
 
-#include "app/Tus_Onizleme.h"
+#include "app/Dialog_Dugmeleri.h"
 #include "controls/EditDate.h"
 #include "controls/OrderInput.h"
 #include "device/MDevice_Lib.h"
@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -80,12 +79,7 @@ TFormCihazZamani::TFormCihazZamani(TMDeviceLib& Lib, const TDevicesLib::TDeviceS
             &TFormCihazZamani::Btn_PC_Zamanini_Cihaza_YazClick);
     connect(Btn_Tamam, &QPushButton::clicked, this, &QDialog::accept);
 
-    new TTusOnizleme(this, [this](QKeyEvent* E) {
-        if (E->key() != Qt::Key_Escape)
-            return false;
-        kEkran::Form_Kapat(this, E->key());
-        return true;
-    });
+    Dialog_Tuslari(this);
 }
 
 void TFormCihazZamani::showEvent(QShowEvent* Event)

@@ -1,8 +1,8 @@
 #include "app/Form_Hakkinda.h"
 
+#include "app/Dialog_Dugmeleri.h"
 #include "app/Form_Main.h"
 #include "app/Resimler.h"
-#include "app/Tus_Onizleme.h"
 #include "utility/kMath.h"
 #include "utility/kSistem.h"
 #include "utility/widgets/kEkran.h"
@@ -10,7 +10,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -100,12 +99,7 @@ TFormHakkinda::TFormHakkinda(QWidget* Parent)
     ana->addLayout(ust);
     ana->addLayout(alt);
 
-    new TTusOnizleme(this, [this](QKeyEvent* E) {
-        if (E->key() != Qt::Key_Escape)
-            return false;
-        kEkran::Form_Kapat(this, E->key());
-        return true;
-    });
+    Dialog_Tuslari(this);
 }
 
 QString TFormHakkinda::Surum_Satiri()

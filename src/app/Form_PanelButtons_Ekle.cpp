@@ -1,7 +1,7 @@
 #include "app/Form_PanelButtons_Ekle.h"
 
 #include "app/Dialog_Dugmeleri.h"
-#include "app/Tus_Onizleme.h"
+#include "app/Sarki_Kutusu.h"
 #include "controls/MyComboBox.h"
 #include "utility/kStr.h"
 #include "utility/kZaman.h"
@@ -9,7 +9,6 @@
 #include "utility/widgets/kMesaj.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,11 +20,7 @@ TFormPanelButtonsEkle::TFormPanelButtonsEkle(QWidget* Parent)
     setObjectName(QStringLiteral("FormPanelButtonsEkle"));
     setWindowTitle(QStringLiteral("Anons Ekle"));
 
-    Combo_Dosya = new TMyComboBox(this);
-    Combo_Dosya->setObjectName(QStringLiteral("Combo_Dosya"));
-    Combo_Dosya->setEditable(false);
-    Combo_Dosya->setMaxVisibleItems(20);
-    Combo_Dosya->setMinimumWidth(260);
+    Combo_Dosya = Sarki_Kutusu(this, 260);
     Edit_Aciklama = new QLineEdit(this);
     Edit_Aciklama->setObjectName(QStringLiteral("Edit_Aciklama"));
     Edit_Aciklama->setMaxLength(Aciklama_En_Uzun);
@@ -41,19 +36,7 @@ TFormPanelButtonsEkle::TFormPanelButtonsEkle(QWidget* Parent)
     Combo_Dosya->OnSelect = [this](QObject*) { Combo_DosyaSelect(); };
     connect(Btn_Tamam, &QPushButton::clicked, this, &TFormPanelButtonsEkle::Btn_TamamClick);
 
-    new TTusOnizleme(this, [this](QKeyEvent* E) {
-        switch (E->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            Btn_TamamClick();
-            return true;
-        case Qt::Key_Escape:
-            kEkran::Form_Kapat(this, E->key());
-            return true;
-        default:
-            return false;
-        }
-    });
+    Dialog_Tuslari(this, [this] { Btn_TamamClick(); });
 }
 
 void TFormPanelButtonsEkle::showEvent(QShowEvent* Event)
@@ -62,20 +45,14 @@ void TFormPanelButtonsEkle::showEvent(QShowEvent* Event)
     kEkran::Form_Pozisyonu(this);
 }
 
-void TFormPanelButtonsEkle::Dosyalari_Doldur(const QStringList& Dosyalar,
-                                             const QList<int>& Saniyeler)
+void TFormPanelButtonsEkle::Dosyalari_Doldur(const TSarkilar& Dosyalar)
 {
-    Combo_Dosya->clear();
-    for (qsizetype i = 0; i < Dosyalar.size(); ++i)
-        Combo_Dosya->addItem(Dosyalar[i], Saniyeler.value(i));
-    Combo_Dosya->setCurrentIndex(-1);
-    Combo_Dosya->Loaded();
+    Sarkilari_Doldur(Combo_Dosya, Dosyalar);
 }
 
 void TFormPanelButtonsEkle::Combo_DosyaSelect()
 {
-    const int saniye = Combo_Dosya->currentIndex() < 0 ? 0 : Combo_Dosya->currentData().toInt();
-    Sure = kZaman::SecondToTime(saniye);
+    Sure = kZaman::SecondToTime(Secili_Sarki_Saniyesi(Combo_Dosya));
 }
 
 void TFormPanelButtonsEkle::Btn_TamamClick()

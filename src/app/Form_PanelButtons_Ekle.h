@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Sarki_Kutusu.h"
 #include "utility/DateTime.h"
 
 #include <QDialog>
@@ -30,9 +31,9 @@ public:
     // The chosen song's length (a time of day); zero until the operator chooses one.
     TDateTime Sure;
 
-    // The device's files; Saniyeler[i] is the length in seconds of Dosyalar[i]. No song is
-    // chosen afterwards.
-    void Dosyalari_Doldur(const QStringList& Dosyalar, const QList<int>& Saniyeler);
+    // The device's files, each with its length in seconds (kept as the item's data). No song
+    // is chosen afterwards.
+    void Dosyalari_Doldur(const TSarkilar& Dosyalar);
 
     // Takes the chosen song's length; run for every choice of the operator.
     void Combo_DosyaSelect();

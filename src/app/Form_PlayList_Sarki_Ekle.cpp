@@ -1,7 +1,7 @@
 #include "app/Form_PlayList_Sarki_Ekle.h"
 
 #include "app/Dialog_Dugmeleri.h"
-#include "app/Tus_Onizleme.h"
+#include "app/Sarki_Kutusu.h"
 #include "controls/MyComboBox.h"
 #include "controls/Number_Edit.h"
 #include "utility/kStr.h"
@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,11 +27,7 @@ TFormPlayListSarkiEkle::TFormPlayListSarkiEkle(QWidget* Parent)
 
     Panel_Sarki = new QWidget(this);
     Panel_Sarki->setObjectName(QStringLiteral("Panel_Sarki"));
-    Combo_Dosya = new TMyComboBox(Panel_Sarki);
-    Combo_Dosya->setObjectName(QStringLiteral("Combo_Dosya"));
-    Combo_Dosya->setEditable(false);
-    Combo_Dosya->setMaxVisibleItems(20);
-    Combo_Dosya->setMinimumWidth(220);
+    Combo_Dosya = Sarki_Kutusu(Panel_Sarki, 220);
     Edit_Loop_Count = new TNumberEdit(Panel_Sarki);
     Edit_Loop_Count->setObjectName(QStringLiteral("Edit_Loop_Count"));
     // The device counts plays in 16 bits; 0 would mean a song that never plays.
@@ -62,19 +57,7 @@ TFormPlayListSarkiEkle::TFormPlayListSarkiEkle(QWidget* Parent)
     Combo_Dosya->OnSelect = [this](QObject*) { Combo_DosyaSelect(); };
     connect(Btn_Tamam, &QPushButton::clicked, this, &TFormPlayListSarkiEkle::Btn_TamamClick);
 
-    new TTusOnizleme(this, [this](QKeyEvent* E) {
-        switch (E->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            Btn_TamamClick();
-            return true;
-        case Qt::Key_Escape:
-            kEkran::Form_Kapat(this, E->key());
-            return true;
-        default:
-            return false;
-        }
-    });
+    Dialog_Tuslari(this, [this] { Btn_TamamClick(); });
 }
 
 void TFormPlayListSarkiEkle::showEvent(QShowEvent* Event)
@@ -83,17 +66,14 @@ void TFormPlayListSarkiEkle::showEvent(QShowEvent* Event)
     kEkran::Form_Pozisyonu(this);
 }
 
-void TFormPlayListSarkiEkle::Dosyalari_Doldur(const QList<QPair<QString, int>>& Dosyalar)
+void TFormPlayListSarkiEkle::Dosyalari_Doldur(const TSarkilar& Dosyalar)
 {
-    Combo_Dosya->clear();
-    for (const auto& [ad, saniye] : Dosyalar)
-        Combo_Dosya->addItem(ad, saniye);
-    Combo_Dosya->setCurrentIndex(-1);
+    Sarkilari_Doldur(Combo_Dosya, Dosyalar);
 }
 
 int TFormPlayListSarkiEkle::Sarki_Uzunlugu() const
 {
-    return Combo_Dosya->currentIndex() < 0 ? 0 : Combo_Dosya->currentData().toInt();
+    return Secili_Sarki_Saniyesi(Combo_Dosya);
 }
 
 int TFormPlayListSarkiEkle::Loop_Count() const

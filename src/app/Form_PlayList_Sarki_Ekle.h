@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Sarki_Kutusu.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -35,7 +37,7 @@ public:
 
     // The device's files, each with its length in seconds (kept as the item's data). No song
     // is chosen afterwards.
-    void Dosyalari_Doldur(const QList<QPair<QString, int>>& Dosyalar);
+    void Dosyalari_Doldur(const TSarkilar& Dosyalar);
     // The chosen song's length in seconds; 0 when none is chosen.
     int Sarki_Uzunlugu() const;
     // The loop count, always within En_Az_Calma..En_Cok_Calma.

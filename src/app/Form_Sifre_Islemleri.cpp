@@ -1,14 +1,12 @@
 #include "app/Form_Sifre_Islemleri.h"
 
 #include "app/Dialog_Dugmeleri.h"
-#include "app/Tus_Onizleme.h"
 #include "data/Veritabani_Sabitleri.h"
 #include "utility/kStr.h"
 #include "utility/widgets/kEkran.h"
 #include "utility/widgets/kMesaj.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -58,12 +56,7 @@ TFormSifreIslemleri::TFormSifreIslemleri(QWidget* Parent)
     Timer_Show->setInterval(1);
     connect(Timer_Show, &QTimer::timeout, this, &TFormSifreIslemleri::Timer_ShowTimer);
 
-    new TTusOnizleme(this, [this](QKeyEvent* E) {
-        if (E->key() != Qt::Key_Escape)
-            return false;
-        kEkran::Form_Kapat(this, E->key());
-        return true;
-    });
+    Dialog_Tuslari(this);
 }
 
 void TFormSifreIslemleri::showEvent(QShowEvent* Event)

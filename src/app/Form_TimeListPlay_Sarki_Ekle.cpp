@@ -2,7 +2,6 @@
 
 #include "app/Dialog_Dugmeleri.h"
 #include "app/Gun_Listesi.h"
-#include "app/Tus_Onizleme.h"
 #include "controls/KvnListView.h"
 #include "controls/OrderInput.h"
 #include "utility/widgets/kEkran.h"
@@ -10,7 +9,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -94,12 +92,7 @@ TFormTimeListPlaySarkiEkle::TFormTimeListPlaySarkiEkle(QWidget* Parent)
     ana->addWidget(Check_Tumu);
     ana->addLayout(dugmeler);
 
-    new TTusOnizleme(this, [this](QKeyEvent* E) {
-        if (E->key() != Qt::Key_Escape)
-            return false;
-        kEkran::Form_Kapat(this, E->key());
-        return true;
-    });
+    Dialog_Tuslari(this);
     ClearForm();
 }
 

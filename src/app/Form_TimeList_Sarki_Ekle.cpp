@@ -1,7 +1,7 @@
 #include "app/Form_TimeList_Sarki_Ekle.h"
 
 #include "app/Dialog_Dugmeleri.h"
-#include "app/Tus_Onizleme.h"
+#include "app/Sarki_Kutusu.h"
 #include "controls/MyComboBox.h"
 #include "controls/OrderInput.h"
 #include "utility/kStr.h"
@@ -9,7 +9,6 @@
 #include "utility/widgets/kMesaj.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,11 +39,7 @@ TFormTimeListSarkiEkle::TFormTimeListSarkiEkle(QWidget* Parent)
 {
     setWindowTitle(QStringLiteral("Şarkı Ekle"));
 
-    Combo_Dosya = new TMyComboBox(this);
-    Combo_Dosya->setObjectName(QStringLiteral("Combo_Dosya"));
-    Combo_Dosya->setEditable(false);
-    Combo_Dosya->setMaxVisibleItems(20);
-    Combo_Dosya->setMinimumWidth(220);
+    Combo_Dosya = Sarki_Kutusu(this, 220);
     Edit_Aciklama = new QLineEdit(this);
     Edit_Aciklama->setObjectName(QStringLiteral("Edit_Aciklama"));
     Edit_Aciklama->setMaxLength(Aciklama_Uzunlugu);
@@ -70,19 +65,7 @@ TFormTimeListSarkiEkle::TFormTimeListSarkiEkle(QWidget* Parent)
     Combo_Dosya->OnSelect = [this](QObject*) { Combo_DosyaSelect(); };
     connect(Btn_Tamam, &QPushButton::clicked, this, &TFormTimeListSarkiEkle::Btn_TamamClick);
 
-    new TTusOnizleme(this, [this](QKeyEvent* E) {
-        switch (E->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            Btn_TamamClick();
-            return true;
-        case Qt::Key_Escape:
-            kEkran::Form_Kapat(this, E->key());
-            return true;
-        default:
-            return false;
-        }
-    });
+    Dialog_Tuslari(this, [this] { Btn_TamamClick(); });
 }
 
 void TFormTimeListSarkiEkle::showEvent(QShowEvent* Event)
@@ -93,18 +76,14 @@ void TFormTimeListSarkiEkle::showEvent(QShowEvent* Event)
     Edit_Sarki_Uzunlugu->setText(kZaman::Normal_Saat_Kalibi(Sarki_Uzunlugu, false));
 }
 
-void TFormTimeListSarkiEkle::Dosyalari_Doldur(const QList<QPair<QString, int>>& Dosyalar)
+void TFormTimeListSarkiEkle::Dosyalari_Doldur(const TSarkilar& Dosyalar)
 {
-    Combo_Dosya->clear();
-    for (const auto& [ad, saniye] : Dosyalar)
-        Combo_Dosya->addItem(ad, saniye);
-    Combo_Dosya->setCurrentIndex(-1);
-    Combo_Dosya->Loaded();
+    Sarkilari_Doldur(Combo_Dosya, Dosyalar);
 }
 
 int TFormTimeListSarkiEkle::Secili_Sarki_Saniyesi() const
 {
-    return Combo_Dosya->currentIndex() < 0 ? 0 : Combo_Dosya->currentData().toInt();
+    return ::Secili_Sarki_Saniyesi(Combo_Dosya);
 }
 
 void TFormTimeListSarkiEkle::Combo_DosyaSelect()

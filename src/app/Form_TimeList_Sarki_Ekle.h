@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Sarki_Kutusu.h"
 #include "utility/kZaman.h"
 
 #include <QDialog>
@@ -41,7 +42,7 @@ public:
 
     // The device's files, each with its length in seconds (kept as the item's data). No song
     // is chosen afterwards.
-    void Dosyalari_Doldur(const QList<QPair<QString, int>>& Dosyalar);
+    void Dosyalari_Doldur(const TSarkilar& Dosyalar);
     // The chosen song's length in seconds; 0 when none is chosen.
     int Secili_Sarki_Saniyesi() const;
 

@@ -2,6 +2,7 @@
 
 #include "app/Gun_Listesi.h"
 #include "app/Resimler.h"
+#include "app/Sarki_Kutusu.h"
 #include "app/Sayfa_Cercevesi.h"
 #include "controls/ColumnsProperties.h"
 #include "controls/GridComboBox.h"
@@ -389,12 +390,9 @@ void TOkulSayfasi::Izgara_Kontrol_Gosterildi(TKGrid* Grid, QWidget* AControl, in
     auto* Combo = qobject_cast<TGridComboBox*>(AControl);
     if (!Combo || ACol != kMelodiler.Sarki)
         return;
-    QStringList Adlar;
-    QList<int> Saniyeler;
-    Model().FileListToList(Adlar, Saniyeler);
     Combo->clear();
-    for (qsizetype i = 0; i < Adlar.size(); ++i)
-        Combo->addItem(Adlar.at(i), Saniyeler.value(i));
+    for (const auto& [ad, saniye] : Kart_Sarkilari(Model()))
+        Combo->addItem(ad, saniye);
     Combo->setEditable(false);
     Combo->setMaxVisibleItems(30);
     Q_UNUSED(Grid);

@@ -2,10 +2,10 @@
 
 #include "app/Form_PlayList_Sarki_Ekle.h"
 #include "app/Kayit.h"
-#include "app/Resimler.h"
+#include "app/Liste_Dugmeleri.h"
+#include "app/Sarki_Kutusu.h"
 #include "app/Sayfa_Cercevesi.h"
 #include "app/TimeList_Dosyasi.h"
-#include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
 #include "controls/KvnNavigator.h"
 #include "controls/MyComboBox.h"
@@ -38,18 +38,6 @@ TVeritabani::TPlayList* sirasi_olan(TVeritabani::TPlayLists& Liste, qint64 Sira_
     return nullptr;
 }
 
-// The song box of the dialog: the card's files with their lengths in seconds.
-void sarkilari_doldur(TFormPlayListSarkiEkle& Form, TMainClass& Model)
-{
-    QStringList adlar;
-    QList<int> saniyeler;
-    Model.FileListToList(adlar, saniyeler);
-    QList<QPair<QString, int>> dosyalar;
-    for (qsizetype i = 0; i < adlar.size(); ++i)
-        dosyalar.append({adlar.at(i), saniyeler.value(i)});
-    Form.Dosyalari_Doldur(dosyalar);
-}
-
 } // namespace
 
 TPlayListSayfasi::TPlayListSayfasi(TSayfaCercevesi& Form, QWidget* AParent)
@@ -59,46 +47,32 @@ TPlayListSayfasi::TPlayListSayfasi(TSayfaCercevesi& Form, QWidget* AParent)
     auto* ust = new QHBoxLayout;
     dikey->addLayout(ust);
 
-    FBtn_PlayList_Ekle = Resim_Dugmesi(this, kResimler::Ekle(), QStringLiteral("   Ekle   "),
-                                       QStringLiteral("Btn_PlayList_Ekle"));
-    FBtn_PlayList_Ekle->OnClick = [this](QObject*) { Btn_PlayList_EkleClick(); };
-    FBtn_PlayList_Sil = Resim_Dugmesi(this, kResimler::Cikart(), QStringLiteral("   Çıkart   "),
-                                      QStringLiteral("Btn_PlayList_Sil"));
-    FBtn_PlayList_Sil->OnClick = [this](QObject*) { Btn_PlayList_SilClick(); };
-    FBtn_PlayList_Duzelt = Resim_Dugmesi(this, kResimler::Duzelt(), QStringLiteral("   Düzelt   "),
-                                         QStringLiteral("Btn_PlayList_Duzelt"));
-    FBtn_PlayList_Duzelt->OnClick = [this](QObject*) { Btn_PlayList_DuzeltClick(); };
-    for (QWidget* w : {FBtn_PlayList_Ekle, FBtn_PlayList_Sil, FBtn_PlayList_Duzelt})
-        ust->addWidget(w);
-
-    FBtn_PlayList_Kaydet = new QPushButton(kResimler::Kaydet(), QStringLiteral("Kaydet "), this);
-    FBtn_PlayList_Kaydet->setObjectName(QStringLiteral("Btn_PlayList_Kaydet"));
-    FBtn_PlayList_Kaydet->hide();
-    connect(FBtn_PlayList_Kaydet, &QPushButton::clicked, this,
-            &TPlayListSayfasi::Btn_PlayList_KaydetClick);
-    ust->addWidget(FBtn_PlayList_Kaydet);
-    FBtn_Send_Play_List =
-        new QPushButton(kResimler::Gonder(), QStringLiteral("Cihaza Gönder "), this);
-    FBtn_Send_Play_List->setObjectName(QStringLiteral("Btn_Send_Play_List"));
-    connect(FBtn_Send_Play_List, &QPushButton::clicked, this,
-            &TPlayListSayfasi::Btn_Send_Play_ListClick);
-    ust->addWidget(FBtn_Send_Play_List);
-
-    // Kept for the device's play-list switches; they have no place on this page yet.
-    FBtn_PlayListEnable = new QPushButton(QStringLiteral("PlayList Enable"), this);
-    FBtn_PlayListEnable->setObjectName(QStringLiteral("Btn_PlayListEnable"));
-    FBtn_PlayListEnable->hide();
-    connect(FBtn_PlayListEnable, &QPushButton::clicked, this, [this] {
-        kEkran::Kum_Saati();
-        const auto imlec = qScopeGuard([] { kEkran::Normal_Imlec(); });
-        FForm.PlayListEnable(true);
-    });
+    const TListeDugmeleri dugmeler = Liste_Dugmeleri(
+        this, ust,
+        {.Ekle = {QStringLiteral("   Ekle   "), QStringLiteral("Btn_PlayList_Ekle"),
+                  [this] { Btn_PlayList_EkleClick(); }},
+         .Sil = {QStringLiteral("   Çıkart   "), QStringLiteral("Btn_PlayList_Sil"),
+                 [this] { Btn_PlayList_SilClick(); }},
+         .Duzelt = {QStringLiteral("   Düzelt   "), QStringLiteral("Btn_PlayList_Duzelt"),
+                    [this] { Btn_PlayList_DuzeltClick(); }},
+         .Kaydet = {QStringLiteral("Kaydet "), QStringLiteral("Btn_PlayList_Kaydet"),
+                    [this] { Btn_PlayList_KaydetClick(); }},
+         .Gonder = {QStringLiteral("Cihaza Gönder "), QStringLiteral("Btn_Send_Play_List"),
+                    [this] { Btn_Send_Play_ListClick(); }},
+         .Enable = {QStringLiteral("PlayList Enable"), QStringLiteral("Btn_PlayListEnable"),
+                    [this] { FForm.PlayListEnable(true); }}});
+    FBtn_PlayList_Ekle = dugmeler.Ekle;
+    FBtn_PlayList_Sil = dugmeler.Sil;
+    FBtn_PlayList_Duzelt = dugmeler.Duzelt;
+    FBtn_PlayList_Kaydet = dugmeler.Kaydet;
+    FBtn_Send_Play_List = dugmeler.Gonder;
+    FBtn_PlayListEnable = dugmeler.Enable;
+    // Hidden with the switch: they have no place on this page yet.
     FCheck_PlayListEnable = new QCheckBox(QStringLiteral("PlayList Enable"), this);
     FCheck_PlayListEnable->hide();
     FCheck_RandomAccess = new QCheckBox(QStringLiteral("Random Access"), this);
     FCheck_RandomAccess->hide();
 
-    ust->addStretch(1);
     FKvnNavigator1 = new TKvnNavigator(this);
     FKvnNavigator1->setObjectName(QStringLiteral("KvnNavigator1"));
     using N = TKvnNavigator;
@@ -189,7 +163,7 @@ void TPlayListSayfasi::Btn_PlayList_EkleClick()
 {
     TFormPlayListSarkiEkle Form(this);
     Form.setWindowTitle(QStringLiteral("Ekle"));
-    sarkilari_doldur(Form, Model());
+    Form.Dosyalari_Doldur(Kart_Sarkilari(Model()));
     if (Form.exec() != QDialog::Accepted)
         return;
     TMainClass& m = Model();
@@ -231,7 +205,7 @@ void TPlayListSayfasi::Btn_PlayList_DuzeltClick()
         return;
     TFormPlayListSarkiEkle Form(this);
     Form.setWindowTitle(QStringLiteral("Düzelt"));
-    sarkilari_doldur(Form, Model());
+    Form.Dosyalari_Doldur(Kart_Sarkilari(Model()));
     Form.Combo_Dosya->SetValue(p->Dosya_Adi);
     Form.Edit_Loop_Count->setText(QString::number(p->Loop_Count));
     Form.Edit_Sure->setText(kZaman::Normal_Saat_Kalibi(p->Sarki_Uzunlugu, false));
@@ -322,5 +296,5 @@ void TPlayListSayfasi::Btn_Send_Play_ListClick()
     if (!FForm.DeviceLib().SendPlayList(s.Source, quint32(s.Port.Value),
                                         quint32(s.Device_Num.Value), QStringLiteral("PlayList.LST"),
                                         liste, FForm.SendFile_Olayi()))
-        islem.Basarisiz();
+        islem.Basarisiz(Cihaz_Hata_Nedeni(FForm.DeviceLib().ResponseCmd()));
 }

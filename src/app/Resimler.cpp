@@ -138,6 +138,17 @@ QImage Ikon_Resmi(int Boyut)
     });
 }
 
+// The power sign of the relay button on a disc of Renk, which tells whether the relay is on.
+QPixmap Guc_Simgesi(const QColor& Renk)
+{
+    return Ciz(Dugme_Boyu, [&Renk](QPainter& Ressam) {
+        Daire(Ressam, Renk);
+        Ressam.setPen(Kalem(Beyaz, 9));
+        Yay(Ressam, QPointF(50, 53), 22, 120, 300);
+        Ressam.drawLine(QPointF(50, 24), QPointF(50, 50));
+    });
+}
+
 QColor Karistir(const QColor& A, const QColor& B, qreal Oran)
 {
     return QColor::fromRgbF(A.redF() + (B.redF() - A.redF()) * Oran,
@@ -162,22 +173,12 @@ QPixmap Kapat()
 
 QPixmap Role()
 {
-    return Ciz(Dugme_Boyu, [](QPainter& Ressam) {
-        Daire(Ressam, Yesil);
-        Ressam.setPen(Kalem(Beyaz, 9));
-        Yay(Ressam, QPointF(50, 53), 22, 120, 300);
-        Ressam.drawLine(QPointF(50, 24), QPointF(50, 50));
-    });
+    return Guc_Simgesi(Yesil);
 }
 
 QPixmap Role_Acik()
 {
-    return Ciz(Dugme_Boyu, [](QPainter& Ressam) {
-        Daire(Ressam, Turuncu);
-        Ressam.setPen(Kalem(Beyaz, 9));
-        Yay(Ressam, QPointF(50, 53), 22, 120, 300);
-        Ressam.drawLine(QPointF(50, 24), QPointF(50, 50));
-    });
+    return Guc_Simgesi(Turuncu);
 }
 
 QPixmap Saat()

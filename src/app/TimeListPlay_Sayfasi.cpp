@@ -1,9 +1,8 @@
 #include "app/TimeListPlay_Sayfasi.h"
 
 #include "app/Form_TimeListPlay_Sarki_Ekle.h"
-#include "app/Resimler.h"
+#include "app/Liste_Dugmeleri.h"
 #include "app/Sayfa_Cercevesi.h"
-#include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
 #include "controls/OrderInput.h"
 #include "data/Haftalik_Liste.h"
@@ -73,6 +72,18 @@ private:
     std::function<void(int)> FTus;
 };
 
+// Until the returned guard ends: the frame's panels disabled and the hourglass shown, so no
+// click reaches the lists while a group or its songs change.
+auto mesgul(TSayfaCercevesi& Form)
+{
+    Form.SetForm(false);
+    kEkran::Kum_Saati();
+    return qScopeGuard([&Form] {
+        Form.SetForm(true);
+        kEkran::Normal_Imlec();
+    });
+}
+
 TDateTime saat_oku(const TOrderInput* Alan)
 {
     return kZaman::ConvertToTime(Alan->Text());
@@ -87,45 +98,30 @@ TTimeListPlaySayfasi::TTimeListPlaySayfasi(TSayfaCercevesi& Form, QWidget* APare
     auto* ust = new QHBoxLayout;
     dikey->addLayout(ust);
 
-    FBtn_TimeListPlay_Ekle = Resim_Dugmesi(this, kResimler::Ekle(), QStringLiteral("   Ekle   "),
-                                           QStringLiteral("Btn_TimeListPlay_Ekle"));
-    FBtn_TimeListPlay_Ekle->OnClick = [this](QObject*) { Btn_TimeListPlay_EkleClick(); };
-    FBtn_TimeListPlay_Sil = Resim_Dugmesi(this, kResimler::Cikart(), QStringLiteral("   Sil   "),
-                                          QStringLiteral("Btn_TimeListPlay_Sil"));
-    FBtn_TimeListPlay_Sil->OnClick = [this](QObject*) { Btn_TimeListPlay_SilClick(); };
-    FBtn_TimeListPlay_Duzelt =
-        Resim_Dugmesi(this, kResimler::Duzelt(), QStringLiteral("   Düzelt   "),
-                      QStringLiteral("Btn_TimeListPlay_Duzelt"));
-    FBtn_TimeListPlay_Duzelt->OnClick = [this](QObject*) { Btn_TimeListPlay_DuzeltClick(); };
-    for (QWidget* w : {FBtn_TimeListPlay_Ekle, FBtn_TimeListPlay_Sil, FBtn_TimeListPlay_Duzelt})
-        ust->addWidget(w);
-
-    FBtn_TimeListPlayGroups_Kaydet =
-        new QPushButton(kResimler::Kaydet(), QStringLiteral("Kaydet "), this);
-    FBtn_TimeListPlayGroups_Kaydet->setObjectName(QStringLiteral("Btn_TimeListPlayGroups_Kaydet"));
-    FBtn_TimeListPlayGroups_Kaydet->hide();
-    connect(FBtn_TimeListPlayGroups_Kaydet, &QPushButton::clicked, this,
-            &TTimeListPlaySayfasi::Btn_TimeListPlayGroups_KaydetClick);
-    ust->addWidget(FBtn_TimeListPlayGroups_Kaydet);
-    FBtn_Send_TimeListPlay =
-        new QPushButton(kResimler::Gonder(), QStringLiteral("Cihaza Gönder "), this);
-    FBtn_Send_TimeListPlay->setObjectName(QStringLiteral("Btn_Send_TimeListPlay"));
-    connect(FBtn_Send_TimeListPlay, &QPushButton::clicked, this,
-            &TTimeListPlaySayfasi::Btn_Send_TimeListPlayClick);
-    ust->addWidget(FBtn_Send_TimeListPlay);
-
-    // Kept for the device's time-list switch; it has no place on this page.
-    FBtn_TimeList_Enable = new QPushButton(QStringLiteral("TimeList Enable"), this);
-    FBtn_TimeList_Enable->setObjectName(QStringLiteral("Btn_TimeListPlay_TimeList_Enable"));
-    FBtn_TimeList_Enable->hide();
-    connect(FBtn_TimeList_Enable, &QPushButton::clicked, this, [this] {
-        kEkran::Kum_Saati();
-        const auto imlec = qScopeGuard([] { kEkran::Normal_Imlec(); });
-        FForm.TimeListEnable(true);
-    });
+    const TListeDugmeleri dugmeler = Liste_Dugmeleri(
+        this, ust,
+        {.Ekle = {QStringLiteral("   Ekle   "), QStringLiteral("Btn_TimeListPlay_Ekle"),
+                  [this] { Btn_TimeListPlay_EkleClick(); }},
+         .Sil = {QStringLiteral("   Sil   "), QStringLiteral("Btn_TimeListPlay_Sil"),
+                 [this] { Btn_TimeListPlay_SilClick(); }},
+         .Duzelt = {QStringLiteral("   Düzelt   "), QStringLiteral("Btn_TimeListPlay_Duzelt"),
+                    [this] { Btn_TimeListPlay_DuzeltClick(); }},
+         .Kaydet = {QStringLiteral("Kaydet "), QStringLiteral("Btn_TimeListPlayGroups_Kaydet"),
+                    [this] { Btn_TimeListPlayGroups_KaydetClick(); }},
+         .Gonder = {QStringLiteral("Cihaza Gönder "), QStringLiteral("Btn_Send_TimeListPlay"),
+                    [this] { Btn_Send_TimeListPlayClick(); }},
+         .Enable = {QStringLiteral("TimeList Enable"),
+                    QStringLiteral("Btn_TimeListPlay_TimeList_Enable"),
+                    [this] { FForm.TimeListEnable(true); }}});
+    FBtn_TimeListPlay_Ekle = dugmeler.Ekle;
+    FBtn_TimeListPlay_Sil = dugmeler.Sil;
+    FBtn_TimeListPlay_Duzelt = dugmeler.Duzelt;
+    FBtn_TimeListPlayGroups_Kaydet = dugmeler.Kaydet;
+    FBtn_Send_TimeListPlay = dugmeler.Gonder;
+    FBtn_TimeList_Enable = dugmeler.Enable;
+    // Hidden with the switch: it has no place on this page.
     FCheck_TimeList_Enable = new QCheckBox(QStringLiteral("TimeList Enable"), this);
     FCheck_TimeList_Enable->hide();
-    ust->addStretch(1);
 
     FListView_TimeListPlayGroups = new TKvnListView(this);
     FListView_TimeListPlayGroups->setObjectName(QStringLiteral("ListView_TimeListPlayGroups"));
@@ -276,12 +272,7 @@ void TTimeListPlaySayfasi::Btn_TimeListPlay_EkleClick()
     if (Form.exec() != QDialog::Accepted)
         return;
 
-    FForm.SetForm(false);
-    kEkran::Kum_Saati();
-    const auto geri = qScopeGuard([this] {
-        FForm.SetForm(true);
-        kEkran::Normal_Imlec();
-    });
+    const auto geri = mesgul(FForm);
     TMainClass& m = Model();
     TVeritabani::TTimeListPlayGroup* Grup = m.TimeListPlay.Add();
     Grup->Silindi = false;
@@ -323,12 +314,7 @@ void TTimeListPlaySayfasi::Btn_TimeListPlay_DuzeltClick()
         return;
     // Owned by the window, not the page: the page is disabled while the dialog is up.
     TFormTimeListPlaySarkiEkle Form(window());
-    FForm.SetForm(false);
-    kEkran::Kum_Saati();
-    const auto geri = qScopeGuard([this] {
-        FForm.SetForm(true);
-        kEkran::Normal_Imlec();
-    });
+    const auto geri = mesgul(FForm);
     Form.ClearForm();
     Form.Edit_Baslama_Saati->setText(
         kZaman::ConvertToTime(Grup->Baslama_Saati, false, false).left(8));
@@ -407,12 +393,7 @@ void TTimeListPlaySayfasi::MenuItem_TimeListPlay_SilClick()
     TVeritabani::TTimeListPlayGroup* Grup = Secili_Grup();
     if (!Grup)
         return;
-    FForm.SetForm(false);
-    kEkran::Kum_Saati();
-    const auto geri = qScopeGuard([this] {
-        FForm.SetForm(true);
-        kEkran::Normal_Imlec();
-    });
+    const auto geri = mesgul(FForm);
     TKvnListView* Liste = FListView_TimeListPlayList;
     for (int i = 0; i < Liste->Count() && i < Grup->PlayList.Count(); ++i)
         if (Liste->Items(i)->isSelected())

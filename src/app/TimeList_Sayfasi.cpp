@@ -1,10 +1,10 @@
 #include "app/TimeList_Sayfasi.h"
 
 #include "app/Form_TimeList_Sarki_Ekle.h"
-#include "app/Resimler.h"
+#include "app/Liste_Dugmeleri.h"
+#include "app/Sarki_Kutusu.h"
 #include "app/Sayfa_Cercevesi.h"
 #include "app/TimeList_Dosyasi.h"
-#include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
 #include "controls/MyComboBox.h"
 #include "controls/OrderInput.h"
@@ -55,18 +55,6 @@ QString saat(const TDateTime& Zaman)
     return kZaman::ConvertToTime(Zaman, false, false);
 }
 
-// The song box of the dialog: the card's files with their lengths in seconds.
-void sarkilari_doldur(TFormTimeListSarkiEkle& Form, TMainClass& Model)
-{
-    QStringList adlar;
-    QList<int> saniyeler;
-    Model.FileListToList(adlar, saniyeler);
-    QList<QPair<QString, int>> dosyalar;
-    for (qsizetype i = 0; i < adlar.size(); ++i)
-        dosyalar.append({adlar.at(i), saniyeler.value(i)});
-    Form.Dosyalari_Doldur(dosyalar);
-}
-
 TDateTime okunan_saat(const TOrderInput* Alan)
 {
     return kZaman::ConvertToDateTime(Alan->Text(), QStringLiteral("."));
@@ -87,45 +75,30 @@ TTimeListSayfasi::TTimeListSayfasi(TSayfaCercevesi& Form, QWidget* AParent)
     auto* ust = new QHBoxLayout;
     dikey->addLayout(ust);
 
-    FBtn_TimeList_Ekle = Resim_Dugmesi(this, kResimler::Ekle(), QStringLiteral("   Ekle   "),
-                                       QStringLiteral("Btn_TimeList_Ekle"));
-    FBtn_TimeList_Ekle->OnClick = [this](QObject*) { Btn_TimeList_EkleClick(); };
-    FBtn_TimeList_Sil = Resim_Dugmesi(this, kResimler::Cikart(), QStringLiteral("   Çıkart   "),
-                                      QStringLiteral("Btn_TimeList_Sil"));
-    FBtn_TimeList_Sil->OnClick = [this](QObject*) { Btn_TimeList_SilClick(); };
-    FBtn_TimeList_Duzelt = Resim_Dugmesi(this, kResimler::Duzelt(), QStringLiteral("   Düzelt   "),
-                                         QStringLiteral("Btn_TimeList_Duzelt"));
-    FBtn_TimeList_Duzelt->OnClick = [this](QObject*) { Btn_TimeList_DuzeltClick(); };
-    for (QWidget* w : {FBtn_TimeList_Ekle, FBtn_TimeList_Sil, FBtn_TimeList_Duzelt})
-        ust->addWidget(w);
-
-    // Nothing shows it: every change is stored at once.
-    FBtn_TimeList_Kaydet = new QPushButton(kResimler::Kaydet(), QStringLiteral("Kaydet "), this);
-    FBtn_TimeList_Kaydet->setObjectName(QStringLiteral("Btn_TimeList_Kaydet"));
-    FBtn_TimeList_Kaydet->hide();
-    connect(FBtn_TimeList_Kaydet, &QPushButton::clicked, this,
-            &TTimeListSayfasi::Btn_TimeList_KaydetClick);
-    ust->addWidget(FBtn_TimeList_Kaydet);
-    FBtn_Send_Time_List =
-        new QPushButton(kResimler::Gonder(), QStringLiteral("Cihaza Gönder "), this);
-    FBtn_Send_Time_List->setObjectName(QStringLiteral("Btn_Send_Time_List"));
-    connect(FBtn_Send_Time_List, &QPushButton::clicked, this,
-            &TTimeListSayfasi::Btn_Send_Time_ListClick);
-    ust->addWidget(FBtn_Send_Time_List);
-
-    // Kept for the device's time-list switch; it has no place on this page yet.
-    FBtn_TimeList_Enable = new QPushButton(QStringLiteral("TimeList Enable"), this);
-    FBtn_TimeList_Enable->setObjectName(QStringLiteral("Btn_TimeList_Enable"));
-    FBtn_TimeList_Enable->hide();
-    connect(FBtn_TimeList_Enable, &QPushButton::clicked, this, [this] {
-        kEkran::Kum_Saati();
-        const auto imlec = qScopeGuard([] { kEkran::Normal_Imlec(); });
-        FForm.TimeListEnable(true);
-    });
+    const TListeDugmeleri dugmeler = Liste_Dugmeleri(
+        this, ust,
+        {.Ekle = {QStringLiteral("   Ekle   "), QStringLiteral("Btn_TimeList_Ekle"),
+                  [this] { Btn_TimeList_EkleClick(); }},
+         .Sil = {QStringLiteral("   Çıkart   "), QStringLiteral("Btn_TimeList_Sil"),
+                 [this] { Btn_TimeList_SilClick(); }},
+         .Duzelt = {QStringLiteral("   Düzelt   "), QStringLiteral("Btn_TimeList_Duzelt"),
+                    [this] { Btn_TimeList_DuzeltClick(); }},
+         .Kaydet = {QStringLiteral("Kaydet "), QStringLiteral("Btn_TimeList_Kaydet"),
+                    [this] { Btn_TimeList_KaydetClick(); }},
+         .Gonder = {QStringLiteral("Cihaza Gönder "), QStringLiteral("Btn_Send_Time_List"),
+                    [this] { Btn_Send_Time_ListClick(); }},
+         .Enable = {QStringLiteral("TimeList Enable"), QStringLiteral("Btn_TimeList_Enable"),
+                    [this] { FForm.TimeListEnable(true); }}});
+    FBtn_TimeList_Ekle = dugmeler.Ekle;
+    FBtn_TimeList_Sil = dugmeler.Sil;
+    FBtn_TimeList_Duzelt = dugmeler.Duzelt;
+    FBtn_TimeList_Kaydet = dugmeler.Kaydet;
+    FBtn_Send_Time_List = dugmeler.Gonder;
+    FBtn_TimeList_Enable = dugmeler.Enable;
+    // Hidden with the switch: it has no place on this page yet.
     FCheck_TimeList_Enable = new QCheckBox(QStringLiteral("TimeList Enable"), this);
     FCheck_TimeList_Enable->setObjectName(QStringLiteral("Check_TimeList_Enable"));
     FCheck_TimeList_Enable->hide();
-    ust->addStretch(1);
 
     auto* govde = new QHBoxLayout;
     dikey->addLayout(govde, 1);
@@ -323,7 +296,7 @@ void TTimeListSayfasi::Btn_TimeList_EkleClick()
 {
     TFormTimeListSarkiEkle Form(this);
     Form.setWindowTitle(QStringLiteral("Ekle"));
-    sarkilari_doldur(Form, Model());
+    Form.Dosyalari_Doldur(Kart_Sarkilari(Model()));
     if (Form.exec() != QDialog::Accepted || kStr::Trim(Form.Combo_Dosya->currentText()).isEmpty())
         return;
     TVeritabani::TTimeList& gun = Model().TimeLists.Days(FTimeListSelectedDay);
@@ -359,7 +332,7 @@ void TTimeListSayfasi::Btn_TimeList_DuzeltClick()
         return;
     TFormTimeListSarkiEkle Form(this);
     Form.setWindowTitle(QStringLiteral("Düzelt"));
-    sarkilari_doldur(Form, Model());
+    Form.Dosyalari_Doldur(Kart_Sarkilari(Model()));
     Form.Calma_Suresi = r->Calma_Suresi;
     Form.Sarki_Uzunlugu = r->Sarki_Uzunlugu;
     Form.Combo_Dosya->SetValue(r->Dosya_Adi);
@@ -469,7 +442,7 @@ bool TTimeListSayfasi::TimeList_Gonder(const TVeritabani::TTimeLists& Hafta)
     if (!FForm.DeviceLib().SendTimeList(s.Source, quint32(s.Port.Value),
                                         quint32(s.Device_Num.Value), QStringLiteral("TimeList.LST"),
                                         liste, FForm.SendFile_Olayi())) {
-        islem.Basarisiz();
+        islem.Basarisiz(Cihaz_Hata_Nedeni(FForm.DeviceLib().ResponseCmd()));
         return false;
     }
     return true;

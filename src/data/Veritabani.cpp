@@ -358,22 +358,23 @@ void TVeritabani::Load_FileList(TFileLists& AFileLists, const QString& Sort_Fiel
 
     AFileLists.Clear();
     auto q = CreateQuery(QStringLiteral("SELECT * FROM FileList ORDER BY %1;").arg(column));
-    q->Open();
-    const int cFile = q->FieldIndex(QStringLiteral("Dosya_Adi"));
-    const int cId = q->FieldIndex(QStringLiteral("Id"));
-    const int cSize = q->FieldIndex(QStringLiteral("Dosya_Uzunlugu"));
-    const int cLength = q->FieldIndex(QStringLiteral("Sarki_Uzunlugu"));
-    const int cRate = q->FieldIndex(QStringLiteral("SamplesPerSec"));
     bool skipped = false;
     // A card holds tens of thousands of files: the duplicate check must not walk the list
-    // for every row.
+    // for every row, and the rows are read in one pass rather than copied first.
     QSet<QString> seen;
-    seen.reserve(q->RecordCount());
-    for (q->First(); !q->Eof(); q->Next()) {
+    int cFile = -1, cId = -1, cSize = -1, cLength = -1, cRate = -1;
+    q->ForEachRow([&] {
+        if (cFile < 0) {
+            cFile = q->FieldIndex(QStringLiteral("Dosya_Adi"));
+            cId = q->FieldIndex(QStringLiteral("Id"));
+            cSize = q->FieldIndex(QStringLiteral("Dosya_Uzunlugu"));
+            cLength = q->FieldIndex(QStringLiteral("Sarki_Uzunlugu"));
+            cRate = q->FieldIndex(QStringLiteral("SamplesPerSec"));
+        }
         const QString name = q->Field(cFile).AsString();
         if (seen.contains(name)) {
             skipped = true;
-            continue;
+            return;
         }
         seen.insert(name);
         TFileList* f = AFileLists.Add();
@@ -383,7 +384,7 @@ void TVeritabani::Load_FileList(TFileLists& AFileLists, const QString& Sort_Fiel
         f->Dosya_Uzunlugu = q->Field(cSize).AsLargeInt();
         f->Sarki_Uzunlugu = q->Field(cLength).AsDateTime();
         f->SamplesPerSec = q->Field(cRate).AsLongWord();
-    }
+    });
     kDB::DestroyDataSet(q);
     // The table keeps no duplicate names afterwards.
     if (skipped)

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -234,8 +237,8 @@ public:
           // The scale from the source width to the target width is a power of
           // two, so dividing by it is a shift; a source narrower than the
           // target is taken as it is.
-          FScaleShift(FSourceBits > 8 + FK ? FSourceBits - (8 + FK) : 0), FCompress(compress),
-          FTurnEventLoop(turnEventLoop)
+          FScaleShift(FSourceBits > 8 + FK ? FSourceBits - (8 + FK) : 0),
+          FFlip(FScaleShift > 0 ? FSignBit : 0), FCompress(compress), FTurnEventLoop(turnEventLoop)
     {
         FSinceEvents.start();
     }
@@ -266,34 +269,27 @@ public:
     // except at the end. Returns the bytes written to dest.
     qint64 convert(const uint8_t* in, qint64 count, qint64 offset, qint64 total, uint8_t* dest)
     {
+        // A frame is taken while its first sample is whole and it does not
+        // start on the last byte of the array.
+        const qint64 end = qMin(total - 1 - offset, count - FSourceBytes + 1);
+        const qint64 frames = end > 0 ? (end + FFrameStep - 1) / FFrameStep : 0;
         uint8_t* const first = dest;
-        for (qint64 p = 0; offset + p < total - 1 && p + FSourceBytes <= count; p += FFrameStep) {
-            uint32_t v;
-            if (FSourceBits == 8) {
-                v = uint32_t(in[p]) << FK;
-            } else {
-                uint64_t raw = 0;
-                for (int b = FSourceBytes - 1; b >= 0; --b)
-                    raw = (raw << 8) | in[p + b];
-                v = uint32_t(raw >> FScaleShift);
-                if (FScaleShift > 0)
-                    v ^= FSignBit;
-            }
-
-            if (!FCompress) {
-                if (FTargetBytes == 2)
-                    *dest++ = uint8_t(v >> 8);
-                *dest++ = uint8_t(v);
-            } else {
-                *dest++ = uint8_t(FK > 0 ? v >> FK : v);
-            }
-
-            FRun = (v == FPrevious) ? FRun + 1 : 0;
-            FPrevious = v;
-
-            // Reading the clock is cheap but not free: look at it every 16384 frames.
-            if ((++FFrames & 0x3FFF) == 0 && FTurnEventLoop &&
-                FSinceEvents.elapsed() >= kEventIntervalMs) {
+        // A few thousand frames at a time, so a caller that keeps the window
+        // alive gets a turn of the event loop every few milliseconds.
+        constexpr qint64 kSlice = 16384;
+        for (qint64 done = 0; done < frames; done += kSlice) {
+            const qint64 n = qMin(kSlice, frames - done);
+            const uint8_t* const slice = in + done * FFrameStep;
+            if (FSourceBits == 16)
+                dest = store(slice, n, dest, [shift = FScaleShift, flip = FFlip](const uint8_t* s) {
+                    return ((uint32_t(s[0]) | (uint32_t(s[1]) << 8)) >> shift) ^ flip;
+                });
+            else if (FSourceBits == 8)
+                dest =
+                    store(slice, n, dest, [k = FK](const uint8_t* s) { return uint32_t(*s) << k; });
+            else
+                dest = store(slice, n, dest, [this](const uint8_t* s) { return wideSample(s); });
+            if (FTurnEventLoop && FSinceEvents.elapsed() >= kEventIntervalMs) {
                 QCoreApplication::processEvents();
                 FSinceEvents.restart();
             }
@@ -306,6 +302,48 @@ public:
     qint64 droppedTailBytes() const { return FRun > 1000 ? FRun * appendedBytes() : 0; }
 
 private:
+    // Any other width, least significant byte first.
+    uint32_t wideSample(const uint8_t* s) const
+    {
+        uint64_t raw = 0;
+        for (int b = FSourceBytes - 1; b >= 0; --b)
+            raw = (raw << 8) | s[b];
+        return uint32_t(raw >> FScaleShift) ^ FFlip;
+    }
+
+    // Writes the n frames of `in` in the device's layout and carries the run
+    // of equal values on. The layout is chosen once per call, not per sample,
+    // so each loop is straight and the compiler can keep it in registers.
+    template <typename Sample>
+    uint8_t* store(const uint8_t* in, qint64 n, uint8_t* dest, Sample sample)
+    {
+        const qint64 step = FFrameStep;
+        if (FCompress) {
+            const int k = FK;
+            for (qint64 i = 0; i < n; ++i)
+                *dest++ = uint8_t(sample(in + i * step) >> k);
+        } else if (FTargetBytes == 2) {
+            for (qint64 i = 0; i < n; ++i) {
+                const uint32_t v = sample(in + i * step);
+                dest[0] = uint8_t(v >> 8);
+                dest[1] = uint8_t(v);
+                dest += 2;
+            }
+        } else {
+            for (qint64 i = 0; i < n; ++i)
+                *dest++ = uint8_t(sample(in + i * step));
+        }
+        // The run is only needed at the end of the data: count the equal
+        // values back from the last frame instead of comparing every pair.
+        const uint32_t last = sample(in + (n - 1) * step);
+        qint64 same = 1;
+        while (same < n && sample(in + (n - 1 - same) * step) == last)
+            ++same;
+        FRun = same < n ? same - 1 : (last == FPrevious ? FRun + n : n - 1);
+        FPrevious = last;
+        return dest;
+    }
+
     const int FK;
     const int FChannels;
     const int FTargetBytes;
@@ -314,11 +352,12 @@ private:
     const qint64 FFrameStep;
     const uint32_t FSignBit;
     const int FScaleShift;
+    // Turns a signed sample offset-binary; a sample kept at its own width stays as it is.
+    const uint32_t FFlip;
     const bool FCompress;
     const bool FTurnEventLoop;
     uint32_t FPrevious = 0;
     qint64 FRun = 0;
-    qint64 FFrames = 0;
     QElapsedTimer FSinceEvents;
 };
 
@@ -352,10 +391,35 @@ constexpr qint64 kMaxHeaderBytes = 1 << 20;
 // Pipe size asked for the decoder's output (the system's usual limit for a
 // user's pipe).
 constexpr int kPipeBytes = 1 << 20;
+// Written bytes after which the disk is asked to write them out.
+constexpr qint64 kDiskAdimi = 4 << 20;
+// How long the reader lets the decoder's output gather after a small read.
+constexpr int kReadPauseMs = 2;
+// Time given to the decoder to say why it failed.
+constexpr int kComplaintMs = 10000;
 
 TWaveHatasi hataOf(TWaveHatasi::TTur tur, const QString& mesaj)
 {
     return TWaveHatasi{tur, mesaj};
+}
+
+// Puts the finished file in the target's place in one step: the name holds
+// the older file whole or the new one whole, never a part. Over an older
+// regular file the two are swapped and the older one removed, because a
+// rename over it makes the file system write the new file out there and then
+// (its guard for programs that do not sync), which held every conversion up
+// by tens of milliseconds.
+bool yerineKoy(const QByteArray& yeni, const QByteArray& hedef)
+{
+    struct stat eski;
+    if (::lstat(hedef.constData(), &eski) == 0 && S_ISREG(eski.st_mode) &&
+        ::renameat2(AT_FDCWD, yeni.constData(), AT_FDCWD, hedef.constData(), RENAME_EXCHANGE) ==
+            0) {
+        ::unlink(yeni.constData());
+        return true;
+    }
+    // No older file, or a file system that cannot swap.
+    return ::rename(yeni.constData(), hedef.constData()) == 0;
 }
 
 QString yazilamadi(const QString& hedef)
@@ -396,14 +460,23 @@ public:
             return false;
         if (FCevirici)
             return veriEkle(Veri, Boyut);
-        FBas.append(Veri, Boyut);
-        if (!basligiOku(false))
+        // The header nearly always comes whole in the first piece: it is then
+        // read where it lies, and only a header split across pieces is kept.
+        if (!FBas.isEmpty()) {
+            FBas.append(Veri, Boyut);
+            Veri = FBas.constData();
+            Boyut = FBas.size();
+        }
+        if (!basligiOku(QByteArray::fromRawData(Veri, Boyut), false))
             return false;
-        if (!FCevirici)
+        if (!FCevirici) {
+            if (FBas.isEmpty())
+                FBas = QByteArray(Veri, Boyut);
             return true;
-        const QByteArray ilk = FBas.mid(FWave.FDataOffset);
-        FBas.clear();
-        return veriEkle(ilk.constData(), ilk.size());
+        }
+        // Keeps the bytes alive while their samples are converted.
+        const QByteArray bas = std::exchange(FBas, QByteArray());
+        return veriEkle(Veri + FWave.FDataOffset, Boyut - FWave.FDataOffset);
     }
     bool Ekle(const QByteArray& Veri) { return Ekle(Veri.constData(), Veri.size()); }
 
@@ -413,7 +486,7 @@ public:
         if (Basarisiz())
             return false;
         if (!FCevirici) {
-            if (!basligiOku(true))
+            if (!basligiOku(FBas, true))
                 return false;
             const QByteArray ilk = FBas.mid(FWave.FDataOffset);
             FBas.clear();
@@ -427,15 +500,13 @@ public:
         if (!FDosya.flush() || (FCevirici->droppedTailBytes() > 0 &&
                                 !FDosya.resize(FDosya.size() - FCevirici->droppedTailBytes())))
             return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
+        diskeGonder();
         FDosya.close();
         if (FDosya.error() != QFileDevice::NoError)
             return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
         FDosya.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        // One step replaces an older file of the name: it is there whole or
-        // not at all.
-        if (::rename(QFile::encodeName(FDosya.fileName()).constData(),
-                     QFile::encodeName(FHedef).constData()) != 0)
+        if (!yerineKoy(QFile::encodeName(FDosya.fileName()), QFile::encodeName(FHedef)))
             return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
         FDosya.setAutoRemove(false);
         return true;
@@ -451,17 +522,18 @@ private:
 
     // Waits for the header up to the start of the samples; false when the
     // bytes cannot be a WAV file we can read.
-    bool basligiOku(bool Sonu)
+    bool basligiOku(const QByteArray& Bas, bool Sonu)
     {
         const QString gecersiz = QStringLiteral("Çözülen veri okunabilir bir WAV dosyası değil.");
-        if (FBas.size() >= 4 && !FBas.startsWith("RIFF"))
+        if (Bas.size() >= 4 && !Bas.startsWith("RIFF"))
             return hata(TWaveHatasi::Gecersiz_Wav, gecersiz);
         FWave.FWaveInfo = TWaveInfo();
-        QBuffer tampon(&FBas);
+        QBuffer tampon;
+        tampon.setData(Bas);
         tampon.open(QIODevice::ReadOnly);
         if (!FWave.parse(tampon, false)) {
             // Samples reached without a format, or no more bytes to come.
-            if (FWave.FDataOffset >= 0 || Sonu || FBas.size() > kMaxHeaderBytes)
+            if (FWave.FDataOffset >= 0 || Sonu || Bas.size() > kMaxHeaderBytes)
                 return hata(TWaveHatasi::Gecersiz_Wav, gecersiz);
             return true;
         }
@@ -518,7 +590,23 @@ private:
         FOrnek_Bayti += yazilan;
         if (yazilan > 0 && FDosya.write(FCikti.constData(), yazilan) != yazilan)
             return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
+        if (FDosya.pos() - FDiskte >= kDiskAdimi)
+            diskeGonder();
         return true;
+    }
+
+    // Has the disk start writing what was written so far, without waiting for
+    // it. The file's data is thus on its way before the file takes its name,
+    // as a rename over an older file would have ensured (see yerineKoy), and
+    // piece by piece while the decoder still runs rather than all at the end.
+    void diskeGonder()
+    {
+        if (!FDosya.flush())
+            return;
+        const qint64 son = FDosya.pos();
+        if (son > FDiskte)
+            ::sync_file_range(FDosya.handle(), FDiskte, son - FDiskte, SYNC_FILE_RANGE_WRITE);
+        FDiskte = son;
     }
 
     const QString FHedef;
@@ -533,6 +621,7 @@ private:
     qint64 FKalan = 0; // data bytes still to come by the chunk's size
     qint64 FAtla = 0;
     qint64 FOrnek_Bayti = 0;
+    qint64 FDiskte = 0; // bytes of the file the disk has been asked to write
     TWaveHatasi FHata;
 };
 
@@ -565,6 +654,40 @@ QString decoderReason(const QByteArray& output)
             fallback = text;
     }
     return fallback;
+}
+
+// The decoder's words on a file it failed on, the start and the end of them.
+// Quiet it keeps its reasons to itself along with its progress, so it is run
+// once more aloud, its samples discarded. That is quick, since it nearly always
+// fails on the first bytes; a long file it fails on late is given a bounded
+// time, and what it said by then is taken.
+std::pair<QByteArray, QByteArray> decoderComplaint(const QString& decoder, const QString& source,
+                                                   const QString& errorFile)
+{
+    QProcess p;
+    p.setProgram(decoder);
+    p.setArguments({QStringLiteral("--decode"), source, QStringLiteral("-")});
+    p.setWorkingDirectory(QFileInfo(errorFile).absolutePath());
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(errorFile);
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kComplaintMs, &loop, &QEventLoop::quit);
+    p.start();
+    if (p.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(1000);
+    }
+    QFile said(errorFile);
+    if (!said.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray start = said.read(4096);
+    said.seek(qMax<qint64>(0, said.size() - 4096));
+    return {start, said.read(4096)};
 }
 
 } // namespace
@@ -631,15 +754,15 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
     // reader that is a moment late.
     ::fcntl(boru[1], F_SETPIPE_SZ, kPipeBytes);
 
-    const QString hataDosyasi = work.filePath(QStringLiteral("lame.err"));
     QProcess p;
     p.setProgram(decoder);
-    p.setArguments({QStringLiteral("--decode"), sourceCopy, QStringLiteral("-")});
+    // Quiet: its progress line per frame would cost it a write per frame.
+    p.setArguments(
+        {QStringLiteral("--quiet"), QStringLiteral("--decode"), sourceCopy, QStringLiteral("-")});
     p.setWorkingDirectory(work.path());
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardOutputFile(QProcess::nullDevice());
-    // Its progress reports go to a file, not through this thread.
-    p.setStandardErrorFile(hataDosyasi);
+    p.setStandardErrorFile(QProcess::nullDevice());
     const int yazma = boru[1];
     p.setChildProcessModifier([yazma] { ::dup2(yazma, STDOUT_FILENO); });
 
@@ -680,9 +803,13 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
                 break;
             // The decoder writes a few kilobytes at a time; taking them in
             // larger gulps spares both sides a wake-up per write, and the
-            // pipe holds far more than it writes meanwhile.
-            if (n < kReadBlock / 4)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // pipe holds far more than it writes meanwhile. The pause ends
+            // at once when the decoder closes its end (a poll for no event
+            // still reports the hang-up), so the last bytes are not late.
+            if (n < kReadBlock / 4) {
+                pollfd sonu{oku, 0, 0};
+                ::poll(&sonu, 1, kReadPauseMs);
+            }
         }
         ::close(oku);
         okundu = true;
@@ -707,15 +834,6 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
     okuyucu.join();
     katil.dismiss();
 
-    QByteArray hataBasi;
-    QByteArray hataSonu;
-    QFile hatalar(hataDosyasi);
-    if (hatalar.open(QIODevice::ReadOnly)) {
-        hataBasi = hatalar.read(4096);
-        hatalar.seek(qMax<qint64>(0, hatalar.size() - 4096));
-        hataSonu = hatalar.read(4096);
-    }
-
     if (akis.Basarisiz()) {
         hata = akis.Hata();
         return false;
@@ -724,6 +842,8 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
         return basarisiz(TWaveHatasi::Cozucu_Hatasi,
                          QStringLiteral("lame çalışırken beklenmedik biçimde sonlandı."));
     if (p.exitCode() != 0) {
+        const auto [hataBasi, hataSonu] =
+            decoderComplaint(decoder, sourceCopy, work.filePath(QStringLiteral("lame.err")));
         QString neden = decoderReason(hataBasi);
         if (neden.startsWith(QLatin1String("Can't init infile")))
             neden = decoderReason(hataSonu);

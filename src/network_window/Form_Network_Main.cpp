@@ -142,16 +142,20 @@ QMenuBar* TFormNetworkMain::Menu_Olustur()
         [this] { Btn_Fabrika_AyarlariClick(); });
     act(ayar, QStringLiteral("MenuItem_Saat_Esitle"), QStringLiteral("Saat Eşitle"),
         [this] { MenuItem_Saat_EsitleClick(); });
-    QAction* ip = act(ayar, QStringLiteral("MenuItem_IP_Degistir"), QStringLiteral("IP Değiştir"),
-                      [this] { MenuItem_IP_DegistirClick(); });
-    ip->setVisible(false);
-    QAction* reset = act(ayar, QStringLiteral("MenuItem_Resetle"), QStringLiteral("Resetle"),
-                         [this] { MenuItem_Secili_Cihazi_ResetleClick(); });
-    reset->setVisible(false);
-    QAction* all = act(ayar, QStringLiteral("MenuItem_Tum_Cihazlari_Resetle"),
-                       QStringLiteral("Tüm Cihazları Resetle"),
-                       [this] { MenuItem_Tum_Cihazlari_ResetleClick(); });
-    all->setVisible(false);
+    // Resets and the address change of every device are the technician's:
+    // hidden and disabled until service mode is opened.
+    FServis_Komutlari = {act(ayar, QStringLiteral("MenuItem_IP_Degistir"),
+                             QStringLiteral("IP Değiştir"),
+                             [this] { MenuItem_IP_DegistirClick(); }),
+                         act(ayar, QStringLiteral("MenuItem_Resetle"), QStringLiteral("Resetle"),
+                             [this] { MenuItem_Secili_Cihazi_ResetleClick(); }),
+                         act(ayar, QStringLiteral("MenuItem_Tum_Cihazlari_Resetle"),
+                             QStringLiteral("Tüm Cihazları Resetle"),
+                             [this] { MenuItem_Tum_Cihazlari_ResetleClick(); })};
+    for (QAction* a : FServis_Komutlari) {
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
     QAction* sifre = act(ayar, QStringLiteral("MenuItem_Sifre_Girisi"),
                          QStringLiteral("Şifre Girişi"), [this] { emit Sifre_Girisi_Istendi(); });
     sifre->setVisible(false);
@@ -462,6 +466,10 @@ void TFormNetworkMain::Servis_Modu_Ac()
          {"MenuItem_Popup_Fabrika", "MenuItem_Popup_Yapilandir", "MenuItem_Popup_Saat_Esitle"})
         if (QAction* a = Menu_Komutu(QString::fromLatin1(n)))
             a->setVisible(true);
+    for (QAction* a : FServis_Komutlari) {
+        a->setVisible(true);
+        a->setEnabled(!FIslem_Suruyor);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -582,7 +590,7 @@ void TFormNetworkMain::Kontrolleri_Etkinlestir(bool Enabled)
         if (QMenu* m = top->menu())
             for (QAction* a : m->findChildren<QAction*>())
                 if (!a->menu())
-                    a->setEnabled(Enabled);
+                    a->setEnabled(Enabled && (FServis_Modu || !FServis_Komutlari.contains(a)));
     QCoreApplication::processEvents();
 }
 
@@ -744,6 +752,11 @@ void TFormNetworkMain::Ara(TAramaTuru Tur)
         Gosterge_Bitir();
         Bekleme_Goster(false);
     }
+    Arama_Sonu(QStringLiteral("Arama sırasında hata oluştu:"), true);
+}
+
+void TFormNetworkMain::Arama_Sonu(const QString& Hata_Basligi, bool Listeye_Odak)
+{
     FIslem_Suruyor = false;
     Kontrolleri_Etkinlestir(true);
     Durum_Yaz();
@@ -751,9 +764,9 @@ void TFormNetworkMain::Ara(TAramaTuru Tur)
         Listeyi_Doldur();
     else
         Cihaz_Bulunamadi_Goster(true);
-    if (FBoard_List->isEnabled())
+    if (Listeye_Odak && FBoard_List->isEnabled())
         FBoard_List->setFocus();
-    Hatalari_Goster(QStringLiteral("Arama sırasında hata oluştu:"));
+    Hatalari_Goster(Hata_Basligi);
     emit Arama_Bitti(FBoard_List->Count());
 }
 
@@ -771,15 +784,7 @@ void TFormNetworkMain::Ozel_Ara()
             [] { return quint32(kZaman::DateTimeToSecond(TDateTime::now(), true)); });
         Bekleme_Goster(false);
     }
-    FIslem_Suruyor = false;
-    Kontrolleri_Etkinlestir(true);
-    Durum_Yaz();
-    if (FKomutlar->Devices().Count() > 0)
-        Listeyi_Doldur();
-    else
-        Cihaz_Bulunamadi_Goster(true);
-    Hatalari_Goster(QStringLiteral("Özel arama sırasında hata oluştu:"));
-    emit Arama_Bitti(FBoard_List->Count());
+    Arama_Sonu(QStringLiteral("Özel arama sırasında hata oluştu:"), false);
 }
 
 void TFormNetworkMain::Satir_Yaz(QTreeWidgetItem* Item, const TDeviceInfo& D)
@@ -936,10 +941,9 @@ void TFormNetworkMain::Yapistir(bool Mac_Dahil)
 // Writes and device commands
 // ---------------------------------------------------------------------------
 
-void TFormNetworkMain::Islem_Sonu(bool Bekle)
+void TFormNetworkMain::Yazma_Sonu(bool Ok, const QString& Hata, int Type)
 {
-    if (Bekle)
-        kZaman::Wait(250);
+    kZaman::Wait(250);
     Bekleme_Goster(false);
     FIslem_Suruyor = false;
     Kontrolleri_Etkinlestir(true);
@@ -947,13 +951,60 @@ void TFormNetworkMain::Islem_Sonu(bool Bekle)
     Renkleri_Yaz();
     QCoreApplication::processEvents();
     FBoard_List->setFocus();
+    if (!Ok)
+        Hata_Goster(Hata, Type, QStringLiteral("Cihazdan onay gelmedi."));
+}
+
+TDeviceInfo* TFormNetworkMain::Komut_Cihazi()
+{
+    if (FIslem_Suruyor || !Secim_Kontrol())
+        return nullptr;
+    return Secili_Cihaz();
+}
+
+TDeviceInfo* TFormNetworkMain::Saat_Esitleyerek_Basla(const QString& Mesaj)
+{
+    TDeviceInfo* d = Komut_Cihazi();
+    if (!d)
+        return nullptr;
+    Bekleme_Goster(true, Mesaj);
+    MenuItem_Saat_EsitleClick();
+    return d;
+}
+
+bool TFormNetworkMain::Gostergeli_Gonder(const std::function<bool()>& Gonder, bool Bos_Panel)
+{
+    // Nothing answers these messages: the ten progress steps give the devices
+    // time to act on them before the window takes commands again.
+    bool ok = false;
+    {
+        TKumSaati busy;
+        if (Bos_Panel)
+            Bekleme_Goster(true);
+        Gosterge_Baslat(1, 10);
+        FIslem_Suruyor = true;
+        Kontrolleri_Etkinlestir(false);
+        ok = Gonder();
+        Gosterge_Bekle();
+    }
+    FIslem_Suruyor = false;
+    Kontrolleri_Etkinlestir(true);
+    Gosterge_Bitir();
+    Bekleme_Goster(false);
+    return ok;
+}
+
+void TFormNetworkMain::Hata_Goster(const QString& Baslik, int Type, const QString& Bilinmiyorsa)
+{
+    QString why = FKomutlar->Errors().join(QLatin1Char('\n'));
+    if (why.isEmpty())
+        why = Bilinmiyorsa;
+    Mesaj_Goster(Baslik + QLatin1Char('\n') + why, Type);
 }
 
 void TFormNetworkMain::Btn_GonderClick()
 {
-    if (FIslem_Suruyor || !Secim_Kontrol())
-        return;
-    TDeviceInfo* d = Secili_Cihaz();
+    TDeviceInfo* d = Komut_Cihazi();
     if (!d)
         return;
     Bekleme_Goster(true, QStringLiteral("\"%1\"   Adresli cihaza yazılıyor...")
@@ -969,24 +1020,14 @@ void TFormNetworkMain::Btn_GonderClick()
     FKomutlar->IP_No.clear();
     if (QTreeWidgetItem* item = FBoard_List->Items(FSonSecilen))
         Satir_Yaz(item, *d);
-    Islem_Sonu(true);
-    if (!ok) {
-        QString why = FKomutlar->Errors().join(QLatin1Char('\n'));
-        if (why.isEmpty())
-            why = QStringLiteral("Cihazdan onay gelmedi.");
-        Mesaj_Goster(QStringLiteral("İşlem başarısız!\n") + why, 16);
-    }
+    Yazma_Sonu(ok, QStringLiteral("İşlem başarısız!"), 16);
 }
 
 void TFormNetworkMain::Btn_Cihazi_YapilandirClick()
 {
-    if (FIslem_Suruyor || !Secim_Kontrol())
-        return;
-    TDeviceInfo* d = Secili_Cihaz();
+    TDeviceInfo* d = Saat_Esitleyerek_Basla(QStringLiteral("Cihaz yapılandırılıyor..."));
     if (!d)
         return;
-    Bekleme_Goster(true, QStringLiteral("Cihaz yapılandırılıyor..."));
-    MenuItem_Saat_EsitleClick();
     bool ok = false;
     {
         TKumSaati busy;
@@ -1004,93 +1045,37 @@ void TFormNetworkMain::Btn_Cihazi_YapilandirClick()
             d->Device_IP_Id = d->Device_IP;
         }
     }
-    Islem_Sonu(true);
-    if (!ok) {
-        QString why = FKomutlar->Errors().join(QLatin1Char('\n'));
-        if (why.isEmpty())
-            why = QStringLiteral("Cihazdan onay gelmedi.");
-        Mesaj_Goster(QStringLiteral("Cihaz yapılandırılamadı!\n") + why, 0);
-    }
+    Yazma_Sonu(ok, QStringLiteral("Cihaz yapılandırılamadı!"), 0);
 }
 
 void TFormNetworkMain::Btn_Fabrika_AyarlariClick()
 {
-    if (FIslem_Suruyor || !Secim_Kontrol())
-        return;
-    TDeviceInfo* d = Secili_Cihaz();
+    TDeviceInfo* d =
+        Saat_Esitleyerek_Basla(QStringLiteral("Cihaz fabrika ayarlarına döndürülüyor..."));
     if (!d)
         return;
-    Bekleme_Goster(true, QStringLiteral("Cihaz fabrika ayarlarına döndürülüyor..."));
-    MenuItem_Saat_EsitleClick();
-    bool ok = false;
-    {
-        TKumSaati busy;
-        Gosterge_Baslat(1, 10);
-        FIslem_Suruyor = true;
-        Kontrolleri_Etkinlestir(false);
-        ok = FKomutlar->Fabrika_Ayari_Gonder(*d);
-        Gosterge_Bekle();
-    }
-    FIslem_Suruyor = false;
-    Kontrolleri_Etkinlestir(true);
-    Gosterge_Bitir();
-    Bekleme_Goster(false);
+    const bool ok =
+        Gostergeli_Gonder([this, d] { return FKomutlar->Fabrika_Ayari_Gonder(*d); }, false);
     FBoard_List->setFocus();
     if (!ok)
-        Mesaj_Goster(QStringLiteral("Fabrika ayarları gönderilemedi!\n") +
-                         FKomutlar->Errors().join(QLatin1Char('\n')),
-                     16);
+        Hata_Goster(QStringLiteral("Fabrika ayarları gönderilemedi!"), 16);
 }
 
 void TFormNetworkMain::MenuItem_Secili_Cihazi_ResetleClick()
 {
-    if (FIslem_Suruyor || !Secim_Kontrol())
-        return;
-    TDeviceInfo* d = Secili_Cihaz();
+    TDeviceInfo* d = Komut_Cihazi();
     if (!d)
         return;
-    bool ok = false;
-    {
-        TKumSaati busy;
-        Bekleme_Goster(true);
-        Gosterge_Baslat(1, 10);
-        FIslem_Suruyor = true;
-        Kontrolleri_Etkinlestir(false);
-        ok = FKomutlar->Secili_Reset_Gonder(*d);
-        Gosterge_Bekle();
-    }
-    FIslem_Suruyor = false;
-    Kontrolleri_Etkinlestir(true);
-    Gosterge_Bitir();
-    Bekleme_Goster(false);
-    if (!ok)
-        Mesaj_Goster(QStringLiteral("Reset komutu gönderilemedi!\n") +
-                         FKomutlar->Errors().join(QLatin1Char('\n')),
-                     16);
+    if (!Gostergeli_Gonder([this, d] { return FKomutlar->Secili_Reset_Gonder(*d); }, true))
+        Hata_Goster(QStringLiteral("Reset komutu gönderilemedi!"), 16);
 }
 
 void TFormNetworkMain::MenuItem_Tum_Cihazlari_ResetleClick()
 {
     if (FIslem_Suruyor)
         return;
-    bool ok = false;
-    {
-        TKumSaati busy;
-        Bekleme_Goster(true);
-        Gosterge_Baslat(1, 10);
-        FIslem_Suruyor = true;
-        Kontrolleri_Etkinlestir(false);
-        ok = FKomutlar->Tum_Reset_Gonder();
-        Gosterge_Bekle();
-    }
-    FIslem_Suruyor = false;
-    Kontrolleri_Etkinlestir(true);
-    Gosterge_Bitir();
-    Bekleme_Goster(false);
-    if (!ok)
-        Mesaj_Goster(QStringLiteral("Reset komutu gönderilemedi!\n") +
-                         FKomutlar->Errors().join(QLatin1Char('\n')),
-                     16);
+    if (!Gostergeli_Gonder([this] { return FKomutlar->Tum_Reset_Gonder(); }, true))
+        Hata_Goster(QStringLiteral("Reset komutu gönderilemedi!"), 16);
 }
 
 void TFormNetworkMain::MenuItem_Saat_EsitleClick()
@@ -1101,9 +1086,7 @@ void TFormNetworkMain::MenuItem_Saat_EsitleClick()
         ok = FKomutlar->Saat_Esitle();
     }
     if (!ok)
-        Mesaj_Goster(QStringLiteral("Saat bilgisi gönderilemedi!\n") +
-                         FKomutlar->Errors().join(QLatin1Char('\n')),
-                     16);
+        Hata_Goster(QStringLiteral("Saat bilgisi gönderilemedi!"), 16);
 }
 
 void TFormNetworkMain::MenuItem_IP_DegistirClick()
@@ -1120,9 +1103,7 @@ void TFormNetworkMain::MenuItem_IP_DegistirClick()
                       QString(), kMesaj::MB_YESNO | kMesaj::MB_ICONQUESTION) != kMesaj::IDYES)
         return;
     if (!FKomutlar->IP_Degistir(ip))
-        Mesaj_Goster(QStringLiteral("IP değiştirme mesajı gönderilemedi!\n") +
-                         FKomutlar->Errors().join(QLatin1Char('\n')),
-                     16);
+        Hata_Goster(QStringLiteral("IP değiştirme mesajı gönderilemedi!"), 16);
 }
 
 void TFormNetworkMain::Btn_Device_Id_UretClick()

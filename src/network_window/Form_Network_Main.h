@@ -4,7 +4,9 @@
 #include "network_tool/QorNetworkAdaptors.h"
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -75,8 +77,10 @@ public:
     void Set_Device_Password(const QString& Decimal_Text);
 
     // Service mode: shows the identity change, the device time, makes the
-    // identity editable and the service items of the list's menu visible; F1 /
-    // F2 then search. Unlocked by the code check of the device list.
+    // identity editable, the service items of the list's menu visible and the
+    // resets and the address change of every device reachable from the main
+    // menu; F1 / F2 then search. Unlocked by the code check of the device list
+    // and lasts as long as the window.
     void Servis_Modu_Ac();
     bool Servis_Modu() const { return FServis_Modu; }
 
@@ -141,6 +145,9 @@ private:
     void Adaptorleri_Yukle();
     void Listeyi_Temizle();
     void Listeyi_Doldur();
+    // The end of a search: the window usable again, the list filled (or the
+    // blinking "nothing found"), its errors under Hata_Basligi, Arama_Bitti.
+    void Arama_Sonu(const QString& Hata_Basligi, bool Listeye_Odak);
     void Satir_Yaz(QTreeWidgetItem* Item, const TDeviceInfo& D);
     void Renkleri_Yaz();
     void Durum_Yaz();
@@ -155,7 +162,21 @@ private:
     bool Secim_Kontrol();
     void Edit_Change(QObject* Sender);
     void Board_ListDblClick();
-    void Islem_Sonu(bool Bekle);
+    // The end of a configuration write: the window usable again, the list's
+    // duplicates marked, and Hata (of Type) when the device did not accept.
+    void Yazma_Sonu(bool Ok, const QString& Hata, int Type);
+    // The selected device for a command; nullptr (the operator told why when
+    // nothing is listed or selected) also while another operation runs.
+    TDeviceInfo* Komut_Cihazi();
+    // Komut_Cihazi for the commands that give a device new settings: the
+    // overlay shows Mesaj and every device's clock is set first.
+    TDeviceInfo* Saat_Esitleyerek_Basla(const QString& Mesaj);
+    // Sends what Gonder sends while the progress bar steps and the controls
+    // are disabled; with Bos_Panel the overlay is shown without a message.
+    bool Gostergeli_Gonder(const std::function<bool()>& Gonder, bool Bos_Panel);
+    // A failed command: Baslik, then the core's reasons (Bilinmiyorsa when it
+    // gave none).
+    void Hata_Goster(const QString& Baslik, int Type, const QString& Bilinmiyorsa = QString());
     void Ping2();
     void Ping1();
 
@@ -165,6 +186,7 @@ private:
     int FSonSecilen = -1;
     bool FKopyalandi = false;
     bool FServis_Modu = false;
+    QList<QAction*> FServis_Komutlari; // main-menu entries of service mode only
     bool FIslem_Suruyor = false;
     QString FDevice_Password;
 

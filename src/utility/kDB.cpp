@@ -171,6 +171,10 @@ void TConnection::Open()
     // Sorts of large lists stay in memory instead of going through encrypted temporary
     // files.
     sqlite3_exec(db, "PRAGMA temp_store = MEMORY;", nullptr, nullptr, nullptr);
+    // Every page read from the file is decrypted anew; with the engine's default 2 MiB cache
+    // a card list of tens of thousands of files no longer fits, and each reload of the list
+    // would read and decrypt the whole table again.
+    sqlite3_exec(db, "PRAGMA cache_size = -32768;", nullptr, nullptr, nullptr);
     FDb = db;
 }
 
@@ -377,6 +381,39 @@ void TQuery::Open()
     FActive = true;
 }
 
+void TQuery::ForEachRow(const std::function<void()>& Row)
+{
+    Close();
+    sqlite3* db = FConnection.Handle();
+    sqlite3_stmt* s = statement();
+    ResetGuard g{s};
+    bindAll(s);
+    const int cols = sqlite3_column_count(s);
+    for (int i = 0; i < cols; ++i)
+        FColumns.append(QString::fromUtf8(sqlite3_column_name(s, i)));
+    FActive = true;
+    // Whatever way the loop ends, the query is left closed and no stale row is read.
+    struct StreamGuard
+    {
+        TQuery& Q;
+        ~StreamGuard()
+        {
+            Q.FStreamRow = nullptr;
+            Q.Close();
+        }
+    } streamGuard{*this};
+    for (;;) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            raise(db, QStringLiteral("Sorgu çalıştırılamadı"), rc);
+        FStreamRow = s;
+        Row();
+        FStreamRow = nullptr;
+    }
+}
+
 int TQuery::ExecSQL()
 {
     Close();
@@ -448,6 +485,10 @@ TRecordsetField& TQuery::Field(int Index)
         throw EDBError(QStringLiteral("Sorgu açık değil"), SQLITE_MISUSE);
     if (Index < 0 || Index >= FColumns.size())
         throw EDBError(QStringLiteral("Alan bulunamadı: %1").arg(Index), SQLITE_ERROR);
+    if (FStreamRow) {
+        FRSF.SetValue(columnValue(FStreamRow, Index));
+        return FRSF;
+    }
     // Without a current row (an empty one-row table) a field reads as NULL, so as 0 or empty.
     FRSF.SetValue(Bof() || Eof() ? QVariant() : FCells[size_t(FRow * FColumns.size() + Index)]);
     return FRSF;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -100,6 +101,11 @@ public:
 
     // Runs a statement that returns rows and moves to the first one.
     void Open();
+    // Runs a statement that returns rows and calls Row once for each, with that row
+    // current for Field and FieldByName. The rows are not kept, so a list of tens of
+    // thousands is read in one pass without a second copy of every cell; afterwards the
+    // query is closed.
+    void ForEachRow(const std::function<void()>& Row);
     // Runs a statement without rows; the result is the number of rows it changed.
     int ExecSQL();
     void Close();
@@ -145,6 +151,7 @@ private:
     qsizetype FRowCount = 0;
     qsizetype FRow = 0;
     bool FActive = false;
+    sqlite3_stmt* FStreamRow = nullptr; // the stepped statement while ForEachRow runs
     TRecordsetField FRSF;
 };
 

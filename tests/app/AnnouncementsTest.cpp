@@ -307,7 +307,10 @@ TEST_F(Announcements, AClickPlaysTheTrimmedFileWithOnePlayCommandAndNoCheck)
     };
     const QList<Case> cases = {
         {0, {101}, "zil.snd", {}},
-        {1, {101}, "yok.snd", {QStringLiteral("Dosya yürütülemiyor!")}},
+        {1,
+         {101},
+         "yok.snd",
+         {QStringLiteral("Dosya yürütülemiyor!\nCihaz komutu reddetti (kod 4).")}},
         {2, {}, "", {}},
     };
     for (const Case& c : cases) {
@@ -350,8 +353,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        FDialog.Dosyalari_Doldur({QStringLiteral("zil.snd"), QStringLiteral("marş.snd")},
-                                 {5, 3725});
+        FDialog.Dosyalari_Doldur(
+            {{QStringLiteral("zil.snd"), 5}, {QStringLiteral("marş.snd"), 3725}});
         FDialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&FDialog));
     }

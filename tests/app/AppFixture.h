@@ -260,4 +260,31 @@ inline QList<ListEntry> ParseListFile(const QByteArray& file, int entrySize = 14
     return out;
 }
 
+// A mono 16-bit PCM WAV file of Samples samples at Rate, sample i being Sample(i); written
+// here byte by byte, so the program's own wave code is not what makes the test's input.
+inline QByteArray MonoWav16(int Samples, int Rate, const std::function<qint16(int)>& Sample)
+{
+    auto le = [](QByteArray& b, quint32 v, int w) {
+        for (int i = 0; i < w; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    QByteArray pcm;
+    for (int i = 0; i < Samples; ++i)
+        le(pcm, quint16(Sample(i)), 2);
+    QByteArray wav("RIFF");
+    le(wav, quint32(36 + pcm.size()), 4);
+    wav += "WAVEfmt ";
+    le(wav, 16, 4);
+    le(wav, 1, 2); // PCM
+    le(wav, 1, 2); // mono
+    le(wav, quint32(Rate), 4);
+    le(wav, quint32(Rate * 2), 4);
+    le(wav, 2, 2);
+    le(wav, 16, 2);
+    wav += "data";
+    le(wav, quint32(pcm.size()), 4);
+    wav += pcm;
+    return wav;
+}
+
 } // namespace app_test

@@ -25,6 +25,13 @@ namespace {
 
 using TDiskInfo = TMDeviceLib::TDiskInfo;
 
+const QList<Song> kStored = {{"old1.snd", 10}, {"old2.snd", 20}};
+
+// Uploads and folder conversions go through the lame decoder; without it they cannot run.
+#define SKIP_WITHOUT_DECODER()                                                                     \
+    if (TWave::DecoderPath().isEmpty())                                                            \
+    GTEST_SKIP() << "the lame decoder is not installed"
+
 class FilePage : public AppFixture
 {
 protected:
@@ -51,6 +58,14 @@ protected:
         ASSERT_NE(FPage, nullptr);
         FView = FPage->ListView_FileList();
         ShowPage(FPage);
+    }
+
+    // The device up and the window open on two stored songs.
+    void OpenWithStoredSongs()
+    {
+        StartDevice();
+        PrepareData(kStored, {});
+        Open();
     }
 
     static void StoreDiskInfo(quint64 SizeKb, quint64 FreeKb)
@@ -144,26 +159,9 @@ protected:
     // A short mono 16-bit tone as a WAV file.
     QString WriteWav(const char* Name, int Samples = 8000, int Rate = 8000) const
     {
-        auto le = [](QByteArray& b, quint32 v, int w) {
-            for (int i = 0; i < w; ++i)
-                b.append(char((v >> (8 * i)) & 0xFF));
-        };
-        QByteArray pcm;
-        for (int i = 0; i < Samples; ++i)
-            le(pcm, quint16(qint16(std::lround(8000 * std::sin(2 * M_PI * 440 * i / Rate)))), 2);
-        QByteArray wav("RIFF");
-        le(wav, quint32(36 + pcm.size()), 4);
-        wav += "WAVEfmt ";
-        le(wav, 16, 4);
-        le(wav, 1, 2);
-        le(wav, 1, 2);
-        le(wav, quint32(Rate), 4);
-        le(wav, quint32(Rate * 2), 4);
-        le(wav, 2, 2);
-        le(wav, 16, 2);
-        wav += "data";
-        le(wav, quint32(pcm.size()), 4);
-        wav += pcm;
+        const QByteArray wav = MonoWav16(Samples, Rate, [Rate](int i) {
+            return qint16(std::lround(8000 * std::sin(2 * M_PI * 440 * i / Rate)));
+        });
         const QString path = FFiles.filePath(QString::fromLatin1(Name));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size())
@@ -194,8 +192,6 @@ protected:
     TDosyaSayfasi* FPage = nullptr;
     TKvnListView* FView = nullptr;
 };
-
-const QList<Song> kStored = {{"old1.snd", 10}, {"old2.snd", 20}};
 
 } // namespace
 
@@ -238,9 +234,7 @@ TEST_F(FilePage, ACardOfSizeZeroShowsTheBarAtZero)
 
 TEST_F(FilePage, SyncReadsTheCardStoresAndShowsIt)
 {
-    StartDevice();
-    PrepareData(kStored, {});
-    Open();
+    OpenWithStoredSongs();
     FState->card.clear();
     PutOnCard("zil.snd", 3000, 3);
     PutOnCard("Anons.mp3", 2048, 2, 44100);
@@ -296,7 +290,10 @@ TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
     const QList<Case> cases = {
         {"device absent", 51, {"Cihaz ile bağlantı kurulamıyor!"}, {51}},
         {"disk information unreadable", 112, {}, {51, 112}},
-        {"listing refused", 110, {"Cihazdaki dosyalar yüklenemedi!"}, {51, 112, 110}},
+        {"listing refused",
+         110,
+         {"Cihazdaki dosyalar yüklenemedi!\nCihaz komutu reddetti (kod 1)."},
+         {51, 112, 110}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,9 +321,7 @@ TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
 
 TEST_F(FilePage, DoubleClickOrYurutPlaysTheSelectedFile)
 {
-    StartDevice();
-    PrepareData(kStored, {});
-    Open();
+    OpenWithStoredSongs();
     PutOnCard("old2.snd", 100, 20);
     // Below the rows nothing is selected: nothing is sent.
     const QRect last = FView->visualItemRect(FView->Items(1));
@@ -340,7 +335,8 @@ TEST_F(FilePage, DoubleClickOrYurutPlaysTheSelectedFile)
     // A file the card no longer has is reported.
     ASSERT_TRUE(input::ClickRow(FView, 0));
     PlayAt(input::RowCentre(FView, 0));
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("Dosya yürütülemiyor!\nCihaz komutu reddetti (kod 4).")});
     EXPECT_TRUE(FPage->PopupMenu_Panel_Anonslar()
                     ->findChild<QAction*>(QStringLiteral("MenuItem_Buton_Ekle"))
                     ->isEnabled());
@@ -406,7 +402,8 @@ TEST_F(FilePage, ARefusedDeleteKeepsOnlyTheRefusedFile)
     ASSERT_TRUE(input::Key(Qt::Key_A, Qt::ControlModifier));
     Press(FPage->Btn_Delete_Files());
 
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihazdaki dosyalar yüklenemedi!")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           "Cihazdaki dosyalar yüklenemedi!\nCihaz komutu reddetti (kod 1).")});
     EXPECT_EQ(CardNames(), QStringList{"b.snd"});
     EXPECT_EQ(Rows(), QStringList{"b.snd"});
     EXPECT_EQ(StoredFiles().size(), 1);
@@ -424,11 +421,8 @@ TEST_F(FilePage, CtrlASelectsEveryRow)
 
 TEST_F(FilePage, UploadConvertsSendsAndStoresTheFiles)
 {
-    if (TWave::DecoderPath().isEmpty())
-        GTEST_SKIP() << "the lame decoder is not installed";
-    StartDevice();
-    PrepareData(kStored, {});
-    Open();
+    SKIP_WITHOUT_DECODER();
+    OpenWithStoredSongs();
     const QString one = WriteWav("Gong.wav");
     const QString bad = WriteJunk("broken.mp3");
     const QString two = WriteWav("Zil 2.wav", 16000);
@@ -439,6 +433,7 @@ TEST_F(FilePage, UploadConvertsSendsAndStoresTheFiles)
         title = Baslik;
         return QStringList{one, bad, two};
     });
+    FState->diskSizeKb = 1000;
     FDevice->clearLog();
 
     Upload("MenuItem_SD_Karta_Dosya_Ekle");
@@ -461,9 +456,13 @@ TEST_F(FilePage, UploadConvertsSendsAndStoresTheFiles)
     ASSERT_GE(cmds.size(), 3);
     EXPECT_EQ(cmds.first(), 51);
     EXPECT_EQ(cmds.at(1), 113);
-    EXPECT_EQ(cmds.last(), 113);
     EXPECT_EQ(cmds.count(67), 2);
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
+    // The card's free space shown is the one after the upload (8016 + 16016 bytes take
+    // 24 KB), read before playback is released.
+    EXPECT_EQ(cmds.mid(cmds.size() - 2), (QList<quint8>{112, 113}));
+    EXPECT_EQ(FPage->Label_Disk_Info()->text(), DiskText(1000, 976));
+    EXPECT_EQ(StoredDiskInfo().DiskSpace, 976u);
 
     EXPECT_EQ(Rows(), (QStringList{"Gong.wav", "old1.snd", "old2.snd", "Zil 2.wav"}));
     EXPECT_EQ(FPage->Label_FileList_Count()->text(), QStringLiteral("Toplam 4 dosya"));
@@ -480,9 +479,7 @@ TEST_F(FilePage, UploadConvertsSendsAndStoresTheFiles)
 
 TEST_F(FilePage, UploadWithoutDeviceOrChoiceSendsNothing)
 {
-    StartDevice();
-    PrepareData(kStored, {});
-    Open();
+    OpenWithStoredSongs();
     bool asked = false;
     FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) {
         asked = true;
@@ -506,18 +503,16 @@ TEST_F(FilePage, UploadWithoutDeviceOrChoiceSendsNothing)
 
 TEST_F(FilePage, AFailedUploadChangesNothingAndLeavesNoCopies)
 {
-    if (TWave::DecoderPath().isEmpty())
-        GTEST_SKIP() << "the lame decoder is not installed";
-    StartDevice();
-    PrepareData(kStored, {});
-    Open();
+    SKIP_WITHOUT_DECODER();
+    OpenWithStoredSongs();
     PutOnCard("old1.snd", 1000, 10);
     PutOnCard("old2.snd", 2000, 20);
     const QString one = WriteWav("Gong.wav");
     FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{one}; });
     FState->refuse(156);
     Upload("MenuItem_SD_Karta_Dosya_Ekle");
-    EXPECT_EQ(texts(), QStringList{QStringLiteral(" Hata: Dosyalar gönderilemedi!")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           " Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 1).")});
     EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
     EXPECT_EQ(StoredFiles().size(), 2);
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
@@ -527,8 +522,7 @@ TEST_F(FilePage, AFailedUploadChangesNothingAndLeavesNoCopies)
 
 TEST_F(FilePage, FolderConversionWritesTheDeviceFilesIntoTheFolder)
 {
-    if (TWave::DecoderPath().isEmpty())
-        GTEST_SKIP() << "the lame decoder is not installed";
+    SKIP_WITHOUT_DECODER();
     PrepareData({}, {});
     Open();
     const QString one = WriteWav("a.wav");
@@ -566,8 +560,7 @@ TEST_F(FilePage, FolderConversionWritesTheDeviceFilesIntoTheFolder)
 
 TEST_F(FilePage, AbortingTheFolderConversionKeepsWhatWasDone)
 {
-    if (TWave::DecoderPath().isEmpty())
-        GTEST_SKIP() << "the lame decoder is not installed";
+    SKIP_WITHOUT_DECODER();
     PrepareData({}, {});
     Open();
     const QString one = WriteWav("a.wav");
@@ -597,9 +590,7 @@ TEST_F(FilePage, AbortingTheFolderConversionKeepsWhatWasDone)
 
 TEST_F(FilePage, DeletingWithNoRowSelectedStoresTheSameListAndRefreshesTheCard)
 {
-    StartDevice();
-    PrepareData(kStored, {});
-    Open();
+    OpenWithStoredSongs();
     FState->diskSizeKb = 64;
     ASSERT_TRUE(FView->selectedItems().isEmpty());
     Press(FPage->Btn_Delete_Files());
@@ -625,9 +616,7 @@ TEST_F(FilePage, TheUploadMenuOffersBothTargetsWithEightBitSamples)
 
 TEST_F(FilePage, ADoubleClickOnTheWaitPanelDuringAnOperationStartsNothing)
 {
-    StartDevice();
-    PrepareData(kStored, {});
-    Open();
+    OpenWithStoredSongs();
     auto* message = FForm->Panel_Bekle()->findChild<QLabel*>(QStringLiteral("Label_Mesaj"));
     ASSERT_NE(message, nullptr);
     bool clicked = false;
@@ -646,11 +635,8 @@ TEST_F(FilePage, ADoubleClickOnTheWaitPanelDuringAnOperationStartsNothing)
 
 TEST_F(FilePage, FilesThatCannotBeConvertedAreLeftOutAndNamedWithTheReason)
 {
-    if (TWave::DecoderPath().isEmpty())
-        GTEST_SKIP() << "the lame decoder is not installed";
-    StartDevice();
-    PrepareData(kStored, {});
-    Open();
+    SKIP_WITHOUT_DECODER();
+    OpenWithStoredSongs();
     const QString good = WriteWav("Gong.wav");
     const QString noise = FFiles.filePath("gurultu.mp3");
     {
@@ -720,14 +706,17 @@ TEST_F(FilePage, FilesThatCannotBeConvertedAreLeftOutAndNamedWithTheReason)
 
 TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCard)
 {
-    if (TWave::DecoderPath().isEmpty())
-        GTEST_SKIP() << "the lame decoder is not installed";
+    SKIP_WITHOUT_DECODER();
     struct Case
     {
         const char* what;
         bool cancel;
+        const char* message; // the operator stopped it, or the device did, and why
     };
-    for (const Case& c : {Case{"cancelled with İptal", true}, Case{"cut by the device", false}}) {
+    for (const Case& c :
+         {Case{"cancelled with İptal", true, " Hata: Dosyalar gönderilemedi!"},
+          Case{"cut by the device", false,
+               " Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi."}}) {
         SCOPED_TRACE(c.what);
         FForm.reset();
         FModel.reset();
@@ -765,7 +754,7 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
 
         Upload("MenuItem_SD_Karta_Dosya_Ekle");
 
-        EXPECT_TRUE(texts().contains(QStringLiteral(" Hata: Dosyalar gönderilemedi!")))
+        EXPECT_TRUE(texts().contains(QString::fromUtf8(c.message)))
             << texts().join('|').toStdString();
         EXPECT_EQ(CardNames(), (QStringList{"a.wav", "old1.snd"}));
         QStringList rows = Rows();
@@ -784,8 +773,7 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
 
 TEST_F(FilePage, WhenTheCardCannotBeReadAfterAStopTheOperatorHearsWhichFileMayBePartial)
 {
-    if (TWave::DecoderPath().isEmpty())
-        GTEST_SKIP() << "the lame decoder is not installed";
+    SKIP_WITHOUT_DECODER();
     StartDevice();
     PrepareData({{"old1.snd", 10}, {"Zil.wav", 5}}, {});
     Open();
@@ -799,9 +787,10 @@ TEST_F(FilePage, WhenTheCardCannotBeReadAfterAStopTheOperatorHearsWhichFileMayBe
 
     Upload("MenuItem_SD_Karta_Dosya_Ekle");
 
-    EXPECT_EQ(texts(), (QStringList{" Hata: Dosyalar gönderilemedi!",
-                                    "Cihazdaki dosyalar okunamadı; kartta yarım kalmış bir dosya "
-                                    "olabilir:\nZil.wav"}));
+    EXPECT_EQ(texts(),
+              (QStringList{" Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 1).",
+                           "Cihazdaki dosyalar okunamadı; kartta yarım kalmış bir dosya "
+                           "olabilir:\nZil.wav"}));
     // The list no longer offers the old song of that name: its first block replaced it.
     EXPECT_EQ(Rows(), QStringList{"old1.snd"});
     EXPECT_EQ(StoredFiles().size(), 1);
@@ -809,17 +798,6 @@ TEST_F(FilePage, WhenTheCardCannotBeReadAfterAStopTheOperatorHearsWhichFileMayBe
 }
 
 namespace {
-
-// Opens the upload button's menu with a click and clicks the entry named Name.
-void ClickUploadMenuEntry(TDosyaSayfasi* Page, const char* Name)
-{
-    QMenu* menu = Page->PopupMenu_SD_Karta_Ekle();
-    QTest::mouseClick(Page->Btn_Dosya_Ekle(), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
-    QAction* entry = menu->findChild<QAction*>(QString::fromLatin1(Name));
-    ASSERT_NE(entry, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-}
 
 QByteArray Contents(const QString& Path)
 {
@@ -831,8 +809,7 @@ QByteArray Contents(const QString& Path)
 
 TEST_F(FilePage, AFolderConversionIntoTheSourcesOwnFolderLeavesEverySourceAsItWas)
 {
-    if (TWave::DecoderPath().isEmpty())
-        GTEST_SKIP() << "the lame decoder is not installed";
+    SKIP_WITHOUT_DECODER();
     PrepareData({}, {});
     Open();
     const QStringList sources = {WriteWav("a.wav"), WriteJunk("b.mp3"), WriteWav("c.wav", 4000)};
@@ -859,7 +836,7 @@ TEST_F(FilePage, AFolderConversionIntoTheSourcesOwnFolderLeavesEverySourceAsItWa
         FMessages.clear();
         FPage->Klasor_Secici_Ayarla([&](QWidget*, const QString&) { return c.folder; });
 
-        ClickUploadMenuEntry(FPage, "MenuItem_Klasore_Dosya_Ekle");
+        Upload("MenuItem_Klasore_Dosya_Ekle");
 
         ASSERT_EQ(FMessages.size(), 1) << texts().join('|').toStdString();
         EXPECT_TRUE(FMessages[0].Metin.startsWith(
@@ -879,14 +856,11 @@ TEST_F(FilePage, AFolderConversionIntoTheSourcesOwnFolderLeavesEverySourceAsItWa
 
 TEST_F(FilePage, AReuploadedFileShowsItsNewSizeAndLength)
 {
-    if (TWave::DecoderPath().isEmpty())
-        GTEST_SKIP() << "the lame decoder is not installed";
-    StartDevice();
-    PrepareData(kStored, {});
-    Open();
+    SKIP_WITHOUT_DECODER();
+    OpenWithStoredSongs();
     const QString first = WriteWav("Gong.wav", 16000);
     FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{first}; });
-    ClickUploadMenuEntry(FPage, "MenuItem_SD_Karta_Dosya_Ekle");
+    Upload("MenuItem_SD_Karta_Dosya_Ekle");
     ASSERT_TRUE(StoredFiles().contains(QStringLiteral("Gong.wav:16016:2:8000")))
         << StoredFiles().join('|').toStdString();
 
@@ -894,7 +868,7 @@ TEST_F(FilePage, AReuploadedFileShowsItsNewSizeAndLength)
     ASSERT_TRUE(QDir(FFiles.path()).mkdir("yeni"));
     const QString again = WriteWav("yeni/Gong.wav", 8000);
     FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{again}; });
-    ClickUploadMenuEntry(FPage, "MenuItem_SD_Karta_Dosya_Ekle");
+    Upload("MenuItem_SD_Karta_Dosya_Ekle");
 
     EXPECT_TRUE(FMessages.isEmpty()) << texts().join('|').toStdString();
     EXPECT_EQ(FState->card.value("Gong.wav").data.size(), 16 + 8000);

@@ -210,7 +210,8 @@ TEST_F(MainWindow, StoredAnnouncementsBecomeButtonsThatPlayTheirFile)
     EXPECT_EQ(Commands(), QList<quint8>{101});
     EXPECT_EQ(FState->playing, QByteArray("zil.snd"));
     ASSERT_TRUE(input::Click(FModel->Anonslar[0]->Button));
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("Dosya yürütülemiyor!\nCihaz komutu reddetti (kod 4).")});
 }
 
 TEST_F(MainWindow, WaitAndProgressPanelsWidenToFitTheirTextInThePlatformFont)

@@ -204,8 +204,11 @@ TEST_F(PlayListPage, ARefusedOrAbortedTransferIsReportedAndReleased)
     {
         const char* what;
         bool abort;
+        const char* message;
     };
-    for (const Case& c : {Case{"refused block", false}, Case{"abort pressed", true}}) {
+    for (const Case& c : {Case{"refused block", false,
+                               " Hata: PlayList gönderilemedi!\nCihaz komutu reddetti (kod 1)."},
+                          Case{"abort pressed", true, " Hata: PlayList gönderilemedi!"}}) {
         SCOPED_TRACE(c.what);
         FForm.reset();
         FModel.reset();
@@ -226,7 +229,7 @@ TEST_F(PlayListPage, ARefusedOrAbortedTransferIsReportedAndReleased)
             FState->refuseNth(158, 2);
         }
         Send();
-        EXPECT_EQ(texts(), QStringList{QStringLiteral(" Hata: PlayList gönderilemedi!")});
+        EXPECT_EQ(texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(Commands().last(), 113);
         EXPECT_EQ(Holds(), (QList<int>{1, 0}));
         EXPECT_TRUE(PanelsEnabled());
@@ -387,7 +390,8 @@ TEST_F(PlayListPage, PlayingAndSteppingGoStraightToTheDevice)
     EXPECT_TRUE(FMessages.isEmpty());
 
     PlayRow(1);
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Dosya yürütülemiyor!")});
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("Dosya yürütülemiyor!\nCihaz komutu reddetti (kod 4).")});
 }
 
 TEST_F(PlayListPage, ClosingWithAnUnsavedOrderAsksNothingAndStoresNothing)

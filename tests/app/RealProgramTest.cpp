@@ -37,117 +37,8 @@ QString binDir()
     return dir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : dir;
 }
 
-// Runs xdotool and returns its output; the exit code goes to Code.
-QString xdotool(const QStringList& Args, int* Code = nullptr, int TimeoutMs = 20000)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), Args);
-    p.waitForFinished(TimeoutMs);
-    if (Code)
-        *Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-// The id of a visible window with this exact title, polling up to TimeoutMs.
-QString findWindow(const QString& Title, int TimeoutMs = 30000)
-{
-    for (int waited = 0; waited < TimeoutMs; waited += 100) {
-        const QString ids = xdotool(
-            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-             QStringLiteral("^%1$").arg(QRegularExpression::escape(Title))});
-        if (!ids.isEmpty())
-            return ids.split(QLatin1Char('\n')).first();
-        QThread::msleep(100);
-    }
-    return {};
-}
-
-void runUnderX()
-{
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
-    QDir().mkpath(home.path() + QStringLiteral("/run"));
-    QFile::setPermissions(home.path() + QStringLiteral("/run"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("TUNESTRA_USER"), QStringLiteral("bekci"));
-    env.insert(QStringLiteral("TUNESTRA_PASSWORD"), QStringLiteral("Zil-2026"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-
-    // The first-run set-up makes the login and the database, as the run command does.
-    QProcess setup;
-    setup.setProcessEnvironment(env);
-    setup.setProcessChannelMode(QProcess::MergedChannels);
-    setup.start(binDir() + QStringLiteral("/tunestra-setup"), {});
-    ASSERT_TRUE(setup.waitForFinished(60000));
-    ASSERT_EQ(setup.exitCode(), 0) << setup.readAll().toStdString();
-
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(binDir() + QStringLiteral("/tunestra"), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-
-    const QString login = findWindow(QStringLiteral("Programa Giriş Penceresi"));
-    ASSERT_FALSE(login.isEmpty()) << program.readAll().toStdString();
-    // Without a window manager the keyboard follows the pointer: put it over the window.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), login, QStringLiteral("150"),
-             QStringLiteral("100")});
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), login});
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-             QStringLiteral("bekci")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-             QStringLiteral("Zil-2026")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-
-    const QString main = findWindow(QStringLiteral("Tunestra 6.0"));
-    ASSERT_FALSE(main.isEmpty()) << program.readAll().toStdString();
-    QThread::msleep(500); // let the first fill paint
-
-    // The screenshot: the main window covers a good part of the screen with more than
-    // one colour (its panels, tabs and list), where the bare X server shows one.
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-    const QImage image = shot.toImage();
-    ASSERT_FALSE(image.isNull());
-    const QString saved =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/main-window.png");
-    image.save(saved);
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 8)
-        for (int x = 0; x < image.width(); x += 8)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 8) << "screenshot " << saved.toStdString();
-
-    // A second start while this copy runs ends at once, silently, without a window.
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(binDir() + QStringLiteral("/tunestra"), {});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(findWindow(QStringLiteral("Programa Giriş Penceresi"), 300).isEmpty());
-
-    program.terminate();
-    if (!program.waitForFinished(10000))
-        program.kill();
-}
-
-} // namespace
-
-namespace {
-
-// --- the journey -------------------------------------------------------------------------
-
-constexpr char JourneyMarker[] = "TUNESTRA_REAL_JOURNEY_CHILD";
-
-// xdotool, with the test's own events running meanwhile: the test device lives in this
-// process and must answer the program while the pointer moves.
+// xdotool, with the test's own events running meanwhile: a test device living in this
+// process must answer the program while the pointer moves.
 QString xdo(const QStringList& Args)
 {
     QProcess p;
@@ -201,6 +92,109 @@ void screenshot(const char* Name)
                                                          QLatin1Char('/') + QLatin1String(Name));
 }
 
+// The program's places under Home (its config, data and a private runtime folder), the login
+// the first-run set-up makes, and the X platform.
+QProcessEnvironment programEnvironment(const QString& Home)
+{
+    const QString run = Home + QStringLiteral("/run");
+    QDir().mkpath(run);
+    QFile::setPermissions(run,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), Home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), Home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+    env.insert(QStringLiteral("TUNESTRA_USER"), QString::fromLatin1(app_test::kUser));
+    env.insert(QStringLiteral("TUNESTRA_PASSWORD"), QString::fromLatin1(app_test::kPassword));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
+}
+
+// The first-run set-up makes the login and the database, as the run command does.
+void runSetup(const QProcessEnvironment& Env)
+{
+    QProcess setup;
+    setup.setProcessEnvironment(Env);
+    setup.setProcessChannelMode(QProcess::MergedChannels);
+    setup.start(binDir() + QStringLiteral("/tunestra-setup"), {});
+    ASSERT_TRUE(setup.waitForFinished(60000));
+    ASSERT_EQ(setup.exitCode(), 0) << setup.readAll().toStdString();
+}
+
+// Types the set-up's login into the login window with real keys; Main is the main window's id
+// after.
+void logIn(QProcess& Program, QString& Main)
+{
+    const QString login = waitWindow(QStringLiteral("Programa Giriş Penceresi"));
+    ASSERT_FALSE(login.isEmpty()) << Program.readAll().toStdString();
+    // Without a window manager the keyboard follows the pointer: focusWindow puts it over the
+    // window.
+    focusWindow(login);
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+         QString::fromLatin1(app_test::kUser)});
+    xdo({QStringLiteral("key"), QStringLiteral("Tab")});
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+         QString::fromLatin1(app_test::kPassword)});
+    xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    Main = waitWindow(QStringLiteral("Tunestra 6.0"));
+    ASSERT_FALSE(Main.isEmpty()) << Program.readAll().toStdString();
+}
+
+void runUnderX()
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QProcessEnvironment env = programEnvironment(home.path());
+    ASSERT_NO_FATAL_FAILURE(runSetup(env));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(binDir() + QStringLiteral("/tunestra"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    QString main;
+    ASSERT_NO_FATAL_FAILURE(logIn(program, main));
+    QThread::msleep(500); // let the first fill paint
+
+    // The screenshot: the main window covers a good part of the screen with more than
+    // one colour (its panels, tabs and list), where the bare X server shows one.
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QImage image = shot.toImage();
+    ASSERT_FALSE(image.isNull());
+    const QString saved =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/main-window.png");
+    image.save(saved);
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 8)
+        for (int x = 0; x < image.width(); x += 8)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8) << "screenshot " << saved.toStdString();
+
+    // A second start while this copy runs ends at once, silently, without a window.
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(binDir() + QStringLiteral("/tunestra"), {});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitWindow(QStringLiteral("Programa Giriş Penceresi"), 300).isEmpty());
+
+    program.terminate();
+    if (!program.waitForFinished(10000))
+        program.kill();
+}
+
+} // namespace
+
+namespace {
+
+// --- the journey -------------------------------------------------------------------------
+
+constexpr char JourneyMarker[] = "TUNESTRA_REAL_JOURNEY_CHILD";
+
 // Where the operator clicks, in the program's windows: measured on windows of the same
 // code built here, under the same X server, fonts and style.
 struct Places
@@ -250,28 +244,11 @@ void journeyUnderX()
     ASSERT_TRUE(home.isValid());
     // The program's places are this process's too, so the test can name the device in the
     // database that the set-up makes.
-    const QString config = home.path() + QStringLiteral("/config");
-    const QString data = home.path() + QStringLiteral("/data");
-    const QString run = home.path() + QStringLiteral("/run");
-    QDir().mkpath(run);
-    QFile::setPermissions(run,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
-    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+    const QProcessEnvironment env = programEnvironment(home.path());
+    for (const char* place : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+        qputenv(place, env.value(QString::fromLatin1(place)).toLocal8Bit());
     QStandardPaths::setTestModeEnabled(false);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TUNESTRA_USER"), QStringLiteral("bekci"));
-    env.insert(QStringLiteral("TUNESTRA_PASSWORD"), QStringLiteral("Zil-2026"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-
-    QProcess setup;
-    setup.setProcessEnvironment(env);
-    setup.setProcessChannelMode(QProcess::MergedChannels);
-    setup.start(binDir() + QStringLiteral("/tunestra-setup"), {});
-    ASSERT_TRUE(setup.waitForFinished(60000));
-    ASSERT_EQ(setup.exitCode(), 0) << setup.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(runSetup(env));
 
     test_device::Device device;
     ASSERT_TRUE(device.listenTcp());
@@ -292,26 +269,10 @@ void journeyUnderX()
     // A one-second tone to upload.
     const QString wav = home.path() + QStringLiteral("/Gong.wav");
     {
-        auto le = [](QByteArray& b, quint32 v, int w) {
-            for (int i = 0; i < w; ++i)
-                b.append(char((v >> (8 * i)) & 0xFF));
-        };
-        QByteArray pcm;
-        for (int i = 0; i < 8000; ++i)
-            le(pcm, quint16(qint16((i % 40 < 20) ? 6000 : -6000)), 2);
-        QByteArray b("RIFF");
-        le(b, quint32(36 + pcm.size()), 4);
-        b += "WAVEfmt ";
-        const std::pair<int, int> format[] = {{16, 4},    {1, 2}, {1, 2}, {8000, 4},
-                                              {16000, 4}, {2, 2}, {16, 2}};
-        for (auto [v, w] : format)
-            le(b, quint32(v), w);
-        b += "data";
-        le(b, quint32(pcm.size()), 4);
-        b += pcm;
         QFile f(wav);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(b);
+        f.write(app_test::MonoWav16(8000, 8000,
+                                    [](int i) { return qint16((i % 40 < 20) ? 6000 : -6000); }));
     }
 
     Places places;
@@ -335,18 +296,8 @@ void journeyUnderX()
         }
     });
 
-    const QString login = waitWindow(QStringLiteral("Programa Giriş Penceresi"));
-    ASSERT_FALSE(login.isEmpty()) << program.readAll().toStdString();
-    focusWindow(login);
-    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-         QStringLiteral("bekci")});
-    xdo({QStringLiteral("key"), QStringLiteral("Tab")});
-    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-         QStringLiteral("Zil-2026")});
-    xdo({QStringLiteral("key"), QStringLiteral("Return")});
-
-    const QString main = waitWindow(QStringLiteral("Tunestra 6.0"));
-    ASSERT_FALSE(main.isEmpty()) << program.readAll().toStdString();
+    QString main;
+    ASSERT_NO_FATAL_FAILURE(logIn(program, main));
     const QPoint origin = windowOrigin(main);
 
     // "Dosya Yönetimi": "   Parça Yükle" → "Cihaza Gönder", then the file in the file dialog.

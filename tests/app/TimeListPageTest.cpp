@@ -363,7 +363,10 @@ TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
     const QList<Case> cases = {
         {"no device", 0, "Cihaz ile bağlantı kurulamıyor!", {}},
         {"refused presence check", 1, "Cihaz ile bağlantı kurulamıyor!", {0}},
-        {"refused block", 2, " Hata: TimeList gönderilemedi!", {1, 0}},
+        {"refused block",
+         2,
+         " Hata: TimeList gönderilemedi!\nCihaz komutu reddetti (kod 1).",
+         {1, 0}},
         {"abort pressed", 3, " Hata: TimeList gönderilemedi!", {1, 0}},
     };
     for (const Case& c : cases) {

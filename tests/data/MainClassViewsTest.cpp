@@ -2,6 +2,7 @@
 #include "data/widgets/Liste_Nesnesi.h"
 #include "data/widgets/Main_Class.h"
 #include "support/TempHome.h"
+#include "utility/kMath.h"
 #include "utility/kZaman.h"
 
 #include <QLabel>
@@ -44,6 +45,13 @@ protected:
         f->Dosya_Uzunlugu = Boyut;
         f->Sarki_Uzunlugu = Sure(Saniye);
         f->SamplesPerSec = Hz;
+    }
+
+    // A rate as the views show it: "#" stands for the system's decimal mark.
+    static QString Rate(const char* Shown)
+    {
+        return QString::fromLatin1(Shown).replace(QLatin1Char('#'), kMath::Ondalik_Ayiraci()) +
+               QStringLiteral(" KHz");
     }
 
     QStringList Row(int I) const
@@ -251,7 +259,7 @@ TEST_F(MainClassViewsTest, CardFilesShowSizeLengthRateAndTheCount)
     const QString Size = Row(0)[1];
     EXPECT_EQ(Size.left(1) + Size.mid(2), QStringLiteral("300 MB")) << Size.toStdString();
     EXPECT_EQ(Row(0)[2], QStringLiteral("00:03:25"));
-    EXPECT_EQ(Row(0)[3], QStringLiteral("44100 KHz"));
+    EXPECT_EQ(Row(0)[3], Rate("44#1"));
     EXPECT_EQ(SubItem_Object(View->Items(2), 2), 23);
     EXPECT_EQ(SubItem_Object(View->Items(2), 1), 0);
 
@@ -259,6 +267,25 @@ TEST_F(MainClassViewsTest, CardFilesShowSizeLengthRateAndTheCount)
     Model->FileListToList(View.get(), &Label);
     EXPECT_EQ(View->Count(), 0);
     EXPECT_EQ(Label.text(), QStringLiteral("Toplam 0 dosya"));
+}
+
+// The rate is stored in Hz and its column is in kHz: 8000 Hz is "8 KHz", not
+// "8000 KHz".
+TEST_F(MainClassViewsTest, CardFilesShowTheRateInKilohertz)
+{
+    const struct
+    {
+        quint32 Hz;
+        const char* Shown;
+    } Cases[] = {{8000, "8"},     {11025, "11#025"}, {22050, "22#05"},
+                 {44100, "44#1"}, {48000, "48"},     {96000, "96"},
+                 {999, "0#999"},  {0, "0"},          {4294967295u, "4294967#295"}};
+    for (const auto& c : Cases)
+        AddFile(QStringLiteral("f.mp3"), 1000, 60, c.Hz);
+    Model->FileListToList(View.get(), static_cast<QLabel*>(nullptr));
+    ASSERT_EQ(View->Count(), int(std::size(Cases)));
+    for (int i = 0; i < View->Count(); ++i)
+        EXPECT_EQ(Row(i)[3], Rate(Cases[i].Shown)) << Cases[i].Hz;
 }
 
 TEST_F(MainClassViewsTest, PlayGroupDialogChecksTheGroupSongsByTrimmedName)
@@ -280,10 +307,10 @@ TEST_F(MainClassViewsTest, PlayGroupDialogChecksTheGroupSongsByTrimmedName)
     EXPECT_EQ(SubItem_Object(View->Items(1), 1), 32);
 
     Model->FileListToList(View.get(), &Songs, true, true);
-    EXPECT_EQ(Row(0), (QStringList{"  Zil.mp3 ", "00:03:25", "44100 KHz", "00:00:45"}));
+    EXPECT_EQ(Row(0), (QStringList{"  Zil.mp3 ", "00:03:25", Rate("44#1"), "00:00:45"}));
 
     Model->FileListToList(View.get(), nullptr, true, false);
-    EXPECT_EQ(Row(1), (QStringList{"Ders.mp3", "00:01:30", "22050 KHz"}));
+    EXPECT_EQ(Row(1), (QStringList{"Ders.mp3", "00:01:30", Rate("22#05")}));
     EXPECT_FALSE(View->Checked(0));
     EXPECT_FALSE(View->Checked(1));
 }

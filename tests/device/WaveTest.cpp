@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -209,7 +210,9 @@ TEST_P(WaveSilentTail, ShrinksLongRunsOfOneValue)
 
 INSTANTIATE_TEST_SUITE_P(Runs, WaveSilentTail,
                          ::testing::Values(TailCase{1000, 1001}, TailCase{1001, 1002},
-                                           TailCase{1002, 2}, TailCase{2000, 2}));
+                                           TailCase{1002, 2}, TailCase{2000, 2},
+                                           // a run longer than the converter's slice of frames
+                                           TailCase{40000, 2}));
 
 TEST(WaveReader, FileWithoutDataChunkIsRefused)
 {
@@ -559,16 +562,25 @@ TEST_F(WaveConversion, TargetFolderThatCannotBeWrittenIsReported)
     EXPECT_TRUE(workFoldersGone());
 }
 
-// A successful conversion replaces an older file of the name.
+// A successful conversion replaces an older file of the name, and only the
+// name: another name of the older file keeps its bytes.
 TEST_F(WaveConversion, ReplacesAnOlderFileWhole)
 {
     const QString source = writeTone("t.wav");
     const QString dest = path("t.dev");
     writeBytes(*this, "t.dev", "older file");
+    ASSERT_EQ(
+        ::link(QFile::encodeName(dest).constData(), QFile::encodeName(path("keep")).constData()),
+        0);
     TWaveHatasi hata;
     ASSERT_TRUE(TWave::ConvertToSoundFile(source, dest, wbps10Bits, false, &hata))
         << hata.Mesaj.toStdString();
     EXPECT_EQ(hata.Tur, TWaveHatasi::Yok);
     EXPECT_EQ(QFileInfo(dest).size(), 16 + 2 * 44100);
-    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QFile kept(path("keep"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("older file"));
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"keep", "t.dev", "t.wav"}))
+        << "the older file is left under another name";
 }

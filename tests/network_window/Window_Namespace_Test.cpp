@@ -9,8 +9,11 @@
 #include "controls/Number_Edit.h"
 #include "netdevice_sim/Sim_Records.h"
 #include "network_window/Form_Network_Main.h"
+#include "network_window/Network_Araci.h"
 #include "network_window/Ping_Sayfasi.h"
+#include "support/Input.h"
 #include "support/NetNamespaces.h"
+#include "support/TempHome.h"
 #include "utility/widgets/kMesaj.h"
 
 #include <QApplication>
@@ -18,10 +21,13 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -32,6 +38,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUdpSocket>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -185,22 +192,34 @@ protected:
         });
         TNetworkSettings s;
         s.Configure_Settle_Ms = 300;
-        W = std::make_unique<TFormNetworkMain>(nullptr, s);
+        if (Through_The_Tool()) {
+            FArac = std::make_unique<TNetworkAraci>(nullptr, s);
+            W = &FArac->Form();
+        } else {
+            FForm = std::make_unique<TFormNetworkMain>(nullptr, s);
+            W = FForm.get();
+        }
         W->Kapanis_Bekleme_Ms = 0;
         Before_Show();
-        QSignalSpy done(W.get(), &TFormNetworkMain::Arama_Bitti);
+        QSignalSpy done(W, &TFormNetworkMain::Arama_Bitti);
         W->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(W));
         W->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(W.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(W));
         // Every showing starts a search of its own.
         ASSERT_TRUE(done.count() > 0 || done.wait(60000));
     }
     virtual void Before_Show() {}
+    // The window as the program opens it, with the service-code entry and the
+    // dialogs of the tool around it.
+    virtual bool Through_The_Tool() const { return false; }
 
     void TearDown() override
     {
-        W.reset();
+        FModal_Adimlari.reset();
+        W = nullptr;
+        FArac.reset();
+        FForm.reset();
         if (Inner())
             kMesaj::Gosterici_Ayarla(FSaved);
     }
@@ -260,7 +279,70 @@ protected:
         return r;
     }
 
-    std::unique_ptr<TFormNetworkMain> W;
+    // Opens "Dosya" and its submenu "Cihaz Ayarları" with clicks on the menu
+    // bar and on the menu, as the operator does; nullptr when either fails.
+    QMenu* Cihaz_Ayarlari_Menusu()
+    {
+        QMenuBar* bar = W->findChild<QMenuBar*>();
+        EXPECT_NE(bar, nullptr);
+        if (!bar)
+            return nullptr;
+        for (QAction* top : bar->actions()) {
+            if (top->text() != QStringLiteral("Dosya") || !top->menu())
+                continue;
+            EXPECT_TRUE(input::Click(bar, bar->actionGeometry(top).center()));
+            QMenu* dosya = top->menu();
+            for (QAction* a : dosya->actions()) {
+                if (!a->menu() || a->text() != QStringLiteral("Cihaz Ayarları"))
+                    continue;
+                EXPECT_TRUE(input::ClickMenuEntry(dosya, a->text()));
+                EXPECT_TRUE(input::Until([a] { return a->menu()->isVisible(); }, 5000))
+                    << "the submenu did not open";
+                return a->menu()->isVisible() ? a->menu() : nullptr;
+            }
+        }
+        ADD_FAILURE() << "no menu \"Dosya\" > \"Cihaz Ayarları\"";
+        return nullptr;
+    }
+
+    // Chooses an entry of "Dosya" > "Cihaz Ayarları" with clicks; the command
+    // runs before this returns.
+    ::testing::AssertionResult Menuden(const QString& Entry)
+    {
+        QMenu* menu = Cihaz_Ayarlari_Menusu();
+        if (!menu)
+            return ::testing::AssertionFailure() << "the menu did not open";
+        return input::ClickMenuEntry(menu, Entry);
+    }
+
+    // Runs Step on the next modal dialog of type T that comes up while the
+    // window works; a dialog that never comes fails the test.
+    template <typename T> void Sonraki_Pencerede(std::function<void(T*)> Step)
+    {
+        if (!FModal_Adimlari)
+            FModal_Adimlari = std::make_unique<QObject>();
+        auto* poll = new QTimer(FModal_Adimlari.get());
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, since, Step] {
+            auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (d && d->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                Step(d);
+            } else if (since->elapsed() > 60000) {
+                poll->stop();
+                poll->deleteLater();
+                ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
+            }
+        });
+        poll->start(5);
+    }
+
+    TFormNetworkMain* W = nullptr;
+    std::unique_ptr<TNetworkAraci> FArac;
+    std::unique_ptr<TFormNetworkMain> FForm;
+    std::unique_ptr<QObject> FModal_Adimlari;
     QList<kMesaj::TMesaj> FMessages;
     QMessageBox::StandardButton FAnswer = QMessageBox::Ok;
     kMesaj::TGosterici FSaved;
@@ -319,7 +401,7 @@ TEST_F(WindowInner, AnEditedRecordIsWrittenAcknowledgedAndReadBack)
     EXPECT_TRUE(W->Board_List()->isEnabled());
 
     // A second search reads what the device now holds.
-    QSignalSpy done(W.get(), &TFormNetworkMain::Arama_Bitti);
+    QSignalSpy done(W, &TFormNetworkMain::Arama_Bitti);
     Click(QStringLiteral("Btn_Ara_Adaptor"));
     ASSERT_TRUE(done.count() > 0 || done.wait(60000));
     Click_Row(QStringLiteral("10.200.0.3"));
@@ -556,7 +638,7 @@ TEST_F(WindowInner, DirectSearchByAddressAddsInPlaceAndCancelChangesNothing)
 
     open_menu();
     answer(QStringLiteral("10.200.0.2"), true);
-    QSignalSpy done(W.get(), &TFormNetworkMain::Arama_Bitti);
+    QSignalSpy done(W, &TFormNetworkMain::Arama_Bitti);
     W->Menu_Komutu(QStringLiteral("MenuItem_IP_Ile_Ara"))->trigger();
     ASSERT_TRUE(done.count() > 0 || done.wait(30000));
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
@@ -572,54 +654,6 @@ TEST_F(WindowInner, DirectSearchByAddressAddsInPlaceAndCancelChangesNothing)
     EXPECT_EQ(direct, 1);
 }
 
-TEST_F(WindowInner, DeviceCommands)
-{
-    // Reset and factory settings of the selected device, reset of all.
-    Click_Row(QStringLiteral("10.200.0.4"));
-    W->MenuItem_Secili_Cihazi_ResetleClick();
-    W->Btn_Fabrika_AyarlariClick();
-    W->MenuItem_Tum_Cihazlari_ResetleClick();
-    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
-
-    // "IP Değiştir" asks for the address, then for a confirmation.
-    FAnswer = QMessageBox::Yes;
-    QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        auto* e = d->findChild<QLineEdit*>();
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(e, QStringLiteral("10.0.5"));
-        QTest::keyClick(e, Qt::Key_Return);
-    });
-    W->MenuItem_IP_DegistirClick();
-    ASSERT_EQ(FMessages.size(), 1);
-    EXPECT_EQ(FMessages.front().Metin.replace(QLatin1Char('\r'), QLatin1Char('\n')),
-              QStringLiteral("Tüm cihazların IP adresleri değiştirilecek.\nBu işlemi yapmak "
-                             "istediğinizdem emin misiniz?"));
-
-    // Production defaults: 9600 on the panel device, 230400 on the other.
-    FMessages.clear();
-    struct Case
-    {
-        QString Ip;
-        qint32 Baud;
-    };
-    for (const Case& c : {Case{"10.200.0.6", 9600}, Case{"10.200.0.2", 230400}}) {
-        SCOPED_TRACE(c.Ip.toStdString());
-        Click_Row(c.Ip);
-        const int row = W->Board_List()->ItemIndex();
-        W->Btn_Cihazi_YapilandirClick();
-        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
-        TDeviceInfo* d = W->Komutlar().Devices().Liste(
-            W->Board_List()->Items(row)->data(1, Qt::UserRole + 1).toInt());
-        EXPECT_EQ(d->UART.Baudrate, c.Baud);
-        EXPECT_EQ(d->Device_IP, QByteArray::fromHex("C0A8010E"));
-        EXPECT_EQ(d->Device_MAC.left(3), QByteArray::fromHex("002017"));
-        EXPECT_EQ(d->Device_MAC_Id, d->Device_MAC);
-        EXPECT_EQ(W->Board_List()->Items(row)->text(1), Bytes_To_MAC_Str(d->Device_MAC));
-    }
-}
-
 TEST_F(WindowInner, DoubleClickPicksTheDevice)
 {
     TKvnListView* list = W->Board_List();
@@ -632,6 +666,140 @@ TEST_F(WindowInner, DoubleClickPicksTheDevice)
     EXPECT_FALSE(W->isVisible());
     EXPECT_EQ(W->IP_Adr(4)->Value(), 3);
     EXPECT_GT(list->Count(), 0);
+}
+
+// The window opened through the tool, where the technician's code typed on
+// the device list opens service mode.
+class WindowInnerService : public WindowInner
+{
+protected:
+    bool Through_The_Tool() const override { return true; }
+
+    // Types Code and Enter on the device list: the first keys since the tool
+    // was made.
+    void Kodu_Yaz(const QString& Code)
+    {
+        Click_Row(QStringLiteral("10.200.0.2"));
+        QTest::keyClicks(W->Board_List(), Code);
+        QTest::keyClick(W->Board_List(), Qt::Key_Return);
+    }
+
+    // The entries of "Cihaz Ayarları" that only service mode shows.
+    QList<QAction*> Servis_Komutlari() const
+    {
+        QList<QAction*> r;
+        for (const char* n :
+             {"MenuItem_Resetle", "MenuItem_Tum_Cihazlari_Resetle", "MenuItem_IP_Degistir"})
+            r << W->Menu_Komutu(QString::fromLatin1(n));
+        return r;
+    }
+
+    static QStringList Gorunen(const QMenu* Menu)
+    {
+        QStringList r;
+        for (QAction* a : Menu->actions())
+            if (a->isVisible() && !a->isSeparator())
+                r << a->text();
+        return r;
+    }
+
+    TTempHome FHome; // no stored service code: the built-in one counts
+};
+
+TEST_F(WindowInnerService, OutsideServiceModeTheResetsAndTheAddressChangeStayHidden)
+{
+    // A wrong character first: the code no longer matches.
+    Kodu_Yaz(QStringLiteral("XTN25"));
+    ASSERT_FALSE(W->Servis_Modu());
+    // The search of the showing has enabled the menus again after it ran.
+    QMenu* menu = Cihaz_Ayarlari_Menusu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(
+        Gorunen(menu),
+        (QStringList{QStringLiteral("Özel Ara"), QStringLiteral("Cihazı Yapılandır"),
+                     QStringLiteral("Fabrika Ayarlarına Dön"), QStringLiteral("Saat Eşitle")}));
+    for (QAction* a : Servis_Komutlari()) {
+        ASSERT_NE(a, nullptr);
+        SCOPED_TRACE(a->text().toStdString());
+        EXPECT_FALSE(a->isVisible());
+        EXPECT_FALSE(a->isEnabled());
+        EXPECT_TRUE(menu->actionGeometry(a).isEmpty());
+        EXPECT_FALSE(input::ClickMenuEntry(menu, a->text()));
+    }
+    for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
+
+TEST_F(WindowInnerService, DeviceCommandsFromTheMenusOfServiceMode)
+{
+    Kodu_Yaz(QStringLiteral("TN25"));
+    ASSERT_TRUE(W->Servis_Modu());
+    // The list's menu now carries the service entries too.
+    TKvnListView* list = W->Board_List();
+    ASSERT_TRUE(input::RightClick(list->viewport(), input::RowCentre(list, list->ItemIndex())));
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    for (const QString& e : {QStringLiteral("Fabrika Ayarları"), QStringLiteral("Cihazı Yapıladır"),
+                             QStringLiteral("Saat Eşitle")})
+        EXPECT_TRUE(Gorunen(popup).contains(e)) << e.toStdString();
+    QTest::keyClick(popup, Qt::Key_Escape);
+    ASSERT_TRUE(input::Until([popup] { return !popup->isVisible(); }, 5000));
+
+    // Reset and factory settings of the selected device, reset of all.
+    Click_Row(QStringLiteral("10.200.0.4"));
+    ASSERT_TRUE(Menuden(QStringLiteral("Resetle")));
+    ASSERT_TRUE(Menuden(QStringLiteral("Fabrika Ayarlarına Dön")));
+    ASSERT_TRUE(Menuden(QStringLiteral("Tüm Cihazları Resetle")));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    EXPECT_TRUE(W->Board_List()->isEnabled());
+
+    // "IP Değiştir" asks for the address, then for a confirmation, both
+    // answered on the dialogs themselves.
+    const kMesaj::TGosterici capture = kMesaj::Gosterici_Ayarla({});
+    QString asked;
+    Sonraki_Pencerede<QInputDialog>([](QInputDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("IP Değiştir"));
+        EXPECT_EQ(d->labelText(), QStringLiteral("IP Adresi"));
+        auto* e = d->findChild<QLineEdit*>();
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text(), QStringLiteral("192.168.1."));
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, QStringLiteral("10.0.5"));
+        QTest::keyClick(e, Qt::Key_Return);
+    });
+    Sonraki_Pencerede<QMessageBox>([&asked](QMessageBox* b) {
+        asked = b->text();
+        EXPECT_EQ(b->icon(), QMessageBox::Question);
+        EXPECT_EQ(b->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_TRUE(input::Click(b->button(QMessageBox::Yes)));
+    });
+    ASSERT_TRUE(Menuden(QStringLiteral("IP Değiştir")));
+    kMesaj::Gosterici_Ayarla(capture);
+    EXPECT_EQ(asked, QStringLiteral("Tüm cihazların IP adresleri değiştirilecek.\nBu işlemi yapmak "
+                                    "istediğinizdem emin misiniz?"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Production defaults: 9600 on the panel device, 230400 on the other.
+    struct Case
+    {
+        QString Ip;
+        qint32 Baud;
+    };
+    for (const Case& c : {Case{"10.200.0.6", 9600}, Case{"10.200.0.2", 230400}}) {
+        SCOPED_TRACE(c.Ip.toStdString());
+        Click_Row(c.Ip);
+        const int row = W->Board_List()->ItemIndex();
+        ASSERT_TRUE(Menuden(QStringLiteral("Cihazı Yapılandır")));
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        TDeviceInfo* d = W->Komutlar().Devices().Liste(
+            W->Board_List()->Items(row)->data(1, Qt::UserRole + 1).toInt());
+        EXPECT_EQ(d->UART.Baudrate, c.Baud);
+        EXPECT_EQ(d->Device_IP, QByteArray::fromHex("C0A8010E"));
+        EXPECT_EQ(d->Device_MAC.left(3), QByteArray::fromHex("002017"));
+        EXPECT_EQ(d->Device_MAC_Id, d->Device_MAC);
+        EXPECT_EQ(W->Board_List()->Items(row)->text(1), Bytes_To_MAC_Str(d->Device_MAC));
+    }
 }
 
 // Port 67 is taken by another program: the search says so once, finds the

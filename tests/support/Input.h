@@ -225,8 +225,14 @@ inline ::testing::AssertionResult ClickMenuEntry(QMenu* Menu, const QString& Nam
     if (!Until([Menu] { return Menu->isVisible(); }, 5000))
         return ::testing::AssertionFailure() << Describe(Menu).toStdString() << " did not open";
     for (QAction* A : Menu->actions())
-        if (A->objectName() == Name || A->text() == Name)
+        if (A->objectName() == Name || A->text() == Name) {
+            // A hidden entry has no place in the menu to click.
+            if (!A->isVisible())
+                return ::testing::AssertionFailure()
+                       << "the entry " << Name.toStdString() << " of "
+                       << Describe(Menu).toStdString() << " is hidden";
             return Click(Menu, Menu->actionGeometry(A).center());
+        }
     return ::testing::AssertionFailure()
            << Describe(Menu).toStdString() << " has no entry " << Name.toStdString();
 }

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -384,6 +385,37 @@ TEST_F(Database, RecordsetMovesBothWays)
     EXPECT_EQ(kDB::RecordCount(db, QStringLiteral("Songs")), 3);
     EXPECT_TRUE(kDB::DestroyDataSet(empty));
     EXPECT_EQ(empty, nullptr);
+}
+
+TEST_F(Database, RowsReadInOnePassAreEachCurrentOnceAndLeaveTheQueryClosed)
+{
+    for (int i = 1; i <= 3; ++i)
+        insertSong(QStringLiteral("ş%1").arg(i), i);
+    kDB::TQuery q(db, QStringLiteral("SELECT Name, Size FROM Songs WHERE Size >= :Min "
+                                     "ORDER BY Size DESC;"));
+    kDB::AddParam(q, QStringLiteral("Min"), 2);
+    QStringList seen;
+    q.ForEachRow([&] {
+        seen << q.FieldByName(QStringLiteral("Name")).AsString() + QLatin1Char('=') +
+                    QString::number(q.Field(q.FieldIndex(QStringLiteral("Size"))).AsInteger());
+    });
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("ş3=3"), QStringLiteral("ş2=2")}));
+    EXPECT_FALSE(q.Active());
+    EXPECT_THROW(q.Field(0), kDB::EDBError) << "no row is read after the pass";
+
+    // A pass ended by the caller's exception leaves the statement reusable, and the file is
+    // not held by a half-read statement.
+    EXPECT_THROW(q.ForEachRow([] { throw std::runtime_error("stop"); }), std::runtime_error);
+    EXPECT_FALSE(q.Active());
+    kDB::TConnection other;
+    other.Open(path, true, kKey);
+    EXPECT_NO_THROW(other.ExecDirect(QStringLiteral("BEGIN EXCLUSIVE; COMMIT;")));
+    int rows = 0;
+    q.ForEachRow([&] { ++rows; });
+    EXPECT_EQ(rows, 2);
+
+    kDB::TQuery bad(db, QStringLiteral("SELECT Name FROM Songs WHERE Size = :Missing;"));
+    EXPECT_THROW(bad.ForEachRow([] {}), kDB::EDBError) << "an unbound parameter raises";
 }
 
 TEST_F(Database, DateTimesRoundTripAndSortInTimeOrder)

@@ -88,9 +88,19 @@ QString Saat(const TDateTime& Zaman)
     return kZaman::ConvertToTime(Zaman, false, false);
 }
 
+// The rate is stored in Hz and shown in kHz, as its unit says (8000 ->
+// "8 KHz", 22050 -> "22,05 KHz" with the system's decimal mark). Worked out in
+// whole numbers, so no rate ever shows a rounding tail.
 QString KHz(quint32 SamplesPerSec)
 {
-    return QString::number(SamplesPerSec) + QStringLiteral(" KHz");
+    QString Metin = QString::number(SamplesPerSec / 1000);
+    if (const quint32 Kesir = SamplesPerSec % 1000) {
+        QString Basamaklar = QString::number(Kesir).rightJustified(3, QLatin1Char('0'));
+        while (Basamaklar.endsWith(QLatin1Char('0')))
+            Basamaklar.chop(1);
+        Metin += kMath::Ondalik_Ayiraci() + Basamaklar;
+    }
+    return Metin + QStringLiteral(" KHz");
 }
 
 // Times typed or shown as HH:MM:SS; a bare time lands on 01.01.0001.
