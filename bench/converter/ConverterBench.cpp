@@ -16,7 +16,7 @@ namespace {
 // Rounds of the decoder alone against the whole conversion. A busy machine
 // slows single runs by a quarter or more; the best of many is what each can
 // do, and both get as many tries.
-constexpr int kRounds = 11;
+constexpr int kRounds = 15;
 
 const char* verdict(bool met)
 {
