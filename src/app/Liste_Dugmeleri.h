@@ -8,18 +8,19 @@ class QPushButton;
 class QWidget;
 class TImageButton;
 
-// One button of a list page's tool row: its caption (the hint of a picture button), its
-// objectName and what a click does.
+// One button of a list page's tool row: its objectName and what a click does.
 struct TDugmeTanimi
 {
-    QString Baslik;
     QString Ad;
     std::function<void()> Tiklama;
 };
 
-// The buttons of a list page's tool row, as Liste_Dugmeleri describes them.
+// The buttons of a list page's tool row, as Liste_Dugmeleri describes them, with the two
+// captions that differ from page to page.
 struct TListeDugmeTanimlari
 {
+    QString Sil_Ipucu;
+    QString Enable_Basligi;
     TDugmeTanimi Ekle;
     TDugmeTanimi Sil;
     TDugmeTanimi Duzelt;
@@ -39,9 +40,9 @@ struct TListeDugmeleri
 };
 
 // Puts the tool row every list page opens with into Satir, left to right: the add, remove and
-// edit picture buttons, the save and send buttons and the switch of the device's list, then
-// the stretch that keeps them at the left. Save stays hidden because every change is stored
-// at once; the switch is kept for the device's command but has no place on a page yet, and
-// runs under the hourglass like every device command of the pages.
+// edit picture buttons, "Kaydet " and "Cihaza Gönder " and the switch of the device's list,
+// then the stretch that keeps them at the left. Save stays hidden because every change is
+// stored at once; the switch is kept for the device's command but has no place on a page yet,
+// and runs under the hourglass like every device command of the pages.
 TListeDugmeleri Liste_Dugmeleri(QWidget* Sayfa, QBoxLayout* Satir,
                                 const TListeDugmeTanimlari& Tanimlar);

@@ -47,26 +47,16 @@ TPlayListSayfasi::TPlayListSayfasi(TSayfaCercevesi& Form, QWidget* AParent)
     auto* ust = new QHBoxLayout;
     dikey->addLayout(ust);
 
-    const TListeDugmeleri dugmeler = Liste_Dugmeleri(
+    FDugmeler = Liste_Dugmeleri(
         this, ust,
-        {.Ekle = {QStringLiteral("   Ekle   "), QStringLiteral("Btn_PlayList_Ekle"),
-                  [this] { Btn_PlayList_EkleClick(); }},
-         .Sil = {QStringLiteral("   Çıkart   "), QStringLiteral("Btn_PlayList_Sil"),
-                 [this] { Btn_PlayList_SilClick(); }},
-         .Duzelt = {QStringLiteral("   Düzelt   "), QStringLiteral("Btn_PlayList_Duzelt"),
-                    [this] { Btn_PlayList_DuzeltClick(); }},
-         .Kaydet = {QStringLiteral("Kaydet "), QStringLiteral("Btn_PlayList_Kaydet"),
-                    [this] { Btn_PlayList_KaydetClick(); }},
-         .Gonder = {QStringLiteral("Cihaza Gönder "), QStringLiteral("Btn_Send_Play_List"),
-                    [this] { Btn_Send_Play_ListClick(); }},
-         .Enable = {QStringLiteral("PlayList Enable"), QStringLiteral("Btn_PlayListEnable"),
-                    [this] { FForm.PlayListEnable(true); }}});
-    FBtn_PlayList_Ekle = dugmeler.Ekle;
-    FBtn_PlayList_Sil = dugmeler.Sil;
-    FBtn_PlayList_Duzelt = dugmeler.Duzelt;
-    FBtn_PlayList_Kaydet = dugmeler.Kaydet;
-    FBtn_Send_Play_List = dugmeler.Gonder;
-    FBtn_PlayListEnable = dugmeler.Enable;
+        {.Sil_Ipucu = QStringLiteral("   Çıkart   "),
+         .Enable_Basligi = QStringLiteral("PlayList Enable"),
+         .Ekle = {QStringLiteral("Btn_PlayList_Ekle"), [this] { Btn_PlayList_EkleClick(); }},
+         .Sil = {QStringLiteral("Btn_PlayList_Sil"), [this] { Btn_PlayList_SilClick(); }},
+         .Duzelt = {QStringLiteral("Btn_PlayList_Duzelt"), [this] { Btn_PlayList_DuzeltClick(); }},
+         .Kaydet = {QStringLiteral("Btn_PlayList_Kaydet"), [this] { Btn_PlayList_KaydetClick(); }},
+         .Gonder = {QStringLiteral("Btn_Send_Play_List"), [this] { Btn_Send_Play_ListClick(); }},
+         .Enable = {QStringLiteral("Btn_PlayListEnable"), [this] { FForm.PlayListEnable(true); }}});
     // Hidden with the switch: they have no place on this page yet.
     FCheck_PlayListEnable = new QCheckBox(QStringLiteral("PlayList Enable"), this);
     FCheck_PlayListEnable->hide();
@@ -146,7 +136,7 @@ void TPlayListSayfasi::Btn_PlayList_KaydetClick()
     m.PlayListFromList(FListView_PlayList);
     if (!Kaydet([&m] { m.DB.Save_PlayList(m.PlayLists); })) {
         // The rows keep what the operator did, and "Kaydet" says it is not stored yet.
-        FBtn_PlayList_Kaydet->show();
+        FDugmeler.Kaydet->show();
         return;
     }
     m.DB.Load_PlayList(m.PlayLists);
@@ -154,7 +144,7 @@ void TPlayListSayfasi::Btn_PlayList_KaydetClick()
     const int adet = FListView_PlayList->Count();
     if (adet > 0 && secili >= 0)
         FListView_PlayList->Select(qMin(secili, adet - 1), true, true);
-    FBtn_PlayList_Kaydet->hide();
+    FDugmeler.Kaydet->hide();
 }
 
 // --- add, edit, remove, reorder ------------------------------------------------------------
@@ -247,7 +237,7 @@ void TPlayListSayfasi::ListView_PlayListMoveItem(int Source_Item, int Dest_Item)
     if (Source_Item < 0 || Source_Item >= liste.Count() || Dest_Item < 0 ||
         Dest_Item >= liste.Count())
         return;
-    FBtn_PlayList_Kaydet->show();
+    FDugmeler.Kaydet->show();
     liste.Move(Source_Item, Dest_Item);
 }
 

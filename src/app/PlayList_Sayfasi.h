@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Liste_Dugmeleri.h"
+
 #include <QWidget>
 
 class QAction;
@@ -33,8 +35,8 @@ public:
     void MenuItem_PlayList_YurutClick();
 
     TKvnListView* ListView_PlayList() const { return FListView_PlayList; }
-    QPushButton* Btn_PlayList_Kaydet() const { return FBtn_PlayList_Kaydet; }
-    QPushButton* Btn_Send_Play_List() const { return FBtn_Send_Play_List; }
+    QPushButton* Btn_PlayList_Kaydet() const { return FDugmeler.Kaydet; }
+    QPushButton* Btn_Send_Play_List() const { return FDugmeler.Gonder; }
     TKvnNavigator* KvnNavigator1() const { return FKvnNavigator1; }
     QMenu* PopupMenu() const { return FPopupMenu; }
 
@@ -46,13 +48,8 @@ private:
     TMainClass& Model() const;
 
     TSayfaCercevesi& FForm;
+    TListeDugmeleri FDugmeler;
     TKvnListView* FListView_PlayList = nullptr;
-    TImageButton* FBtn_PlayList_Ekle = nullptr;
-    TImageButton* FBtn_PlayList_Sil = nullptr;
-    TImageButton* FBtn_PlayList_Duzelt = nullptr;
-    QPushButton* FBtn_PlayList_Kaydet = nullptr;
-    QPushButton* FBtn_Send_Play_List = nullptr;
-    QPushButton* FBtn_PlayListEnable = nullptr;
     QCheckBox* FCheck_PlayListEnable = nullptr;
     QCheckBox* FCheck_RandomAccess = nullptr;
     TKvnNavigator* FKvnNavigator1 = nullptr;

@@ -89,6 +89,28 @@ TDateTime saat_oku(const TOrderInput* Alan)
     return kZaman::ConvertToTime(Alan->Text());
 }
 
+// The song of the dialog's row Satir, added at the end of Grup to play for Calma; not stored
+// yet.
+void sarki_ekle(TVeritabani::TTimeListPlayGroup& Grup, const QTreeWidgetItem* Satir,
+                const TDateTime& Calma)
+{
+    TVeritabani::TTimeListPlayRec* Sarki = Grup.PlayList.Add();
+    Sarki->Silindi = false;
+    Sarki->DB_Id = -1;
+    Sarki->Parent_Id = Grup.DB_Id;
+    Sarki->Sira_No = int(Grup.PlayList.Count() - 1);
+    Sarki->Dosya_Adi = kStr::Trim(Satir->text(0));
+    Sarki->Sarki_Uzunlugu =
+        kZaman::ConvertToTime(Satir->text(TFormTimeListPlaySarkiEkle::Sutun_Uzunluk));
+    Sarki->Calma_Suresi = Calma;
+    Sarki->Calma_Suresi_Temp = Calma;
+}
+
+TDateTime calma_suresi(const QTreeWidgetItem* Satir)
+{
+    return kZaman::ConvertToTime(Satir->text(TFormTimeListPlaySarkiEkle::Sutun_Calma_Suresi));
+}
+
 } // namespace
 
 TTimeListPlaySayfasi::TTimeListPlaySayfasi(TSayfaCercevesi& Form, QWidget* AParent)
@@ -98,27 +120,21 @@ TTimeListPlaySayfasi::TTimeListPlaySayfasi(TSayfaCercevesi& Form, QWidget* APare
     auto* ust = new QHBoxLayout;
     dikey->addLayout(ust);
 
-    const TListeDugmeleri dugmeler = Liste_Dugmeleri(
+    FDugmeler = Liste_Dugmeleri(
         this, ust,
-        {.Ekle = {QStringLiteral("   Ekle   "), QStringLiteral("Btn_TimeListPlay_Ekle"),
+        {.Sil_Ipucu = QStringLiteral("   Sil   "),
+         .Enable_Basligi = QStringLiteral("TimeList Enable"),
+         .Ekle = {QStringLiteral("Btn_TimeListPlay_Ekle"),
                   [this] { Btn_TimeListPlay_EkleClick(); }},
-         .Sil = {QStringLiteral("   Sil   "), QStringLiteral("Btn_TimeListPlay_Sil"),
-                 [this] { Btn_TimeListPlay_SilClick(); }},
-         .Duzelt = {QStringLiteral("   Düzelt   "), QStringLiteral("Btn_TimeListPlay_Duzelt"),
+         .Sil = {QStringLiteral("Btn_TimeListPlay_Sil"), [this] { Btn_TimeListPlay_SilClick(); }},
+         .Duzelt = {QStringLiteral("Btn_TimeListPlay_Duzelt"),
                     [this] { Btn_TimeListPlay_DuzeltClick(); }},
-         .Kaydet = {QStringLiteral("Kaydet "), QStringLiteral("Btn_TimeListPlayGroups_Kaydet"),
+         .Kaydet = {QStringLiteral("Btn_TimeListPlayGroups_Kaydet"),
                     [this] { Btn_TimeListPlayGroups_KaydetClick(); }},
-         .Gonder = {QStringLiteral("Cihaza Gönder "), QStringLiteral("Btn_Send_TimeListPlay"),
+         .Gonder = {QStringLiteral("Btn_Send_TimeListPlay"),
                     [this] { Btn_Send_TimeListPlayClick(); }},
-         .Enable = {QStringLiteral("TimeList Enable"),
-                    QStringLiteral("Btn_TimeListPlay_TimeList_Enable"),
+         .Enable = {QStringLiteral("Btn_TimeListPlay_TimeList_Enable"),
                     [this] { FForm.TimeListEnable(true); }}});
-    FBtn_TimeListPlay_Ekle = dugmeler.Ekle;
-    FBtn_TimeListPlay_Sil = dugmeler.Sil;
-    FBtn_TimeListPlay_Duzelt = dugmeler.Duzelt;
-    FBtn_TimeListPlayGroups_Kaydet = dugmeler.Kaydet;
-    FBtn_Send_TimeListPlay = dugmeler.Gonder;
-    FBtn_TimeList_Enable = dugmeler.Enable;
     // Hidden with the switch: it has no place on this page.
     FCheck_TimeList_Enable = new QCheckBox(QStringLiteral("TimeList Enable"), this);
     FCheck_TimeList_Enable->hide();
@@ -258,7 +274,7 @@ void TTimeListPlaySayfasi::Btn_TimeListPlayGroups_KaydetClick()
                     QString::fromLocal8Bit(e.what()));
         return;
     }
-    FBtn_TimeListPlayGroups_Kaydet->hide();
+    FDugmeler.Kaydet->hide();
 }
 
 // --- add, edit, delete ---------------------------------------------------------------------
@@ -281,30 +297,10 @@ void TTimeListPlaySayfasi::Btn_TimeListPlay_EkleClick()
     Grup->Baslama_Saati = saat_oku(Form.Edit_Baslama_Saati);
     Grup->Calma_Suresi = saat_oku(Form.Edit_Calma_Suresi);
     TKvnListView* Dosyalar = Form.ListView_FileList;
-    for (int i = 0; i < Dosyalar->Count(); ++i) {
-        if (!Dosyalar->Checked(i))
-            continue;
-        const QTreeWidgetItem* Satir = Dosyalar->Items(i);
-        TVeritabani::TTimeListPlayRec* Sarki = Grup->PlayList.Add();
-        Sarki->Silindi = false;
-        Sarki->DB_Id = -1;
-        Sarki->Parent_Id = Grup->DB_Id;
-        Sarki->Sira_No = int(Grup->PlayList.Count() - 1);
-        Sarki->Dosya_Adi = kStr::Trim(Satir->text(0));
-        Sarki->Sarki_Uzunlugu =
-            kZaman::ConvertToTime(Satir->text(TFormTimeListPlaySarkiEkle::Sutun_Uzunluk));
-        Sarki->Calma_Suresi =
-            kZaman::ConvertToTime(Satir->text(TFormTimeListPlaySarkiEkle::Sutun_Calma_Suresi));
-        Sarki->Calma_Suresi_Temp = Sarki->Calma_Suresi;
-    }
-    QList<bool> Gunler;
-    for (int i = 0; i < Form.ListView_Gunler->Count(); ++i)
-        Gunler << Form.ListView_Gunler->Checked(i);
-    Grup->FromWeekDays(Gunler);
-    const TDateTime Baslama = Grup->Baslama_Saati;
-    Btn_TimeListPlayGroups_KaydetClick();
-    m.TimeListPlayGroupsToList(FListView_TimeListPlayGroups, Baslama);
-    Sarkilari_Doldur();
+    for (int i = 0; i < Dosyalar->Count(); ++i)
+        if (Dosyalar->Checked(i))
+            sarki_ekle(*Grup, Dosyalar->Items(i), calma_suresi(Dosyalar->Items(i)));
+    Grubu_Kaydet_Goster(*Grup, Form.ListView_Gunler);
 }
 
 void TTimeListPlaySayfasi::Btn_TimeListPlay_DuzeltClick()
@@ -341,31 +337,28 @@ void TTimeListPlaySayfasi::Btn_TimeListPlay_DuzeltClick()
         const QTreeWidgetItem* Satir = Dosyalar->Items(i);
         const QString Ad = kStr::Trim(Satir->text(0));
         TVeritabani::TTimeListPlayRec* Sarki = Grup_Sarkisi(Ad);
-        const TDateTime Calma =
-            kZaman::ConvertToTime(Satir->text(TFormTimeListPlaySarkiEkle::Sutun_Calma_Suresi));
+        const TDateTime Calma = calma_suresi(Satir);
         if (Dosyalar->Checked(i) && Sarki) {
             Sarki->Calma_Suresi = Calma;
             Sarki->Calma_Suresi_Temp = Calma;
         } else if (Dosyalar->Checked(i)) {
-            Sarki = Grup->PlayList.Add();
-            Sarki->Silindi = false;
-            Sarki->DB_Id = -1;
-            Sarki->Parent_Id = Grup->DB_Id;
-            Sarki->Sira_No = int(Grup->PlayList.Count() - 1);
-            Sarki->Dosya_Adi = Ad;
-            Sarki->Sarki_Uzunlugu =
-                kZaman::ConvertToTime(Satir->text(TFormTimeListPlaySarkiEkle::Sutun_Uzunluk));
-            Sarki->Calma_Suresi = Calma;
-            Sarki->Calma_Suresi_Temp = Calma;
+            sarki_ekle(*Grup, Satir, Calma);
         } else if (Sarki) {
             Sarki->Silindi = true;
         }
     }
-    QList<bool> Gunler;
-    for (int i = 0; i < Form.ListView_Gunler->Count(); ++i)
-        Gunler << Form.ListView_Gunler->Checked(i);
-    Grup->FromWeekDays(Gunler);
-    const TDateTime Baslama = Grup->Baslama_Saati;
+    Grubu_Kaydet_Goster(*Grup, Form.ListView_Gunler);
+}
+
+void TTimeListPlaySayfasi::Grubu_Kaydet_Goster(TVeritabani::TTimeListPlayGroup& Grup,
+                                               const TKvnListView* Gunler)
+{
+    QList<bool> Isaretli;
+    for (int i = 0; i < Gunler->Count(); ++i)
+        Isaretli << Gunler->Checked(i);
+    Grup.FromWeekDays(Isaretli);
+    // Read before the store: storing loads the groups again, and Grup with them.
+    const TDateTime Baslama = Grup.Baslama_Saati;
     Btn_TimeListPlayGroups_KaydetClick();
     Model().TimeListPlayGroupsToList(FListView_TimeListPlayGroups, Baslama);
     Sarkilari_Doldur();
@@ -414,7 +407,7 @@ void TTimeListPlaySayfasi::ListView_TimeListPlayListMoveItem(int Source_Item, in
     if (!Grup || Source_Item < 0 || Source_Item >= Grup->PlayList.Count() || Dest_Item < 0 ||
         Dest_Item >= Grup->PlayList.Count())
         return;
-    FBtn_TimeListPlayGroups_Kaydet->show();
+    FDugmeler.Kaydet->show();
     Grup->PlayList.Move(Source_Item, Dest_Item);
     Grup->SortPlayList();
     TKvnListView* Liste = FListView_TimeListPlayList;
@@ -440,7 +433,7 @@ void TTimeListPlaySayfasi::ListView_TimeListPlayGroupsMoveItem(int Source_Item, 
         if (QTreeWidgetItem* Satir = FListView_TimeListPlayGroups->Items(int(i)))
             Satir->setText(1, kZaman::Normal_Saat_Kalibi(Gruplar[i]->Baslama_Saati, false));
     }
-    FBtn_TimeListPlayGroups_Kaydet->show();
+    FDugmeler.Kaydet->show();
 }
 
 void TTimeListPlaySayfasi::ListView_TimeListPlayListKeyDown(int& Key, Qt::KeyboardModifiers Shift)

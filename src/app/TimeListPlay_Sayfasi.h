@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Liste_Dugmeleri.h"
 #include "data/Veritabani.h"
 
 #include <QWidget>
@@ -39,11 +40,11 @@ public:
 
     TKvnListView* ListView_TimeListPlayGroups() const { return FListView_TimeListPlayGroups; }
     TKvnListView* ListView_TimeListPlayList() const { return FListView_TimeListPlayList; }
-    TImageButton* Btn_TimeListPlay_Ekle() const { return FBtn_TimeListPlay_Ekle; }
-    TImageButton* Btn_TimeListPlay_Sil() const { return FBtn_TimeListPlay_Sil; }
-    TImageButton* Btn_TimeListPlay_Duzelt() const { return FBtn_TimeListPlay_Duzelt; }
-    QPushButton* Btn_TimeListPlayGroups_Kaydet() const { return FBtn_TimeListPlayGroups_Kaydet; }
-    QPushButton* Btn_Send_TimeListPlay() const { return FBtn_Send_TimeListPlay; }
+    TImageButton* Btn_TimeListPlay_Ekle() const { return FDugmeler.Ekle; }
+    TImageButton* Btn_TimeListPlay_Sil() const { return FDugmeler.Sil; }
+    TImageButton* Btn_TimeListPlay_Duzelt() const { return FDugmeler.Duzelt; }
+    QPushButton* Btn_TimeListPlayGroups_Kaydet() const { return FDugmeler.Kaydet; }
+    QPushButton* Btn_Send_TimeListPlay() const { return FDugmeler.Gonder; }
     QMenu* PopupMenu() const { return FPopupMenu; }
     QTimer* Timer_TimePlayList_Oku() const { return FTimer_TimePlayList_Oku; }
 
@@ -56,19 +57,17 @@ private:
     // Fills the song list with the selected group's songs; a song left no time in the window
     // is drawn red.
     void Sarkilari_Doldur();
+    // After the group dialog: Grup takes the days ticked in Gunler, the groups are stored, and
+    // the group is selected again by its start time with its songs shown.
+    void Grubu_Kaydet_Goster(TVeritabani::TTimeListPlayGroup& Grup, const TKvnListView* Gunler);
     void ListView_TimeListPlayListMoveItem(int Source_Item, int Dest_Item);
     void ListView_TimeListPlayListKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     TMainClass& Model() const;
 
     TSayfaCercevesi& FForm;
+    TListeDugmeleri FDugmeler;
     TKvnListView* FListView_TimeListPlayGroups = nullptr;
     TKvnListView* FListView_TimeListPlayList = nullptr;
-    TImageButton* FBtn_TimeListPlay_Ekle = nullptr;
-    TImageButton* FBtn_TimeListPlay_Sil = nullptr;
-    TImageButton* FBtn_TimeListPlay_Duzelt = nullptr;
-    QPushButton* FBtn_TimeListPlayGroups_Kaydet = nullptr;
-    QPushButton* FBtn_Send_TimeListPlay = nullptr;
-    QPushButton* FBtn_TimeList_Enable = nullptr;
     QCheckBox* FCheck_TimeList_Enable = nullptr;
     QMenu* FPopupMenu = nullptr;
     QTimer* FTimer_TimePlayList_Oku = nullptr;

@@ -75,26 +75,17 @@ TTimeListSayfasi::TTimeListSayfasi(TSayfaCercevesi& Form, QWidget* AParent)
     auto* ust = new QHBoxLayout;
     dikey->addLayout(ust);
 
-    const TListeDugmeleri dugmeler = Liste_Dugmeleri(
+    FDugmeler = Liste_Dugmeleri(
         this, ust,
-        {.Ekle = {QStringLiteral("   Ekle   "), QStringLiteral("Btn_TimeList_Ekle"),
-                  [this] { Btn_TimeList_EkleClick(); }},
-         .Sil = {QStringLiteral("   Çıkart   "), QStringLiteral("Btn_TimeList_Sil"),
-                 [this] { Btn_TimeList_SilClick(); }},
-         .Duzelt = {QStringLiteral("   Düzelt   "), QStringLiteral("Btn_TimeList_Duzelt"),
-                    [this] { Btn_TimeList_DuzeltClick(); }},
-         .Kaydet = {QStringLiteral("Kaydet "), QStringLiteral("Btn_TimeList_Kaydet"),
-                    [this] { Btn_TimeList_KaydetClick(); }},
-         .Gonder = {QStringLiteral("Cihaza Gönder "), QStringLiteral("Btn_Send_Time_List"),
-                    [this] { Btn_Send_Time_ListClick(); }},
-         .Enable = {QStringLiteral("TimeList Enable"), QStringLiteral("Btn_TimeList_Enable"),
+        {.Sil_Ipucu = QStringLiteral("   Çıkart   "),
+         .Enable_Basligi = QStringLiteral("TimeList Enable"),
+         .Ekle = {QStringLiteral("Btn_TimeList_Ekle"), [this] { Btn_TimeList_EkleClick(); }},
+         .Sil = {QStringLiteral("Btn_TimeList_Sil"), [this] { Btn_TimeList_SilClick(); }},
+         .Duzelt = {QStringLiteral("Btn_TimeList_Duzelt"), [this] { Btn_TimeList_DuzeltClick(); }},
+         .Kaydet = {QStringLiteral("Btn_TimeList_Kaydet"), [this] { Btn_TimeList_KaydetClick(); }},
+         .Gonder = {QStringLiteral("Btn_Send_Time_List"), [this] { Btn_Send_Time_ListClick(); }},
+         .Enable = {QStringLiteral("Btn_TimeList_Enable"),
                     [this] { FForm.TimeListEnable(true); }}});
-    FBtn_TimeList_Ekle = dugmeler.Ekle;
-    FBtn_TimeList_Sil = dugmeler.Sil;
-    FBtn_TimeList_Duzelt = dugmeler.Duzelt;
-    FBtn_TimeList_Kaydet = dugmeler.Kaydet;
-    FBtn_Send_Time_List = dugmeler.Gonder;
-    FBtn_TimeList_Enable = dugmeler.Enable;
     // Hidden with the switch: it has no place on this page yet.
     FCheck_TimeList_Enable = new QCheckBox(QStringLiteral("TimeList Enable"), this);
     FCheck_TimeList_Enable->setObjectName(QStringLiteral("Check_TimeList_Enable"));
@@ -286,7 +277,7 @@ bool TTimeListSayfasi::Btn_TimeList_KaydetClick()
         FForm.Uyari(QStringLiteral("Zaman listesi kaydedilemedi: ") + hata);
         return false;
     }
-    FBtn_TimeList_Kaydet->hide();
+    FDugmeler.Kaydet->hide();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Liste_Dugmeleri.h"
 #include "data/Veritabani.h"
 
 #include <QWidget>
@@ -57,12 +58,12 @@ public:
 
     TKvnListView* ListView_Gunler() const { return FListView_Gunler; }
     TKvnListView* ListView_TimeList() const { return FListView_TimeList; }
-    TImageButton* Btn_TimeList_Ekle() const { return FBtn_TimeList_Ekle; }
-    TImageButton* Btn_TimeList_Sil() const { return FBtn_TimeList_Sil; }
-    TImageButton* Btn_TimeList_Duzelt() const { return FBtn_TimeList_Duzelt; }
-    QPushButton* Btn_TimeList_Kaydet() const { return FBtn_TimeList_Kaydet; }
-    QPushButton* Btn_Send_Time_List() const { return FBtn_Send_Time_List; }
-    QPushButton* Btn_TimeList_Enable() const { return FBtn_TimeList_Enable; }
+    TImageButton* Btn_TimeList_Ekle() const { return FDugmeler.Ekle; }
+    TImageButton* Btn_TimeList_Sil() const { return FDugmeler.Sil; }
+    TImageButton* Btn_TimeList_Duzelt() const { return FDugmeler.Duzelt; }
+    QPushButton* Btn_TimeList_Kaydet() const { return FDugmeler.Kaydet; }
+    QPushButton* Btn_Send_Time_List() const { return FDugmeler.Gonder; }
+    QPushButton* Btn_TimeList_Enable() const { return FDugmeler.Enable; }
     QMenu* Popup_TimeList() const { return FPopup_TimeList; }
     QAction* MenuItem_Yapistir() const { return FMenuItem_Yapistir; }
     QTimer* Timer_Program_Oku() const { return FTimer_Program_Oku; }
@@ -77,18 +78,13 @@ private:
     TMainClass& Model() const;
 
     TSayfaCercevesi& FForm;
+    TListeDugmeleri FDugmeler;
     int FTimeListSelectedDay = 1;
     // Check events of the day list are ours to ignore while it is filled.
     bool FGunOlaylari = true;
 
     TKvnListView* FListView_Gunler = nullptr;
     TKvnListView* FListView_TimeList = nullptr;
-    TImageButton* FBtn_TimeList_Ekle = nullptr;
-    TImageButton* FBtn_TimeList_Sil = nullptr;
-    TImageButton* FBtn_TimeList_Duzelt = nullptr;
-    QPushButton* FBtn_TimeList_Kaydet = nullptr;
-    QPushButton* FBtn_Send_Time_List = nullptr;
-    QPushButton* FBtn_TimeList_Enable = nullptr;
     QCheckBox* FCheck_TimeList_Enable = nullptr;
     QMenu* FPopup_TimeList = nullptr;
     QAction* FMenuItem_Yapistir = nullptr;

@@ -1,11 +1,9 @@
 #include "app/Tunestra_Application.h"
 
 #include "device/Devices_Lib.h"
+#include "utility/Qt_Turkcesi.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTextStream>
-#include <QTranslator>
 #include <exception>
 
 TTunestraApplication::TTunestraApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -14,21 +12,6 @@ TTunestraApplication::TTunestraApplication(int& argc, char** argv) : QApplicatio
     if (!Qt_Turkcesini_Yukle(*this, &yer))
         QTextStream(stderr) << "Tunestra: Qt's Turkish translation is not in " << yer
                             << "; its dialogs stay in English" << Qt::endl;
-}
-
-QTranslator* Qt_Turkcesini_Yukle(QCoreApplication& App, QString* Aranan_Yer)
-{
-    const QString yer = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (Aranan_Yer)
-        *Aranan_Yer = yer;
-    auto* cevirmen = new QTranslator(&App);
-    if (!cevirmen->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), yer)) {
-        delete cevirmen;
-        return nullptr;
-    }
-    QCoreApplication::installTranslator(cevirmen);
-    return cevirmen;
 }
 
 bool TTunestraApplication::notify(QObject* Receiver, QEvent* Event)

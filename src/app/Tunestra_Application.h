@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QApplication>
+#include "utility/Qt_Turkcesi.h"
 
-class QTranslator;
+#include <QApplication>
 
 // The program's application object. An exception that escapes an event
 // handler is not allowed to take the program down: it is reported on stderr
@@ -16,8 +16,3 @@ public:
 
     bool notify(QObject* Receiver, QEvent* Event) override;
 };
-
-// Installs Qt's own Turkish translation (its file and folder dialogs, the standard buttons)
-// into the application, so those dialogs speak the program's language. Null, with the place
-// looked in, when the translation is not installed. The translator belongs to App.
-QTranslator* Qt_Turkcesini_Yukle(QCoreApplication& App, QString* Aranan_Yer = nullptr);

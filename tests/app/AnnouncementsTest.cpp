@@ -44,10 +44,7 @@ void ChooseSong(TFormPanelButtonsEkle* D, const QString& Name)
 {
     const int target = D->Combo_Dosya->findText(Name);
     ASSERT_GE(target, 0) << Name.toStdString();
-    D->Combo_Dosya->setFocus();
-    QTest::keyClick(D->Combo_Dosya, Qt::Key_Home);
-    for (int i = 0; i < target; ++i)
-        QTest::keyClick(D->Combo_Dosya, Qt::Key_Down);
+    PickWithKeys(D->Combo_Dosya, target);
 }
 
 // The operator replaces the description.

@@ -108,6 +108,15 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return FForm->Dolduruldu(); }));
     }
 
+    // The window and the model closed and the stored data gone, so the next case of a table
+    // starts from PrepareData and Open as the first one did.
+    void StartOver()
+    {
+        FForm.reset();
+        FModel.reset();
+        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+    }
+
     // Brings a page of the window up the way the operator does: a click on its tab.
     void ShowPage(QWidget* Page)
     {

@@ -4,11 +4,22 @@
 #include "utility/widgets/kMesaj.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+// The operator picks the item at Index of a drop-down list with the keyboard.
+inline void PickWithKeys(QComboBox* Box, int Index)
+{
+    Box->setFocus();
+    QTest::keyClick(Box, Qt::Key_Home);
+    for (int i = 0; i < Index; ++i)
+        QTest::keyClick(Box, Qt::Key_Down);
+}
 
 // A private HOME (so the settings file is the test's own) and every message read instead of
 // shown.
@@ -47,6 +58,28 @@ protected:
             }
             Action(d);
         });
+    }
+
+    // How a dialog run by runDialog ended: exec()'s result, and whether the action left it open.
+    struct DialogOutcome
+    {
+        int result = -1;
+        bool openAfter = false;
+    };
+
+    // Runs Dialog modally with Action on it once it is up. Should the action leave it open, its
+    // "İptal" is clicked so that the test goes on and sees it.
+    template <typename T> static DialogOutcome runDialog(T& Dialog, std::function<void(T*)> Action)
+    {
+        DialogOutcome o;
+        whenShown<T>([&](T* d) {
+            Action(d);
+            o.openAfter = d->isVisible();
+            if (o.openAfter)
+                QTest::mouseClick(d->Btn_Iptal, Qt::LeftButton);
+        });
+        o.result = Dialog.exec();
+        return o;
     }
 
     TTempHome FHome;

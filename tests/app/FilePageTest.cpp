@@ -221,9 +221,7 @@ TEST_F(FilePage, ACardOfSizeZeroShowsTheBarAtZero)
     };
     for (const Case& c : {Case{0, 0, 0}, Case{0, 500, 0}, Case{100, 300, 0}, Case{3, 1, 67}}) {
         SCOPED_TRACE(c.size * 1000 + c.free);
-        FForm.reset();
-        FModel.reset();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+        StartOver();
         PrepareData({}, {});
         StoreDiskInfo(c.size, c.free);
         Open();
@@ -297,11 +295,9 @@ TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FForm.reset();
-        FModel.reset();
+        StartOver();
         FMessages.clear();
         StartDevice();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
         PrepareData(kStored, {});
         Open();
         PutOnCard("new.snd", 100, 1);
@@ -762,11 +758,9 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
           Case{"cut by the device", false,
                " Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi."}}) {
         SCOPED_TRACE(c.what);
-        FForm.reset();
-        FModel.reset();
+        StartOver();
         FMessages.clear();
         StartDevice();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
         // The card already holds a song of the name of the second upload.
         PrepareData({{"old1.snd", 10}, {"Zil.wav", 5}}, {});
         Open();

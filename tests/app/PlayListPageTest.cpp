@@ -210,10 +210,8 @@ TEST_F(PlayListPage, ARefusedOrAbortedTransferIsReportedAndReleased)
                                " Hata: PlayList gönderilemedi!\nCihaz komutu reddetti (kod 1)."},
                           Case{"abort pressed", true, " Hata: PlayList gönderilemedi!"}}) {
         SCOPED_TRACE(c.what);
-        FForm.reset();
-        FModel.reset();
+        StartOver();
         StartDevice();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
         PrepareData(kCard, many);
         Open();
         FMessages.clear();
@@ -341,9 +339,7 @@ TEST_F(PlayListPage, AllSongsAddsTheCardInItsOrderAndAnEmptyCardStillStores)
 {
     for (const bool emptyCard : {false, true}) {
         SCOPED_TRACE(emptyCard ? "empty card" : "three files");
-        FForm.reset();
-        FModel.reset();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+        StartOver();
         PrepareData(emptyCard ? QList<Song>{} : kCard, {{"y.snd", 5}, {"x.snd", 6}});
         Open();
         OnNextModal([](QWidget* d) {
@@ -444,9 +440,7 @@ TEST_F(PlayListPage, AddingKeepsTheSelectedRowSelected)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FForm.reset();
-        FModel.reset();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
+        StartOver();
         PrepareData(kCard, {{"x.snd", 5}, {"y.snd", 6}, {"z.snd", 7}});
         Open();
         FForm->PageControl1()->setCurrentWidget(FPage);

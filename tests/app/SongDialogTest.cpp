@@ -15,38 +15,17 @@ const QString kBosSarki = QStringLiteral("Şarkı adı boş geçilemez!");
 class SongDialogTest : public AppTest
 {
 protected:
-    struct Outcome
-    {
-        int result = -1;
-        bool openAfter = false;
-    };
+    using Outcome = DialogOutcome;
 
     // Shows the dialog filled as the play-list page fills it and lets Action work on it.
     Outcome run(std::function<void(TFormPlayListSarkiEkle*)> Action)
     {
-        Outcome o;
-        whenShown<TFormPlayListSarkiEkle>([&](TFormPlayListSarkiEkle* d) {
-            Action(d);
-            o.openAfter = d->isVisible();
-            if (o.openAfter)
-                d->Btn_Iptal->click();
-        });
         TFormPlayListSarkiEkle dialog;
         dialog.setWindowTitle(QStringLiteral("Ekle"));
         dialog.Dosyalari_Doldur({{QStringLiteral("zil.mp3"), 185},
                                  {QStringLiteral("marş.mp3"), 3725},
                                  {QStringLiteral("sessiz.mp3"), 0}});
-        o.result = dialog.exec();
-        return o;
-    }
-
-    // The operator picks the item at Index with the keyboard.
-    static void choose(TFormPlayListSarkiEkle* d, int Index)
-    {
-        d->Combo_Dosya->setFocus();
-        QTest::keyClick(d->Combo_Dosya, Qt::Key_Home);
-        for (int i = 0; i < Index; ++i)
-            QTest::keyClick(d->Combo_Dosya, Qt::Key_Down);
+        return runDialog(dialog, Action);
     }
 };
 
@@ -94,7 +73,7 @@ TEST_F(SongDialogTest, ChoosingASongShowsItsLength)
         int seconds = -1;
         run([&](TFormPlayListSarkiEkle* d) {
             d->Edit_Sure->setText(QStringLiteral("x"));
-            choose(d, c.index);
+            PickWithKeys(d->Combo_Dosya, c.index);
             shown = d->Edit_Sure->text();
             seconds = d->Sarki_Uzunlugu();
             d->Btn_Tamam->click();
@@ -123,7 +102,7 @@ TEST_F(SongDialogTest, OkNeedsASongOrAllSongs)
         FMessages.clear();
         const Outcome o = run([&c](TFormPlayListSarkiEkle* d) {
             if (c.song >= 0)
-                choose(d, c.song);
+                PickWithKeys(d->Combo_Dosya, c.song);
             if (c.tick)
                 d->Check_Tumunu_Ekle->click();
             d->Btn_Tamam->click();
@@ -186,7 +165,7 @@ TEST_F(SongDialogTest, EnterRunsTheOkCheckAndEscCancels)
         FMessages.clear();
         const Outcome o = run([&c](TFormPlayListSarkiEkle* d) {
             if (c.chosen)
-                choose(d, 0);
+                PickWithKeys(d->Combo_Dosya, 0);
             QWidget* w = c.target(d);
             w->setFocus();
             QTest::keyClick(w, c.key);
@@ -214,7 +193,7 @@ TEST_F(SongDialogTest, LoopCountStaysWithinWhatTheDeviceCounts)
         int count = -1;
         QString text;
         const Outcome o = run([&](TFormPlayListSarkiEkle* d) {
-            choose(d, 0);
+            PickWithKeys(d->Combo_Dosya, 0);
             d->Edit_Loop_Count->setFocus();
             d->Edit_Loop_Count->selectAll();
             QTest::keyClick(d->Edit_Loop_Count, Qt::Key_Backspace);

@@ -194,10 +194,8 @@ TEST_F(TimeListPage, NextDayIndexesPointAtTheNextSentDayInTheFileTheDeviceGot)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FForm.reset();
-        FModel.reset();
+        StartOver();
         StartDevice();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
         PrepareData(kCard, {});
         StoreWeek(c.week);
         Open();
@@ -301,9 +299,7 @@ TEST_F(TimeListPage, AddEditRemoveThroughTheDialogStoreTheWeek)
         auto* d = qobject_cast<TFormTimeListSarkiEkle*>(w);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Ekle"));
-        d->Combo_Dosya->setFocus();
-        QTest::keyClick(d->Combo_Dosya, Qt::Key_Home);
-        QTest::keyClick(d->Combo_Dosya, Qt::Key_Down); // b.snd, 125 s
+        PickWithKeys(d->Combo_Dosya, 1); // b.snd, 125 s
         EXPECT_EQ(d->Combo_Dosya->currentText(), QStringLiteral("b.snd"));
         EXPECT_EQ(d->Edit_Calma_Suresi->Text(), QStringLiteral("00:02:05"));
         QTest::keyClicks(d->Edit_Aciklama, QStringLiteral("  sabah zili "));
@@ -371,10 +367,8 @@ TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FForm.reset();
-        FModel.reset();
+        StartOver();
         StartDevice();
-        QDir(TVeritabani::Data_Konumu()).removeRecursively();
         PrepareData(kCard, {});
         StoreWeek(many);
         Open();

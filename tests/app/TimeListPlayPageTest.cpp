@@ -8,6 +8,8 @@
 #include "controls/KvnListView.h"
 #include "controls/OrderInput.h"
 #include "data/widgets/Main_Class.h"
+#include "support/Input.h"
+#include "support/Xvfb.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -16,6 +18,9 @@
 using namespace app_test;
 
 namespace {
+
+// Tests that drag rows run again under a private X server: a drag needs real pointer input.
+constexpr char kUnderX[] = "TUNESTRA_PLAYGROUPS_UNDER_X";
 
 struct GroupSong
 {
@@ -264,14 +269,20 @@ TEST_F(TimeListPlayPage, AGroupWithNothingThatFitsSendsNothing)
 
 TEST_F(TimeListPlayPage, DraggingASongLaysTheGroupOutAgainAndStoresAtOnce)
 {
+    TUNESTRA_TEST_UNDER_X(kUnderX);
     PrepareData(kCard, {});
     PrepareGroups({{8 * 3600, 3600, 128, {{"a.snd", 600}, {"b.snd", 300}, {"c.snd", 120}}}});
     Open();
-    FSongs->Select(2, false, false);
-    FSongs->MoveSelectedItems(0);
-    EXPECT_EQ(Rows(FSongs),
-              (QStringList{"c.snd|00:02:00|08:00:00|00:02:00", "a.snd|00:10:00|08:02:01|00:10:00",
-                           "b.snd|00:05:00|08:12:02|00:05:00"}));
+    FForm->activateWindow();
+    // The third song dropped on the first with the mouse.
+    ASSERT_TRUE(input::ClickRow(FSongs, 2));
+    ASSERT_TRUE(
+        input::Drag(FSongs->viewport(), input::RowCentre(FSongs, 2), input::RowCentre(FSongs, 0)));
+    const QStringList expected{"c.snd|00:02:00|08:00:00|00:02:00",
+                               "a.snd|00:10:00|08:02:01|00:10:00",
+                               "b.snd|00:05:00|08:12:02|00:05:00"};
+    EXPECT_TRUE(input::Until([&] { return Rows(FSongs) == expected; }))
+        << Rows(FSongs).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(StoredGroups(), QStringList{"08:00:00/01:00:00/128: c.snd=00:02:00, "
                                           "a.snd=00:10:00, b.snd=00:05:00"});
     EXPECT_TRUE(FPage->Btn_TimeListPlayGroups_Kaydet()->isHidden());

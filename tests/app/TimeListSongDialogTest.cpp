@@ -22,30 +22,13 @@ protected:
     // Shows the dialog filled as the time-list page fills it and lets Action work on it.
     Outcome run(std::function<void(TFormTimeListSarkiEkle*)> Action)
     {
-        Outcome o;
         TFormTimeListSarkiEkle dialog;
-        whenShown<TFormTimeListSarkiEkle>([&](TFormTimeListSarkiEkle* d) {
-            Action(d);
-            o.openAfter = d->isVisible();
-            if (o.openAfter)
-                QTest::mouseClick(d->Btn_Iptal, Qt::LeftButton);
-        });
         dialog.setWindowTitle(QStringLiteral("Ekle"));
         dialog.Dosyalari_Doldur({{QStringLiteral("zil.snd"), 185},
                                  {QStringLiteral("marş.snd"), 3725},
                                  {QStringLiteral("sessiz.snd"), 0}});
-        o.result = dialog.exec();
-        o.playing = kZaman::Normal_Saat_Kalibi(dialog.Calma_Suresi, false);
-        return o;
-    }
-
-    // The operator picks the item at Index with the keyboard.
-    static void choose(TFormTimeListSarkiEkle* d, int Index)
-    {
-        d->Combo_Dosya->setFocus();
-        QTest::keyClick(d->Combo_Dosya, Qt::Key_Home);
-        for (int i = 0; i < Index; ++i)
-            QTest::keyClick(d->Combo_Dosya, Qt::Key_Down);
+        const DialogOutcome r = runDialog(dialog, Action);
+        return {r.result, r.openAfter, kZaman::Normal_Saat_Kalibi(dialog.Calma_Suresi, false)};
     }
 
     // Types a playing time over the field's mask, as the operator does.
@@ -80,7 +63,7 @@ TEST_F(TimeListSongDialog, StartsEmptyWithItsFields)
 TEST_F(TimeListSongDialog, ChoosingASongPlaysItWhole)
 {
     const Outcome o = run([](TFormTimeListSarkiEkle* d) {
-        choose(d, 1);
+        PickWithKeys(d->Combo_Dosya, 1);
         EXPECT_EQ(d->Combo_Dosya->currentText(), QStringLiteral("marş.snd"));
         EXPECT_EQ(d->Edit_Calma_Suresi->Text(), QStringLiteral("01:02:05"));
         EXPECT_EQ(d->Edit_Sarki_Uzunlugu->text(), QStringLiteral("01:02:05"));
@@ -114,7 +97,7 @@ TEST_F(TimeListSongDialog, TheChecksSayWhyAndKeepTheDialogOpen)
         FMessages.clear();
         const Outcome o = run([&c](TFormTimeListSarkiEkle* d) {
             if (c.song >= 0)
-                choose(d, c.song);
+                PickWithKeys(d->Combo_Dosya, c.song);
             typePlaying(d, c.playing);
             // Enter anywhere runs the same check as "Tamam".
             QTest::keyClick(d->Edit_Aciklama, Qt::Key_Return);
@@ -135,7 +118,7 @@ TEST_F(TimeListSongDialog, TheChecksSayWhyAndKeepTheDialogOpen)
 TEST_F(TimeListSongDialog, EscapeCancels)
 {
     const Outcome o = run([](TFormTimeListSarkiEkle* d) {
-        choose(d, 0);
+        PickWithKeys(d->Combo_Dosya, 0);
         QTest::keyClick(d->Edit_Aciklama, Qt::Key_Escape);
     });
     EXPECT_EQ(o.result, QDialog::Rejected);

@@ -6,14 +6,21 @@
 #include "controls/Number_Edit.h"
 #include "network_window/Form_Network_Main.h"
 #include "network_window/Network_Araci.h"
+#include "utility/Qt_Turkcesi.h"
 
 #include <QApplication>
+#include <QTextStream>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tunestra-network-tool"));
+    // The input and confirmation dialogs use Qt's standard buttons.
+    QString yer;
+    if (!Qt_Turkcesini_Yukle(app, &yer))
+        QTextStream(stderr) << "tunestra-network-tool: Qt's Turkish translation is not in " << yer
+                            << "; its dialogs stay in English" << Qt::endl;
     TNetworkAraci arac;
     TFormNetworkMain& form = arac.Form();
     form.Kapanis_Bekleme_Ms = 0;
