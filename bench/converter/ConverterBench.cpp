@@ -8,15 +8,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 // Rounds of the decoder alone against the whole conversion. A busy machine
 // slows single runs by a quarter or more; the best of many is what each can
 // do, and both get as many tries.
-constexpr int kRounds = 15;
+constexpr int kRounds = 21;
 
 const char* verdict(bool met)
 {
@@ -140,19 +142,24 @@ int main(int argc, char** argv)
     const double basePeakMb = peakRssKb() / 1024.0;
 
     // The decoder alone and the whole conversion take turns, so that a busy
-    // moment of the machine falls on both alike; the best of each counts.
+    // moment of the machine falls on both alike; the best of each counts. The
+    // ratio within each round is kept too: its median shows the usual case,
+    // which one lucky run on either side does not move.
     double decoderMs = 1e18;
     double totalMs = 1e18;
+    std::vector<double> roundRatios;
     for (int i = 0; i < kRounds; ++i) {
-        decoderMs = std::min(decoderMs, best(1, [&] {
-                                 QProcess::execute(lame, {"--quiet", "--decode", mp3Path,
-                                                          dir.filePath("alone.wav")});
-                             }));
-        totalMs = std::min(totalMs, best(1, [&] {
-                               TWave::ConvertToSoundFile(mp3Path, dir.filePath("total.out"),
-                                                         wbps10Bits, false);
-                           }));
+        const double alone = best(1, [&] {
+            QProcess::execute(lame, {"--quiet", "--decode", mp3Path, dir.filePath("alone.wav")});
+        });
+        const double whole = best(1, [&] {
+            TWave::ConvertToSoundFile(mp3Path, dir.filePath("total.out"), wbps10Bits, false);
+        });
+        decoderMs = std::min(decoderMs, alone);
+        totalMs = std::min(totalMs, whole);
+        roundRatios.push_back(whole / alone);
     }
+    std::sort(roundRatios.begin(), roundRatios.end());
 
     const double ratio = totalMs / decoderMs;
     const double stepMbs = wavMb / (stepMs / 1000.0);
@@ -162,6 +169,8 @@ int main(int argc, char** argv)
     std::printf("  lame --decode alone (reference): %8.1f ms\n", decoderMs);
     std::printf("  ConvertToSoundFile total:        %8.1f ms\n", totalMs);
     std::printf("  ratio %.2fx (goal <= 1.10x) %s\n", ratio, verdict(ratio <= 1.10));
+    std::printf("  ratio within a round: median %.2fx, from %.2fx to %.2fx\n",
+                roundRatios[roundRatios.size() / 2], roundRatios.front(), roundRatios.back());
     std::printf("  conversion step (ConvertWaveFile): %6.1f ms = %.0f MB/s of WAV input (goal >= "
                 "200 MB/s) %s\n",
                 stepMs, stepMbs, verdict(stepMbs >= 200));

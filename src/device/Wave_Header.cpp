@@ -391,8 +391,6 @@ constexpr qint64 kMaxHeaderBytes = 1 << 20;
 // Pipe size asked for the decoder's output (the system's usual limit for a
 // user's pipe).
 constexpr int kPipeBytes = 1 << 20;
-// Written bytes after which the disk is asked to write them out.
-constexpr qint64 kDiskAdimi = 4 << 20;
 // How long the reader lets the decoder's output gather after a small read.
 constexpr int kReadPauseMs = 2;
 // Time given to the decoder to say why it failed.
@@ -408,7 +406,9 @@ TWaveHatasi hataOf(TWaveHatasi::TTur tur, const QString& mesaj)
 // regular file the two are swapped and the older one removed, because a
 // rename over it makes the file system write the new file out there and then
 // (its guard for programs that do not sync), which held every conversion up
-// by tens of milliseconds.
+// by tens of milliseconds. Nothing here waits for the disk, as before: a
+// converted file is made again from its source, and most go to a folder of
+// one upload only.
 bool yerineKoy(const QByteArray& yeni, const QByteArray& hedef)
 {
     struct stat eski;
@@ -500,7 +500,6 @@ public:
         if (!FDosya.flush() || (FCevirici->droppedTailBytes() > 0 &&
                                 !FDosya.resize(FDosya.size() - FCevirici->droppedTailBytes())))
             return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
-        diskeGonder();
         FDosya.close();
         if (FDosya.error() != QFileDevice::NoError)
             return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
@@ -590,23 +589,7 @@ private:
         FOrnek_Bayti += yazilan;
         if (yazilan > 0 && FDosya.write(FCikti.constData(), yazilan) != yazilan)
             return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
-        if (FDosya.pos() - FDiskte >= kDiskAdimi)
-            diskeGonder();
         return true;
-    }
-
-    // Has the disk start writing what was written so far, without waiting for
-    // it. The file's data is thus on its way before the file takes its name,
-    // as a rename over an older file would have ensured (see yerineKoy), and
-    // piece by piece while the decoder still runs rather than all at the end.
-    void diskeGonder()
-    {
-        if (!FDosya.flush())
-            return;
-        const qint64 son = FDosya.pos();
-        if (son > FDiskte)
-            ::sync_file_range(FDosya.handle(), FDiskte, son - FDiskte, SYNC_FILE_RANGE_WRITE);
-        FDiskte = son;
     }
 
     const QString FHedef;
@@ -621,7 +604,6 @@ private:
     qint64 FKalan = 0; // data bytes still to come by the chunk's size
     qint64 FAtla = 0;
     qint64 FOrnek_Bayti = 0;
-    qint64 FDiskte = 0; // bytes of the file the disk has been asked to write
     TWaveHatasi FHata;
 };
 
