@@ -35,10 +35,11 @@ struct Rates
 };
 
 // Runs both clients in alternating slices, so that a change in the machine's
-// load hits both alike; round trips per second of each.
+// load hits both alike; round trips per second of each. The slices are short
+// (20 ms): on a busy machine the load changes within a fraction of a second.
 Rates rates(const std::function<bool()>& link, const std::function<bool()>& reference)
 {
-    constexpr int kSlices = 10;
+    constexpr int kSlices = 100;
     for (int i = 0; i < 200; ++i)
         if (!link() || !reference())
             return {-1, -1};

@@ -1,5 +1,6 @@
 #include "app/Cihaz_Islemi.h"
 
+#include "device/MDevice_Lib.h"
 #include "utility/Timing.h"
 #include "utility/widgets/kEkran.h"
 
@@ -146,6 +147,13 @@ QString Cihaz_Hata_Nedeni(quint8 Kod)
         return QStringLiteral("Cihazın yanıtı bozuk geldi.");
     case 8:
         return QStringLiteral("Bağlantı yanıt gelmeden kesildi.");
+    case TMDeviceLib::Ad_Sigmiyor:
+        return QStringLiteral(
+            "Bir dosya adı cihazın ad alanına sığmıyor; hiçbir şey gönderilmedi.");
+    case TMDeviceLib::Dosya_Okunamadi:
+        return QStringLiteral("Bilgisayardaki dosya boş ya da okunamıyor; cihaza gönderilmedi.");
+    case TMDeviceLib::Hat_Mesgul:
+        return QStringLiteral("Cihazla başka bir işlem sürüyordu; istek gönderilmedi.");
     default:
         return QStringLiteral("Cihaz komutu reddetti (kod %1).").arg(Kod);
     }

@@ -417,8 +417,12 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
     const TMDeviceLib::TEventSendFiles ilerleme = FForm.SendFiles_Olayi();
     const auto olay = [&yolda, &ilerleme](TMDeviceLib* Gonderen, int Max, int Pos,
                                           const QString& FileName, bool Complete, bool& Abort) {
+        // An upload that ran to its end left no file cut short by a stop, even
+        // when it failed: the last file named is then one the card took whole.
         if (!Complete)
             yolda = FileName;
+        else if (!Abort)
+            yolda.clear();
         ilerleme(Gonderen, Max, Pos, FileName, Complete, Abort);
     };
     if (!lib.SendFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste, olay)) {
@@ -582,6 +586,17 @@ void TDosyaSayfasi::Btn_Delete_FilesClick()
     const QString neden = tamam ? QString() : Cihaz_Hata_Nedeni(FForm.DeviceLib().ResponseCmd());
     for (qint64 i : reddedilen)
         kalan.insert(i);
+    // After a failure the list is read from the card again: a deletion whose
+    // reply was lost may have happened all the same.
+    TMDeviceLib::TFileList kart;
+    if (!tamam && FForm.DeviceLib().LoadFiles(s.Source, quint32(s.Port.Value),
+                                              quint32(s.Device_Num.Value), kart)) {
+        Model().FileListAssigned(kart, false);
+        Listeyi_Kaydet_Ve_Goster();
+        GetDiskInfo(); // a failed read is not reported
+        islem.Basarisiz(neden);
+        return;
+    }
     // The model follows the card: what the device deleted goes, what it kept stays.
     TMDeviceLib::TFileList silinen;
     for (qint64 i = 0; i < liste.Count(); ++i)

@@ -198,10 +198,11 @@ TLinkClock* TAHaberlesme::Clock() const
 bool TAHaberlesme::COM_Port_mu(const QString& Kaynak)
 {
     // A device path can never be a TCP host; it may well contain a dot.
-    if (Kaynak.trimmed().startsWith(QLatin1Char('/')))
+    // Asked before every exchange, so without building new texts.
+    if (QStringView(Kaynak).trimmed().startsWith(QLatin1Char('/')))
         return true;
-    const QString upper = Kaynak.toUpper();
-    return upper.contains(QLatin1String("COM")) && !upper.contains(QLatin1Char('.'));
+    return Kaynak.contains(QLatin1String("COM"), Qt::CaseInsensitive) &&
+           !Kaynak.contains(QLatin1Char('.'));
 }
 
 TBaudRate TAHaberlesme::To_Baudrate(int Baud_Rate)
@@ -331,7 +332,7 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
     FYanit.clear();
     // Drop a late reply to an earlier request, and notice a connection the
     // device has closed meanwhile, before deciding whether to reconnect.
-    FNetwork->Clear();
+    FNetwork->Gonderime_Hazirla();
     if (!Baglan(Source, Port) || FNetwork->Send(Veri) != Veri.size()) {
         Basarisiz_Gonderim();
         return false;
@@ -351,6 +352,9 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
     // pass for the reply to the next request.
     if (s.Zaman_Doldu || s.Tasma)
         FNetwork->Disconnect();
+    else if (s.Tamam && Tur == TBekleme::Yanit &&
+             quint64(FYanit.size()) == TAkis::Gelecek_Miktar(FYanit))
+        FNetwork->Temiz_Bitti();
     Sonuclandir(s, Yanit_Verisini_Ayir);
     return s.Tamam;
 }
@@ -479,8 +483,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
     Dur = durdurma;
     Dongu_Icinde = true;
 
-    QTcpSocket* const soket = Ag ? FNetwork->TCP_Client() : nullptr;
-    bool ilk_bakis = soket != nullptr;
+    bool ilk_bakis = Ag;
 
     for (;;) {
         const qint64 simdi = saat->Now_MSec();
@@ -524,7 +527,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
             // short look at the socket catches most replies without a turn of
             // the event loop, and holds the window for at most that long.
             ilk_bakis = false;
-            soket->waitForReadyRead(CommCore_Const::Ilk_Bakis_MSec);
+            FNetwork->Bekleyerek_Oku();
             continue;
         }
         FWaiter->Sleep_Until(qMin(son, toplam_son));

@@ -43,4 +43,9 @@ inline constexpr int Hat_Susma_Siniri = 2000;
 // the event loop.
 inline constexpr int Ilk_Bakis_MSec = 2;
 
+// A kept connection whose last exchange ended with exactly its reply less
+// than this long ago (ms) is written to without first looking for bytes or a
+// close behind that reply; one idle for longer is looked at first.
+inline constexpr int Taze_Baglanti_MSec = 2;
+
 } // namespace CommCore_Const

@@ -112,8 +112,10 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
         total += kSistem::FileSize(FileList[i]->FileName);
     const int max = int(std::min<qint64>(total, std::numeric_limits<int>::max()));
     qint64 pos = 0;
-    if (IsBusy())
+    if (IsBusy()) {
+        Sonuc_Kodu(Hat_Mesgul);
         return false;
+    }
     auto call = [&](const QString& name, bool complete, bool abort) {
         if (EventProc)
             EventProc(this, max, int(std::min<qint64>(pos, max)), name, complete, abort);
@@ -122,7 +124,6 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
     // A file the device would not begin or end is not on its card; the
     // caller must hear of it even when later files went through.
     bool allStored = true;
-    bool anyBegun = false;
     // The result code of the first step the device did not take: later files
     // that go through must not leave a 0 behind for the caller to read.
     int failedCode = -1;
@@ -133,23 +134,32 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
     QString name;
     for (qint64 i = 0; i < FileList.Count(); ++i) {
         QFile file(FileList[i]->FileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("Cannot open \"%1\": %2")
-                                         .arg(FileList[i]->FileName, file.errorString())
-                                         .toStdString());
         name = kStr::Trim(Klasorsuz_Ad(FileList[i]->FileName));
+        // A file that cannot be read, or has nothing in it, is not begun on
+        // the card at all: an empty or cut file there would be played as it is.
+        if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) {
+            if (failedCode < 0)
+                failedCode = Dosya_Okunamadi;
+            allStored = false;
+            continue;
+        }
         if (!Yaz(Source, Port, Device_Num, kFileBegin, Dosya_Adi_Alani_Hazirla(name),
                  CommCore_Const::Dosya_Zaman_Asimi)) {
             failed();
             allStored = false;
             continue;
         }
-        anyBegun = true;
-        bool ok = file.size() > 0;
+        bool ok = true;
+        bool unreadable = false;
         while (ok && !file.atEnd()) {
             const QByteArray chunk = file.read(Dosya_Parcasi);
             pos += chunk.size();
-            if (call(name, false, false) || chunk.isEmpty()) {
+            if (call(name, false, false)) {
+                ok = false;
+                break;
+            }
+            if (chunk.isEmpty()) {
+                unreadable = true;
                 ok = false;
                 break;
             }
@@ -163,7 +173,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
                            ResponseCmd() == 0;
         if (!ok) {
             // Leave the reason the chunk failed, not the end's answer.
-            Sonuc_Kodu(chunkCode);
+            Sonuc_Kodu(unreadable ? Dosya_Okunamadi : chunkCode);
             call(name, true, true);
             return false;
         }
@@ -173,7 +183,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
         }
     }
     call(name, true, false);
-    if (!(anyBegun && allStored)) {
+    if (!allStored) {
         if (failedCode >= 0)
             Sonuc_Kodu(quint8(failedCode));
         return false;
@@ -189,25 +199,29 @@ bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Devic
         Refused->clear();
     if (FileList.IsEmpty())
         return true;
-    if (IsBusy())
+    if (IsBusy()) {
+        Sonuc_Kodu(Hat_Mesgul);
         return false;
+    }
     const int max = int(FileList.Count());
     bool allDeleted = true;
     int failedCode = -1; // the first refusal's code, kept past later deletions
 
     for (qint64 i = 0; i < FileList.Count(); ++i) {
         const QString name = kStr::Trim(Klasorsuz_Ad(FileList[i]->FileName));
-        if (IsBusy())
-            continue;
         const QByteArray field = Dosya_Adi_Alani_Hazirla(name);
         bool abort = false;
         if (EventProc)
             EventProc(this, max, int(i + 1), name, false, abort);
         if (abort)
             continue;
-        if (!Yaz(Source, Port, Device_Num, kDeleteFile, field, CommCore_Const::Dosya_Zaman_Asimi)) {
+        // What ran while the progress was shown may hold the link: the file
+        // stays, and the caller hears that it was not deleted.
+        const bool mesgul = IsBusy();
+        if (mesgul ||
+            !Yaz(Source, Port, Device_Num, kDeleteFile, field, CommCore_Const::Dosya_Zaman_Asimi)) {
             if (failedCode < 0)
-                failedCode = ResponseCmd();
+                failedCode = mesgul ? Hat_Mesgul : ResponseCmd();
             allDeleted = false;
             if (Refused)
                 Refused->append(i);

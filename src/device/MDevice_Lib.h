@@ -234,6 +234,12 @@ public:
     // The result code left when a list file could not be built because a name
     // does not fit its field; nothing was sent.
     static constexpr quint8 Ad_Sigmiyor = 200;
+    // The result code left when a file on the PC is empty or cannot be read;
+    // nothing of it was sent.
+    static constexpr quint8 Dosya_Okunamadi = 201;
+    // The result code left when the link was busy with another exchange and a
+    // step was therefore not sent.
+    static constexpr quint8 Hat_Mesgul = 202;
 
 private:
     bool Yaz(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,

@@ -6,6 +6,20 @@
 
 #include <QTcpSocket>
 #include <QtEndian>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+// The exchange of short frames is counted in microseconds, and each turn
+// through the socket's own buffers costs several system calls (its write
+// notification is switched on and off for every frame, a read first asks how
+// much is there). Frames are therefore written and replies read on the
+// socket's descriptor; the socket's buffers are still used when they hold
+// bytes (a frame that did not fit at once, or bytes the socket took in on
+// its own during an event-loop wait), and those always come first.
 
 TMyTCPClient::TMyTCPClient(QObject* parent, TLinkClock* clock)
     : QObject(parent), FThread_Recv(new TKvnThread(this)),
@@ -100,6 +114,8 @@ bool TMyTCPClient::Connect(const QString& Remote_Host, int Remote_Port, int Time
 
 bool TMyTCPClient::DoConnect(int Timeout)
 {
+    FBloklu = false;
+    FTemiz_Bitis.reset();
     if (FPort < 1 || FPort > 65535 || FHost.isEmpty())
         return false;
     TLinkWaiter waiter(FClock);
@@ -117,8 +133,30 @@ bool TMyTCPClient::DoConnect(int Timeout)
     }
     // Frames are small and each is one write; they must leave at once.
     FTCP->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    Ilk_Bakisa_Hazirla();
     FConnected = true;
     return true;
+}
+
+void TMyTCPClient::Ilk_Bakisa_Hazirla()
+{
+    // The first look for a reply is one blocking receive, bounded by the
+    // receive time-out: waiting for readiness first and receiving after costs
+    // a second system call and a slower wake-up, as much again as the rest of
+    // a short exchange. Everything else on the descriptor stays non-blocking
+    // by its own flags (ours pass MSG_DONTWAIT); the socket's own reads come
+    // only after readiness, and the time-outs bound any that would still
+    // find nothing, and any write of its own, to the first look's length.
+    const int fd = int(FTCP->socketDescriptor());
+    if (fd < 0)
+        return;
+    timeval sure{0, CommCore_Const::Ilk_Bakis_MSec * 1000};
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &sure, sizeof sure) != 0 ||
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sure, sizeof sure) != 0)
+        return;
+    const int bayraklar = ::fcntl(fd, F_GETFL);
+    if (bayraklar >= 0 && ::fcntl(fd, F_SETFL, bayraklar & ~O_NONBLOCK) == 0)
+        FBloklu = true;
 }
 
 bool TMyTCPClient::Reconnect()
@@ -137,6 +175,7 @@ bool TMyTCPClient::Disconnect()
 {
     FThread_Recv->Pause();
     FConnected = false;
+    FTemiz_Bitis.reset();
     if (FTCP && FTCP->state() != QAbstractSocket::UnconnectedState)
         FTCP->abort();
     return true;
@@ -183,24 +222,134 @@ void TMyTCPClient::Clear()
     All_Buffer.clear();
     if (!FTCP)
         return;
-    // Bytes may still sit in the system's buffer, where no event has picked
-    // them up yet; a zero wait takes them in (and notices a close) without
-    // blocking.
-    if (FTCP->state() == QAbstractSocket::ConnectedState) {
-        for (int i = 0; i < 64 && FTCP->waitForReadyRead(0); ++i)
-            FTCP->readAll();
-    }
-    if (FTCP->isOpen())
+    if (FTCP->bytesAvailable() > 0)
         FTCP->readAll();
+    // Bytes may still sit in the system's buffer, where no event has picked
+    // them up yet; reading them without blocking also notices a close that
+    // no event has reported yet.
+    for (int i = 0; i < 256; ++i)
+        if (Soketten_Oku(false, false) <= 0)
+            break;
+}
+
+void TMyTCPClient::Gonderime_Hazirla()
+{
+    const bool taze =
+        FTemiz_Bitis && std::chrono::steady_clock::now() - *FTemiz_Bitis <
+                            std::chrono::milliseconds(CommCore_Const::Taze_Baglanti_MSec);
+    FTemiz_Bitis.reset();
+    if (!taze) {
+        Clear();
+        return;
+    }
+    // The last exchange took exactly its reply a moment ago: nothing can be
+    // left of it, and a close that follows a reply this closely is as likely
+    // still on its way as here. The frame goes out at once; should it meet a
+    // connection the device is closing, the wait ends at once and the frame
+    // goes again on a new one.
+    Buffer.clear();
+    All_Buffer.clear();
+}
+
+void TMyTCPClient::Temiz_Bitti()
+{
+    if (Buffer.isEmpty() && FTCP && FTCP->bytesAvailable() == 0 && Connected())
+        FTemiz_Bitis = std::chrono::steady_clock::now();
+}
+
+qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
+{
+    if (!FTCP || FTCP->state() != QAbstractSocket::ConnectedState)
+        return 0;
+    const int fd = int(FTCP->socketDescriptor());
+    if (fd < 0)
+        return 0;
+    char parca[16384];
+    qint64 toplam = 0;
+    for (;;) {
+        const ssize_t n = ::recv(fd, parca, sizeof parca, Bekle ? 0 : MSG_DONTWAIT);
+        Bekle = false;
+        if (n > 0) {
+            toplam += n;
+            if (!Sakla)
+                return toplam;
+            Buffer.append(parca, n);
+            All_Buffer.append(parca, n);
+            // A full piece: more may be there already.
+            if (size_t(n) == sizeof parca && Buffer.size() <= CommCore_Const::Azami_Yanit_Boyutu)
+                continue;
+            break;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        // The peer closed (0) or the connection broke. Bytes read before
+        // are still the peer's and stay.
+        Koptu();
+        if (toplam == 0)
+            return -1;
+        break;
+    }
+    if (toplam > 0)
+        emit OnReceive(this, Buffer);
+    return toplam;
+}
+
+void TMyTCPClient::Koptu()
+{
+    FConnected = false;
+    FTemiz_Bitis.reset();
+    if (FTCP && FTCP->state() != QAbstractSocket::UnconnectedState)
+        FTCP->abort();
+}
+
+bool TMyTCPClient::Bekleyerek_Oku()
+{
+    if (!Connected())
+        return false;
+    // What the socket took in itself is older than what waits in the system.
+    if (FTCP->bytesAvailable() > 0) {
+        GetReadInputBuffer();
+        return true;
+    }
+    if (FBloklu)
+        return Soketten_Oku(true, true) > 0;
+    pollfd p{int(FTCP->socketDescriptor()), POLLIN, 0};
+    int r;
+    do
+        r = ::poll(&p, 1, CommCore_Const::Ilk_Bakis_MSec);
+    while (r < 0 && errno == EINTR);
+    if (r <= 0)
+        return false;
+    return Soketten_Oku(true, false) > 0;
 }
 
 qint64 TMyTCPClient::Send(const QByteArray& Veri)
 {
     if (Veri.isEmpty())
         return Veri.size();
-    const qint64 n = FTCP->write(Veri);
+    qint64 n = 0;
+    if (FTCP->state() == QAbstractSocket::ConnectedState && FTCP->bytesToWrite() == 0) {
+        const int fd = int(FTCP->socketDescriptor());
+        do
+            n = ::send(fd, Veri.constData(), size_t(Veri.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        while (n < 0 && errno == EINTR);
+        if (n == Veri.size())
+            return n;
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Nothing of the frame went out.
+                Koptu();
+                return -1;
+            }
+            n = 0;
+        }
+    }
+    // The rest waits in the socket's buffer and leaves as the peer takes it.
+    const qint64 kalan = FTCP->write(Veri.constData() + n, Veri.size() - n);
     FTCP->flush();
-    return n;
+    return kalan < 0 ? (n > 0 ? n : -1) : n + kalan;
 }
 
 qint64 TMyTCPClient::Send(quint32 Veri)

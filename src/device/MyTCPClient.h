@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <chrono>
+#include <optional>
 
 class QTcpSocket;
 class TKvnThread;
@@ -41,8 +43,18 @@ public:
     bool ReadBuffer(QByteArray& Hedef);
     // Drops what has arrived and not been read, also what still waits in the
     // socket: a late reply to an earlier request must never pass for the
-    // reply to the next one.
+    // reply to the next one. A close that is waiting there is taken notice of.
     void Clear();
+    // Before a request: Clear(), unless the last exchange on this connection
+    // ended a moment ago with exactly its reply (see Temiz_Bitti).
+    void Gonderime_Hazirla();
+    // The exchange just ended having taken exactly its reply, nothing behind it.
+    void Temiz_Bitti();
+    // Waits, blocking, at most CommCore_Const::Ilk_Bakis_MSec for bytes of the
+    // peer and moves what came into Buffer; notices a close. True when bytes
+    // came. For the first look for a reply, which mostly finds it without a
+    // turn of the event loop.
+    bool Bekleyerek_Oku();
 
     // One write per frame. Returns the bytes taken for sending.
     qint64 Send(const QByteArray& Veri);
@@ -75,6 +87,14 @@ private:
     void Baglanti_Hazirla();
     bool DoConnect(int Timeout);
     bool GetReadInputBuffer();
+    // Reads what waits on the socket itself into Buffer or (`Sakla` false)
+    // nowhere; the first receive blocks for the first look when `Bekle`.
+    // Returns the bytes read, 0 when none came, -1 when the peer closed.
+    qint64 Soketten_Oku(bool Sakla, bool Bekle);
+    void Ilk_Bakisa_Hazirla();
+    // The peer closed or the connection broke: the socket goes down now, as
+    // it would once its own notification came.
+    void Koptu();
     void Set_Timer(bool Start);
 
     QTcpSocket* FTCP = nullptr;
@@ -84,5 +104,9 @@ private:
     int FPort = 0;
     bool FConnected = false;
     bool FYeni_Baglanti = false;
+    // The descriptor blocks, with the first look's time-out, for receives
+    // that do not say otherwise.
+    bool FBloklu = false;
+    std::optional<std::chrono::steady_clock::time_point> FTemiz_Bitis;
     TReceiveMode FReceiveMode = TReceiveMode::rmManual;
 };

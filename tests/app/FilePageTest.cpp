@@ -406,6 +406,32 @@ TEST_F(FilePage, ARefusedDeleteKeepsOnlyTheRefusedFile)
     EXPECT_TRUE(PanelsEnabled());
 }
 
+// The device deletes the second file but the connection drops before its
+// answer; the frame goes again and the device no longer has the file. The
+// operator hears of the failure, and the list is read from the card again, so
+// it does not keep a file the card has lost.
+TEST_F(FilePage, AFailedDeleteRereadsTheCardSoTheListFollowsIt)
+{
+    StartDevice();
+    PrepareData({{"a.snd", 1}, {"b.snd", 2}, {"c.snd", 3}}, {});
+    Open();
+    PutOnCard("a.snd", 10, 1);
+    PutOnCard("b.snd", 10, 2);
+    PutOnCard("c.snd", 10, 3);
+    FState->doNthAndDrop(111, 2);
+    ASSERT_TRUE(input::ClickRow(FView, 0));
+    ASSERT_TRUE(input::Key(Qt::Key_A, Qt::ControlModifier));
+    Press(FPage->Btn_Delete_Files());
+
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts().first().startsWith(QStringLiteral("Cihazdaki dosyalar yüklenemedi!\n")))
+        << texts().first().toStdString();
+    EXPECT_TRUE(CardNames().isEmpty());
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_TRUE(StoredFiles().isEmpty());
+    EXPECT_TRUE(PanelsEnabled());
+}
+
 TEST_F(FilePage, CtrlASelectsEveryRow)
 {
     PrepareData(kStored, {});
@@ -494,6 +520,24 @@ TEST_F(FilePage, UploadWithoutDeviceOrChoiceSendsNothing)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(FMessages.isEmpty());
     EXPECT_EQ(Commands(), QList<quint8>{51});
+    EXPECT_TRUE(PanelsEnabled());
+}
+
+// The device takes the first file whole and refuses to begin the second: the
+// operator hears of it, and the first file stays on the card and in the list.
+TEST_F(FilePage, AFileRefusedAfterAWholeOneLeavesTheWholeOneOnTheCard)
+{
+    SKIP_WITHOUT_DECODER();
+    OpenWithStoredSongs();
+    const QString one = WriteWav("Gong.wav");
+    const QString two = WriteWav("Zil.wav");
+    FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{one, two}; });
+    FState->refuseNth(155, 2, 7);
+    Upload("MenuItem_SD_Karta_Dosya_Ekle");
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           " Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 7).")});
+    EXPECT_EQ(CardNames(), QStringList{"Gong.wav"});
+    EXPECT_EQ(Rows(), QStringList{"Gong.wav"});
     EXPECT_TRUE(PanelsEnabled());
 }
 

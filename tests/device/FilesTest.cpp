@@ -1,3 +1,4 @@
+#include "device/CommCore.h"
 #include "device/MDevice_Lib.h"
 #include "device/Wave_Header.h"
 #include "device_sim/CommandDevice.h"
@@ -6,8 +7,10 @@
 #include "utility/kZaman.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -369,6 +372,83 @@ TEST_F(Files, FailedUploadOrDeletionLeavesTheCodeOfTheFailedStep)
     EXPECT_FALSE(lib.DeleteFiles(kHost, port, 1, doomed, {}));
     EXPECT_EQ(lib.ResponseCmd(), 4);
     EXPECT_TRUE(state.card.isEmpty());
+}
+
+// A file on the PC that is empty or cannot be read is not begun on the card;
+// the others still go, and the caller hears why the upload failed.
+TEST_F(Files, AnEmptyOrUnreadableFileIsRefusedWithItsOwnCode)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<QString()> bad;
+    };
+    const QList<Case> cases{
+        {"empty", [this] { return writeFile(QStringLiteral("bad.snd"), QByteArray()); }},
+        {"missing", [this] { return dir.filePath(QStringLiteral("bad.snd")); }},
+        {"a folder",
+         [this] {
+             const QString path = dir.filePath(QStringLiteral("bad.snd"));
+             EXPECT_TRUE(QDir().mkpath(path));
+             return path;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir.filePath(QStringLiteral("bad.snd"))).removeRecursively();
+        QFile::remove(dir.filePath(QStringLiteral("bad.snd")));
+        state.card.clear();
+        device.clearLog();
+        TMDeviceLib::TFileList files;
+        files.Add()->FileName = writeFile(QStringLiteral("a.snd"), pattern(100));
+        files.Add()->FileName = c.bad();
+        files.Add()->FileName = writeFile(QStringLiteral("c.snd"), pattern(100, 1));
+        QList<Call> calls;
+        EXPECT_FALSE(lib.SendFiles(kHost, port, 1, files, recorder(calls)));
+        EXPECT_EQ(lib.ResponseCmd(), TMDeviceLib::Dosya_Okunamadi);
+        EXPECT_EQ(state.card.keys(), (QList<QByteArray>{"a.snd", "c.snd"}));
+        for (const auto& f : device.received())
+            EXPECT_NE(CommandDevice::fieldName(f.data), "bad.snd") << int(f.command);
+        ASSERT_FALSE(calls.isEmpty());
+        EXPECT_TRUE(calls.last().complete);
+        EXPECT_FALSE(calls.last().abortPreset);
+    }
+}
+
+// A link held by something else is never written to: the operation fails with
+// the busy code instead of skipping a step and leaving the caller a 0.
+TEST_F(Files, ABusyLinkFailsTheStepWithTheBusyCode)
+{
+    state.card["a.snd"].data = "a";
+    state.card["b.snd"].data = "b";
+    state.card["c.snd"].data = "c";
+    TMDeviceLib::TFileList doomed;
+    for (const char* n : {"a.snd", "b.snd", "c.snd"})
+        doomed.Add()->FileName = QString::fromLatin1(n);
+
+    // Whatever ran while the second file's progress was shown holds the link.
+    const auto holdAtSecond = [this](TMDeviceLib*, int, int pos, const QString&, bool complete,
+                                     bool&) {
+        if (!complete)
+            lib.Haberlesme()->Mesgul = pos == 2;
+    };
+    QList<qint64> refused;
+    EXPECT_FALSE(lib.DeleteFiles(kHost, port, 1, doomed, holdAtSecond, &refused));
+    EXPECT_EQ(lib.ResponseCmd(), TMDeviceLib::Hat_Mesgul);
+    EXPECT_EQ(refused, QList<qint64>{1});
+    EXPECT_EQ(state.card.keys(), QList<QByteArray>{"b.snd"});
+
+    // Held before it starts: nothing is sent at all.
+    TMDeviceLib::TFileList files;
+    files.Add()->FileName = writeFile(QStringLiteral("d.snd"), pattern(10));
+    lib.Haberlesme()->Mesgul = true;
+    device.clearLog();
+    EXPECT_FALSE(lib.DeleteFiles(kHost, port, 1, doomed, {}));
+    EXPECT_EQ(lib.ResponseCmd(), TMDeviceLib::Hat_Mesgul);
+    EXPECT_FALSE(lib.SendFiles(kHost, port, 1, files, {}));
+    EXPECT_EQ(lib.ResponseCmd(), TMDeviceLib::Hat_Mesgul);
+    EXPECT_TRUE(device.received().isEmpty());
+    lib.Haberlesme()->Mesgul = false;
 }
 
 TEST_F(Files, UploadListAndDeleteAgainstTheDevice)

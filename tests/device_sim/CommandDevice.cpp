@@ -80,6 +80,12 @@ std::optional<Reply> CommandDevice::answer(const Frame& f)
             r.closeConnection = true;
             return r;
         }
+        if (code == kDoAndDrop) {
+            handle(f);
+            Reply r;
+            r.closeConnection = true;
+            return r;
+        }
         if (code < 0) {
             Reply r;
             r.silent = true;

@@ -55,6 +55,9 @@ public:
     // The k-th (1-based) request with this command from now on is not answered: the
     // device drops the connection instead, as one that is switched off does.
     void dropNth(quint8 command, int k) { m_nth.insert(command, Nth{k, kDrop}); }
+    // The k-th request with this command is carried out, but the connection
+    // drops before the answer goes out: the caller cannot know it was done.
+    void doNthAndDrop(quint8 command, int k) { m_nth.insert(command, Nth{k, kDoAndDrop}); }
     void allow(quint8 command) { m_refused.remove(command); }
 
     // A name field as the device reads it: bytes up to the first zero.
@@ -74,6 +77,7 @@ private:
     };
     QHash<quint8, Nth> m_nth;
     static constexpr int kDrop = -1000;
+    static constexpr int kDoAndDrop = -1001;
     QByteArray m_uploadName;
     bool m_uploading = false;
     bool m_firstBlock = false;

@@ -89,7 +89,9 @@ std::optional<Frame> takeFrame(QByteArray& buffer)
         if (quint32(buffer.size()) < length)
             return std::nullopt;
         Frame f;
-        f.raw = buffer.left(length);
+        // A copy of its own: a part that spans the whole buffer would share
+        // the buffer's block, and the log would keep every read's block alive.
+        f.raw = QByteArray(buffer.constData(), qsizetype(length));
         buffer.remove(0, length);
         f.startCode = readU16(f.raw, 0);
         f.length = length;
