@@ -351,37 +351,7 @@ void TQuery::bindAll(sqlite3_stmt* Stmt)
             bindValue(db, Stmt, i, FParams.at(p).Value, FParams.at(p).Name);
 }
 
-void TQuery::Open()
-{
-    Close();
-    sqlite3* db = FConnection.Handle();
-    sqlite3_stmt* s = statement();
-    ResetGuard g{s};
-    bindAll(s);
-    const int cols = sqlite3_column_count(s);
-    QStringList columns;
-    for (int i = 0; i < cols; ++i)
-        columns.append(QString::fromUtf8(sqlite3_column_name(s, i)));
-    std::vector<QVariant> cells;
-    qsizetype count = 0;
-    for (;;) {
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            raise(db, QStringLiteral("Sorgu çalıştırılamadı"), rc);
-        for (int i = 0; i < cols; ++i)
-            cells.push_back(columnValue(s, i));
-        ++count;
-    }
-    FColumns = columns;
-    FCells = std::move(cells);
-    FRowCount = count;
-    FRow = 0;
-    FActive = true;
-}
-
-void TQuery::ForEachRow(const std::function<void()>& Row)
+void TQuery::stepRows(const std::function<void(sqlite3_stmt*, int)>& Row)
 {
     Close();
     sqlite3* db = FConnection.Handle();
@@ -391,8 +361,34 @@ void TQuery::ForEachRow(const std::function<void()>& Row)
     const int cols = sqlite3_column_count(s);
     for (int i = 0; i < cols; ++i)
         FColumns.append(QString::fromUtf8(sqlite3_column_name(s, i)));
+    for (;;) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            raise(db, QStringLiteral("Sorgu çalıştırılamadı"), rc);
+        Row(s, cols);
+    }
+}
+
+void TQuery::Open()
+{
+    std::vector<QVariant> cells;
+    qsizetype count = 0;
+    stepRows([&](sqlite3_stmt* s, int cols) {
+        for (int i = 0; i < cols; ++i)
+            cells.push_back(columnValue(s, i));
+        ++count;
+    });
+    FCells = std::move(cells);
+    FRowCount = count;
+    FRow = 0;
     FActive = true;
-    // Whatever way the loop ends, the query is left closed and no stale row is read.
+}
+
+void TQuery::ForEachRow(const std::function<void()>& Row)
+{
+    // Whatever way the pass ends, the query is left closed and no stale row is read.
     struct StreamGuard
     {
         TQuery& Q;
@@ -402,16 +398,12 @@ void TQuery::ForEachRow(const std::function<void()>& Row)
             Q.Close();
         }
     } streamGuard{*this};
-    for (;;) {
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            raise(db, QStringLiteral("Sorgu çalıştırılamadı"), rc);
+    stepRows([&](sqlite3_stmt* s, int) {
+        FActive = true;
         FStreamRow = s;
         Row();
         FStreamRow = nullptr;
-    }
+    });
 }
 
 int TQuery::ExecSQL()

@@ -136,6 +136,9 @@ private:
     sqlite3_stmt* statement();
     void finalize();
     void bindAll(sqlite3_stmt* Stmt);
+    // Closes the query, then runs its statement and calls Row with the statement and its
+    // column count for each row; FColumns holds the column names.
+    void stepRows(const std::function<void(sqlite3_stmt*, int)>& Row);
 
     TConnection& FConnection;
     QString FSQL;

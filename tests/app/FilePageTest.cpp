@@ -68,6 +68,25 @@ protected:
         Open();
     }
 
+    // a.snd, b.snd and c.snd stored and on the card.
+    void OpenWithThreeSongsOnTheCard()
+    {
+        StartDevice();
+        PrepareData({{"a.snd", 1}, {"b.snd", 2}, {"c.snd", 3}}, {});
+        Open();
+        PutOnCard("a.snd", 10, 1);
+        PutOnCard("b.snd", 10, 2);
+        PutOnCard("c.snd", 10, 3);
+    }
+
+    // Every row selected with a click and Ctrl+A, then "Dosya Sil".
+    void DeleteEveryRow()
+    {
+        ASSERT_TRUE(input::ClickRow(FView, 0));
+        ASSERT_TRUE(input::Key(Qt::Key_A, Qt::ControlModifier));
+        Press(FPage->Btn_Delete_Files());
+    }
+
     static void StoreDiskInfo(quint64 SizeKb, quint64 FreeKb)
     {
         TVeritabani db;
@@ -387,16 +406,9 @@ TEST_F(FilePage, DeletingTwoSelectedRowsRemovesThemEverywhere)
 
 TEST_F(FilePage, ARefusedDeleteKeepsOnlyTheRefusedFile)
 {
-    StartDevice();
-    PrepareData({{"a.snd", 1}, {"b.snd", 2}, {"c.snd", 3}}, {});
-    Open();
-    PutOnCard("a.snd", 10, 1);
-    PutOnCard("b.snd", 10, 2);
-    PutOnCard("c.snd", 10, 3);
+    OpenWithThreeSongsOnTheCard();
     FState->refuseNth(111, 2);
-    ASSERT_TRUE(input::ClickRow(FView, 0));
-    ASSERT_TRUE(input::Key(Qt::Key_A, Qt::ControlModifier));
-    Press(FPage->Btn_Delete_Files());
+    DeleteEveryRow();
 
     EXPECT_EQ(texts(), QStringList{QStringLiteral(
                            "Cihazdaki dosyalar yüklenemedi!\nCihaz komutu reddetti (kod 1).")});
@@ -412,16 +424,9 @@ TEST_F(FilePage, ARefusedDeleteKeepsOnlyTheRefusedFile)
 // it does not keep a file the card has lost.
 TEST_F(FilePage, AFailedDeleteRereadsTheCardSoTheListFollowsIt)
 {
-    StartDevice();
-    PrepareData({{"a.snd", 1}, {"b.snd", 2}, {"c.snd", 3}}, {});
-    Open();
-    PutOnCard("a.snd", 10, 1);
-    PutOnCard("b.snd", 10, 2);
-    PutOnCard("c.snd", 10, 3);
+    OpenWithThreeSongsOnTheCard();
     FState->doNthAndDrop(111, 2);
-    ASSERT_TRUE(input::ClickRow(FView, 0));
-    ASSERT_TRUE(input::Key(Qt::Key_A, Qt::ControlModifier));
-    Press(FPage->Btn_Delete_Files());
+    DeleteEveryRow();
 
     ASSERT_EQ(texts().size(), 1);
     EXPECT_TRUE(texts().first().startsWith(QStringLiteral("Cihazdaki dosyalar yüklenemedi!\n")))
