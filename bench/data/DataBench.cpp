@@ -191,6 +191,9 @@ int main(int argc, char** argv)
     {
         TVeritabani db;
         db.Open();
+        // Both replace a full week every run: with the table still empty, the reference's
+        // first run would skip the deletion and count as its best.
+        db.Save_TimeList(week);
         // Alternated, so that both see the same state of the machine and the file.
         reference = referenceSave(file, TVeritabani::Get_DB_Password());
         save = best([&] { db.Save_TimeList(week); });
