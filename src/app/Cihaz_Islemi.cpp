@@ -126,10 +126,11 @@ bool TCihazIslemi::Beklet()
     return FPencere.WaitPlay(true);
 }
 
-void TCihazIslemi::Basarisiz(const QString& Neden)
+void TCihazIslemi::Basarisiz(quint8 Kod)
 {
     if (FKural.Hata_Mesaji.isEmpty())
         return;
+    const QString Neden = Cihaz_Hata_Nedeni(Kod);
     FPencere.Uyari(Neden.isEmpty() ? FKural.Hata_Mesaji
                                    : FKural.Hata_Mesaji + QLatin1Char('\n') + Neden);
 }

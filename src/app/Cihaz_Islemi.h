@@ -90,8 +90,9 @@ public:
     bool Denetle(bool Kayitli_Cihaz_Var = true);
     // Asks the device to hold playback; the release follows at the end.
     bool Beklet();
-    // Shows the rule's failure message, if it has one, with the reason under it.
-    void Basarisiz(const QString& Neden = {});
+    // Shows the rule's failure message, if it has one, with the reason for the command
+    // library's result code Kod (its ResponseCmd) under it.
+    void Basarisiz(quint8 Kod = 0);
 
 private:
     TCihazPenceresi& FPencere;

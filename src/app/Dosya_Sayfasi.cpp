@@ -307,7 +307,7 @@ void TDosyaSayfasi::Btn_Load_FilesClick()
     const auto& s = Model().Socket;
     if (!FForm.DeviceLib().LoadFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value),
                                      liste)) {
-        islem.Basarisiz(Cihaz_Hata_Nedeni(FForm.DeviceLib().ResponseCmd()));
+        islem.Basarisiz(FForm.DeviceLib().ResponseCmd());
         return;
     }
     Model().FileListAssigned(liste, false);
@@ -426,7 +426,7 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
         ilerleme(Gonderen, Max, Pos, FileName, Complete, Abort);
     };
     if (!lib.SendFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste, olay)) {
-        islem.Basarisiz(Cihaz_Hata_Nedeni(lib.ResponseCmd()));
+        islem.Basarisiz(lib.ResponseCmd());
         Yarim_Kalani_Temizle(yolda);
         return;
     }
@@ -583,7 +583,7 @@ void TDosyaSayfasi::Btn_Delete_FilesClick()
     const auto& s = Model().Socket;
     const bool tamam = FForm.DeviceLib().DeleteFiles(
         s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste, olay, &reddedilen);
-    const QString neden = tamam ? QString() : Cihaz_Hata_Nedeni(FForm.DeviceLib().ResponseCmd());
+    const quint8 kod = FForm.DeviceLib().ResponseCmd(); // before the reads below replace it
     for (qint64 i : reddedilen)
         kalan.insert(i);
     // After a failure the list is read from the card again: a deletion whose
@@ -594,7 +594,7 @@ void TDosyaSayfasi::Btn_Delete_FilesClick()
         Model().FileListAssigned(kart, false);
         Listeyi_Kaydet_Ve_Goster();
         GetDiskInfo(); // a failed read is not reported
-        islem.Basarisiz(neden);
+        islem.Basarisiz(kod);
         return;
     }
     // The model follows the card: what the device deleted goes, what it kept stays.
@@ -606,5 +606,5 @@ void TDosyaSayfasi::Btn_Delete_FilesClick()
     Listeyi_Kaydet_Ve_Goster();
     GetDiskInfo(); // a failed read is not reported
     if (!tamam)
-        islem.Basarisiz(neden);
+        islem.Basarisiz(kod);
 }

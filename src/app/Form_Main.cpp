@@ -486,7 +486,7 @@ void TFormMain::Dosya_Yurut(const QString& Dosya_Adi)
     const auto& s = FModel.Socket;
     if (!DeviceLib().PlaySound(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value),
                                Dosya_Adi))
-        islem.Basarisiz(Cihaz_Hata_Nedeni(DeviceLib().ResponseCmd()));
+        islem.Basarisiz(DeviceLib().ResponseCmd());
 }
 
 int TFormMain::ConvertToSoundLevel(int Value) const

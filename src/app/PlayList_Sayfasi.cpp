@@ -286,5 +286,5 @@ void TPlayListSayfasi::Btn_Send_Play_ListClick()
     if (!FForm.DeviceLib().SendPlayList(s.Source, quint32(s.Port.Value),
                                         quint32(s.Device_Num.Value), QStringLiteral("PlayList.LST"),
                                         liste, FForm.SendFile_Olayi()))
-        islem.Basarisiz(Cihaz_Hata_Nedeni(FForm.DeviceLib().ResponseCmd()));
+        islem.Basarisiz(FForm.DeviceLib().ResponseCmd());
 }

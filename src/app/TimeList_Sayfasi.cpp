@@ -433,7 +433,7 @@ bool TTimeListSayfasi::TimeList_Gonder(const TVeritabani::TTimeLists& Hafta)
     if (!FForm.DeviceLib().SendTimeList(s.Source, quint32(s.Port.Value),
                                         quint32(s.Device_Num.Value), QStringLiteral("TimeList.LST"),
                                         liste, FForm.SendFile_Olayi())) {
-        islem.Basarisiz(Cihaz_Hata_Nedeni(FForm.DeviceLib().ResponseCmd()));
+        islem.Basarisiz(FForm.DeviceLib().ResponseCmd());
         return false;
     }
     return true;
