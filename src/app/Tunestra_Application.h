@@ -1,7 +1,5 @@
 #pragma once
 
-#include "utility/Qt_Turkcesi.h"
-
 #include <QApplication>
 
 // The program's application object. An exception that escapes an event

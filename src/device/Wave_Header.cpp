@@ -22,7 +22,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>

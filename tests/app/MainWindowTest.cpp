@@ -1,12 +1,12 @@
 #include "AppFixture.h"
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"
-#include "app/Tunestra_Application.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
 #include "controls/Panel_Buttons.h"
 #include "data/widgets/Main_Class.h"
 #include "support/Input.h"
+#include "utility/Qt_Turkcesi.h"
 #include "utility/widgets/kSistem_Gui.h"
 
 #include <QAction>
