@@ -82,18 +82,28 @@ inline QPoint Centre(const QWidget* W)
     return W->rect().center();
 }
 
+// Where a pointer at Pos of W (its centre for (-1, -1)) lands: the widget it hits and the
+// point there. W's window is made active first, as a click into it would.
+inline ::testing::AssertionResult Aim(QWidget* W, QPoint Pos, QWidget** Target, QPoint* Local)
+{
+    if (W && Pos == QPoint(-1, -1))
+        Pos = Centre(W);
+    if (auto R = Hit(W, Pos, Target); !R)
+        return R;
+    Activate(W);
+    *Local = (*Target)->mapFrom(W, Pos);
+    return ::testing::AssertionSuccess();
+}
+
 // A click at Pos of W (its centre by default).
 inline ::testing::AssertionResult Click(QWidget* W, QPoint Pos = QPoint(-1, -1),
                                         Qt::MouseButton Button = Qt::LeftButton,
                                         Qt::KeyboardModifiers Mods = {})
 {
-    if (W && Pos == QPoint(-1, -1))
-        Pos = Centre(W);
     QWidget* Target = nullptr;
-    if (auto R = Hit(W, Pos, &Target); !R)
+    QPoint Local;
+    if (auto R = Aim(W, Pos, &Target, &Local); !R)
         return R;
-    Activate(W);
-    const QPoint Local = Target->mapFrom(W, Pos);
     QPointer<QWidget> Guard(Target);
     QTest::mousePress(Target, Button, Mods, Local);
     // The press may have started something that ended with the widget.
@@ -112,13 +122,10 @@ inline ::testing::AssertionResult Tick(QWidget* Box)
 
 inline ::testing::AssertionResult DoubleClick(QWidget* W, QPoint Pos = QPoint(-1, -1))
 {
-    if (W && Pos == QPoint(-1, -1))
-        Pos = Centre(W);
     QWidget* Target = nullptr;
-    if (auto R = Hit(W, Pos, &Target); !R)
+    QPoint Local;
+    if (auto R = Aim(W, Pos, &Target, &Local); !R)
         return R;
-    Activate(W);
-    const QPoint Local = Target->mapFrom(W, Pos);
     QPointer<QWidget> Guard(Target);
     QTest::mouseClick(Target, Qt::LeftButton, {}, Local);
     if (Guard)
