@@ -1,5 +1,7 @@
 #include "device_sim/CommandDevice.h"
 
+#include <algorithm>
+
 namespace test_device {
 
 namespace {
@@ -113,11 +115,21 @@ Reply CommandDevice::handle(const Frame& f)
     case 51:
     case 63:
     case 66:
-    case 159:
-    case 160:
-    case 161:
-    case 162:
         return ok();
+    case 159:
+        playListIndex = 0;
+        return ok();
+    case 160:
+        playListIndex = std::max(0, playListIndex - 1);
+        return ok();
+    case 161:
+        ++playListIndex;
+        return ok();
+    case 162: {
+        const QByteArray list = listFiles.value("PlayList.LST");
+        playListIndex = list.size() >= 4 ? std::max(0, int(readBe(list, 0, 4)) - 1) : 0;
+        return ok();
+    }
     case 52:
         if (!need(4))
             return fail(2);

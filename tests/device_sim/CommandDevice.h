@@ -40,7 +40,8 @@ public:
     bool playListOn = false;
     bool randomOn = false;
     bool timeListOn = false;
-    QByteArray playing; // name of the file being played, empty when stopped
+    QByteArray playing;    // name of the file being played, empty when stopped
+    int playListIndex = 0; // the play-list entry first, prior, next and last move
     bool paused = false;
     quint32 diskSizeKb = 4 * 1024 * 1024;
     QMap<QByteArray, StoredFile> card;

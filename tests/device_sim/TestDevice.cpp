@@ -264,6 +264,11 @@ void Device::onReadable(QIODevice* io)
         if (!frame->checksumOk && !answerBadChecksum)
             continue;
         Reply reply = respond(*frame);
+        if (actThenCloseEvery > 0 && ++m_requests % actThenCloseEvery == 0) {
+            // Done, but the answer never leaves.
+            reply = Reply{};
+            reply.closeConnection = true;
+        }
         if (replyDelayMs > 0 && m_answers % qMax(1, delayEvery) == 0)
             reply.delayMs += replyDelayMs;
         ++m_answers;

@@ -105,6 +105,10 @@ public:
     // Answers without a reply of their own carry the request's data back, so
     // a client can tell which request an answer belongs to.
     bool echo = false;
+    // Carry out every n-th request (the n-th, the 2n-th, ...) and then drop
+    // the connection without answering, as a device that restarts or is
+    // reset by its watchdog right after acting does. 0: never.
+    int actThenCloseEvery = 0;
 
     const QList<Frame>& received() const { return m_received; }
     void clearLog() { m_received.clear(); }
@@ -141,6 +145,7 @@ private:
     QList<Frame> m_received;
     int m_accepted = 0;
     int m_answers = 0;
+    int m_requests = 0;
     QSet<QIODevice*> m_closing;
 };
 

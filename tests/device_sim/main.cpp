@@ -6,7 +6,8 @@
 // each list file ("PlayList.LST", "TimeList.LST") once it has come in whole.
 // Fault modes: --close-after-reply [--close-delay MS] drops the connection
 // after every answer; --reply-delay MS [--delay-every N] holds answers back;
-// --echo answers with the request's own data.
+// --echo answers with the request's own data; --act-then-close N carries out
+// every N-th request and drops the connection instead of answering it.
 #include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
 
@@ -91,8 +92,13 @@ int main(int argc, char** argv)
                                   QStringLiteral("With --reply-delay: hold back only every n-th "
                                                  "answer, starting with the first."),
                                   QStringLiteral("n"), QStringLiteral("1"));
+    QCommandLineOption actThenClose(
+        QStringLiteral("act-then-close"),
+        QStringLiteral("Carry out every n-th request, then drop the connection without "
+                       "answering (fault mode)."),
+        QStringLiteral("n"), QStringLiteral("0"));
     parser.addOptions({tcp, host, serial, baud, reply, commands, version, echo, closeAfterReply,
-                       closeDelay, replyDelay, delayEvery});
+                       closeDelay, replyDelay, delayEvery, actThenClose});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -104,6 +110,7 @@ int main(int argc, char** argv)
     device.closeDelayMs = parser.value(closeDelay).toInt();
     device.replyDelayMs = parser.value(replyDelay).toInt();
     device.delayEvery = parser.value(delayEvery).toInt();
+    device.actThenCloseEvery = parser.value(actThenClose).toInt();
     std::unique_ptr<test_device::CommandDevice> state;
     if (parser.isSet(commands)) {
         state = std::make_unique<test_device::CommandDevice>(device);
