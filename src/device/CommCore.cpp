@@ -1,6 +1,7 @@
 #include "device/CommCore.h"
 
 #include "device/CommCore_Const.h"
+#include "device/Komut_Tablosu.h"
 #include "device/Link_Clock.h"
 #include "device/MyTCPClient.h"
 #include "utility/KvnMemoryStream.h"
@@ -20,6 +21,12 @@ const QByteArray& Durdurma_Yaniti()
 {
     static const QByteArray text = QByteArrayLiteral("STOPPED_PROCESS");
     return text;
+}
+
+// The command a ready frame carries.
+quint8 Komutu(const QByteArray& Paket)
+{
+    return Paket.size() > 10 ? quint8(Paket[10]) : 0;
 }
 
 } // namespace
@@ -330,9 +337,10 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
 {
     Deneme = TDeneme();
     FYanit.clear();
-    // Drop a late reply to an earlier request, and notice a connection the
-    // device has closed meanwhile, before deciding whether to reconnect.
-    FNetwork->Gonderime_Hazirla();
+    // Look before writing: a late reply to an earlier request is dropped, and
+    // a connection the device has closed meanwhile is noticed and made anew,
+    // so that the frame does not go out on a connection nobody reads.
+    FNetwork->Clear();
     if (!Baglan(Source, Port) || FNetwork->Send(Veri) != Veri.size()) {
         Basarisiz_Gonderim();
         return false;
@@ -343,19 +351,12 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
         return true;
     const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, true, Tur);
     Deneme.Bitti = s.Bitti;
-    // A device that closes its connection after each reply may be closing it
-    // just as the next frame goes out; a frame that reaches a closing
-    // connection is never read. Had it been read, the device would have
-    // answered before closing.
-    Deneme.Tekrar = s.Koptu && kalan_baglanti && !s.Veri_Geldi;
+    Deneme.Kapandi = s.Koptu && kalan_baglanti && !s.Veri_Geldi;
     // The reply may still come after a time-out; on this connection it would
     // pass for the reply to the next request.
     if (s.Zaman_Doldu || s.Tasma)
         FNetwork->Disconnect();
-    else if (s.Tamam && Tur == TBekleme::Yanit &&
-             quint64(FYanit.size()) == TAkis::Gelecek_Miktar(FYanit))
-        FNetwork->Temiz_Bitti();
-    Sonuclandir(s, Yanit_Verisini_Ayir);
+    Sonuclandir(s, Yanit_Verisini_Ayir, Komutu(Veri));
     return s.Tamam;
 }
 
@@ -370,11 +371,14 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
     } catch (const std::exception&) {
         sonuc = false;
     }
-    // Only a frame the device cannot have taken is sent again: one that never
-    // left, or one that met a connection the device was closing. A device
-    // that got it once must not get it twice (a repeated file block corrupts
-    // the file).
-    if (!sonuc && !deneme.Bitti && (!deneme.Yazildi || deneme.Tekrar)) {
+    // A frame that never left goes once more on a new connection. One that
+    // left whole may have been carried out even when the device closed the
+    // connection without a word (a restart, a watchdog), so only a command
+    // that merely asks goes again; any other reports the failure, as a
+    // second copy could write a file block twice or skip a song.
+    const bool yeniden =
+        !deneme.Yazildi || (deneme.Kapandi && Komut_Tablosu::Salt_Sorgu(Komutu(Veri)));
+    if (!sonuc && !deneme.Bitti && yeniden) {
         FNetwork->Disconnect();
         try {
             sonuc = Network_Denemesi(Source, Port, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
@@ -413,8 +417,8 @@ bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QBy
             Basarisiz_Gonderim();
             return false;
         }
-        if (FHat_Kirli)
-            Hatti_Sustur();
+        if (FHat_Sessizligi > 0 && !Hatti_Sustur())
+            return false;
         if (FComPort->Write(Veri) != Veri.size()) {
             Basarisiz_Gonderim();
             return false;
@@ -422,35 +426,56 @@ bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QBy
         if (Azami_Yanit_Zamani == 0)
             return true;
         const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, false, Tur);
-        FHat_Kirli = !s.Tamam;
-        Sonuclandir(s, Yanit_Verisini_Ayir);
+        Sonuclandir(s, Yanit_Verisini_Ayir, Komutu(Veri));
+        // Replies carry no command number: while the reply to this request
+        // may still be on its way, the next request could take it for its
+        // own. So may a reply that came broken or in a shape this command
+        // cannot have, which may belong to an earlier request.
+        if (!s.Tamam || FYanit_Komutu == 6)
+            FHat_Sessizligi = qMax(FHat_Sessizligi, Azami_Yanit_Zamani);
         return !s.Bitti && s.Tamam;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-void TAHaberlesme::Hatti_Sustur()
+bool TAHaberlesme::Hatti_Sustur()
 {
-    // Real time, whatever clock the reply wait follows: this is about bytes
-    // still on the wire.
-    TLinkWaiter bekleyen(TSteadyLinkClock::Shared());
-    bekleyen.Wake_On(FComPort, &TComPort::OnRxChar);
-    TLinkClock* saat = bekleyen.Clock();
-    const qint64 en_gec = saat->Now_MSec() + CommCore_Const::Hat_Susma_Siniri;
-    qint64 sessiz = saat->Now_MSec() + Hat_Sessizligi_MSec;
+    // Whatever the device still sends for an earlier request is read and
+    // dropped until the line has stayed quiet for as long as that request
+    // would have waited for its reply.
+    TLinkClock* saat = FWaiter->Clock();
+    const qint64 sure = FHat_Sessizligi;
+    const qint64 en_gec =
+        saat->Now_MSec() + qMax<qint64>(sure * CommCore_Const::Toplam_Bekleme_Carpani,
+                                        CommCore_Const::Toplam_Bekleme_Alt_Siniri);
+    qint64 sessiz = saat->Now_MSec() + sure;
+    Dur = false;
+    Dongu_Icinde = true;
+    const auto bitir = qScopeGuard([this] {
+        Dongu_Icinde = false;
+        Dur = false;
+    });
     for (;;) {
         const int n = FComPort->InputCount();
         if (n > 0) {
             FComPort->Read(n);
-            sessiz = saat->Now_MSec() + Hat_Sessizligi_MSec;
+            sessiz = saat->Now_MSec() + sure;
         }
         const qint64 simdi = saat->Now_MSec();
-        if (simdi >= qMin(sessiz, en_gec))
-            break;
-        bekleyen.Sleep_Until(qMin(sessiz, en_gec));
+        if (simdi >= sessiz) {
+            FHat_Sessizligi = 0;
+            return true;
+        }
+        // A line that never goes quiet carries nothing we could tell apart
+        // from a reply; a stop request ends the wait. Nothing is sent.
+        if (simdi >= en_gec || Dur) {
+            FYanit_Verisi.clear();
+            FYanit_Komutu = simdi >= en_gec ? 6 : 8;
+            return false;
+        }
+        FWaiter->Sleep_Until(qMin(sessiz, en_gec));
     }
-    FHat_Kirli = false;
 }
 
 int TAHaberlesme::Oku(bool Ag)
@@ -540,7 +565,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
     return s;
 }
 
-void TAHaberlesme::Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayir)
+void TAHaberlesme::Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayir, quint8 Komut)
 {
     if (S.Tasma) {
         // Whatever came is not a reply we can use; do not keep megabytes of it.
@@ -550,6 +575,13 @@ void TAHaberlesme::Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayi
         return;
     }
     Yanit_Islemleri(S.Zaman_Doldu, Yanit_Verisini_Ayir);
+    // A reply of a length this command's reply never has is not its reply:
+    // a late one to another request, or a broken one.
+    if (FYanit_Komutu == 0 &&
+        !Komut_Tablosu::Yanit_Uyar(Komut, FYanit.size() - CommCore_Const::Bos_Paket_Boyutu)) {
+        FYanit_Verisi.clear();
+        FYanit_Komutu = 6;
+    }
 }
 
 bool TAHaberlesme::Gonder_Network(TMyTCPClient* Network, const QByteArray& Veri,

@@ -101,10 +101,6 @@ public:
     TMyTCPClient* Network() const { return FNetwork; }
     TLinkClock* Clock() const;
 
-    // How long a serial line must stay quiet after a wait that ended without
-    // its reply before the next request goes out (ms).
-    int Hat_Sessizligi_MSec = CommCore_Const::Hat_Sessizligi;
-
     TDurBayragi Dur{this};
     std::atomic<bool> Dongu_Icinde{false};
     // Set for the whole of an exchange; the command library refuses new
@@ -133,8 +129,9 @@ private:
         bool Bitti = false;   // ended by time-out or stop request
         bool Yazildi = false; // the frame went out
         // The device closed a connection kept from an earlier exchange
-        // before sending a byte of the reply: it did not take the frame.
-        bool Tekrar = false;
+        // before sending a byte of the reply. Whether it read the frame
+        // first nobody can tell.
+        bool Kapandi = false;
     };
 
     bool Network_Denemesi(const QString& Source, int Port, const QByteArray& Veri,
@@ -142,14 +139,16 @@ private:
                           TDeneme& Deneme);
     bool Network_Gonder(const QString& Source, int Port, const QByteArray& Veri,
                         int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
-    // Drops what still comes in on a serial line until it has been quiet a moment.
-    void Hatti_Sustur();
+    // Drops what still comes in on a serial line until it has been quiet for
+    // FHat_Sessizligi ms. False, with the code set, when it never went quiet
+    // or a stop request came: the request is then not sent.
+    bool Hatti_Sustur();
     bool Comport_Gonder(const QString& Source, int Baudrate, const QByteArray& Veri,
                         int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
     TBekleme_Sonucu Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur);
     bool Baglan(const QString& Source, int Port);
     int Oku(bool Ag);
-    void Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayir);
+    void Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayir, quint8 Komut);
     void Basarisiz_Gonderim();
 
     friend class TDurBayragi;
@@ -160,7 +159,8 @@ private:
     quint8 FYanit_Komutu = 8;
     QByteArray FYanit_Verisi;
     bool FDegisim_Icinde = false;
-    // A serial wait ended before its reply was whole: the rest may still be
-    // on its way when the next request goes out.
-    bool FHat_Kirli = false;
+    // A serial wait ended without a reply that fits its request: how long
+    // (ms, the reply time-out of that request) the line must stay quiet
+    // before the next request goes out; 0 when nothing is owed.
+    int FHat_Sessizligi = 0;
 };

@@ -32,20 +32,8 @@ inline constexpr int Azami_Yanit_Boyutu = 16 * 1024 * 1024;
 inline constexpr int Toplam_Bekleme_Carpani = 12;
 inline constexpr int Toplam_Bekleme_Alt_Siniri = 60000;
 
-// After a serial wait that ended without its reply, the line is read and
-// dropped until it has been quiet this long (ms) before the next request, so
-// that the rest of a late reply is not taken for the next one; a line that
-// never goes quiet is given up on after the limit.
-inline constexpr int Hat_Sessizligi = 50;
-inline constexpr int Hat_Susma_Siniri = 2000;
-
 // The first look for a reply blocks this long (ms) before the wait turns to
 // the event loop.
 inline constexpr int Ilk_Bakis_MSec = 2;
-
-// A kept connection whose last exchange ended with exactly its reply less
-// than this long ago (ms) is written to without first looking for bytes or a
-// close behind that reply; one idle for longer is looked at first.
-inline constexpr int Taze_Baglanti_MSec = 2;
 
 } // namespace CommCore_Const

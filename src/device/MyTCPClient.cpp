@@ -7,7 +7,6 @@
 #include <QTcpSocket>
 #include <QtEndian>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -115,7 +114,6 @@ bool TMyTCPClient::Connect(const QString& Remote_Host, int Remote_Port, int Time
 bool TMyTCPClient::DoConnect(int Timeout)
 {
     FBloklu = false;
-    FTemiz_Bitis.reset();
     if (FPort < 1 || FPort > 65535 || FHost.isEmpty())
         return false;
     TLinkWaiter waiter(FClock);
@@ -175,7 +173,6 @@ bool TMyTCPClient::Disconnect()
 {
     FThread_Recv->Pause();
     FConnected = false;
-    FTemiz_Bitis.reset();
     if (FTCP && FTCP->state() != QAbstractSocket::UnconnectedState)
         FTCP->abort();
     return true;
@@ -232,31 +229,6 @@ void TMyTCPClient::Clear()
             break;
 }
 
-void TMyTCPClient::Gonderime_Hazirla()
-{
-    const bool taze =
-        FTemiz_Bitis && std::chrono::steady_clock::now() - *FTemiz_Bitis <
-                            std::chrono::milliseconds(CommCore_Const::Taze_Baglanti_MSec);
-    FTemiz_Bitis.reset();
-    if (!taze) {
-        Clear();
-        return;
-    }
-    // The last exchange took exactly its reply a moment ago: nothing can be
-    // left of it, and a close that follows a reply this closely is as likely
-    // still on its way as here. The frame goes out at once; should it meet a
-    // connection the device is closing, the wait ends at once and the frame
-    // goes again on a new one.
-    Buffer.clear();
-    All_Buffer.clear();
-}
-
-void TMyTCPClient::Temiz_Bitti()
-{
-    if (Buffer.isEmpty() && FTCP && FTCP->bytesAvailable() == 0 && Connected())
-        FTemiz_Bitis = std::chrono::steady_clock::now();
-}
-
 qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
 {
     if (!FTCP || FTCP->state() != QAbstractSocket::ConnectedState)
@@ -299,7 +271,6 @@ qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
 void TMyTCPClient::Koptu()
 {
     FConnected = false;
-    FTemiz_Bitis.reset();
     if (FTCP && FTCP->state() != QAbstractSocket::UnconnectedState)
         FTCP->abort();
 }

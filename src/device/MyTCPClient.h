@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <chrono>
-#include <optional>
 
 class QTcpSocket;
 class TKvnThread;
@@ -43,13 +41,9 @@ public:
     bool ReadBuffer(QByteArray& Hedef);
     // Drops what has arrived and not been read, also what still waits in the
     // socket: a late reply to an earlier request must never pass for the
-    // reply to the next one. A close that is waiting there is taken notice of.
+    // reply to the next one. A close or a reset that is waiting there is
+    // taken notice of, so that the next Connect makes a new connection.
     void Clear();
-    // Before a request: Clear(), unless the last exchange on this connection
-    // ended a moment ago with exactly its reply (see Temiz_Bitti).
-    void Gonderime_Hazirla();
-    // The exchange just ended having taken exactly its reply, nothing behind it.
-    void Temiz_Bitti();
     // Waits, blocking, at most CommCore_Const::Ilk_Bakis_MSec for bytes of the
     // peer and moves what came into Buffer; notices a close. True when bytes
     // came. For the first look for a reply, which mostly finds it without a
@@ -107,6 +101,5 @@ private:
     // The descriptor blocks, with the first look's time-out, for receives
     // that do not say otherwise.
     bool FBloklu = false;
-    std::optional<std::chrono::steady_clock::time_point> FTemiz_Bitis;
     TReceiveMode FReceiveMode = TReceiveMode::rmManual;
 };

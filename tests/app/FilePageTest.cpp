@@ -752,15 +752,23 @@ TEST_F(FilePage, FilesThatCannotBeConvertedAreLeftOutAndNamedWithTheReason)
 TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCard)
 {
     SKIP_WITHOUT_DECODER();
+    enum class Stop
+    {
+        Cancel,
+        Drop,
+        WriteThenDrop
+    };
     struct Case
     {
         const char* what;
-        bool cancel;
+        Stop stop;
         const char* message; // the operator stopped it, or the device did, and why
     };
     for (const Case& c :
-         {Case{"cancelled with İptal", true, " Hata: Dosyalar gönderilemedi!"},
-          Case{"cut by the device", false,
+         {Case{"cancelled with İptal", Stop::Cancel, " Hata: Dosyalar gönderilemedi!"},
+          Case{"cut by the device", Stop::Drop,
+               " Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi."},
+          Case{"written, then cut by the device before its answer", Stop::WriteThenDrop,
                " Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi."}}) {
         SCOPED_TRACE(c.what);
         StartOver();
@@ -776,8 +784,9 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
         FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) {
             return QStringList{small, large};
         });
-        // Two blocks into the large file, the transfer stops: "İptal", or a device that from
-        // then on drops the connection at every block, however often the link tries again.
+        // Two blocks into the large file, the transfer stops: "İptal", a device that from
+        // then on drops the connection at every block, however often the link tries again,
+        // or one that writes the second block and drops the connection instead of answering.
         QByteArray current;
         int blocks = 0;
         QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
@@ -786,12 +795,12 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
                                  current = test_device::CommandDevice::fieldName(f.data);
                                  blocks = 0;
                              } else if (f.command == 156 && current == "Zil.wav" && ++blocks >= 2) {
-                                 if (c.cancel) {
-                                     if (blocks == 2)
-                                         EXPECT_TRUE(input::Click(FForm->Btn_Abort_Send_Files()));
-                                 } else {
+                                 if (c.stop == Stop::Cancel && blocks == 2)
+                                     EXPECT_TRUE(input::Click(FForm->Btn_Abort_Send_Files()));
+                                 else if (c.stop == Stop::Drop)
                                      FState->dropNth(156, 1);
-                                 }
+                                 else if (c.stop == Stop::WriteThenDrop && blocks == 2)
+                                     FState->doNthAndDrop(156, 1);
                              }
                          });
 

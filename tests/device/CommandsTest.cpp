@@ -266,6 +266,53 @@ TEST_F(Commands, ShortRepliesFailAndLeaveTheValueAlone)
     }
 }
 
+// A reply of a length the command's reply never has is not its reply: a late
+// one to another request, or a broken one. The read fails as a broken reply
+// and the value stays as it was.
+TEST_F(Commands, ReplyOfALengthTheCommandNeverHasIsBroken)
+{
+    struct Case
+    {
+        const char* what;
+        quint8 command;
+        QByteArray data;
+        std::function<bool(TMDeviceLib&, quint32)> read;
+    };
+    quint32 number = 77;
+    TDateTime date = TDateTime::encode(2001, 2, 3);
+    bool flag = false;
+    TMDeviceLib::TDiskInfo disk;
+    TMDeviceLib::TFileInfo info;
+    const QList<Case> cases = {
+        {"sound level as a clock", 107, hex("0F031A081E0F"),
+         [&](TMDeviceLib& l, quint32 p) { return l.GetSound(kHost, p, 1, number); }},
+        {"baud rate as a time", 57, hex("081E0F"),
+         [&](TMDeviceLib& l, quint32 p) { return l.Read_Baudrate(kHost, p, 1, number); }},
+        {"time as a sound level", 55, hex("0000001E"),
+         [&](TMDeviceLib& l, quint32 p) { return l.Read_Time(kHost, p, 1, date); }},
+        {"card as a file", 112, hex("00000010 00001F40 00000001"),
+         [&](TMDeviceLib& l, quint32 p) { return l.GetDiskInfo(kHost, p, 1, disk); }},
+        {"switch as a level", 152, hex("00000001"),
+         [&](TMDeviceLib& l, quint32 p) { return l.Read_PlayList_Status(kHost, p, 1, flag); }},
+        {"file as a card", 67, hex("00000010 00001F40"),
+         [&](TMDeviceLib& l, quint32 p) { return l.GetFileInfo(kHost, p, 1, "x.snd", info); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reply r;
+        r.data = c.data;
+        device.queueReply(c.command, r);
+        EXPECT_FALSE(c.read(lib, port));
+        EXPECT_EQ(lib.ResponseCmd(), 6);
+        EXPECT_TRUE(lib.ResponseData().isEmpty());
+    }
+    EXPECT_EQ(number, 77u);
+    EXPECT_EQ(date, TDateTime::encode(2001, 2, 3));
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(disk.DiskSize, 0u);
+    EXPECT_EQ(info.FileSize, 0);
+}
+
 TEST_F(Commands, ImpossibleClockInReplyIsAFailedRead)
 {
     Reply r;

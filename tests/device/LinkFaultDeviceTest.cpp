@@ -58,6 +58,17 @@ public:
         }
     }
 
+    // Ends the device and counts every request it printed as received.
+    int AllFramesReceived()
+    {
+        FProcess.terminate();
+        FProcess.waitForFinished(5000);
+        int n = FFrames;
+        for (const QByteArray& line : FProcess.readAllStandardOutput().split('\n'))
+            n += line.startsWith("cmd=");
+        return n;
+    }
+
 private:
     QProcess FProcess;
     quint16 FPort = 0;
@@ -70,9 +81,10 @@ QByteArray numbered(int i)
 }
 
 // The device drops the connection after every answer, at once or a little
-// later while reading nothing more: no request is lost and none is taken
-// twice.
-TEST(LinkFaultDevice, CloseAfterEveryReplyLosesNoRequest)
+// later while reading nothing more: no query is lost and none is taken
+// twice. (A query may go once more on a new connection; what the device
+// prints is what it read.)
+TEST(LinkFaultDevice, CloseAfterEveryReplyLosesNoQuery)
 {
     for (const char* delay : {"0", "30"}) {
         FaultDevice device({QStringLiteral("--echo"), QStringLiteral("--close-after-reply"),
@@ -81,7 +93,7 @@ TEST(LinkFaultDevice, CloseAfterEveryReplyLosesNoRequest)
         TAHaberlesme link;
         constexpr int kRequests = 60;
         for (int i = 0; i < kRequests; ++i) {
-            EXPECT_TRUE(link.Gonder(QStringLiteral("127.0.0.1"), device.Port(), 1, 104, numbered(i),
+            EXPECT_TRUE(link.Gonder(QStringLiteral("127.0.0.1"), device.Port(), 1, 58, numbered(i),
                                     5000, true))
                 << "close delay " << delay << ", request " << i << ", code "
                 << int(link.Yanit_Komutu());
@@ -89,6 +101,27 @@ TEST(LinkFaultDevice, CloseAfterEveryReplyLosesNoRequest)
         }
         EXPECT_EQ(device.FramesReceived(kRequests), kRequests) << "close delay " << delay;
     }
+}
+
+// The device carries out every second request and drops the connection
+// instead of answering it. A command that changes something is reported as
+// failed, with the reason, and never sent twice.
+TEST(LinkFaultDevice, ActThenCloseIsReportedNotRepeated)
+{
+    FaultDevice device(
+        {QStringLiteral("--echo"), QStringLiteral("--act-then-close"), QStringLiteral("2")});
+    ASSERT_NE(device.Port(), 0) << "the test device did not start";
+    TAHaberlesme link;
+    constexpr int kRequests = 20;
+    for (int i = 0; i < kRequests; ++i) {
+        const bool ok = link.Gonder(QStringLiteral("127.0.0.1"), device.Port(), 1, 161, numbered(i),
+                                    5000, true);
+        EXPECT_EQ(ok, i % 2 == 0) << "request " << i;
+        EXPECT_EQ(link.Yanit_Komutu(), i % 2 == 0 ? 0 : 8) << "request " << i;
+        if (ok)
+            EXPECT_EQ(link.Yanit_Verisi(), numbered(i));
+    }
+    EXPECT_EQ(device.AllFramesReceived(), kRequests);
 }
 
 // Every second answer comes long after its request timed out. Such a late

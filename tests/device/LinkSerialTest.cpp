@@ -1,5 +1,7 @@
 #include "device/CommCore.h"
 #include "device/Link_Clock.h"
+#include "device/MDevice_Lib.h"
+#include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
 #include "support/Hex.h"
 
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -114,36 +117,71 @@ TEST_F(LinkSerial, NameThePortCannotTakeIsNotSentToThePreviousPort)
     EXPECT_EQ(device.received().size(), 1);
 }
 
-// A wait that ended before its reply was whole leaves the rest of that reply
-// on its way; it is read and dropped until the line is quiet, so the next
-// request gets its own reply and not the tail of the old one.
-TEST_F(LinkSerial, RestOfALateReplyIsDroppedBeforeTheNextRequest)
+// The command library on the same line, the device keeping a state.
+class LibSerial : public LinkSerial
 {
-    // Generous: the pty pair's relay may lag on a busy machine.
-    link.Hat_Sessizligi_MSec = 300;
-    Reply slow;
-    slow.data = hex("0A");
-    slow.chunkSize = 1;
-    slow.chunkDelayMs = 10;
-    device.queueReply(104, slow);
-    Reply fresh;
-    fresh.data = hex("0B");
-    device.setReply(104, fresh);
-    // The first request times out while its reply trickles in.
-    QObject::connect(&device, &test_device::Device::frameReceived, &clock, [this] {
-        if (device.received().size() == 1)
-            QTimer::singleShot(30, &clock, [this] { clock.Advance(5000); });
-    });
-    // Should the link wait on garbage, the clock moves after ten real seconds.
+protected:
+    void SetUp() override
+    {
+        LinkSerial::SetUp();
+        lib.Haberlesme()->ComPort()->Acma_Araligi_MSec = 1;
+    }
+
+    // Moves the clock past the reply time-out once, as soon as the device has
+    // the n-th request: that request runs out of time.
+    void timeOutRequest(int n)
+    {
+        QObject::connect(&device, &test_device::Device::frameReceived, &clock, [this, n] {
+            if (device.received().size() == n)
+                QTimer::singleShot(0, &clock, [this] { clock.Advance(5000); });
+        });
+    }
+
+    // Moves the clock by `msec` once the link has read what comes in next.
+    void advanceAfterNextRead(qint64 msec)
+    {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(
+            lib.Haberlesme()->ComPort(), &TComPort::OnRxChar, &clock, [this, once, msec] {
+                QObject::disconnect(*once);
+                QTimer::singleShot(0, &clock, [this, msec] { clock.Advance(msec); });
+            });
+    }
+
+    TMDeviceLib lib{&clock};
+    test_device::CommandDevice state{device};
+};
+
+// A device that answers each request, in turn, a while after it came: the
+// reply to a request that ran out of time arrives once the next exchange is
+// under way. Replies carry no command number, so the next request goes out
+// only after the line has stayed quiet for the whole reply time-out of the
+// one that timed out; what came meanwhile is dropped.
+TEST_F(LibSerial, ALateReplyIsNotTakenForTheNextRequest)
+{
+    state.soundLevel = 30;
+    state.baud = 9600;
+    device.replyDelayMs = 300;
+    timeOutRequest(1);
+    // Should the link wait for anything else, the clock moves after ten real seconds.
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, &clock, [this] { clock.Advance(5000); });
+    QObject::connect(&watchdog, &QTimer::timeout, &clock, [this] { clock.Advance(60000); });
 
-    EXPECT_FALSE(link.Gonder(a, 115200, 1, 104, {}, 5000, true));
-    EXPECT_EQ(link.Yanit_Komutu(), 3);
+    quint32 level = 0;
+    EXPECT_FALSE(lib.GetSound(a, 115200, 1, level));
+    EXPECT_EQ(lib.ResponseCmd(), 3);
+
+    // The late sound level comes in and is read while the line is watched;
+    // only then does the reply time-out of the request that timed out pass.
+    advanceAfterNextRead(5000);
     watchdog.start(10000);
-    EXPECT_TRUE(link.Gonder(a, 115200, 1, 104, {}, 5000, true));
-    EXPECT_EQ(link.Yanit_Verisi(), hex("0B"));
+    quint32 baud = 0;
+    EXPECT_TRUE(lib.Read_Baudrate(a, 115200, 1, baud));
+    EXPECT_EQ(baud, 9600u);
+    EXPECT_TRUE(lib.GetSound(a, 115200, 1, level));
+    EXPECT_EQ(level, 30u);
+    EXPECT_EQ(device.received().size(), 3);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/Hex.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -356,23 +357,56 @@ TEST_F(LinkTcp, DropDuringTheWaitEndsItAtOnce)
     }
 }
 
-// A device that closes its connection after every reply, reading nothing
-// more meanwhile: each next frame meets the closing connection, is never
-// read there, and goes once more on a new connection. None is lost, none is
-// taken twice, and no wait runs into its time-out.
-TEST_F(LinkTcp, FrameMetByAClosingConnectionGoesAgainOnANewOne)
+QByteArray numbered(int i)
 {
+    return QByteArray(1, char(i >> 8)) + QByteArray(1, char(i & 0xFF));
+}
+
+// A device that closes its connection after every reply. When it closes at
+// once, the close is there before the next frame goes: the link looks before
+// it writes, connects anew, and every command goes through, whatever its
+// kind. When it closes a while later, reading nothing meanwhile, the next
+// frame meets the closing connection and is never read: a query goes once
+// more on a new connection; a command that changes something fails with the
+// reason and is not sent again, as the link cannot tell whether the device
+// took it. No wait runs into its time-out.
+TEST_F(LinkTcp, DeviceThatClosesAfterEveryReply)
+{
+    struct Case
+    {
+        const char* what;
+        int closeDelayMs;
+        quint8 command; // 58 asks for the name, 104 resumes playback
+        bool allGoThrough;
+    };
     device.closeAfterEveryReply = true;
-    device.closeDelayMs = 50;
     device.echo = true;
     const auto guard = watchdog();
-    for (char i = 1; i <= 5; ++i) {
-        EXPECT_TRUE(send(104, QByteArray(1, i))) << int(i);
-        EXPECT_EQ(link.Yanit_Verisi(), QByteArray(1, i)) << int(i);
+    for (const Case& c :
+         {Case{"at once, queries", 0, 58, true}, Case{"at once, changing commands", 0, 104, true},
+          Case{"later, queries", 10, 58, true}, Case{"later, changing commands", 10, 104, false}}) {
+        SCOPED_TRACE(c.what);
+        device.closeDelayMs = c.closeDelayMs;
+        device.clearLog();
+        link.Network()->Disconnect();
+        for (int i = 0; i < 100; ++i) {
+            if (send(c.command, numbered(i))) {
+                EXPECT_EQ(link.Yanit_Komutu(), 0) << i;
+                EXPECT_EQ(link.Yanit_Verisi(), numbered(i)) << i;
+                continue;
+            }
+            EXPECT_FALSE(c.allGoThrough) << i;
+            EXPECT_EQ(link.Yanit_Komutu(), 8) << i;
+        }
+        QList<QByteArray> got;
+        for (const auto& f : device.received())
+            got.append(f.data);
+        const QSet<QByteArray> distinct(got.cbegin(), got.cend());
+        EXPECT_EQ(distinct.size(), got.size()) << "a frame reached the device twice";
+        if (c.allGoThrough)
+            EXPECT_EQ(got.size(), 100);
     }
     EXPECT_EQ(clock.Now_MSec(), 0);
-    EXPECT_EQ(device.received().size(), 5);
-    EXPECT_GE(device.connectionsAccepted(), 5);
 }
 
 TEST_F(LinkTcp, ConnectFailureIsTriedTwiceAndReportsCode5)
