@@ -11,6 +11,9 @@
 #include <QTcpSocket>
 #include <QtEndian>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -127,11 +130,41 @@ QByteArray TAHaberlesme::Paket_Hazirla(quint32 Device_Num, quint8 Komut, const Q
 
 quint8 TAHaberlesme::Checksum_Hesapla(const QByteArray& Veri, int Uzunluk)
 {
-    quint8 toplam = 0;
-    const int n = qMin<qsizetype>(Uzunluk, Veri.size());
-    for (int i = 0; i < n; ++i)
-        toplam = quint8(toplam + quint8(Veri[i]));
-    return toplam;
+    // Every request and reply is summed whole, file blocks of 8 KB among
+    // them, so not a byte at a time; only the sum modulo 256 counts.
+    qsizetype n = qMax<qsizetype>(0, qMin<qsizetype>(Uzunluk, Veri.size()));
+    const auto* p = reinterpret_cast<const uchar*>(Veri.constData());
+    quint64 toplam = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the sum of absolute differences from zero
+    // adds each half's eight bytes into a 64-bit lane.
+    const __m128i sifir = _mm_setzero_si128();
+    __m128i seritler = sifir;
+    for (; n >= 16; n -= 16, p += 16)
+        seritler = _mm_add_epi64(
+            seritler, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), sifir));
+    toplam = quint64(_mm_cvtsi128_si64(seritler)) +
+             quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(seritler, seritler)));
+#endif
+    // Eight bytes at a time: the even and the odd bytes of each word are
+    // added apart into four 16-bit lanes; 128 words (at most 510 a lane each)
+    // fit without a lane spilling into the next.
+    constexpr quint64 kCiftBaytlar = 0x00FF00FF00FF00FFull;
+    constexpr qsizetype kKatlama = 128;
+    while (n >= 8) {
+        const qsizetype kelime = qMin(n / 8, kKatlama);
+        quint64 seritler = 0;
+        for (qsizetype i = 0; i < kelime; ++i, p += 8) {
+            quint64 w;
+            memcpy(&w, p, sizeof w);
+            seritler += (w & kCiftBaytlar) + ((w >> 8) & kCiftBaytlar);
+        }
+        n -= kelime * 8;
+        toplam += seritler + (seritler >> 16) + (seritler >> 32) + (seritler >> 48);
+    }
+    while (n-- > 0)
+        toplam += *p++;
+    return quint8(toplam);
 }
 
 bool TAHaberlesme::Checksum_Dogru(const QByteArray& B)
@@ -205,11 +238,12 @@ TLinkClock* TAHaberlesme::Clock() const
 bool TAHaberlesme::COM_Port_mu(const QString& Kaynak)
 {
     // A device path can never be a TCP host; it may well contain a dot.
-    // Asked before every exchange, so without building new texts.
+    // Asked before every exchange, so without building new texts; the dot
+    // first, which every address has and which is the cheaper search.
     if (QStringView(Kaynak).trimmed().startsWith(QLatin1Char('/')))
         return true;
-    return Kaynak.contains(QLatin1String("COM"), Qt::CaseInsensitive) &&
-           !Kaynak.contains(QLatin1Char('.'));
+    return !Kaynak.contains(QLatin1Char('.')) &&
+           Kaynak.contains(QLatin1String("COM"), Qt::CaseInsensitive);
 }
 
 TBaudRate TAHaberlesme::To_Baudrate(int Baud_Rate)
@@ -509,9 +543,18 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
     Dongu_Icinde = true;
 
     bool ilk_bakis = Ag;
+    // The clock is read only where time can have passed that counts: after
+    // a sleep, and when bytes restart the time-out. A reply that is there at
+    // the first look costs no further reading.
+    qint64 simdi = baslangic;
+    bool saati_oku = false;
+    bool yeniden_say = false;
 
     for (;;) {
-        const qint64 simdi = saat->Now_MSec();
+        if (saati_oku) {
+            simdi = saat->Now_MSec();
+            saati_oku = false;
+        }
         if (simdi >= qMin(son, toplam_son)) {
             s.Zaman_Doldu = true;
             break;
@@ -519,7 +562,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
         if (!durdurma && Dur)
             break;
         if (Oku(Ag) > 0) {
-            son = saat->Now_MSec() + Azami_Yanit_Zamani;
+            yeniden_say = true;
             s.Veri_Geldi = true;
         }
         if (durdurma) {
@@ -547,6 +590,10 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
             s.Koptu = true;
             break;
         }
+        if (yeniden_say) {
+            son = saat->Now_MSec() + Azami_Yanit_Zamani;
+            yeniden_say = false;
+        }
         if (ilk_bakis) {
             // A device nearby answers within a fraction of a millisecond: one
             // short look at the socket catches most replies without a turn of
@@ -556,6 +603,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
             continue;
         }
         FWaiter->Sleep_Until(qMin(son, toplam_son));
+        saati_oku = true;
     }
 
     s.Bitti = s.Tasma || s.Zaman_Doldu || (!durdurma && Dur);

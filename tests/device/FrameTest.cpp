@@ -71,6 +71,60 @@ TEST(Frame, ChecksumRules)
     EXPECT_FALSE(TAHaberlesme::Checksum_Dogru(hex("05 13 00 00 00 0C 00 00 00 01 00 26")));
 }
 
+// The sum taken a word at a time equals the plain one taken byte by byte:
+// for every byte value at every place within a word, for lengths that end
+// anywhere within a word, around a folding step and beyond several, for data
+// that starts anywhere within a word, and for a count below the size.
+TEST(Frame, ChecksumEqualsTheSumByteByByte)
+{
+    const auto reference = [](const QByteArray& b, qsizetype n) {
+        unsigned sum = 0;
+        for (qsizetype i = 0; i < n && i < b.size(); ++i)
+            sum += quint8(b[i]);
+        return quint8(sum);
+    };
+    QByteArray every(256 * 9, '\0'); // each value once at each place of a word, and more
+    for (qsizetype i = 0; i < every.size(); ++i)
+        every[i] = char((i * 257 / 9) & 0xFF);
+    quint32 state = 12345;
+    QByteArray noise(70001, '\0');
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 23);
+    }
+    struct Content
+    {
+        const char* what;
+        QByteArray bytes;
+    };
+    const QList<Content> contents = {{"all FF", QByteArray(70001, char(0xFF))},
+                                     {"every value", every.repeated(31)},
+                                     {"noise", noise}};
+    const QList<qsizetype> lengths = {0,    1,    2,    7,    8,    9,     15,   16,   17,
+                                      255,  256,  257,  1023, 1024, 1025,  1031, 2047, 2048,
+                                      2049, 4103, 8011, 8012, 8013, 65535, 70001};
+    for (const Content& c : contents) {
+        for (int offset = 0; offset < 8; ++offset) {
+            // The same bytes seen from a start `offset` bytes into a word.
+            const QByteArray shifted =
+                QByteArray::fromRawData(c.bytes.constData() + offset, c.bytes.size() - offset);
+            for (const qsizetype n : lengths) {
+                const QByteArray data = shifted.left(n);
+                ASSERT_EQ(TAHaberlesme::Checksum_Hesapla(data, int(data.size())),
+                          reference(data, data.size()))
+                    << c.what << ", offset " << offset << ", length " << n;
+                ASSERT_EQ(TAHaberlesme::Checksum_Hesapla(shifted, int(n)), reference(shifted, n))
+                    << c.what << ", offset " << offset << ", first " << n << " bytes";
+            }
+        }
+    }
+    // A count beyond the data sums what is there.
+    EXPECT_EQ(TAHaberlesme::Checksum_Hesapla(hex("01 02 03"), 100), 6);
+    // Every single byte value on its own.
+    for (int v = 0; v < 256; ++v)
+        ASSERT_EQ(TAHaberlesme::Checksum_Hesapla(QByteArray(1, char(v)), 1), quint8(v)) << v;
+}
+
 TEST(ReceiveBuffer, StartCodeAndResync)
 {
     using A = TAHaberlesme::TAkis;
