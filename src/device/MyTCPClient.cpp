@@ -4,6 +4,7 @@
 #include "device/KvnThread.h"
 #include "device/Link_Clock.h"
 
+#include <QMetaMethod>
 #include <QTcpSocket>
 #include <QtEndian>
 #include <cerrno>
@@ -191,7 +192,7 @@ bool TMyTCPClient::GetReadInputBuffer()
         const QByteArray chunk = FTCP->readAll();
         Buffer += chunk;
         All_Buffer += chunk;
-        emit OnReceive(this, Buffer);
+        Alindi();
     }
     return true;
 }
@@ -264,8 +265,31 @@ qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
         break;
     }
     if (toplam > 0)
-        emit OnReceive(this, Buffer);
+        Alindi();
     return toplam;
+}
+
+void TMyTCPClient::Alindi()
+{
+    // Most exchanges have no listener, and a short exchange takes a few
+    // microseconds: the call is not even built then.
+    if (FAlici_Sayisi > 0)
+        emit OnReceive(this, Buffer);
+}
+
+void TMyTCPClient::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&TMyTCPClient::OnReceive))
+        ++FAlici_Sayisi;
+}
+
+void TMyTCPClient::disconnectNotify(const QMetaMethod& signal)
+{
+    // An invalid method: every connection of the object was cut at once.
+    if (!signal.isValid())
+        FAlici_Sayisi = isSignalConnected(QMetaMethod::fromSignal(&TMyTCPClient::OnReceive));
+    else if (signal == QMetaMethod::fromSignal(&TMyTCPClient::OnReceive))
+        FAlici_Sayisi = qMax(0, FAlici_Sayisi - 1);
 }
 
 void TMyTCPClient::Koptu()

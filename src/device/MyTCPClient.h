@@ -77,6 +77,10 @@ signals:
     // The socket was replaced; waits must listen to the new one.
     void Socket_Changed();
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
     void Baglanti_Hazirla();
     bool DoConnect(int Timeout);
@@ -89,6 +93,8 @@ private:
     // The peer closed or the connection broke: the socket goes down now, as
     // it would once its own notification came.
     void Koptu();
+    // Tells OnReceive's listeners, if there are any, what has come.
+    void Alindi();
     void Set_Timer(bool Start);
 
     QTcpSocket* FTCP = nullptr;
@@ -102,4 +108,6 @@ private:
     // that do not say otherwise.
     bool FBloklu = false;
     TReceiveMode FReceiveMode = TReceiveMode::rmManual;
+    // Connections to OnReceive.
+    int FAlici_Sayisi = 0;
 };
