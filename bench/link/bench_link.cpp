@@ -1,6 +1,9 @@
-// Round trips per second of the device link against the test device on
-// loopback, next to a minimal blocking-socket client doing the same work in the
-// same run, plus the CPU a reply wait costs while nothing arrives.
+// Round trips per second of the device link next to a minimal blocking-socket
+// client doing the same work in the same run, against two devices on
+// loopback: the test device, and a raw-socket device of this benchmark's own
+// that answers at once, so that a slow device cannot hide a slow client. Also
+// the CPU a reply wait costs while nothing arrives. Exits with 1 when a
+// figure misses its goal.
 #include "device/CommCore.h"
 #include "device_sim/BlockingClient.h"
 #include "device_sim/TestDevice.h"
@@ -8,18 +11,28 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr qint64 kRunMSec = 2000;
+constexpr int kRounds = 7;
+constexpr int kSlicesPerRound = 60;
+constexpr qint64 kSliceMSec = 10;
+constexpr double kRatioGoal = 0.90;
+constexpr double kIdleCpuGoalMSec = 50;
 
 double threadCpuMSec()
 {
@@ -28,38 +41,145 @@ double threadCpuMSec()
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
+// A device reduced to its socket: every connection is served by a thread of
+// its own that reads a frame and answers "done" at once, with blocking calls
+// only. Its frame code is its own.
+class RawDevice
+{
+public:
+    RawDevice()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+            ::listen(m_listener, 8) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        m_acceptor = std::thread([this] { acceptLoop(); });
+    }
+
+    ~RawDevice()
+    {
+        m_stopping = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        if (m_acceptor.joinable())
+            m_acceptor.join();
+        std::lock_guard lock(m_mutex);
+        for (int fd : m_connections)
+            ::shutdown(fd, SHUT_RDWR);
+        for (auto& t : m_servers)
+            t.join();
+        for (int fd : m_connections)
+            ::close(fd);
+    }
+
+    quint16 port() const { return m_port; }
+
+private:
+    void acceptLoop()
+    {
+        while (!m_stopping) {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            std::lock_guard lock(m_mutex);
+            m_connections.push_back(fd);
+            m_servers.emplace_back([fd] { serve(fd); });
+        }
+    }
+
+    static void serve(int fd)
+    {
+        std::vector<unsigned char> in;
+        unsigned char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                return;
+            in.insert(in.end(), chunk, chunk + n);
+            for (;;) {
+                if (in.size() < 6)
+                    break;
+                const size_t length = (size_t(in[2]) << 24) | (size_t(in[3]) << 16) |
+                                      (size_t(in[4]) << 8) | size_t(in[5]);
+                if (length < 12) // not a frame this device understands
+                    return;
+                if (in.size() < length)
+                    break;
+                unsigned char reply[12] = {0x05, 0x13, 0, 0, 0, 12, 0, 0, in[8], in[9], 0, 0};
+                unsigned sum = 0;
+                for (int i = 0; i < 11; ++i)
+                    sum += reply[i];
+                reply[11] = static_cast<unsigned char>(sum);
+                if (::send(fd, reply, sizeof reply, MSG_NOSIGNAL) != ssize_t(sizeof reply))
+                    return;
+                in.erase(in.begin(), in.begin() + std::ptrdiff_t(length));
+            }
+        }
+    }
+
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_acceptor;
+    std::mutex m_mutex;
+    std::vector<int> m_connections;
+    std::vector<std::thread> m_servers;
+};
+
 struct Rates
 {
     double link = 0;
     double reference = 0;
+    double ratio = -1;
 };
 
-// Runs both clients in alternating slices, so that a change in the machine's
-// load hits both alike; round trips per second of each. The slices are short
-// (20 ms): on a busy machine the load changes within a fraction of a second.
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Both clients run in alternating slices, so that a change in the machine's
+// load hits both alike; which side opens a round alternates as well. Each
+// round gives one ratio; the median of the rounds is the figure.
 Rates rates(const std::function<bool()>& link, const std::function<bool()>& reference)
 {
-    constexpr int kSlices = 100;
     for (int i = 0; i < 200; ++i)
         if (!link() || !reference())
-            return {-1, -1};
-    qint64 counts[2] = {0, 0};
-    qint64 msecs[2] = {0, 0};
+            return {};
     const std::function<bool()>* clients[2] = {&link, &reference};
-    for (int slice = 0; slice < kSlices; ++slice) {
-        for (int c = 0; c < 2; ++c) {
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < kRunMSec / kSlices) {
-                if (!(*clients[c])())
-                    return {-1, -1};
-                ++counts[c];
+    std::vector<double> linkRates, referenceRates, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        qint64 counts[2] = {0, 0};
+        qint64 nsecs[2] = {0, 0};
+        for (int slice = 0; slice < kSlicesPerRound; ++slice) {
+            for (int k = 0; k < 2; ++k) {
+                const int c = (k + round) % 2;
+                QElapsedTimer t;
+                t.start();
+                while (t.elapsed() < kSliceMSec) {
+                    if (!(*clients[c])())
+                        return {};
+                    ++counts[c];
+                }
+                nsecs[c] += t.nsecsElapsed();
             }
-            msecs[c] += t.elapsed();
         }
+        const double l = double(counts[0]) * 1e9 / double(nsecs[0]);
+        const double r = double(counts[1]) * 1e9 / double(nsecs[1]);
+        linkRates.push_back(l);
+        referenceRates.push_back(r);
+        ratios.push_back(l / r);
     }
-    return {double(counts[0]) * 1000.0 / double(msecs[0]),
-            double(counts[1]) * 1000.0 / double(msecs[1])};
+    return {median(linkRates), median(referenceRates), median(ratios)};
 }
 
 } // namespace
@@ -68,47 +188,60 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
 
-    // The device answers from its own thread, as a real one would from its own box.
+    // The test device answers from its own thread, as a real one would from its own box.
     QThread deviceThread;
     deviceThread.start();
     auto* device = new test_device::Device;
     device->moveToThread(&deviceThread);
     test_device::Reply silent;
     silent.silent = true;
-    quint16 port = 0;
+    quint16 testPort = 0;
     QMetaObject::invokeMethod(
         device,
         [&] {
             device->listenTcp();
-            port = device->tcpPort();
+            testPort = device->tcpPort();
             device->setReply(200, silent);
         },
         Qt::BlockingQueuedConnection);
-    if (port == 0) {
-        std::fprintf(stderr, "test device could not listen\n");
+    RawDevice raw;
+    if (testPort == 0 || raw.port() == 0) {
+        std::fprintf(stderr, "a device could not listen\n");
         return 1;
     }
 
     const QString host = QStringLiteral("127.0.0.1");
-    const QByteArray block(8000, char(0x5A));
-    TAHaberlesme link;
-    test_device::BlockingClient ref(port);
-    if (!ref.ok()) {
-        std::fprintf(stderr, "reference client could not connect\n");
-        return 1;
+    const QByteArray chunk(8000, char(0x5A));
+    struct Figure
+    {
+        std::string what;
+        Rates rates;
+    };
+    std::vector<Figure> figures;
+    for (const auto& [deviceName, port] :
+         {std::pair{"test device", testPort}, std::pair{"raw device", raw.port()}}) {
+        TAHaberlesme link;
+        test_device::BlockingClient reference(port);
+        if (!reference.ok()) {
+            std::fprintf(stderr, "reference client could not connect\n");
+            return 1;
+        }
+        const QByteArray emptyFrame = test_device::buildFrame(1, 51, {});
+        const QByteArray chunkFrame = test_device::buildFrame(1, 156, chunk);
+        figures.push_back({std::string("empty command (51), ") + deviceName,
+                           rates([&] { return link.Gonder(host, port, 1, 51, {}, 5000, true); },
+                                 [&] { return reference.roundTrip(emptyFrame); })});
+        figures.push_back({std::string("8 KB file chunk (156), ") + deviceName,
+                           rates([&] { return link.Gonder(host, port, 1, 156, chunk, 5000, true); },
+                                 [&] { return reference.roundTrip(chunkFrame); })});
     }
-    const QByteArray emptyFrame = test_device::buildFrame(1, 51, {});
-    const QByteArray blockFrame = test_device::buildFrame(1, 157, block);
-    const Rates empty = rates([&] { return link.Gonder(host, port, 1, 51, {}, 5000, true); },
-                              [&] { return ref.roundTrip(emptyFrame); });
-    const Rates large = rates([&] { return link.Gonder(host, port, 1, 157, block, 5000, true); },
-                              [&] { return ref.roundTrip(blockFrame); });
 
     // A reply that never comes: the wait should sleep, not spin.
+    TAHaberlesme idleLink;
     const double cpuBefore = threadCpuMSec();
     QElapsedTimer idle;
     idle.start();
-    link.Gonder(host, port, 1, 200, {}, 2000, true);
+    idleLink.Gonder(host, testPort, 1, 200, {}, 2000, true);
     const double idleCpu = threadCpuMSec() - cpuBefore;
     const qint64 idleWall = idle.elapsed();
     // What a plain sleep of the same length is charged here, for comparison.
@@ -116,18 +249,26 @@ int main(int argc, char** argv)
     QThread::msleep(static_cast<unsigned long>(idleWall));
     const double sleepCpu = threadCpuMSec() - sleepBefore;
 
-    std::printf("%-34s %12s %12s %8s\n", "round trips per second", "link", "reference", "ratio");
-    std::printf("%-34s %12.0f %12.0f %7.2fx  (goal >= 0.90x)\n", "empty command (51, 12 bytes)",
-                empty.link, empty.reference, empty.link / empty.reference);
-    std::printf("%-34s %12.0f %12.0f %7.2fx\n", "file block (157, 8012 bytes)", large.link,
-                large.reference, large.link / large.reference);
-    std::printf("idle reply wait: %.1f ms CPU over %lld ms (a plain sleep as long: %.1f ms)\n",
-                idleCpu, qint64(idleWall), sleepCpu);
-    std::printf("goals: empty command >= 0.90x the reference; idle wait near 0 ms CPU\n");
+    bool allMet = true;
+    std::printf("round trips per second, median of %d rounds\n", kRounds);
+    std::printf("%-36s %10s %10s %7s %7s  %s\n", "", "link", "reference", "ratio", "goal",
+                "verdict");
+    for (const Figure& f : figures) {
+        const bool met = f.rates.ratio >= kRatioGoal;
+        allMet = allMet && met;
+        std::printf("%-36s %10.0f %10.0f %6.2fx %6.2fx  %s\n", f.what.c_str(), f.rates.link,
+                    f.rates.reference, f.rates.ratio, kRatioGoal, met ? "met" : "MISSED");
+    }
+    const bool idleMet = idleCpu <= kIdleCpuGoalMSec;
+    allMet = allMet && idleMet;
+    std::printf("idle reply wait: %.1f ms CPU over %lld ms (a plain sleep as long: %.1f ms); "
+                "goal <= %.0f ms  %s\n",
+                idleCpu, qint64(idleWall), sleepCpu, kIdleCpuGoalMSec, idleMet ? "met" : "MISSED");
+    std::printf("%s\n", allMet ? "all goals met" : "a goal was missed");
 
     QMetaObject::invokeMethod(
         device, [device] { delete device; }, Qt::BlockingQueuedConnection);
     deviceThread.quit();
     deviceThread.wait();
-    return 0;
+    return allMet ? 0 : 1;
 }
