@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr int kRounds = 7;
-constexpr int kSlicesPerRound = 60;
-constexpr qint64 kSliceMSec = 10;
+constexpr int kRounds = 9;
+constexpr int kSlicesPerRound = 100;
+constexpr qint64 kSliceMSec = 5;
 constexpr double kRatioGoal = 0.90;
 constexpr double kIdleCpuGoalMSec = 50;
 

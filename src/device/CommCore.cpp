@@ -373,7 +373,8 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
     FYanit.clear();
     // Look before writing: a late reply to an earlier request is dropped, and
     // a connection the device has closed meanwhile is noticed and made anew,
-    // so that the frame does not go out on a connection nobody reads.
+    // so that the frame does not go out on a connection nobody reads. (Right
+    // after a clean exchange, the read of its reply was that look.)
     FNetwork->Clear();
     if (!Baglan(Source, Port) || FNetwork->Send(Veri) != Veri.size()) {
         Basarisiz_Gonderim();
@@ -390,6 +391,9 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
     // pass for the reply to the next request.
     if (s.Zaman_Doldu || s.Tasma)
         FNetwork->Disconnect();
+    else if (s.Tamam && Tur == TBekleme::Yanit &&
+             quint64(FYanit.size()) == TAkis::Gelecek_Miktar(FYanit))
+        FNetwork->Temiz_Bitti();
     Sonuclandir(s, Yanit_Verisini_Ayir, Komutu(Veri));
     return s.Tamam;
 }
@@ -480,16 +484,9 @@ bool TAHaberlesme::Hatti_Sustur()
     // would have waited for its reply.
     TLinkClock* saat = FWaiter->Clock();
     const qint64 sure = FHat_Sessizligi;
-    const qint64 en_gec =
-        saat->Now_MSec() + qMax<qint64>(sure * CommCore_Const::Toplam_Bekleme_Carpani,
-                                        CommCore_Const::Toplam_Bekleme_Alt_Siniri);
+    const qint64 en_gec = saat->Now_MSec() + Toplam_Bekleme(sure);
     qint64 sessiz = saat->Now_MSec() + sure;
-    Dur = false;
-    Dongu_Icinde = true;
-    const auto bitir = qScopeGuard([this] {
-        Dongu_Icinde = false;
-        Dur = false;
-    });
+    const TDongu dongu(*this);
     for (;;) {
         const int n = FComPort->InputCount();
         if (n > 0) {
@@ -526,17 +523,21 @@ int TAHaberlesme::Oku(bool Ag)
     return int(FYanit.size() - once);
 }
 
+qint64 TAHaberlesme::Toplam_Bekleme(qint64 Sure)
+{
+    // A time-out restarted by every byte alone would let a peer that sends
+    // one now and then hold us forever.
+    return qMax<qint64>(Sure * CommCore_Const::Toplam_Bekleme_Carpani,
+                        CommCore_Const::Toplam_Bekleme_Alt_Siniri);
+}
+
 TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur)
 {
     TBekleme_Sonucu s;
     TLinkClock* saat = FWaiter->Clock();
     const qint64 baslangic = saat->Now_MSec();
     qint64 son = baslangic + Azami_Yanit_Zamani;
-    // The restartable time-out alone would let a peer that sends one byte now
-    // and then hold us forever.
-    const qint64 toplam_son = baslangic + qMax<qint64>(qint64(Azami_Yanit_Zamani) *
-                                                           CommCore_Const::Toplam_Bekleme_Carpani,
-                                                       CommCore_Const::Toplam_Bekleme_Alt_Siniri);
+    const qint64 toplam_son = baslangic + Toplam_Bekleme(Azami_Yanit_Zamani);
     const bool durdurma = Tur == TBekleme::Durdurma;
     // The stop exchange ends any wait that runs below it; other waits start clean.
     Dur = durdurma;
@@ -642,12 +643,7 @@ bool TAHaberlesme::Gonder_Network(TMyTCPClient* Network, const QByteArray& Veri,
         return false;
     TLinkClock* saat = FWaiter->Clock();
     qint64 son = saat->Now_MSec() + Azami_Yanit_Zamani;
-    Dur = false;
-    Dongu_Icinde = true;
-    const auto bitir = qScopeGuard([this] {
-        Dongu_Icinde = false;
-        Dur = false;
-    });
+    const TDongu dongu(*this);
     const QMetaObject::Connection c =
         FWaiter->Wake_On(Network->TCP_Client(), &QTcpSocket::readyRead);
     const auto ayir = qScopeGuard([c] { QObject::disconnect(c); });

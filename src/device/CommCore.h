@@ -134,6 +134,31 @@ private:
         bool Kapandi = false;
     };
 
+    // A wait loop of the link: Dur starts and ends clear, and Dongu_Icinde
+    // is set while it runs.
+    class TDongu
+    {
+    public:
+        explicit TDongu(TAHaberlesme& Link) : FLink(Link)
+        {
+            FLink.Dur = false;
+            FLink.Dongu_Icinde = true;
+        }
+        ~TDongu()
+        {
+            FLink.Dongu_Icinde = false;
+            FLink.Dur = false;
+        }
+        TDongu(const TDongu&) = delete;
+        TDongu& operator=(const TDongu&) = delete;
+
+    private:
+        TAHaberlesme& FLink;
+    };
+    // The longest a wait of `Sure` ms may take in all, however often bytes
+    // restart its time-out.
+    static qint64 Toplam_Bekleme(qint64 Sure);
+
     bool Network_Denemesi(const QString& Source, int Port, const QByteArray& Veri,
                           int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur,
                           TDeneme& Deneme);

@@ -36,4 +36,9 @@ inline constexpr int Toplam_Bekleme_Alt_Siniri = 60000;
 // the event loop.
 inline constexpr int Ilk_Bakis_MSec = 2;
 
+// A kept connection whose last exchange ended with exactly its reply, the
+// read of it seeing nothing behind, less than this long ago (µs) is written
+// to without looking again; one idle for longer is looked at first.
+inline constexpr int Taze_Baglanti_USec = 500;
+
 } // namespace CommCore_Const

@@ -8,7 +8,11 @@
 #include <QTcpSocket>
 #include <QtEndian>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -115,6 +119,8 @@ bool TMyTCPClient::Connect(const QString& Remote_Host, int Remote_Port, int Time
 bool TMyTCPClient::DoConnect(int Timeout)
 {
     FBloklu = false;
+    FKuyruk_Bildirimi = false;
+    FTemiz_Bitis.reset();
     if (FPort < 1 || FPort > 65535 || FHost.isEmpty())
         return false;
     TLinkWaiter waiter(FClock);
@@ -149,6 +155,10 @@ void TMyTCPClient::Ilk_Bakisa_Hazirla()
     const int fd = int(FTCP->socketDescriptor());
     if (fd < 0)
         return;
+    // Each read of ours then also says how much it left on the socket, and
+    // whether the peer's close waits behind it.
+    const int acik = 1;
+    FKuyruk_Bildirimi = ::setsockopt(fd, SOL_TCP, TCP_INQ, &acik, sizeof acik) == 0;
     timeval sure{0, CommCore_Const::Ilk_Bakis_MSec * 1000};
     if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &sure, sizeof sure) != 0 ||
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sure, sizeof sure) != 0)
@@ -172,6 +182,7 @@ bool TMyTCPClient::Reconnect()
 
 bool TMyTCPClient::Disconnect()
 {
+    FTemiz_Bitis.reset();
     FThread_Recv->Pause();
     FConnected = false;
     if (FTCP && FTCP->state() != QAbstractSocket::UnconnectedState)
@@ -192,6 +203,8 @@ bool TMyTCPClient::GetReadInputBuffer()
         const QByteArray chunk = FTCP->readAll();
         Buffer += chunk;
         All_Buffer += chunk;
+        // Taken in by the socket itself: what it left behind is not known.
+        FArkada_Kalan = -1;
         Alindi();
     }
     return true;
@@ -218,7 +231,15 @@ void TMyTCPClient::Clear()
 {
     Buffer.clear();
     All_Buffer.clear();
-    if (!FTCP)
+    const bool taze =
+        FTemiz_Bitis && std::chrono::steady_clock::now() - *FTemiz_Bitis <
+                            std::chrono::microseconds(CommCore_Const::Taze_Baglanti_USec);
+    FTemiz_Bitis.reset();
+    FArkada_Kalan = -1;
+    // The read that took the last reply a moment ago saw neither a byte nor
+    // a close behind it: that was the look, and a second one now would cost
+    // a round to the system for every short exchange.
+    if (!FTCP || taze)
         return;
     if (FTCP->bytesAvailable() > 0)
         FTCP->readAll();
@@ -240,7 +261,27 @@ qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
     char parca[16384];
     qint64 toplam = 0;
     for (;;) {
-        const ssize_t n = ::recv(fd, parca, sizeof parca, Bekle ? 0 : MSG_DONTWAIT);
+        ssize_t n;
+        if (Sakla && FKuyruk_Bildirimi) {
+            // The same read tells what it leaves behind on the socket.
+            iovec parca_yeri{parca, sizeof parca};
+            alignas(cmsghdr) char denetim[CMSG_SPACE(sizeof(int))];
+            msghdr m{};
+            m.msg_iov = &parca_yeri;
+            m.msg_iovlen = 1;
+            m.msg_control = denetim;
+            m.msg_controllen = sizeof denetim;
+            n = ::recvmsg(fd, &m, Bekle ? 0 : MSG_DONTWAIT);
+            if (n > 0) {
+                FArkada_Kalan = -1;
+                for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
+                    if (c->cmsg_level == SOL_TCP && c->cmsg_type == TCP_CM_INQ &&
+                        c->cmsg_len >= CMSG_LEN(sizeof(int)))
+                        memcpy(&FArkada_Kalan, CMSG_DATA(c), sizeof(int));
+            }
+        } else {
+            n = ::recv(fd, parca, sizeof parca, Bekle ? 0 : MSG_DONTWAIT);
+        }
         Bekle = false;
         if (n > 0) {
             toplam += n;
@@ -269,6 +310,13 @@ qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
     return toplam;
 }
 
+void TMyTCPClient::Temiz_Bitti()
+{
+    if (FArkada_Kalan == 0 && Buffer.isEmpty() && FTCP && FTCP->bytesAvailable() == 0 &&
+        Connected())
+        FTemiz_Bitis = std::chrono::steady_clock::now();
+}
+
 void TMyTCPClient::Alindi()
 {
     // Most exchanges have no listener, and a short exchange takes a few
@@ -294,6 +342,7 @@ void TMyTCPClient::disconnectNotify(const QMetaMethod& signal)
 
 void TMyTCPClient::Koptu()
 {
+    FTemiz_Bitis.reset();
     FConnected = false;
     if (FTCP && FTCP->state() != QAbstractSocket::UnconnectedState)
         FTCP->abort();

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <chrono>
+#include <optional>
 
 class QTcpSocket;
 class TKvnThread;
@@ -43,7 +45,12 @@ public:
     // socket: a late reply to an earlier request must never pass for the
     // reply to the next one. A close or a reset that is waiting there is
     // taken notice of, so that the next Connect makes a new connection.
+    // Right after an exchange that ended cleanly (Temiz_Bitti) the read of
+    // its reply was that look.
     void Clear();
+    // The exchange just ended having taken exactly its reply, and the read
+    // that took it found neither a byte nor the peer's close behind it.
+    void Temiz_Bitti();
     // Waits, blocking, at most CommCore_Const::Ilk_Bakis_MSec for bytes of the
     // peer and moves what came into Buffer; notices a close. True when bytes
     // came. For the first look for a reply, which mostly finds it without a
@@ -110,4 +117,9 @@ private:
     TReceiveMode FReceiveMode = TReceiveMode::rmManual;
     // Connections to OnReceive.
     int FAlici_Sayisi = 0;
+    // The system tells each of our reads what it left behind (bytes, or 1
+    // for a close that waits); -1 when the last read did not say.
+    bool FKuyruk_Bildirimi = false;
+    int FArkada_Kalan = -1;
+    std::optional<std::chrono::steady_clock::time_point> FTemiz_Bitis;
 };
