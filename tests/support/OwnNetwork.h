@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ChildRun.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -44,21 +46,10 @@ inline QString Missing()
 // to pass.
 inline void Run(const char* Marker, const QString& Filter)
 {
-    QProcess Child;
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert(QString::fromLatin1(Marker), QStringLiteral("1"));
-    Child.setProcessEnvironment(Env);
-    Child.setProcessChannelMode(QProcess::MergedChannels);
-    Child.start(Find(QStringLiteral("unshare")),
-                {QStringLiteral("--net"), QStringLiteral("--"), QStringLiteral("/bin/sh"),
-                 QStringLiteral("-c"), QStringLiteral("\"$0\" link set lo up && exec \"$@\""),
-                 Find(QStringLiteral("ip")), QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=") + Filter});
-    ASSERT_TRUE(Child.waitForStarted(10000));
-    ASSERT_TRUE(Child.waitForFinished(180000));
-    const QString Output = QString::fromLocal8Bit(Child.readAll());
-    EXPECT_EQ(Child.exitCode(), 0) << Output.toStdString();
-    EXPECT_TRUE(Output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << Output.toStdString();
+    RunTestInChild(Marker, Filter, Find(QStringLiteral("unshare")),
+                   {QStringLiteral("--net"), QStringLiteral("--"), QStringLiteral("/bin/sh"),
+                    QStringLiteral("-c"), QStringLiteral("\"$0\" link set lo up && exec \"$@\""),
+                    Find(QStringLiteral("ip"))});
 }
 
 } // namespace own_network
@@ -69,8 +60,6 @@ inline void Run(const char* Marker, const QString& Filter)
     if (!qEnvironmentVariableIsSet(Marker)) {                                                      \
         if (const QString Why = own_network::Missing(); !Why.isEmpty())                            \
             GTEST_SKIP() << Why.toStdString();                                                     \
-        const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info(); \
-        own_network::Run(Marker, QString::fromLatin1(Info->test_suite_name()) + QLatin1Char('.') + \
-                                     QString::fromLatin1(Info->name()));                           \
+        own_network::Run(Marker, CurrentTestFilter());                                             \
         return;                                                                                    \
     }
