@@ -28,7 +28,10 @@ struct DeviceConfig
     quint8 Protocol = 1; // TCP
     quint8 Mode = 0;
     bool DHCP = false;
+    // Top two bits: the connection state a tag reply carries (1 connected,
+    // 2 not connected).
     quint32 Firmware_Value = (1u << 30) | (1u << 29) | (8u << 25) | 370;
+    bool Connected = true; // what an access-device reply says of its connection
     quint32 Device_Id = 123456;
     quint32 TimeOut = 30;
     quint8 Method = 1;

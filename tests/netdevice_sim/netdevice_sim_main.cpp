@@ -16,7 +16,8 @@ namespace {
 
 // One device from "key=value,key=value": kind=tag|fifo, tag=<GetC801>, len=500,
 // mac=HEX, ip=HEX, name=TEXT, model=N, panel=1, key=N, fault=ack-other-mac|
-// ack-without-ok|no-ack.
+// ack-without-ok|no-ack, conn=N (connection state: 1 connected, 2 not, 0 none
+// reported), bootport=N (the bootloader hears frames on this port only).
 void Configure(sim::NetDeviceSim& D, const QString& Settings)
 {
     for (const QString& part : Settings.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -40,6 +41,11 @@ void Configure(sim::NetDeviceSim& D, const QString& Settings)
             D.Panel = v == QLatin1String("1");
         else if (k == QLatin1String("key"))
             D.Key = v.toULongLong();
+        else if (k == QLatin1String("conn")) {
+            D.Config.Firmware_Value = (D.Config.Firmware_Value & 0x3FFFFFFFu) | (v.toUInt() << 30);
+            D.Config.Connected = v.toUInt() == 1;
+        } else if (k == QLatin1String("bootport"))
+            D.Boot_Port = quint16(v.toUInt());
         else if (k == QLatin1String("fault")) {
             D.Fault.Ack_Other_MAC = v == QLatin1String("ack-other-mac");
             D.Fault.Ack_Without_OK = v == QLatin1String("ack-without-ok");
