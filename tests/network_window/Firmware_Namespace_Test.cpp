@@ -82,10 +82,12 @@ void Run_Inner(TNetNamespaces& Ns, const QString& Filter, bool As_Nobody = false
             << qMakePair(QStringLiteral("XDG_RUNTIME_DIR"), QString());
     }
     QString log;
-    EXPECT_EQ(Ns.Run_In_Tool_NS(program, args, env, &log), 0) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ]"))) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("[  FAILED  ]"))) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
+    const int code = Ns.Run_In_Tool_NS(program, args, env, &log);
+    EXPECT_TRUE(code == 0 && log.contains(QStringLiteral("[  PASSED  ]")) &&
+                !log.contains(QStringLiteral("[  FAILED  ]")) &&
+                !log.contains(QStringLiteral("[  SKIPPED ]")))
+        << "exit code " << code << "\n"
+        << log.toStdString();
 }
 
 } // namespace
@@ -363,7 +365,7 @@ TEST_F(FirmwareInner, PageFollowsTheShownDevice)
         EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
         const TDeviceInfo* d = w.Secili_Cihaz();
         ASSERT_NE(d, nullptr);
-        ASSERT_EQ(Bytes_To_IP_Str(d->Device_IP), c.Address);
-        EXPECT_EQ(edit_ip->text(), c.Address);
+        ASSERT_EQ(Bytes_To_IP_Str(d->Device_IP).toStdString(), c.Address.toStdString());
+        EXPECT_EQ(edit_ip->text().toStdString(), c.Address.toStdString());
     }
 }
