@@ -51,7 +51,7 @@ QIcon Baglanti_Resmi(quint32 Index)
         QPainter g(&p);
         g.setRenderHint(QPainter::Antialiasing);
         g.setPen(QPen(connected ? QColor(0, 140, 0) : QColor(128, 128, 128), 2));
-        g.setBrush(connected ? QColor(0, 200, 0) : Qt::NoBrush);
+        g.setBrush(connected ? QBrush(QColor(0, 200, 0)) : QBrush(Qt::NoBrush));
         g.drawEllipse(QRectF(2, 2, 8, 8));
     }
     return QIcon(p);

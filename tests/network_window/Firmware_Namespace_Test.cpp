@@ -280,6 +280,8 @@ TEST_F(FirmwareInner, ConnectionPictures)
     const QImage connected = legend("Image_Baglanmis");
     const QImage not_connected = legend("Image_Baglanti_Yok");
     ASSERT_NE(connected, not_connected);
+    // An empty ring: the row shows through its middle.
+    EXPECT_EQ(not_connected.pixelColor(not_connected.rect().center()).alpha(), 0);
     struct Row
     {
         QString Ip;
