@@ -96,16 +96,34 @@ void Run_Inner(TNetNamespaces& Ns, const QString& Filter, bool As_Nobody = false
 // Outside: namespaces, device and what it heard
 // ---------------------------------------------------------------------------
 
-TEST(FirmwareNamespace, AnUpdateAfterAFullSearchTalksToTheBootloaderFrom67To68)
+class FirmwareNamespace : public ::testing::Test
 {
-    if (Inner())
-        GTEST_SKIP() << "runs from outside the namespaces";
-    TNetNamespaces ns;
-    if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
-    ASSERT_TRUE(ns.Start_Devices({kBootDevice})) << ns.Device_Error.toStdString();
-    Run_Inner(ns, QStringLiteral("FirmwareInner.UpdateAfterAFullSearch"));
-    const QStringList device = ns.Device_Log(QStringLiteral("FINISHED"));
+protected:
+    void SetUp() override
+    {
+        if (Inner())
+            GTEST_SKIP() << "runs from outside the namespaces";
+        Ns = std::make_unique<TNetNamespaces>();
+        if (!Ns->Skip.isEmpty())
+            GTEST_SKIP() << Ns->Skip.toStdString();
+    }
+
+    // Starts the test device program with these devices.
+    ::testing::AssertionResult Start(const QStringList& Devices)
+    {
+        if (Ns->Start_Devices(Devices))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << Ns->Device_Error.toStdString();
+    }
+
+    std::unique_ptr<TNetNamespaces> Ns;
+};
+
+TEST_F(FirmwareNamespace, AnUpdateAfterAFullSearchTalksToTheBootloaderFrom67To68)
+{
+    ASSERT_TRUE(Start({kBootDevice}));
+    Run_Inner(*Ns, QStringLiteral("FirmwareInner.UpdateAfterAFullSearch"));
+    const QStringList device = Ns->Device_Log(QStringLiteral("FINISHED"));
     const QString all = device.join('\n');
     // Switched into boot mode on the search's pair, then every frame of the
     // update between the bootloader's ports.
@@ -122,16 +140,11 @@ TEST(FirmwareNamespace, AnUpdateAfterAFullSearchTalksToTheBootloaderFrom67To68)
         << all.toStdString();
 }
 
-TEST(FirmwareNamespace, WithoutTheRightToPort67TheUpdateSaysSoAndSendsNothing)
+TEST_F(FirmwareNamespace, WithoutTheRightToPort67TheUpdateSaysSoAndSendsNothing)
 {
-    if (Inner())
-        GTEST_SKIP() << "runs from outside the namespaces";
-    TNetNamespaces ns;
-    if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
-    ASSERT_TRUE(ns.Start_Devices({kBootDevice})) << ns.Device_Error.toStdString();
-    Run_Inner(ns, QStringLiteral("FirmwareInner.WithoutPort67"), true);
-    const QStringList device = ns.Device_Log();
+    ASSERT_TRUE(Start({kBootDevice}));
+    Run_Inner(*Ns, QStringLiteral("FirmwareInner.WithoutPort67"), true);
+    const QStringList device = Ns->Device_Log();
     // Found through 5000/5001, but never switched into its bootloader.
     EXPECT_TRUE(device.contains(QStringLiteral("GetConf"))) << device.join('\n').toStdString();
     for (const QString& l : device) {
@@ -140,35 +153,25 @@ TEST(FirmwareNamespace, WithoutTheRightToPort67TheUpdateSaysSoAndSendsNothing)
     }
 }
 
-TEST(FirmwareNamespace, TheListDrawsTheConnectionEachDeviceReports)
+TEST_F(FirmwareNamespace, TheListDrawsTheConnectionEachDeviceReports)
 {
-    if (Inner())
-        GTEST_SKIP() << "runs from outside the namespaces";
-    TNetNamespaces ns;
-    if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
-    ASSERT_TRUE(ns.Start_Devices({
+    ASSERT_TRUE(Start({
         "tag=<GetC801>,len=500,mac=001071000001,ip=0AC80002,conn=1",
         "tag=<GetC801>,len=500,mac=001071000002,ip=0AC80003,conn=2",
         "kind=fifo,mac=001071000003,ip=0AC80004,conn=1",
         "kind=fifo,mac=001071000004,ip=0AC80005,conn=2",
         "tag=<GetC201>,len=69,mac=001071000005,ip=0AC80006",
-    })) << ns.Device_Error.toStdString();
-    Run_Inner(ns, QStringLiteral("FirmwareInner.ConnectionPictures"));
+    }));
+    Run_Inner(*Ns, QStringLiteral("FirmwareInner.ConnectionPictures"));
 }
 
-TEST(FirmwareNamespace, TheFirmwarePageFollowsTheAddressAPasteOrTheConfigureCommandGives)
+TEST_F(FirmwareNamespace, TheFirmwarePageFollowsTheAddressAPasteOrTheConfigureCommandGives)
 {
-    if (Inner())
-        GTEST_SKIP() << "runs from outside the namespaces";
-    TNetNamespaces ns;
-    if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
-    ASSERT_TRUE(ns.Start_Devices({
+    ASSERT_TRUE(Start({
         "tag=<GetC801>,len=500,mac=001071A1B2C3,ip=0AC80002,name=Koridor,model=17",
         "tag=<GetC601>,len=424,mac=001071000002,ip=0AC80003,name=Salon,model=2",
-    })) << ns.Device_Error.toStdString();
-    Run_Inner(ns, QStringLiteral("FirmwareInner.PageFollowsTheShownDevice"));
+    }));
+    Run_Inner(*Ns, QStringLiteral("FirmwareInner.PageFollowsTheShownDevice"));
 }
 
 // ---------------------------------------------------------------------------
