@@ -9,6 +9,7 @@
 #include "app/Okul_Sayfasi.h"
 #include "app/TimeListPlay_Sayfasi.h"
 #include "app/TimeList_Sayfasi.h"
+#include "app/Tunestra_Application.h"
 #include "data/Veritabani.h"
 #include "data/widgets/Main_Class.h"
 #include "utility/kDB.h"
@@ -240,7 +241,8 @@ double startupMs(double* ModelMs)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's own application object, so that this process runs as the program's does.
+    TTunestraApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qunsetenv("XDG_CONFIG_HOME");
@@ -346,9 +348,13 @@ int main(int argc, char** argv)
     std::printf("  Save / load 200 play groups of 10 songs:    %8.1f / %.1f ms\n", saveGroups,
                 loadGroups);
     std::printf("  opening the file (key derivation):          %8.1f ms\n", open);
-    std::sort(startups.begin(), startups.end());
-    std::printf("  start-ups from %.1f to %.1f ms, of which the model's load %.1f ms (median)\n",
-                startups.front(), startups.back(), bench::median(modelLoads));
+    // The first start-up of the process also pays for what Qt sets up once (fonts, styles)
+    // and for the memory the process takes for the first time; shown, not judged, as the
+    // program at that point has already shown its login window.
+    std::printf("  start-up, first in this process: %.1f ms; the others from %.1f to %.1f ms\n",
+                startups.front(), *std::min_element(startups.begin() + 1, startups.end()),
+                *std::max_element(startups.begin() + 1, startups.end()));
+    std::printf("  of which the model's load (median): %.1f ms\n", bench::median(modelLoads));
     goals.atMost("start-up: model load to the window's first fill", bench::median(startups), "ms",
                  500);
     return goals.exitCode();
