@@ -110,13 +110,8 @@ int main(int argc, char** argv)
     std::vector<double> libS, refS, shares, overheads;
     for (int round = 0; round < kRounds; ++round) {
         double l = 0, r = 0;
-        if (round % 2 == 0) {
-            l = libUpload();
-            r = refUpload();
-        } else {
-            r = refUpload();
-            l = libUpload();
-        }
+        bench::inTurn(
+            round, [&] { l = libUpload(); }, [&] { r = refUpload(); });
         if (l < 0 || r < 0)
             return 1;
         libS.push_back(l);

@@ -120,13 +120,8 @@ Comparison compare(const QString& lame, const QString& input, const QTemporaryDi
             });
         };
         double a = 0, w = 0;
-        if (i % 2 == 0) {
-            a = decoder();
-            w = conversion();
-        } else {
-            w = conversion();
-            a = decoder();
-        }
+        bench::inTurn(
+            i, [&] { a = decoder(); }, [&] { w = conversion(); });
         alone.push_back(a);
         whole.push_back(w);
         ratios.push_back(w / a);

@@ -197,13 +197,9 @@ SaveFigures compareSaves(TVeritabani& Db, ReferenceSave& Reference, int Rows, in
     std::vector<double> saves, references, ratios;
     for (int round = 0; round < Rounds; ++round) {
         double save = 0, reference = 0;
-        if (round % 2 == 0) {
-            reference = Reference(Rows);
-            save = timeMs([&] { Db.Save_TimeList(week); });
-        } else {
-            save = timeMs([&] { Db.Save_TimeList(week); });
-            reference = Reference(Rows);
-        }
+        bench::inTurn(
+            round, [&] { reference = Reference(Rows); },
+            [&] { save = timeMs([&] { Db.Save_TimeList(week); }); });
         saves.push_back(save);
         references.push_back(reference);
         ratios.push_back(save / reference);

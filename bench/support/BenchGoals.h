@@ -21,6 +21,19 @@ inline double median(std::vector<double> Values)
     return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
 }
 
+// Runs both sides of one round, the one going first taking turns from round to round, so
+// that a change in the machine's load falls on both alike.
+template <class TA, class TB> void inTurn(int Round, TA&& A, TB&& B)
+{
+    if (Round % 2 == 0) {
+        A();
+        B();
+    } else {
+        B();
+        A();
+    }
+}
+
 class Goals
 {
 public:
