@@ -4,6 +4,7 @@
 // that answers at once, so that a slow device cannot hide a slow client. Also
 // the CPU a reply wait costs while nothing arrives. Exits with 1 when a
 // figure misses its goal.
+#include "BenchGoals.h"
 #include "device/CommCore.h"
 #include "device_sim/BlockingClient.h"
 #include "device_sim/TestDevice.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
-#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
@@ -141,45 +141,41 @@ struct Rates
     double ratio = -1;
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Both clients run in alternating slices, so that a change in the machine's
-// load hits both alike; which side opens a round alternates as well. Each
-// round gives one ratio; the median of the rounds is the figure.
+// Both clients run in alternating slices within a round, the one opening the
+// slices taking turns from round to round, so that a change in the machine's
+// load hits both alike. Each round gives one ratio; the median of the rounds
+// is the figure.
 Rates rates(const std::function<bool()>& link, const std::function<bool()>& reference)
 {
     for (int i = 0; i < 200; ++i)
         if (!link() || !reference())
             return {};
-    const std::function<bool()>* clients[2] = {&link, &reference};
     std::vector<double> linkRates, referenceRates, ratios;
-    for (int round = 0; round < kRounds; ++round) {
+    bool ok = true;
+    for (int round = 0; round < kRounds && ok; ++round) {
         qint64 counts[2] = {0, 0};
         qint64 nsecs[2] = {0, 0};
-        for (int slice = 0; slice < kSlicesPerRound; ++slice) {
-            for (int k = 0; k < 2; ++k) {
-                const int c = (k + round) % 2;
-                QElapsedTimer t;
-                t.start();
-                while (t.elapsed() < kSliceMSec) {
-                    if (!(*clients[c])())
-                        return {};
-                    ++counts[c];
-                }
-                nsecs[c] += t.nsecsElapsed();
+        auto slice = [&](int side, const std::function<bool()>& client) {
+            QElapsedTimer t;
+            t.start();
+            while (ok && t.elapsed() < kSliceMSec) {
+                ok = client();
+                ++counts[side];
             }
-        }
+            nsecs[side] += t.nsecsElapsed();
+        };
+        for (int i = 0; i < kSlicesPerRound; ++i)
+            bench::inTurn(
+                round, [&] { slice(0, link); }, [&] { slice(1, reference); });
         const double l = double(counts[0]) * 1e9 / double(nsecs[0]);
         const double r = double(counts[1]) * 1e9 / double(nsecs[1]);
         linkRates.push_back(l);
         referenceRates.push_back(r);
         ratios.push_back(l / r);
     }
-    return {median(linkRates), median(referenceRates), median(ratios)};
+    if (!ok)
+        return {};
+    return {bench::median(linkRates), bench::median(referenceRates), bench::median(ratios)};
 }
 
 } // namespace
@@ -249,26 +245,20 @@ int main(int argc, char** argv)
     QThread::msleep(static_cast<unsigned long>(idleWall));
     const double sleepCpu = threadCpuMSec() - sleepBefore;
 
-    bool allMet = true;
     std::printf("round trips per second, median of %d rounds\n", kRounds);
-    std::printf("%-36s %10s %10s %7s %7s  %s\n", "", "link", "reference", "ratio", "goal",
-                "verdict");
-    for (const Figure& f : figures) {
-        const bool met = f.rates.ratio >= kRatioGoal;
-        allMet = allMet && met;
-        std::printf("%-36s %10.0f %10.0f %6.2fx %6.2fx  %s\n", f.what.c_str(), f.rates.link,
-                    f.rates.reference, f.rates.ratio, kRatioGoal, met ? "met" : "MISSED");
-    }
-    const bool idleMet = idleCpu <= kIdleCpuGoalMSec;
-    allMet = allMet && idleMet;
-    std::printf("idle reply wait: %.1f ms CPU over %lld ms (a plain sleep as long: %.1f ms); "
-                "goal <= %.0f ms  %s\n",
-                idleCpu, qint64(idleWall), sleepCpu, kIdleCpuGoalMSec, idleMet ? "met" : "MISSED");
-    std::printf("%s\n", allMet ? "all goals met" : "a goal was missed");
+    std::printf("  %-40s %10s %10s\n", "", "link", "reference");
+    for (const Figure& f : figures)
+        std::printf("  %-40s %10.0f %10.0f\n", f.what.c_str(), f.rates.link, f.rates.reference);
+    std::printf("idle reply wait over %lld ms (a plain sleep as long costs %.1f ms CPU)\n",
+                qint64(idleWall), sleepCpu);
+    bench::Goals goals;
+    for (const Figure& f : figures)
+        goals.atLeast((f.what + ", link / reference").c_str(), f.rates.ratio, "x", kRatioGoal);
+    goals.atMost("idle reply wait, CPU", idleCpu, "ms", kIdleCpuGoalMSec);
 
     QMetaObject::invokeMethod(
         device, [device] { delete device; }, Qt::BlockingQueuedConnection);
     deviceThread.quit();
     deviceThread.wait();
-    return allMet ? 0 : 1;
+    return goals.exitCode();
 }
