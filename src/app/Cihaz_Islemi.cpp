@@ -126,13 +126,15 @@ bool TCihazIslemi::Beklet()
     return FPencere.WaitPlay(true);
 }
 
-void TCihazIslemi::Basarisiz(quint8 Kod)
+void TCihazIslemi::Basarisiz(quint8 Kod, const QStringList& Ayrinti)
 {
     if (FKural.Hata_Mesaji.isEmpty())
         return;
+    QStringList satirlar{FKural.Hata_Mesaji};
     const QString Neden = Cihaz_Hata_Nedeni(Kod);
-    FPencere.Uyari(Neden.isEmpty() ? FKural.Hata_Mesaji
-                                   : FKural.Hata_Mesaji + QLatin1Char('\n') + Neden);
+    if (!Neden.isEmpty())
+        satirlar << Neden;
+    FPencere.Uyari((satirlar + Ayrinti).join(QLatin1Char('\n')));
 }
 
 QString Cihaz_Hata_Nedeni(quint8 Kod)
