@@ -124,8 +124,22 @@ public:
         p.start(QStringLiteral("ip"),
                 QStringList{QStringLiteral("netns"), QStringLiteral("exec"), Tool_NS, Program} +
                     Args);
-        p.waitForFinished(Timeout_Ms);
-        *Log = QString::fromLocal8Bit(p.readAll());
+        // The device prints a line for every message it hears: its output is
+        // read meanwhile, or a full pipe would stop it in the middle of a run.
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        p.waitForStarted(10000);
+        while (p.state() != QProcess::NotRunning && clock.elapsed() < Timeout_Ms) {
+            if (p.waitForReadyRead(20))
+                out += p.readAll();
+            Read_Device();
+        }
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(3000);
+        }
+        *Log = QString::fromLocal8Bit(out + p.readAll());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
@@ -133,7 +147,7 @@ public:
     // second without it); the device is stopped afterwards.
     QStringList Device_Log(const QString& Until = {})
     {
-        QByteArray out;
+        QByteArray out = FDevice_Out;
         QElapsedTimer total, quiet;
         total.start();
         quiet.start();
@@ -155,4 +169,13 @@ public:
     QString Tool_NS, Device_NS, Skip, Device_Error;
     QStringList Created;
     QProcess Device;
+
+private:
+    void Read_Device()
+    {
+        if (Device.state() != QProcess::NotRunning && Device.waitForReadyRead(20))
+            FDevice_Out += Device.readAllStandardOutput();
+    }
+
+    QByteArray FDevice_Out; // device output read while a program ran
 };
