@@ -122,7 +122,7 @@ private:
 template <class TAnahtar> class TOrtakMetinler
 {
 public:
-    template <class TYap> const QString& Al(const TAnahtar& Anahtar, TYap&& Yap)
+    template <class TYap> QString Al(const TAnahtar& Anahtar, TYap&& Yap)
     {
         auto It = FMetinler.constFind(Anahtar);
         if (It == FMetinler.cend())
@@ -158,11 +158,11 @@ QString KHz(quint32 SamplesPerSec)
 class TDosyaMetinleri
 {
 public:
-    const QString& Sure(const TDateTime& Zaman)
+    QString Sure(const TDateTime& Zaman)
     {
         return FSureler.Al(Zaman.totalMSecs(), [&] { return Saat(Zaman); });
     }
-    const QString& Frekans(quint32 SamplesPerSec)
+    QString Frekans(quint32 SamplesPerSec)
     {
         return FFrekanslar.Al(SamplesPerSec, [&] { return KHz(SamplesPerSec); });
     }
