@@ -7,9 +7,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 class TNetNamespaces
@@ -98,13 +101,22 @@ public:
                             QString::number(Seconds)};
         for (const QString& s : Devices)
             args << QStringLiteral("--device") << s;
+        // The device prints a line for every message it hears, also while
+        // this process waits for another and reads nothing: a pipe would fill
+        // up and stop it, a file does not.
+        Device.setStandardOutputFile(FOutput.filePath(QStringLiteral("device.log")));
         Device.start(QStringLiteral("ip"), args);
-        if (!Device.waitForReadyRead(10000)) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!Output().startsWith("READY\n") && clock.elapsed() < 10000 &&
+               !Device.waitForFinished(20)) {
+        }
+        const QByteArray first = Output().split('\n').value(0).trimmed();
+        if (first.isEmpty()) {
             Device_Error =
                 Device.errorString() + QString::fromLocal8Bit(Device.readAllStandardError());
             return false;
         }
-        const QByteArray first = Device.readLine().trimmed();
         Device_Error = QString::fromLocal8Bit(first);
         return first == "READY";
     }
@@ -133,13 +145,15 @@ public:
     // second without it); the device is stopped afterwards.
     QStringList Device_Log(const QString& Until = {})
     {
-        QByteArray out;
         QElapsedTimer total, quiet;
         total.start();
         quiet.start();
+        qint64 size = Output().size();
         while (total.elapsed() < 10000) {
-            if (Device.waitForReadyRead(50)) {
-                out += Device.readAllStandardOutput();
+            QThread::msleep(50);
+            const QByteArray out = Output();
+            if (out.size() != size) {
+                size = out.size();
                 quiet.restart();
             }
             if (Until.isEmpty() ? quiet.elapsed() > 500
@@ -148,11 +162,21 @@ public:
         }
         Device.terminate();
         Device.waitForFinished(3000);
-        out += Device.readAllStandardOutput();
-        return QString::fromLocal8Bit(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromLocal8Bit(Output()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines.mid(lines.value(0) == QLatin1String("READY") ? 1 : 0);
     }
 
     QString Tool_NS, Device_NS, Skip, Device_Error;
     QStringList Created;
     QProcess Device;
+
+private:
+    QByteArray Output() const
+    {
+        QFile f(FOutput.filePath(QStringLiteral("device.log")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir FOutput;
 };
