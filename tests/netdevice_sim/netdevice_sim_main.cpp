@@ -16,7 +16,7 @@ namespace {
 
 // One device from "key=value,key=value": kind=tag|fifo, tag=<GetC801>, len=500,
 // mac=HEX, ip=HEX, name=TEXT, model=N, panel=1, key=N, fault=ack-other-mac|
-// ack-without-ok|no-ack.
+// ack-without-ok|no-ack|silent-after-write.
 void Configure(sim::NetDeviceSim& D, const QString& Settings)
 {
     for (const QString& part : Settings.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -44,6 +44,7 @@ void Configure(sim::NetDeviceSim& D, const QString& Settings)
             D.Fault.Ack_Other_MAC = v == QLatin1String("ack-other-mac");
             D.Fault.Ack_Without_OK = v == QLatin1String("ack-without-ok");
             D.Fault.No_Ack = v == QLatin1String("no-ack");
+            D.Fault.Silent_After_Write = v == QLatin1String("silent-after-write");
         }
     }
 }
