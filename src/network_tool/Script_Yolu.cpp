@@ -43,11 +43,11 @@ QString Olustur(const QString& Yol, const QList<TParametre>& Parametreler)
 {
     QString query;
     for (const TParametre& p : Parametreler) {
-        QString ad = p.Ad;
-        ad.remove(QLatin1Char(' '));
-        if (ad.isEmpty())
+        // A name of blanks and control characters only would go out empty
+        // and lose its row at the next reading.
+        if (kStr::Bosluk_At(p.Ad).isEmpty())
             continue;
-        query += QLatin1Char('&') + Kodla(p.Ad.trimmed()) + QLatin1Char('=') + Kodla(p.Deger);
+        query += QLatin1Char('&') + Kodla(kStr::Trim(p.Ad)) + QLatin1Char('=') + Kodla(p.Deger);
     }
     QString s = Kodla(Yol.trimmed(), true);
     if (!query.isEmpty())

@@ -25,8 +25,8 @@ inline constexpr int kMaxUzunluk = 255;
 
 // Path as stored, names and values decoded.
 TParcalar Coz(const QString& Script_Name);
-// Rows whose name is blank are left out; the result is trimmed and cut to
-// kMaxUzunluk characters.
+// Rows whose name holds nothing but characters of code 32 or below are left
+// out; the result is trimmed and cut to kMaxUzunluk characters.
 QString Olustur(const QString& Yol, const QList<TParametre>& Parametreler);
 // Percent-encodes every byte outside the unreserved set (letters, digits,
 // "-", ".", "_", "~") and, with Yol_Ayiraci, keeps "/" and existing escapes

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -106,7 +107,34 @@ TFormNetworkMain::TFormNetworkMain(QWidget* AParent, const TNetworkSettings& Set
     FKomutlar->Liste_Degisecek = [this] { Gorunumu_Temizle(); };
     Listeyi_Temizle();
     Adaptorleri_Yukle();
-    resize(900, 620);
+    resize(Varsayilan_Boyut());
+}
+
+QSize TFormNetworkMain::Varsayilan_Boyut() const
+{
+    // Wide enough for a list row of the widest address, MAC and version a
+    // device reports next to the pages, so nothing is cut at the first look.
+    const QFontMetrics fm = FBoard_List->fontMetrics();
+    const QString ornek[] = {QStringLiteral("255.255.255.255"), QStringLiteral("DD-DD-DD-DD-DD-DD"),
+                             QStringLiteral("99.9.9"), QStringLiteral("TFT-000   (TNB-000)"),
+                             QString(16, QLatin1Char('n'))};
+    const int pay = 2 * fm.averageCharWidth();
+    int liste = 2 * FBoard_List->frameWidth() +
+                FBoard_List->verticalScrollBar()->sizeHint().width() +
+                FBoard_List->iconSize().expandedTo(QSize(16, 16)).width();
+    for (int c = 0; c < FBoard_List->columnCount(); ++c)
+        liste +=
+            qMax(FBoard_List->header()->sectionSizeHint(c), fm.horizontalAdvance(ornek[c]) + pay);
+    const QMargins m = FAlan->layout()->contentsMargins();
+    const int genislik = m.left() + m.right() + FAlan->layout()->spacing() + liste +
+                         FPageControl1->sizeHint().width();
+    return QSize(qMax(900, genislik), 620);
+}
+
+void TFormNetworkMain::Sutunlari_Uydur()
+{
+    for (int c = 0; c < FBoard_List->columnCount(); ++c)
+        FBoard_List->resizeColumnToContents(c);
 }
 
 TFormNetworkMain::~TFormNetworkMain() = default;
@@ -257,10 +285,6 @@ void TFormNetworkMain::Olustur()
     FBoard_List->setHeaderLabels({QStringLiteral("IP Adresi"), QStringLiteral("MAC Adresi"),
                                   QStringLiteral("Version"), QStringLiteral("Model"),
                                   QStringLiteral("Cihaz Adı")});
-    FBoard_List->setColumnWidth(0, 120);
-    FBoard_List->setColumnWidth(1, 112);
-    FBoard_List->setColumnWidth(3, 121);
-    FBoard_List->setColumnWidth(4, 85);
     FBoard_List->setSelectionMode(QAbstractItemView::SingleSelection);
     FBoard_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FBoard_List->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -294,7 +318,7 @@ void TFormNetworkMain::Olustur()
     }
     lg->addStretch();
     sv->addWidget(legend);
-    h->addWidget(sol, 5);
+    h->addWidget(sol, 1);
 
     FPanel_Cihaz_Bulunamadi =
         new TBulunamadiPaneli(QStringLiteral("Cihaz Bulunamadı"), FBoard_List);
@@ -345,7 +369,8 @@ void TFormNetworkMain::Olustur()
         };
         p->Mesaj = [this](const QString& M, int T) { Mesaj_Goster(M, T); };
     }
-    h->addWidget(FPageControl1, 4);
+    // The pages keep the width their controls need; the list takes the rest.
+    h->addWidget(FPageControl1, 0);
     v->addWidget(FAlan, 1);
 
     FStatus = new QStatusBar;
@@ -585,7 +610,7 @@ void TFormNetworkMain::Board_ListDblClick()
 
 void TFormNetworkMain::Mesaj_Goster(const QString& Msg, int Type)
 {
-    kMesaj::Mesaj(this, Msg, QString(), Type);
+    kMesaj::Mesaj(this, Msg, windowTitle(), Type);
 }
 
 void TFormNetworkMain::Kontrolleri_Etkinlestir(bool Enabled)
@@ -853,6 +878,7 @@ void TFormNetworkMain::Listeyi_Doldur()
         FBoard_List->Select(0, true, true);
         Secili_Cihazi_Goster();
     }
+    Sutunlari_Uydur();
 }
 
 TDeviceInfo* TFormNetworkMain::Secili_Cihaz()
@@ -898,8 +924,10 @@ void TFormNetworkMain::Edit_Change(QObject* Sender)
     if (Sender == FPages->Combo_Calisma_Protokolu)
         FPages->Protokole_Gore_Ayarla(*d);
     // The list shows the address as it is being typed.
-    if (QTreeWidgetItem* item = FBoard_List->Items(FSonSecilen))
+    if (QTreeWidgetItem* item = FBoard_List->Items(FSonSecilen)) {
         item->setText(0, Bytes_To_IP_Str(d->Device_IP));
+        Sutunlari_Uydur();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -949,6 +977,7 @@ void TFormNetworkMain::Yapistir(bool Mac_Dahil)
     Secili_Cihazi_Goster();
     if (QTreeWidgetItem* item = FBoard_List->Items(FSonSecilen))
         Satir_Yaz(item, *d);
+    Sutunlari_Uydur();
     FKomutlar->Devices().Mukerrer_MAC_Ayarla();
     Renkleri_Yaz();
 }
@@ -1077,6 +1106,7 @@ void TFormNetworkMain::Btn_GonderClick()
     if (d)
         if (QTreeWidgetItem* item = Satiri(*d))
             Satir_Yaz(item, *d);
+    Sutunlari_Uydur();
     Yazma_Sonu(ok, d != nullptr, QStringLiteral("İşlem başarısız!"), 16);
 }
 
@@ -1097,6 +1127,7 @@ void TFormNetworkMain::Btn_Cihazi_YapilandirClick()
         key = d->Anahtar(); // found by its new MAC from here on
         if (QTreeWidgetItem* item = Satiri(*d))
             Satir_Yaz(item, *d);
+        Sutunlari_Uydur();
         Secili_Cihazi_Goster();
         FKomutlar->IP_No.clear();
         ok = FKomutlar->Konfigurasyon_Yaz(*d);
@@ -1170,7 +1201,7 @@ void TFormNetworkMain::MenuItem_IP_DegistirClick()
     if (kMesaj::Mesaj(this,
                       QStringLiteral("Tüm cihazların IP adresleri değiştirilecek.\rBu işlemi "
                                      "yapmak istediğinizdem emin misiniz?"),
-                      QString(), kMesaj::MB_YESNO | kMesaj::MB_ICONQUESTION) != kMesaj::IDYES)
+                      windowTitle(), kMesaj::MB_YESNO | kMesaj::MB_ICONQUESTION) != kMesaj::IDYES)
         return;
     if (!FKomutlar->IP_Degistir(ip))
         Hata_Goster(QStringLiteral("IP değiştirme mesajı gönderilemedi!"), 16);

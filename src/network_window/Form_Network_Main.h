@@ -69,7 +69,7 @@ public:
     TDeviceInfo* Secili_Cihaz();
     void Secili_Cihazi_Goster();
 
-    // The tool's message box: text, empty caption, type 0, 16 or 48.
+    // The tool's message box: text, the window's caption, type 0, 16 or 48.
     void Mesaj_Goster(const QString& Msg, int Type);
     // Tells the operator that the device a command was started on is no
     // longer listed.
@@ -152,6 +152,10 @@ private:
     // blinking "nothing found"), its errors under Hata_Basligi, Arama_Bitti.
     void Arama_Sonu(const QString& Hata_Basligi, bool Listeye_Odak);
     void Satir_Yaz(QTreeWidgetItem* Item, const TDeviceInfo& D);
+    // Every column of the list as wide as the longest text it shows.
+    void Sutunlari_Uydur();
+    // The size the window opens with.
+    QSize Varsayilan_Boyut() const;
     void Renkleri_Yaz();
     void Durum_Yaz();
     void Kontrolleri_Etkinlestir(bool Enabled);

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -29,6 +30,36 @@ QString Kilobayt(double Bayt)
                                                               : l.groupSeparator().at(0),
                                  false, false, 0, false, false);
 }
+
+// The device packs the password's bytes as they are typed, so only the
+// printable ASCII characters 33..127 may stand in it, however the text came:
+// typed, pasted or dropped. Anything else is taken out of the new text before
+// it is cut to the length, so a pasted blank costs no character after it.
+class TSifreKarakterleri : public QValidator
+{
+public:
+    static constexpr int kUzunluk = 8;
+
+    using QValidator::QValidator;
+
+    static bool Gecerli(QChar C) { return C.unicode() >= 33 && C.unicode() <= 127; }
+
+    State validate(QString& Input, int& Pos) const override
+    {
+        QString kept;
+        int pos = 0;
+        for (int i = 0; i < Input.size(); ++i) {
+            if (!Gecerli(Input.at(i)))
+                continue;
+            kept += Input.at(i);
+            if (i < Pos)
+                ++pos;
+        }
+        Input = kept.left(kUzunluk);
+        Pos = qMin(pos, kUzunluk);
+        return Acceptable;
+    }
+};
 
 QHBoxLayout* Dugme_Satiri(std::initializer_list<QPushButton*> Buttons)
 {
@@ -225,8 +256,8 @@ TFormDevicePassword::TFormDevicePassword(QWidget* AParent) : QDialog(AParent)
     auto* form = new QFormLayout;
     Edit_Device_Password = new QLineEdit;
     Edit_Device_Password->setObjectName(QStringLiteral("Edit_Device_Password"));
-    Edit_Device_Password->setMaxLength(8);
     Edit_Device_Password->setEchoMode(QLineEdit::Password);
+    Edit_Device_Password->setValidator(new TSifreKarakterleri(Edit_Device_Password));
     Edit_Device_Password->installEventFilter(this);
     form->addRow(QStringLiteral("Cihaz Şifresi"), Edit_Device_Password);
     v->addLayout(form);
@@ -261,7 +292,7 @@ void TFormDevicePassword::keyPressEvent(QKeyEvent* E)
 bool TFormDevicePassword::eventFilter(QObject* O, QEvent* E)
 {
     // Only the printable ASCII characters 33..127 and backspace reach the
-    // edit: the device packs the password's bytes as they are typed.
+    // edit as keys; the validator holds every other way in to the same rule.
     if (O == Edit_Device_Password && E->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(E);
         if (k->key() == Qt::Key_Backspace)
@@ -270,7 +301,7 @@ bool TFormDevicePassword::eventFilter(QObject* O, QEvent* E)
             k->key() == Qt::Key_Tab || k->key() == Qt::Key_Left || k->key() == Qt::Key_Right)
             return false;
         const QString t = k->text();
-        if (t.size() == 1 && t.at(0).unicode() >= 33 && t.at(0).unicode() <= 127)
+        if (t.size() == 1 && TSifreKarakterleri::Gecerli(t.at(0)))
             return false;
         return true;
     }

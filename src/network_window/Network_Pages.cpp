@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +30,7 @@ namespace {
 const QStringList kBaudlar = {"300",   "600",   "1200",  "2400",   "4800",  "9600",
                               "19200", "38400", "57600", "115200", "230400"};
 constexpr quint32 kSabitMTU = 1365;
+constexpr int kGunIsigiKenar = 4; // text margin of the daylight grid's cells
 
 QString Mac_Yazisi(const QByteArray& Mac)
 {
@@ -323,6 +325,12 @@ QWidget* TNetworkPages::Seri_Sayfasi()
     page->setObjectName(QStringLiteral("TabSheet_Seri_Iletisim"));
     auto* f = new QFormLayout(page);
     Combo_Baudrate = Secim(QStringLiteral("Combo_Baudrate"), kBaudlar);
+    // A device may run at a rate the list does not offer: the box shows and
+    // keeps whatever number it reports, and the operator may type one too.
+    Combo_Baudrate->setEditable(true);
+    Combo_Baudrate->setInsertPolicy(QComboBox::NoInsert);
+    connect(Combo_Baudrate->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { Degisti(Combo_Baudrate); });
     f->addRow(QStringLiteral("Baudrate"), Combo_Baudrate);
     Combo_Parity = Secim(QStringLiteral("Combo_Parity"), {"None", "Odd", "Even"});
     f->addRow(QStringLiteral("Parity"), Combo_Parity);
@@ -457,7 +465,7 @@ QWidget* TNetworkPages::NTP_Sayfasi()
         TColumnRecord r;
         r.Jump = col == 0;
         r.ColWidth = widths[col];
-        r.MarginX = 4;
+        r.MarginX = kGunIsigiKenar;
         r.MarginY = 2;
         r.Alignment = kGoruntu::talLeftCenter;
         r.DataType = types[col];
@@ -471,6 +479,7 @@ QWidget* TNetworkPages::NTP_Sayfasi()
     if (auto* days = qobject_cast<QComboBox*>(Grid_Daylight->ColumnControl(2)))
         for (int code : Gun_Kodlari())
             days->addItem(DaylightSavingDayToStr(code), code);
+    Gun_Isigi_Sutunlari();
     Grid_Daylight->OnGridChanged = [this](TKGrid*, QWidget*, int Col, int Row, QString& Value) {
         Gun_Isigi_Hucresi_Degisti(Col, Row, Value);
     };
@@ -517,10 +526,16 @@ void TNetworkPages::Degisti(QObject* Sender)
 {
     if (FDolduruluyor)
         return;
+    FDegisenler.insert(Sender);
     if (Sender == Combo_Regional_Time_Differences)
         Bolge_Etiketi_Yaz();
     if (OnChange)
         OnChange(Sender);
+}
+
+int TNetworkPages::Secilen(const QComboBox* C) const
+{
+    return FDegisenler.contains(C) ? C->currentIndex() : -1;
 }
 
 void TNetworkPages::DHCP_Goster()
@@ -538,6 +553,37 @@ void TNetworkPages::Bolge_Etiketi_Yaz()
             QStringLiteral("(") +
             TNTPRegionalInfo::ToUTCDisplay(FBolgeler[size_t(i)]->Regional_Time_Difference) +
             QStringLiteral(")"));
+}
+
+void TNetworkPages::Gun_Isigi_Sutunlari()
+{
+    // Every column as wide as the longest text it can show, or as its list
+    // editor, and the grid as wide as its columns: nothing hides behind a
+    // scroll bar.
+    const QFontMetrics fm = Grid_Daylight->fontMetrics();
+    const auto widest = [&fm](const QStringList& Texts) {
+        int w = 0;
+        for (const QString& t : Texts)
+            w = qMax(w, fm.horizontalAdvance(t));
+        return w + 2 * kGunIsigiKenar + fm.averageCharWidth();
+    };
+    QStringList months{QStringLiteral("Ay")}, days{QStringLiteral("Gün")};
+    for (int m = 1; m <= 12; ++m)
+        months << kZaman::MonthName(m, false);
+    for (int code : Gun_Kodlari())
+        days << DaylightSavingDayToStr(code);
+    const int widths[] = {
+        widest({QStringLiteral("İleri Alma Zamanı"), QStringLiteral("Geri Alma Zamanı")}),
+        widest(months), widest(days), widest({QStringLiteral("Saat"), QStringLiteral("00:00")})};
+    int total = 2 * Grid_Daylight->frameWidth();
+    for (int col = 0; col < 4; ++col) {
+        int w = widths[col];
+        if (const QWidget* editor = Grid_Daylight->ColumnControl(col))
+            w = qMax(w, editor->sizeHint().width());
+        Grid_Daylight->SetColWidths(col, w);
+        total += w;
+    }
+    Grid_Daylight->setMinimumWidth(total);
 }
 
 void TNetworkPages::Gun_Isigi_Yaz(const TDeviceInfo& D)
@@ -572,6 +618,7 @@ void TNetworkPages::Doldur(TDeviceInfo& D, bool Servis_Modu)
 {
     FDolduruluyor = true;
     FCihaz = &D;
+    FDegisenler.clear();
     const TCommProtocolType pt = D.Protocol_Type;
     using P = TCommProtocolType;
     GroupBox_Akis_Kontrolu->setVisible(pt == P::cptDevice200 || pt == P::cptDevice300 ||
@@ -604,16 +651,22 @@ void TNetworkPages::Doldur(TDeviceInfo& D, bool Servis_Modu)
         if (pt >= P::cptDevice400 && D.Calisma_Modu != TCalismaModu::cmServer) {
             Check_TCP_Client_Kapat->setEnabled(true);
             Check_TCP_Client_Kapat->setChecked(D.TCP_Client_Veriler_Bitince_Baglantiyi_Kapat);
-            Edit_TCP_Client_Veri_Bitti_Suresi->setValue(D.TCP_Client_Veri_Bitti_Kapat_Suresi);
         } else {
             Check_TCP_Client_Kapat->setEnabled(false);
             Check_TCP_Client_Kapat->setChecked(false);
         }
     }
 
+    // The close time is stored with every change whatever the mode, so every
+    // device shows its own: a value left from the device shown before would
+    // be written into this one.
+    Edit_TCP_Client_Veri_Bitti_Suresi->setValue(D.TCP_Client_Veri_Bitti_Kapat_Suresi);
+
     Combo_Baudrate->clear();
     Combo_Baudrate->addItems(kBaudlar);
-    Combo_Baudrate->setCurrentIndex(kBaudlar.indexOf(QString::number(D.UART.Baudrate)));
+    const QString baud = QString::number(D.UART.Baudrate);
+    Combo_Baudrate->setCurrentIndex(kBaudlar.indexOf(baud));
+    Combo_Baudrate->setEditText(baud);
     Combo_Parity->setCurrentIndex(int(D.UART.Parity) <= 2 ? int(D.UART.Parity) : -1);
     Combo_Data_Bits->setCurrentIndex(int(D.UART.Data_Bits) - 5);
     Combo_Stop_Bits->setCurrentIndex(int(D.UART.Stop_Bits));
@@ -720,13 +773,16 @@ void TNetworkPages::Oku(TDeviceInfo& D)
         D.Device_Options.GLCD_CS_Swap = Check_LCD_Swap->isChecked();
     } else if ((D.Protocol_Type == P::cptDevice800 || D.Protocol_Type == P::cptDevice801) &&
                TDeviceList::Is_Panel_Device(D.Device_Model) &&
-               !TDeviceList::Is_Access_Device(D.Device_Model)) {
+               !TDeviceList::Is_Access_Device(D.Device_Model) &&
+               FDegisenler.contains(Check_LCD_Swap)) {
         // These devices carry the swap flag in the method field.
         FDolduruluyor = true;
         Combo_Metod->setCurrentIndex(Check_LCD_Swap->isChecked() ? 1 : 0);
         FDolduruluyor = false;
+        FDegisenler.insert(Combo_Metod);
     }
-    D.Method = TMethod(qMax(0, Combo_Metod->currentIndex()));
+    if (const int i = Secilen(Combo_Metod); i >= 0)
+        D.Method = TMethod(i);
     D.TimeOut = quint32(Edit_Http_Time_Out->Value());
     D.Keep_Alive = Check_Keep_Alive->isChecked();
     if (D.Protocol_Type == P::cptFIFOPack)
@@ -734,14 +790,19 @@ void TNetworkPages::Oku(TDeviceInfo& D)
     else
         D.Web_Request = false;
     D.UART.Baudrate = qint32(kMath::Str_Int(Combo_Baudrate->currentText(), 0));
-    D.UART.Parity = TUARTParity(qMax(0, Combo_Parity->currentIndex()));
-    D.UART.Data_Bits = quint8(qMax(0, Combo_Data_Bits->currentIndex()) + 5);
-    D.UART.Stop_Bits = TUARTStopBits(qMax(0, Combo_Stop_Bits->currentIndex()));
+    if (const int i = Secilen(Combo_Parity); i >= 0)
+        D.UART.Parity = TUARTParity(i);
+    if (const int i = Secilen(Combo_Data_Bits); i >= 0)
+        D.UART.Data_Bits = quint8(i + 5);
+    if (const int i = Secilen(Combo_Stop_Bits); i >= 0)
+        D.UART.Stop_Bits = TUARTStopBits(i);
     D.UART.Break_Signal = Break_Sinyali->isChecked();
-    D.Flow_Control.DTR_Control = TUARTDTRControl(qMax(0, Combo_DTR->currentIndex()));
+    if (const int i = Secilen(Combo_DTR); i >= 0)
+        D.Flow_Control.DTR_Control = TUARTDTRControl(i);
     D.Flow_Control.DSR_Enable = Check_DSR_Sensitivity->isChecked();
     D.Flow_Control.DCD_Enable = Check_DCD_Sensitivity->isChecked();
-    D.Flow_Control.RTS_Control = TUARTRTSControl(qMax(0, Combo_RTS->currentIndex()));
+    if (const int i = Secilen(Combo_RTS); i >= 0)
+        D.Flow_Control.RTS_Control = TUARTRTSControl(i);
     D.Flow_Control.CTS_Enable = Check_CTS_Flow->isChecked();
     D.Opsiyonlar.Miktar = quint16(Edit_Gonderme_Durumu_Miktar->Value());
     D.Opsiyonlar.Bekleme_Suresi = quint16(Edit_Gonderme_Durumu_Sure->Value());
@@ -753,29 +814,32 @@ void TNetworkPages::Oku(TDeviceInfo& D)
     D.Kapanma_Durumu.Bos_Zaman = quint16(Edit_Kapanis_Durumu_Sure->Value());
     D.Kapanma_Durumu.Kapanis_Kodu = Edit_Kapanis_Durumu_Kod->AsCardinal();
 
-    D.ADC.Gonderme_Hatti = 0;
-    if (Check_ADC_Etkin->isChecked()) {
-        GroupBox_ADC->setEnabled(true);
-        Memo_ADC_Aciklama->setEnabled(true);
+    const bool adc = Check_ADC_Etkin->isChecked();
+    GroupBox_ADC->setEnabled(adc);
+    Memo_ADC_Aciklama->setEnabled(adc);
+    // The box and the list show only the lines the page knows of, and nothing
+    // for a model without analog input: the set is the operator's only once
+    // either of them was used.
+    if (FDegisenler.contains(Check_ADC_Etkin) || FDegisenler.contains(Combo_Gonderim_Hatti)) {
         const int i = Combo_Gonderim_Hatti->currentIndex();
         D.ADC.Gonderme_Hatti =
-            i == 1   ? Set_Of({TNetADCSendLine::adcSLEthernet})
+            !adc     ? 0
+            : i == 1 ? Set_Of({TNetADCSendLine::adcSLEthernet})
             : i == 2 ? Set_Of({TNetADCSendLine::adcSLUART})
                      : Set_Of({TNetADCSendLine::adcSLEthernet, TNetADCSendLine::adcSLUART});
-    } else {
-        GroupBox_ADC->setEnabled(false);
-        Memo_ADC_Aciklama->setEnabled(false);
     }
     D.ADC.Veri_Gonderme_Araligi = quint32(Edit_Gonderim_Suresi->Value());
 
     D.NTP.Server_Name = Combo_NTP_Server_Name->currentText().trimmed();
     D.NTP.Server_IP = Dortlu_Oku(NTP_IP);
     D.NTP.Server_Port = quint16(Edit_NTP_Port->Value());
-    const int zone = Combo_Regional_Time_Differences->currentIndex();
+    const int zone = Secilen(Combo_Regional_Time_Differences);
     if (zone >= 0 && zone < int(FBolgeler.size()))
         D.NTP.Regional_Time_Difference = FBolgeler[size_t(zone)]->Regional_Time_Difference;
-    const int period = Combo_NTP_Update_Time->currentIndex();
-    D.NTP.RequestTime = period >= 0 ? quint32(Periyotlar()[size_t(period)]) : 60;
+    // A period the list does not hold is shown as its first item; only the
+    // operator's choice replaces it.
+    if (const int period = Secilen(Combo_NTP_Update_Time); period >= 0)
+        D.NTP.RequestTime = quint32(Periyotlar()[size_t(period)]);
     D.NTP.Daylight_Saving_Time.Enabled = Check_Daylight->isChecked();
 }
 
@@ -783,6 +847,7 @@ void TNetworkPages::Temizle()
 {
     FDolduruluyor = true;
     FCihaz = nullptr;
+    FDegisenler.clear();
     for (auto* q : {&IP_Adr, &Alt_Ag, &Ag_Gecidi, &DNS1, &DNS2, &Sunucu_IP, &NTP_IP})
         Dortlu_Yaz(*q, QByteArray(4, 0));
     for (QCheckBox* c :

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <functional>
@@ -123,11 +124,17 @@ private:
     QComboBox* Secim(const QString& Name, const QStringList& Items);
     QLineEdit* Yazi(const QString& Name, int MaxLength);
     void Degisti(QObject* Sender);
+    // The item the operator chose in C since the pages were filled; -1 while
+    // C still shows what the fill put in, which for a value outside its list
+    // is no item or a stand-in, so the record keeps what the device reported.
+    int Secilen(const QComboBox* C) const;
     void Gun_Isigi_Yaz(const TDeviceInfo& D);
+    void Gun_Isigi_Sutunlari();
     void Gun_Isigi_Hucresi_Degisti(int Col, int Row, const QString& Value);
 
     TDeviceInfo* FCihaz = nullptr;
     bool FDolduruluyor = false;
+    QSet<const QObject*> FDegisenler; // controls the operator changed since the fill
     std::vector<std::unique_ptr<TNTPRegionalInfo>> FBolgeler;
     QList<QWidget*> FAdres_Parcalari;
     QList<QWidget*> FYerel_Port_Grubu, FSunucu_Grubu, FHttp_Grubu, FADC_Grubu;

@@ -87,8 +87,8 @@ QByteArray Tag_Reply(const DeviceConfig& c, const QByteArray& Tag, int Length, b
     PutN(b, 41, c.Baudrate, 4);
     b[45] = 0;
     b[46] = char(c.Data_Bits);
-    b[47] = 2; // even parity, so a forced 8N1 is visible
-    b[48] = 1;
+    b[47] = char(c.Parity);
+    b[48] = char(c.Stop_Bits);
     const bool old = Length == 64;
     const bool newer = Length == 432 || Length == 500;
     const bool panel_800 = Length == 500 && Panel;
@@ -117,7 +117,7 @@ QByteArray Tag_Reply(const DeviceConfig& c, const QByteArray& Tag, int Length, b
     if (Length == 424 || Length == 426) {
         int p = 71;
         if (Length == 426) {
-            PutN(b, 71, 900, 2);
+            PutN(b, 71, c.Close_Seconds, 2);
             p = 73;
         }
         PutN(b, p, c.Firmware_Value, 4);
@@ -130,7 +130,7 @@ QByteArray Tag_Reply(const DeviceConfig& c, const QByteArray& Tag, int Length, b
         PutText(b, p + 337, c.Name, 16);
     }
     if (newer) {
-        PutN(b, 71, 900, 2);
+        PutN(b, 71, c.Close_Seconds, 2);
         PutN(b, 73, c.Firmware_Value, 4);
         PutN(b, 77, c.Device_Id, 4);
         Put(b, 81, c.DNS1);
@@ -276,8 +276,19 @@ ConverterWrite Parse_Converter_Write(const QByteArray& r, int Name_Offset)
     w.Listen_Port = quint16((At(r, 28) << 8) | quint8(At(r, 29)));
     w.Baudrate = (quint32(quint8(At(r, 32))) << 24) | (quint32(quint8(At(r, 33))) << 16) |
                  (quint32(quint8(At(r, 34))) << 8) | quint8(At(r, 35));
+    w.Data_Bits = At(r, 37);
+    w.Parity = At(r, 38);
+    w.Stop_Bits = At(r, 39);
+    w.Flow = r.mid(40, 5);
     if (Name_Offset > 0 && r.size() >= Name_Offset + 16)
         w.Name = QString::fromLatin1(r.mid(Name_Offset, 16)).remove(QChar(0));
+    if (r.size() == 472) {
+        w.Close_Seconds = quint16((At(r, 62) << 8) | At(r, 63));
+        w.Method = At(r, 76);
+        w.ADC_Lines = At(r, 413);
+        w.NTP_Request = (quint32(At(r, 437)) << 24) | (quint32(At(r, 438)) << 16) |
+                        (quint32(At(r, 439)) << 8) | At(r, 440);
+    }
     return w;
 }
 

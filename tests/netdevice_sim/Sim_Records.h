@@ -24,10 +24,13 @@ struct DeviceConfig
     quint16 Server_Port = 6000;
     quint32 Baudrate = 115200;
     quint8 Data_Bits = 8;
+    quint8 Parity = 2; // even, so a forced 8N1 is visible
+    quint8 Stop_Bits = 1;
     quint8 Flow[5] = {1, 1, 0, 2, 1};
     quint8 Protocol = 1; // TCP
     quint8 Mode = 0;
     bool DHCP = false;
+    quint16 Close_Seconds = 900; // close time of a client connection
     quint32 Firmware_Value = (1u << 30) | (1u << 29) | (8u << 25) | 370;
     quint32 Device_Id = 123456;
     quint32 TimeOut = 30;
@@ -69,7 +72,14 @@ struct ConverterWrite
     QByteArray MAC_Id, MAC, IP;
     quint16 Listen_Port = 0;
     quint32 Baudrate = 0;
-    QString Name; // only in records that carry one
+    quint8 Data_Bits = 0, Parity = 0, Stop_Bits = 0;
+    QByteArray Flow; // the five flow-control bytes
+    QString Name;    // only in records that carry one
+    // Only in the 472-byte records of the newest devices.
+    quint16 Close_Seconds = 0;
+    quint8 Method = 0;
+    quint8 ADC_Lines = 0;
+    quint32 NTP_Request = 0;
 };
 ConverterWrite Parse_Converter_Write(const QByteArray& Record, int Name_Offset);
 

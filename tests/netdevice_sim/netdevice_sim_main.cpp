@@ -16,7 +16,9 @@ namespace {
 
 // One device from "key=value,key=value": kind=tag|fifo, tag=<GetC801>, len=500,
 // mac=HEX, ip=HEX, name=TEXT, model=N, panel=1, key=N, fault=ack-other-mac|
-// ack-without-ok|no-ack|silent-after-write.
+// ack-without-ok|no-ack|silent-after-write; and the settings baud=N, parity=N,
+// data=N, stop=N, dtr=N, rts=N, method=N, period=N (minutes), mode=N (1 client),
+// close=N (seconds), adc=N (analog send lines).
 void Configure(sim::NetDeviceSim& D, const QString& Settings)
 {
     for (const QString& part : Settings.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -40,6 +42,28 @@ void Configure(sim::NetDeviceSim& D, const QString& Settings)
             D.Panel = v == QLatin1String("1");
         else if (k == QLatin1String("key"))
             D.Key = v.toULongLong();
+        else if (k == QLatin1String("baud"))
+            D.Config.Baudrate = v.toUInt();
+        else if (k == QLatin1String("parity"))
+            D.Config.Parity = quint8(v.toUInt());
+        else if (k == QLatin1String("data"))
+            D.Config.Data_Bits = quint8(v.toUInt());
+        else if (k == QLatin1String("stop"))
+            D.Config.Stop_Bits = quint8(v.toUInt());
+        else if (k == QLatin1String("dtr"))
+            D.Config.Flow[0] = quint8(v.toUInt());
+        else if (k == QLatin1String("rts"))
+            D.Config.Flow[3] = quint8(v.toUInt());
+        else if (k == QLatin1String("adc"))
+            D.Config.ADC_Lines = quint8(v.toUInt());
+        else if (k == QLatin1String("method"))
+            D.Config.Method = quint8(v.toUInt());
+        else if (k == QLatin1String("period"))
+            D.Config.NTP_Request = v.toUInt();
+        else if (k == QLatin1String("mode"))
+            D.Config.Mode = quint8(v.toUInt());
+        else if (k == QLatin1String("close"))
+            D.Config.Close_Seconds = quint16(v.toUInt());
         else if (k == QLatin1String("fault")) {
             D.Fault.Ack_Other_MAC = v == QLatin1String("ack-other-mac");
             D.Fault.Ack_Without_OK = v == QLatin1String("ack-without-ok");

@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -1134,4 +1137,279 @@ TEST_F(OzelSilentInner, ASecondSearchThatFindsNothingEmptiesTheListAndThePages)
     EXPECT_TRUE(input::DoubleClick(list->viewport(), row));
     EXPECT_TRUE(W->isVisible());
     EXPECT_NE(W->result(), TFormNetworkMain::kSecimSonucu);
+}
+
+// ---------------------------------------------------------------------------
+// Values the pages cannot show, close times, the layout and the box captions
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A device whose field holds a value its control has no item for, and how a
+// device reads that field out of a write.
+struct TOutside
+{
+    const char* Ip;
+    const char* Mac;
+    const char* Setting;
+    const char* Field;
+    const char* Control; // the control that shows the field, if any
+    const char* Shown;   // what it shows ("" for no item)
+    quint32 Reported;
+    std::function<quint32(const sim::ConverterWrite&)> Written;
+};
+
+const TOutside kOutside[] = {
+    {"10.200.0.16", "0010710000B1", "baud=460800", "baud rate", "Combo_Baudrate", "460800", 460800,
+     [](const sim::ConverterWrite& w) { return w.Baudrate; }},
+    {"10.200.0.17", "0010710000B2", "parity=4", "parity", "Combo_Parity", "", 4,
+     [](const sim::ConverterWrite& w) { return quint32(w.Parity); }},
+    {"10.200.0.18", "0010710000B3", "data=9", "data bits", "Combo_Data_Bits", "", 9,
+     [](const sim::ConverterWrite& w) { return quint32(w.Data_Bits); }},
+    {"10.200.0.19", "0010710000B4", "stop=2", "stop bits", "Combo_Stop_Bits", "", 2,
+     [](const sim::ConverterWrite& w) { return quint32(w.Stop_Bits); }},
+    {"10.200.0.20", "0010710000B5", "dtr=3", "DTR", "Combo_DTR", "", 3,
+     [](const sim::ConverterWrite& w) { return quint32(quint8(w.Flow.at(0))); }},
+    {"10.200.0.21", "0010710000B6", "rts=7", "RTS", "Combo_RTS", "", 7,
+     [](const sim::ConverterWrite& w) { return quint32(quint8(w.Flow.at(3))); }},
+    {"10.200.0.22", "0010710000B7", "method=5", "method", "Combo_Metod", "", 5,
+     [](const sim::ConverterWrite& w) { return quint32(w.Method); }},
+    {"10.200.0.23", "0010710000B8", "period=45", "update period", "Combo_NTP_Update_Time",
+     "1 dakika", 45, [](const sim::ConverterWrite& w) { return w.NTP_Request; }},
+    // A model without analog input: the box shows nothing ticked.
+    {"10.200.0.24", "0010710000B9", "model=17,adc=1",
+     "analog lines of a model without analog input", nullptr, nullptr, 1,
+     [](const sim::ConverterWrite& w) { return quint32(w.ADC_Lines); }},
+    // A line the list has no item for: its first item stands in.
+    {"10.200.0.25", "0010710000BA", "model=2,adc=4", "analog line outside the list",
+     "Combo_Gonderim_Hatti", "Tümü", 4,
+     [](const sim::ConverterWrite& w) { return quint32(w.ADC_Lines); }},
+};
+
+// A device whose period the operator chooses, a client and a server with
+// their own close times, and one that never acknowledges a write; with the
+// last two the list's widest rows.
+struct TPageDevice
+{
+    const char* Ip;
+    const char* Mac;
+};
+const TPageDevice kChosen{"10.200.0.26", "0010710000C1"};
+const TPageDevice kClient{"10.200.0.27", "0010710000C2"};
+const TPageDevice kServer{"10.200.0.28", "0010710000C3"};
+const TPageDevice kNoAck{"10.200.0.29", "0010710000C4"};
+
+QString Device_Setting(const char* Ip, const char* Mac, const QString& More)
+{
+    QString hex;
+    for (const QString& octet : QString::fromLatin1(Ip).split(QLatin1Char('.')))
+        hex += QStringLiteral("%1").arg(octet.toInt(), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("tag=<GetC801>,len=500,model=17,mac=%1,ip=%2,%3")
+        .arg(QString::fromLatin1(Mac), hex, More);
+}
+
+QStringList Page_Devices()
+{
+    QStringList d;
+    for (const TOutside& o : kOutside)
+        d << Device_Setting(o.Ip, o.Mac, QString::fromLatin1(o.Setting));
+    d << Device_Setting(kChosen.Ip, kChosen.Mac, QStringLiteral("period=45"))
+      << Device_Setting(kClient.Ip, kClient.Mac, QStringLiteral("mode=1,close=111"))
+      << Device_Setting(kServer.Ip, kServer.Mac, QStringLiteral("close=222"))
+      << Device_Setting(kNoAck.Ip, kNoAck.Mac, QStringLiteral("fault=no-ack"))
+      << Device_Setting("10.200.0.30", "0020170008A1", QStringLiteral("name=Konferans Salonu"))
+      << QStringLiteral("kind=fifo,mac=0010710000C5,ip=0AC8001F,name=Koridor Zil Ust,model=150");
+    return d;
+}
+
+// The last configuration record each device took, by its MAC (the first six
+// bytes of a record name the device it is for).
+QMap<QByteArray, sim::ConverterWrite> Writes(const QStringList& Log)
+{
+    QMap<QByteArray, sim::ConverterWrite> w;
+    for (const QString& l : Log) {
+        const qsizetype at = l.indexOf(QStringLiteral("SetConf "));
+        if (at < 0)
+            continue;
+        const QByteArray record = QByteArray::fromHex(l.mid(at + 8).toLatin1());
+        w[record.left(6)] = sim::Parse_Converter_Write(record, 0);
+    }
+    return w;
+}
+
+} // namespace
+
+TEST(NetworkWindow, WhatTheOperatorDidNotTouchGoesBackAsItWasRead)
+{
+    if (Inner())
+        GTEST_SKIP() << "runs from outside the namespaces";
+    TNetNamespaces ns;
+    if (!ns.Skip.isEmpty())
+        GTEST_SKIP() << ns.Skip.toStdString();
+    ASSERT_TRUE(ns.Start_Devices(Page_Devices())) << ns.Device_Error.toStdString();
+    QString log;
+    EXPECT_EQ(Run_Inner(ns, QStringLiteral("PagesInner*"), &log), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 5 tests."))) << log.toStdString();
+    const QStringList device = ns.Device_Log();
+    const QMap<QByteArray, sim::ConverterWrite> w = Writes(device);
+    const auto written = [&w](const char* Mac) { return w.value(QByteArray::fromHex(Mac)); };
+
+    for (const TOutside& o : kOutside) {
+        SCOPED_TRACE(o.Field);
+        ASSERT_TRUE(w.contains(QByteArray::fromHex(o.Mac))) << device.join('\n').toStdString();
+        EXPECT_EQ(written(o.Mac).Listen_Port, 5002);
+        EXPECT_EQ(o.Written(written(o.Mac)), o.Reported);
+    }
+    // The operator's own choice goes out.
+    EXPECT_EQ(written(kChosen.Mac).NTP_Request, 5u);
+    // Each device keeps its own close time, whichever was shown before it.
+    EXPECT_EQ(written(kServer.Mac).Close_Seconds, 222);
+    EXPECT_EQ(written(kClient.Mac).Close_Seconds, 111);
+    // The address change was turned down at its confirmation.
+    EXPECT_FALSE(device.join('\n').contains(QStringLiteral("SetIP")));
+}
+
+// The tool as the program opens it, against the devices above.
+class PagesInner : public WindowInner
+{
+protected:
+    bool Through_The_Tool() const override { return true; }
+
+    ::testing::AssertionResult Tab(int Index)
+    {
+        auto* tabs = Find<QTabWidget>(QStringLiteral("PageControl1"));
+        return input::Click(tabs->tabBar(), tabs->tabBar()->tabRect(Index).center());
+    }
+
+    // Types another port into "Port No" and presses "Cihaza Yaz".
+    void Edit_Port_And_Write()
+    {
+        EXPECT_TRUE(Tab(0));
+        EXPECT_TRUE(input::TypeInto(W->Dinleme_Portu(), QStringLiteral("5002")));
+        Click(QStringLiteral("Btn_Gonder"));
+    }
+
+    TTempHome FHome; // no stored service code: the built-in one counts
+};
+
+TEST_F(PagesInner, ValuesOutsideAListAreShownAsTheyCanBeAndWrittenBack)
+{
+    ASSERT_EQ(W->Board_List()->Count(), Page_Devices().size());
+    for (const TOutside& o : kOutside) {
+        SCOPED_TRACE(o.Field);
+        Click_Row(QString::fromLatin1(o.Ip));
+        if (o.Control) {
+            EXPECT_EQ(Find<QComboBox>(QString::fromLatin1(o.Control))->currentText(),
+                      QString::fromUtf8(o.Shown));
+        }
+        Edit_Port_And_Write();
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        FMessages.clear();
+    }
+}
+
+TEST_F(PagesInner, APeriodTheOperatorChoosesIsWritten)
+{
+    Click_Row(QString::fromLatin1(kChosen.Ip));
+    ASSERT_TRUE(Tab(3));
+    ASSERT_TRUE(input::Choose(Find<QComboBox>(QStringLiteral("Combo_NTP_Update_Time")),
+                              QStringLiteral("5 dakika")));
+    Edit_Port_And_Write();
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
+
+TEST_F(PagesInner, EveryDeviceShowsAndKeepsItsOwnCloseTime)
+{
+    // The client is shown first; showing makes it a server, as every device
+    // the pages show becomes.
+    auto* close = Find<TNumberEdit>(QStringLiteral("Edit_TCP_Client_Veri_Bitti_Suresi"));
+    Click_Row(QString::fromLatin1(kClient.Ip));
+    EXPECT_EQ(close->Value(), 111);
+    Click_Row(QString::fromLatin1(kServer.Ip));
+    EXPECT_EQ(close->Value(), 222);
+    Edit_Port_And_Write();
+    Click_Row(QString::fromLatin1(kClient.Ip));
+    EXPECT_EQ(close->Value(), 111);
+    Edit_Port_And_Write();
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
+
+TEST_F(PagesInner, ListColumnsAndTheDaylightGridShowAllTheyHoldAtTheFirstSize)
+{
+    TKvnListView* list = W->Board_List();
+    const QFontMetrics fm = list->fontMetrics();
+    const int icon = list->iconSize().isValid()
+                         ? list->iconSize().width()
+                         : list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+    for (int col = 0; col < list->columnCount(); ++col) {
+        SCOPED_TRACE(list->headerItem()->text(col).toStdString());
+        int need = list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(col));
+        for (int row = 0; row < list->Count(); ++row) {
+            QTreeWidgetItem* item = list->Items(row);
+            int w = fm.horizontalAdvance(item->text(col));
+            if (!item->icon(col).isNull())
+                w += icon;
+            if (col == 0 && list->rootIsDecorated())
+                w += list->indentation();
+            need = qMax(need, w);
+        }
+        EXPECT_GE(list->columnWidth(col), need);
+    }
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
+
+    ASSERT_TRUE(Tab(3));
+    auto* grid = Find<TKGrid>(QStringLiteral("Grid_Daylight"));
+    ASSERT_TRUE(grid->isVisible());
+    const QFontMetrics gm = grid->fontMetrics();
+    const auto widest = [&gm](const QStringList& Texts) {
+        int w = 0;
+        for (const QString& t : Texts)
+            w = qMax(w, gm.horizontalAdvance(t));
+        return w;
+    };
+    QStringList months{QStringLiteral("Ay")}, days{QStringLiteral("Gün")};
+    for (int m = 1; m <= 12; ++m)
+        months << kZaman::MonthName(m, false);
+    for (int w = 0; w <= 6; ++w)
+        for (int n = 1; n <= 4; ++n)
+            days << DaylightSavingDayToStr(w * 10 + n);
+    EXPECT_GE(grid->ColWidths(0),
+              widest({QStringLiteral("İleri Alma Zamanı"), QStringLiteral("Geri Alma Zamanı")}));
+    EXPECT_GE(grid->ColWidths(1), widest(months));
+    EXPECT_GE(grid->ColWidths(2), widest(days));
+    EXPECT_GE(grid->ColWidths(3), widest({QStringLiteral("Saat"), QStringLiteral("00:00")}));
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    // The last column, "Saat", ends inside the grid.
+    const int last = grid->horizontalHeader()->count() - 1;
+    EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last),
+              grid->viewport()->width());
+}
+
+TEST_F(PagesInner, MessageAndConfirmationBoxesCarryTheToolsCaption)
+{
+    ASSERT_EQ(W->windowTitle(), QStringLiteral("Cihaz Ayarları"));
+    const kMesaj::TGosterici capture = kMesaj::Gosterici_Ayarla({});
+    // A write the device never acknowledges ends with a message.
+    QString caption;
+    Sonraki_Pencerede<QMessageBox>([&caption](QMessageBox* b) {
+        caption = b->windowTitle();
+        EXPECT_TRUE(input::Click(b->button(QMessageBox::Ok)));
+    });
+    Click_Row(QString::fromLatin1(kNoAck.Ip));
+    Edit_Port_And_Write();
+    EXPECT_EQ(caption, W->windowTitle());
+
+    // The address change of every device (no control reaches it) asks first;
+    // "No" sends nothing.
+    caption.clear();
+    Sonraki_Pencerede<QInputDialog>(
+        [](QInputDialog* d) { QTest::keyClick(d->findChild<QLineEdit*>(), Qt::Key_Return); });
+    Sonraki_Pencerede<QMessageBox>([&caption](QMessageBox* b) {
+        caption = b->windowTitle();
+        EXPECT_TRUE(input::Click(b->button(QMessageBox::No)));
+    });
+    W->MenuItem_IP_DegistirClick();
+    kMesaj::Gosterici_Ayarla(capture);
+    EXPECT_EQ(caption, W->windowTitle());
 }

@@ -7,12 +7,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 class TNetNamespaces
@@ -101,22 +98,13 @@ public:
                             QString::number(Seconds)};
         for (const QString& s : Devices)
             args << QStringLiteral("--device") << s;
-        // The device prints a line for every message it hears, also while
-        // this process waits for another and reads nothing: a pipe would fill
-        // up and stop it, a file does not.
-        Device.setStandardOutputFile(FOutput.filePath(QStringLiteral("device.log")));
         Device.start(QStringLiteral("ip"), args);
-        QElapsedTimer clock;
-        clock.start();
-        while (!Output().startsWith("READY\n") && clock.elapsed() < 10000 &&
-               !Device.waitForFinished(20)) {
-        }
-        const QByteArray first = Output().split('\n').value(0).trimmed();
-        if (first.isEmpty()) {
+        if (!Device.waitForReadyRead(10000)) {
             Device_Error =
                 Device.errorString() + QString::fromLocal8Bit(Device.readAllStandardError());
             return false;
         }
+        const QByteArray first = Device.readLine().trimmed();
         Device_Error = QString::fromLocal8Bit(first);
         return first == "READY";
     }
@@ -136,8 +124,22 @@ public:
         p.start(QStringLiteral("ip"),
                 QStringList{QStringLiteral("netns"), QStringLiteral("exec"), Tool_NS, Program} +
                     Args);
-        p.waitForFinished(Timeout_Ms);
-        *Log = QString::fromLocal8Bit(p.readAll());
+        // The device prints a line for every message it hears: its output is
+        // read meanwhile, or a full pipe would stop it in the middle of a run.
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        p.waitForStarted(10000);
+        while (p.state() != QProcess::NotRunning && clock.elapsed() < Timeout_Ms) {
+            if (p.waitForReadyRead(20))
+                out += p.readAll();
+            Read_Device();
+        }
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(3000);
+        }
+        *Log = QString::fromLocal8Bit(out + p.readAll());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
@@ -145,15 +147,13 @@ public:
     // second without it); the device is stopped afterwards.
     QStringList Device_Log(const QString& Until = {})
     {
+        QByteArray out = FDevice_Out;
         QElapsedTimer total, quiet;
         total.start();
         quiet.start();
-        qint64 size = Output().size();
         while (total.elapsed() < 10000) {
-            QThread::msleep(50);
-            const QByteArray out = Output();
-            if (out.size() != size) {
-                size = out.size();
+            if (Device.waitForReadyRead(50)) {
+                out += Device.readAllStandardOutput();
                 quiet.restart();
             }
             if (Until.isEmpty() ? quiet.elapsed() > 500
@@ -162,9 +162,8 @@ public:
         }
         Device.terminate();
         Device.waitForFinished(3000);
-        const QStringList lines =
-            QString::fromLocal8Bit(Output()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return lines.mid(lines.value(0) == QLatin1String("READY") ? 1 : 0);
+        out += Device.readAllStandardOutput();
+        return QString::fromLocal8Bit(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     QString Tool_NS, Device_NS, Skip, Device_Error;
@@ -172,11 +171,11 @@ public:
     QProcess Device;
 
 private:
-    QByteArray Output() const
+    void Read_Device()
     {
-        QFile f(FOutput.filePath(QStringLiteral("device.log")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (Device.state() != QProcess::NotRunning && Device.waitForReadyRead(20))
+            FDevice_Out += Device.readAllStandardOutput();
     }
 
-    QTemporaryDir FOutput;
+    QByteArray FDevice_Out; // device output read while a program ran
 };
