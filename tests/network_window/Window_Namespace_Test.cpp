@@ -1121,7 +1121,9 @@ TEST_F(OzelSilentInner, ASecondSearchThatFindsNothingEmptiesTheListAndThePages)
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(3).center());
     auto* grid = Find<TKGrid>(QStringLiteral("Grid_Daylight"));
     auto* daylight = Find<QCheckBox>(QStringLiteral("Check_Daylight"));
-    ASSERT_TRUE(input::Tick(daylight));
+    for (int i = 0; i < 2 && !daylight->isChecked(); ++i)
+        ASSERT_TRUE(input::Tick(daylight));
+    ASSERT_TRUE(daylight->isChecked());
     EXPECT_FALSE(grid->isEnabled());
     if (input::Click(grid->viewport(), grid->CellRect(1, 1).center())) {
         ADD_FAILURE() << "the daylight grid takes edits without a device";
