@@ -112,13 +112,22 @@ QString Tool_Window()
 
 } // namespace
 
-TEST(XvfbInner, EscClosesTheToolWithStatusZero)
+// The tool started under the X server, its first search ended.
+class XvfbInner : public ::testing::Test
 {
-    if (!qEnvironmentVariableIsSet(kChild))
-        GTEST_SKIP() << "runs under the X server the NetworkWindow test starts";
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet(kChild))
+            GTEST_SKIP() << "runs under the X server the NetworkWindow test starts";
+        ASSERT_TRUE(Start_Tool(tool, out));
+    }
     QProcess tool;
     QByteArray out;
-    ASSERT_TRUE(Start_Tool(tool, out));
+};
+
+TEST_F(XvfbInner, EscClosesTheToolWithStatusZero)
+{
     const QString id = Tool_Window();
     ASSERT_FALSE(id.isEmpty());
     QElapsedTimer t;
@@ -133,13 +142,8 @@ TEST(XvfbInner, EscClosesTheToolWithStatusZero)
     EXPECT_FALSE(out.contains("SECILDI")) << out.toStdString();
 }
 
-TEST(XvfbInner, SearchScreenshotAndPick)
+TEST_F(XvfbInner, SearchScreenshotAndPick)
 {
-    if (!qEnvironmentVariableIsSet(kChild))
-        GTEST_SKIP() << "runs under the X server the NetworkWindow test starts";
-    QProcess tool;
-    QByteArray out;
-    ASSERT_TRUE(Start_Tool(tool, out));
     QTest::qWait(700);
     const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     ASSERT_FALSE(image.isNull());
