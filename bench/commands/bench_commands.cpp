@@ -1,6 +1,8 @@
 // Uploads a 16 MB sound file with the command library to the test device on
 // loopback, next to a minimal blocking-socket client sending the same frames
-// in the same run, and times a 1000-entry time list.
+// in the same run, and times a 1000-entry time list. Exits non-zero when a
+// goal is missed.
+#include "BenchGoals.h"
 #include "device/MDevice_Lib.h"
 #include "device_sim/BlockingClient.h"
 #include "device_sim/CommandDevice.h"
@@ -11,18 +13,24 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int kFileSize = 16 * 1024 * 1024;
 constexpr int kChunk = 8000;
-constexpr int kRuns = 3;
+// Rounds of the two clients, each round both of them: an upload takes about half a
+// second, and the median of this many per-round ratios moves by a few percent at most
+// between runs, even with other work on the machine.
+constexpr int kRounds = 15;
+constexpr int kListRuns = 5;
 
 bool referenceUpload(quint16 port, const QString& path)
 {
@@ -79,25 +87,40 @@ int main(int argc, char** argv)
     TMDeviceLib lib;
     TMDeviceLib::TFileList files;
     files.Add()->FileName = path;
-    // Alternate the two clients so that a change in the machine's load hits both alike.
-    qint64 libNs = 0, refNs = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    // Both clients in every round, the one going first taking turns, so that a change
+    // in the machine's load hits both alike; the ratio within each round counts.
+    auto libUpload = [&] {
         QElapsedTimer t;
         t.start();
         if (!lib.SendFiles(host, port, 1, files, {})) {
             std::fprintf(stderr, "upload failed (code %d)\n", lib.ResponseCmd());
-            return 1;
+            return -1.0;
         }
-        libNs += t.nsecsElapsed();
-        t.restart();
+        return t.nsecsElapsed() / 1e9;
+    };
+    auto refUpload = [&] {
+        QElapsedTimer t;
+        t.start();
         if (!referenceUpload(port, path)) {
             std::fprintf(stderr, "reference upload failed\n");
-            return 1;
+            return -1.0;
         }
-        refNs += t.nsecsElapsed();
+        return t.nsecsElapsed() / 1e9;
+    };
+    std::vector<double> libS, refS, shares, overheads;
+    for (int round = 0; round < kRounds; ++round) {
+        double l = 0, r = 0;
+        bench::inTurn(
+            round, [&] { l = libUpload(); }, [&] { r = refUpload(); });
+        if (l < 0 || r < 0)
+            return 1;
+        libS.push_back(l);
+        refS.push_back(r);
+        shares.push_back(100.0 * r / l);
+        overheads.push_back((l - r) * 1000.0 / blocks);
     }
     const double mb = double(kFileSize) / (1024.0 * 1024.0);
-    const double libS = double(libNs) / kRuns / 1e9, refS = double(refNs) / kRuns / 1e9;
+    const double lib50 = bench::median(libS), ref50 = bench::median(refS);
 
     TMDeviceLib::TTimeList list;
     for (int i = 0; i < 1000; ++i) {
@@ -108,23 +131,36 @@ int main(int argc, char** argv)
         e->Playing_Time = 30;
         e->LoopCount = 1;
     }
-    QElapsedTimer t;
-    t.start();
-    const bool listOk = lib.SendTimeList(host, port, 1, QStringLiteral("TimeList.LST"), list, {});
-    const double listMs = double(t.nsecsElapsed()) / 1e6;
+    std::vector<double> listMs;
+    for (int run = 0; run < kListRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        if (!lib.SendTimeList(host, port, 1, QStringLiteral("TimeList.LST"), list, {})) {
+            std::fprintf(stderr, "time list failed (code %d)\n", lib.ResponseCmd());
+            return 1;
+        }
+        listMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
 
-    std::printf("16 MB upload, %d blocks of 156, mean of %d runs\n", blocks, kRuns);
-    std::printf("%-24s %10s %14s\n", "", "MB/s", "ms per block");
-    std::printf("%-24s %10.1f %14.3f\n", "SendFiles", mb / libS, libS * 1000.0 / blocks);
-    std::printf("%-24s %10.1f %14.3f\n", "blocking reference", mb / refS, refS * 1000.0 / blocks);
-    std::printf("throughput: %.0f%% of the reference; overhead %.3f ms per block\n",
-                100.0 * refS / libS, (libS - refS) * 1000.0 / blocks);
-    std::printf("1000-entry time list: %s in %.1f ms\n", listOk ? "sent" : "FAILED", listMs);
-    std::printf("target: >= 80%% of the reference, < 1 ms overhead per block, list < 500 ms\n");
+    std::printf("16 MB upload, %d blocks of 156; medians of %d alternating rounds\n", blocks,
+                kRounds);
+    std::printf("  %-24s %10s %14s\n", "", "MB/s", "ms per block");
+    std::printf("  %-24s %10.1f %14.3f\n", "SendFiles", mb / lib50, lib50 * 1000.0 / blocks);
+    std::printf("  %-24s %10.1f %14.3f\n", "blocking reference", mb / ref50,
+                ref50 * 1000.0 / blocks);
+    std::sort(shares.begin(), shares.end());
+    std::printf("  throughput within a round: from %.0f%% to %.0f%% of the reference\n",
+                shares.front(), shares.back());
+    bench::Goals goals;
+    goals.atLeast("SendFiles throughput, % of the blocking reference", bench::median(shares), "%",
+                  80);
+    goals.below("SendFiles overhead per block over the reference", bench::median(overheads), "ms",
+                1);
+    goals.below("1000-entry time list sent (SendTimeList)", bench::median(listMs), "ms", 500);
 
     QMetaObject::invokeMethod(
         device, [device] { delete device; }, Qt::BlockingQueuedConnection);
     deviceThread.quit();
     deviceThread.wait();
-    return 0;
+    return goals.exitCode();
 }

@@ -1,6 +1,9 @@
-// Converts a three-minute 44.1 kHz stereo MP3 at 10 bits and compares the whole
-// conversion with the decoder alone on the same file, then measures the
-// conversion step by itself (WAV in memory to device file).
+// Converts three inputs at 10 bits - a three-minute and a thirty-second 44.1 kHz
+// stereo MP3 and a three-minute WAV - and compares each whole conversion with
+// the decoder alone on the same file; then measures the conversion step by
+// itself (WAV to device file) and the peak memory of a converting process.
+// Exits non-zero when a goal is missed.
+#include "BenchGoals.h"
 #include "device/Wave_Header.h"
 
 #include <QCoreApplication>
@@ -16,14 +19,9 @@
 namespace {
 
 // Rounds of the decoder alone against the whole conversion. A busy machine
-// slows single runs by a quarter or more; the best of many is what each can
-// do, and both get as many tries.
+// slows single runs by a quarter or more, but both sides of one round alike:
+// the median of the ratios within the rounds is what counts.
 constexpr int kRounds = 21;
-
-const char* verdict(bool met)
-{
-    return met ? "met" : "NOT MET";
-}
 
 void appendLe(QByteArray& out, uint32_t value, int count)
 {
@@ -72,16 +70,64 @@ long peakRssKb()
     return -1;
 }
 
-double best(int runs, const std::function<void()>& work)
+double timeMs(const std::function<void()>& work)
 {
-    double bestMs = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        bestMs = std::min(bestMs, timer.nsecsElapsed() / 1e6);
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double medianMs(int runs, const std::function<void()>& work)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i)
+        ms.push_back(timeMs(work));
+    return bench::median(ms);
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+struct Comparison
+{
+    double decoderMs = 0, totalMs = 0; // medians
+    double ratio = 0;                  // median of the ratios within the rounds
+    double least = 0, most = 0;        // the ratios' range
+};
+
+// The decoder alone and the whole conversion of Input take turns, so that a
+// busy moment of the machine falls on both alike.
+Comparison compare(const QString& lame, const QString& input, const QTemporaryDir& dir)
+{
+    std::vector<double> alone, whole, ratios;
+    for (int i = 0; i < kRounds; ++i) {
+        // Both write a file of a new name, as an upload does into its own folder: replacing
+        // an older file makes the file system write the new one out at once, on either side.
+        QFile::remove(dir.filePath("alone.wav"));
+        QFile::remove(dir.filePath("total.out"));
+        auto decoder = [&] {
+            return timeMs([&] {
+                QProcess::execute(lame, {"--quiet", "--decode", input, dir.filePath("alone.wav")});
+            });
+        };
+        auto conversion = [&] {
+            return timeMs([&] {
+                TWave::ConvertToSoundFile(input, dir.filePath("total.out"), wbps10Bits, false);
+            });
+        };
+        double a = 0, w = 0;
+        bench::inTurn(
+            i, [&] { a = decoder(); }, [&] { w = conversion(); });
+        alone.push_back(a);
+        whole.push_back(w);
+        ratios.push_back(w / a);
     }
-    return bestMs;
+    const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
+    return {bench::median(alone), bench::median(whole), bench::median(ratios), *least, *most};
 }
 
 } // namespace
@@ -110,24 +156,26 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString wavPath = dir.filePath("source.wav");
     const QString mp3Path = dir.filePath("source.mp3");
+    const QString shortWavPath = dir.filePath("short.wav");
+    const QString shortMp3Path = dir.filePath("short.mp3");
     const QString decodedPath = dir.filePath("decoded.wav");
-    {
-        QFile wav(wavPath);
-        wav.open(QIODevice::WriteOnly);
-        wav.write(makeWav(180));
+    if (!writeFile(wavPath, makeWav(180)) || !writeFile(shortWavPath, makeWav(30))) {
+        std::puts("could not write the test signal");
+        return 1;
     }
-    if (QProcess::execute(lame, {"--quiet", wavPath, mp3Path}) != 0) {
-        std::puts("could not encode the test MP3");
+    if (QProcess::execute(lame, {"--quiet", wavPath, mp3Path}) != 0 ||
+        QProcess::execute(lame, {"--quiet", shortWavPath, shortMp3Path}) != 0) {
+        std::puts("could not encode the test MP3s");
         return 1;
     }
 
     if (QProcess::execute(lame, {"--quiet", "--decode", mp3Path, decodedPath}) != 0)
         return 1;
     const double wavMb = QFile(decodedPath).size() / 1e6;
-    const double stepMs = best(5, [&] {
+    const double stepMs = medianMs(5, [&] {
         TWave::ConvertWaveFile(decodedPath, dir.filePath("step.out"), wbps10Bits, false);
     });
-    const double inMemoryMs = best(5, [&] {
+    const double inMemoryMs = medianMs(5, [&] {
         TWave wave;
         wave.LoadFromFile(decodedPath);
         wave.SaveToConvertedFile(dir.filePath("memory.out"), 1, wbps10Bits, false);
@@ -141,49 +189,41 @@ int main(int argc, char** argv)
     const double childPeakMb = child.readAllStandardOutput().trimmed().toLong() / 1024.0;
     const double basePeakMb = peakRssKb() / 1024.0;
 
-    // The decoder alone and the whole conversion take turns, so that a busy
-    // moment of the machine falls on both alike; the best of each counts. The
-    // ratio within each round is kept too: its median shows the usual case,
-    // which one lucky run on either side does not move.
-    double decoderMs = 1e18;
-    double totalMs = 1e18;
-    std::vector<double> roundRatios;
-    for (int i = 0; i < kRounds; ++i) {
-        // Both write a file of a new name, as an upload does into its own folder: replacing
-        // an older file makes the file system write the new one out at once, on either side.
-        QFile::remove(dir.filePath("alone.wav"));
-        QFile::remove(dir.filePath("total.out"));
-        const double alone = best(1, [&] {
-            QProcess::execute(lame, {"--quiet", "--decode", mp3Path, dir.filePath("alone.wav")});
-        });
-        const double whole = best(1, [&] {
-            TWave::ConvertToSoundFile(mp3Path, dir.filePath("total.out"), wbps10Bits, false);
-        });
-        decoderMs = std::min(decoderMs, alone);
-        totalMs = std::min(totalMs, whole);
-        roundRatios.push_back(whole / alone);
+    struct Case
+    {
+        const char* name;
+        QString input;
+        double goal;
+    };
+    const Case cases[] = {
+        {"3-minute MP3", mp3Path, 1.10},
+        {"30-second MP3", shortMp3Path, 1.25},
+        {"3-minute WAV", wavPath, 1.25},
+    };
+    std::printf("ConvertToSoundFile at wbps10Bits against lame --decode alone on the same input, "
+                "44.1 kHz stereo\n(medians of %d alternating rounds)\n",
+                kRounds);
+    bench::Goals goals;
+    for (const Case& c : cases) {
+        const Comparison r = compare(lame, c.input, dir);
+        std::printf("  %s: lame --decode %.1f ms, ConvertToSoundFile %.1f ms; ratio within a "
+                    "round from %.2fx to %.2fx\n",
+                    c.name, r.decoderMs, r.totalMs, r.least, r.most);
+        goals.atMost(
+            qPrintable(
+                QStringLiteral("%1, conversion / decoder alone").arg(QString::fromLatin1(c.name))),
+            r.ratio, "x", c.goal);
     }
-    std::sort(roundRatios.begin(), roundRatios.end());
-
-    const double ratio = totalMs / decoderMs;
     const double stepMbs = wavMb / (stepMs / 1000.0);
     const double peakRatio = childPeakMb / wavMb;
-    std::printf("3-minute 44.1 kHz stereo MP3, wbps10Bits (best of %d alternating rounds)\n",
-                kRounds);
-    std::printf("  lame --decode alone (reference): %8.1f ms\n", decoderMs);
-    std::printf("  ConvertToSoundFile total:        %8.1f ms\n", totalMs);
-    std::printf("  ratio %.2fx (goal <= 1.10x) %s\n", ratio, verdict(ratio <= 1.10));
-    std::printf("  ratio within a round: median %.2fx, from %.2fx to %.2fx\n",
-                roundRatios[roundRatios.size() / 2], roundRatios.front(), roundRatios.back());
-    std::printf("  conversion step (ConvertWaveFile): %6.1f ms = %.0f MB/s of WAV input (goal >= "
-                "200 MB/s) %s\n",
-                stepMs, stepMbs, verdict(stepMbs >= 200));
+    std::printf("  conversion step (ConvertWaveFile) of the 3-minute decoded WAV: %.1f ms\n",
+                stepMs);
+    goals.atLeast("conversion step, MB of WAV input per second", stepMbs, "MB/s", 200);
     std::printf("  in-memory LoadFromFile + SaveToConvertedFile: %.1f ms = %.0f MB/s\n", inMemoryMs,
                 wavMb / (inMemoryMs / 1000.0));
-    std::printf(
-        "  decoded WAV %.1f MB; peak memory of a converting process %.1f MB = %.2fx the WAV "
-        "(goal < 3x) %s\n",
-        wavMb, childPeakMb, peakRatio, verdict(peakRatio < 3));
+    std::printf("  decoded WAV %.1f MB; peak memory of a converting process %.1f MB\n", wavMb,
+                childPeakMb);
+    goals.below("peak memory of a converting process / the WAV", peakRatio, "x", 3);
     std::printf("  (this benchmark process, holding its test signal: %.1f MB)\n", basePeakMb);
-    return 0;
+    return goals.exitCode();
 }

@@ -1,7 +1,15 @@
-// Saves and loads the stored lists on a real encrypted database and times the model's
-// start-up load. The reference for a save is the same inserts made straight through the
-// encrypted engine's C API, one statement prepared once, in one transaction, on the same
-// file and in the same process: the floor any save can reach.
+// Saves and loads the stored lists on a real encrypted database and times the program's
+// start-up: the model's load and the main window's first fill. The reference for a save is
+// the same inserts made straight through the encrypted engine's C API, one statement
+// prepared once, in one transaction, on the same file, in the same process and on a
+// connection opened the way the program opens its own (key, page cache, temporary store):
+// the floor any save can reach. Exits non-zero when a goal is missed.
+#include "BenchGoals.h"
+#include "app/Form_Main.h"
+#include "app/Okul_Sayfasi.h"
+#include "app/TimeListPlay_Sayfasi.h"
+#include "app/TimeList_Sayfasi.h"
+#include "app/Tunestra_Application.h"
 #include "data/Veritabani.h"
 #include "data/widgets/Main_Class.h"
 #include "utility/kDB.h"
@@ -11,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -20,29 +29,36 @@
 
 namespace {
 
-constexpr int kTimeRows = 10000;
-constexpr int kRuns = 9; // the best of these counts: other work on the machine only adds
+constexpr int kRuns = 9;          // runs of a step whose median counts
+constexpr int kStartupRounds = 9; // start-ups, each with a new model and window
+constexpr int kCardFiles = 40000; // card files of the start-up database
 
 double msSince(const QElapsedTimer& t)
 {
     return t.nsecsElapsed() / 1e6;
 }
 
-double best(const std::function<void()>& Work)
+double timeMs(const std::function<void()>& Work)
 {
-    double least = 1e300;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        Work();
-        least = std::min(least, msSince(t));
-    }
-    return least;
+    QElapsedTimer t;
+    t.start();
+    Work();
+    return msSince(t);
 }
 
-void fillTimeList(TVeritabani::TTimeLists& week)
+double medianMs(const std::function<void()>& Work, int Runs = kRuns)
 {
-    for (int i = 0; i < kTimeRows; ++i) {
+    std::vector<double> ms;
+    for (int i = 0; i < Runs; ++i)
+        ms.push_back(timeMs(Work));
+    return bench::median(ms);
+}
+
+void fillTimeList(TVeritabani::TTimeLists& week, int rows)
+{
+    for (int day = 1; day <= 7; ++day)
+        week.Days(day).Clear();
+    for (int i = 0; i < rows; ++i) {
         auto* r = week.Days(i % 7 + 1).Add();
         r->Haftanin_Gunu = i % 7 + 1;
         r->Aciklama = QStringLiteral("Zil %1").arg(i);
@@ -108,59 +124,112 @@ void fillSchoolWeek(TVeritabani::TTimeListSchool& week)
     }
 }
 
-void check(int rc, sqlite3* db, const char* what)
+// Replaces the time list with the same rows as Save_TimeList writes, through the C API
+// alone, on a connection the program's own way of opening made.
+class ReferenceSave
 {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+public:
+    ReferenceSave(const QString& File, const QString& Key)
+    {
+        FConnection.Open(File, true, Key);
+        FDb = FConnection.Handle();
+    }
+
+    double operator()(int Rows)
+    {
+        return timeMs([&] {
+            check(sqlite3_exec(FDb, "BEGIN IMMEDIATE; DELETE FROM TimeList;", nullptr, nullptr,
+                               nullptr),
+                  "begin");
+            sqlite3_stmt* s = nullptr;
+            const char* sql =
+                "INSERT INTO TimeList (Aciklama, Dosya_Adi, Haftanin_Gunu, "
+                "Baslama_Saati, Calma_Suresi, Sarki_Uzunlugu) VALUES (?, ?, ?, ?, ?, ?)";
+            check(sqlite3_prepare_v2(FDb, sql, -1, &s, nullptr), "prepare");
+            char text[32], file[32], start[32];
+            for (int day = 1; day <= 7; ++day)
+                for (int i = day - 1; i < Rows; i += 7) {
+                    const int sec = i * 7 % 86400;
+                    const int nText = std::snprintf(text, sizeof text, "Zil %d", i);
+                    const int nFile = std::snprintf(file, sizeof file, "sarki_%d.mp3", i % 500);
+                    const int nStart =
+                        std::snprintf(start, sizeof start, "1899-12-30 %02d:%02d:%02d.000",
+                                      sec / 3600, sec / 60 % 60, sec % 60);
+                    sqlite3_bind_text(s, 1, text, nText, SQLITE_TRANSIENT);
+                    sqlite3_bind_text(s, 2, file, nFile, SQLITE_TRANSIENT);
+                    sqlite3_bind_int(s, 3, day);
+                    sqlite3_bind_text(s, 4, start, nStart, SQLITE_TRANSIENT);
+                    sqlite3_bind_text(s, 5, "1899-12-30 00:01:00.000", 23, SQLITE_TRANSIENT);
+                    sqlite3_bind_text(s, 6, "1899-12-30 00:03:00.000", 23, SQLITE_TRANSIENT);
+                    check(sqlite3_step(s), "insert");
+                    sqlite3_reset(s);
+                }
+            sqlite3_finalize(s);
+            check(sqlite3_exec(FDb, "COMMIT;", nullptr, nullptr, nullptr), "commit");
+        });
+    }
+
+private:
+    void check(int rc, const char* what)
+    {
+        if (rc != SQLITE_OK && rc != SQLITE_DONE)
+            throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(FDb));
+    }
+
+    kDB::TConnection FConnection;
+    sqlite3* FDb = nullptr;
+};
+
+struct SaveFigures
+{
+    double save = 0, reference = 0, ratio = 0;
+};
+
+// The save and the reference both replace a full week of Rows rows in every round (with
+// the table still empty, a first run would skip the deletion), taking turns at going
+// first, so that both see the same state of the machine and the file; the ratio within
+// each round counts.
+SaveFigures compareSaves(TVeritabani& Db, ReferenceSave& Reference, int Rows, int Rounds)
+{
+    TVeritabani::TTimeLists week;
+    fillTimeList(week, Rows);
+    Db.Save_TimeList(week);
+    std::vector<double> saves, references, ratios;
+    for (int round = 0; round < Rounds; ++round) {
+        double save = 0, reference = 0;
+        bench::inTurn(
+            round, [&] { reference = Reference(Rows); },
+            [&] { save = timeMs([&] { Db.Save_TimeList(week); }); });
+        saves.push_back(save);
+        references.push_back(reference);
+        ratios.push_back(save / reference);
+    }
+    return {bench::median(saves), bench::median(references), bench::median(ratios)};
 }
 
-// The same 10 000 rows as Save_TimeList writes, through the C API alone.
-double referenceSave(const QString& File, const QString& Key)
+// What the operator waits for at start-up: the model loads everything stored, the main
+// window is built, shows itself and fills its pages, and the page shown first lists the
+// selected day. Each round in a new model and window, as each start of the program.
+double startupMs(double* ModelMs)
 {
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(File).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
-          db, "open");
-    const QByteArray key = Key.toUtf8();
-    sqlite3_key(db, key.constData(), int(key.size()));
-    sqlite3_busy_timeout(db, 5000);
-    check(sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr), db,
-          "key");
-    const double ms = best([&] {
-        check(sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM TimeList;", nullptr, nullptr, nullptr),
-              db, "begin");
-        sqlite3_stmt* s = nullptr;
-        const char* sql = "INSERT INTO TimeList (Aciklama, Dosya_Adi, Haftanin_Gunu, "
-                          "Baslama_Saati, Calma_Suresi, Sarki_Uzunlugu) VALUES (?, ?, ?, ?, ?, ?)";
-        check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, "prepare");
-        char text[32], file[32], start[32];
-        for (int day = 1; day <= 7; ++day)
-            for (int i = day - 1; i < kTimeRows; i += 7) {
-                const int sec = i * 7 % 86400;
-                const int nText = std::snprintf(text, sizeof text, "Zil %d", i);
-                const int nFile = std::snprintf(file, sizeof file, "sarki_%d.mp3", i % 500);
-                const int nStart =
-                    std::snprintf(start, sizeof start, "1899-12-30 %02d:%02d:%02d.000", sec / 3600,
-                                  sec / 60 % 60, sec % 60);
-                sqlite3_bind_text(s, 1, text, nText, SQLITE_TRANSIENT);
-                sqlite3_bind_text(s, 2, file, nFile, SQLITE_TRANSIENT);
-                sqlite3_bind_int(s, 3, day);
-                sqlite3_bind_text(s, 4, start, nStart, SQLITE_TRANSIENT);
-                sqlite3_bind_text(s, 5, "1899-12-30 00:01:00.000", 23, SQLITE_TRANSIENT);
-                sqlite3_bind_text(s, 6, "1899-12-30 00:03:00.000", 23, SQLITE_TRANSIENT);
-                check(sqlite3_step(s), db, "insert");
-                sqlite3_reset(s);
-            }
-        sqlite3_finalize(s);
-        check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
-    });
-    sqlite3_close(db);
-    return ms;
-}
-
-void goal(const char* what, double value, const char* unit, const char* target, bool met)
-{
-    std::printf("  %-58s %9.2f %-3s goal %-8s %s\n", what, value, unit, target,
-                met ? "met" : "NOT MET");
+    QElapsedTimer t;
+    t.start();
+    TMainClass model;
+    MainClass = &model;
+    const auto forget = qScopeGuard([] { MainClass = nullptr; });
+    if (!model.Baslat())
+        throw std::runtime_error("the model did not start");
+    if (ModelMs)
+        *ModelMs = msSince(t);
+    TFormMain form(model);
+    const auto pending = [&form] {
+        return !form.Dolduruldu() || form.TimeList_Sayfasi()->Timer_Program_Oku()->isActive() ||
+               form.TimeListPlay_Sayfasi()->Timer_TimePlayList_Oku()->isActive() ||
+               form.Okul_Sayfasi()->Timer_Program_Oku_Okul()->isActive();
+    };
+    while (pending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return msSince(t);
 }
 
 } // namespace
@@ -168,7 +237,8 @@ void goal(const char* what, double value, const char* unit, const char* target, 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's own application object, so that this process runs as the program's does.
+    TTunestraApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qunsetenv("XDG_CONFIG_HOME");
@@ -177,7 +247,6 @@ int main(int argc, char** argv)
     const QString file = TVeritabani::Data_Konumu() + TVeritabani::DB_Dosya_Adi;
 
     TVeritabani::TTimeLists week;
-    fillTimeList(week);
     TVeritabani::TFileLists files;
     TVeritabani::TTimeListPlayGroups groups;
     fillGroups(groups);
@@ -186,20 +255,18 @@ int main(int argc, char** argv)
     TVeritabani::TTimeListSchool school;
     fillSchoolWeek(school);
 
-    double save = 0, reference = 0, loadTime = 0, load10k = 0, load40k = 0, saveGroups = 0,
-           loadGroups = 0;
+    SaveFigures save10k, save50k;
+    double loadTime = 0, load10k = 0, load40k = 0, saveGroups = 0, loadGroups = 0;
     {
         TVeritabani db;
         db.Open();
-        // Both replace a full week every run: with the table still empty, the reference's
-        // first run would skip the deletion and count as its best.
+        ReferenceSave reference(file, TVeritabani::Get_DB_Password());
+        save10k = compareSaves(db, reference, 10000, kRuns);
+        save50k = compareSaves(db, reference, 50000, 5);
+
+        fillTimeList(week, 10000);
         db.Save_TimeList(week);
-        // Alternated, so that both see the same state of the machine and the file.
-        reference = referenceSave(file, TVeritabani::Get_DB_Password());
-        save = best([&] { db.Save_TimeList(week); });
-        reference = std::min(reference, referenceSave(file, TVeritabani::Get_DB_Password()));
-        save = std::min(save, best([&] { db.Save_TimeList(week); }));
-        loadTime = best([&] { db.Load_TimeList(week); });
+        loadTime = medianMs([&] { db.Load_TimeList(week); });
 
         // Each load fills a new list, as the start-up does.
         auto loadFiles = [&db] {
@@ -208,12 +275,12 @@ int main(int argc, char** argv)
         };
         fillFiles(files, 10000);
         db.Save_FileList(files);
-        load10k = best(loadFiles);
+        load10k = medianMs(loadFiles);
         fillFiles(files, 40000);
         db.Save_FileList(files);
-        load40k = best(loadFiles);
+        load40k = medianMs(loadFiles);
 
-        saveGroups = best([&] {
+        saveGroups = medianMs([&] {
             for (qint64 g = 0; g < groups.Count(); ++g) {
                 auto* group = groups.Get_Item(g);
                 group->DB_Id = -1;
@@ -223,30 +290,32 @@ int main(int argc, char** argv)
             db.Connection().ExecDirect(QStringLiteral("DELETE FROM TimeListPlay;"));
             db.Save_TimeListPlayGroups(groups);
         });
-        loadGroups = best([&] { db.Load_TimeListPlayGroups(groups); });
+        loadGroups = medianMs([&] { db.Load_TimeListPlayGroups(groups); });
 
-        // The start-up database: the time list above, 2 000 card files, 500 play-list
+        // The start-up database: the time list above, the card's files, 500 play-list
         // entries, the 200 play groups of 10 songs and a full school week.
-        fillFiles(files, 2000);
+        fillFiles(files, kCardFiles);
         db.Save_FileList(files);
         db.Save_PlayList(playList);
         db.Save_TimeListScholl(school);
         db.Save_TimeList(week);
     }
 
-    const double open = best([] {
+    const double open = medianMs([] {
         TVeritabani db;
         db.Open();
     });
-    const double startup = best([] {
-        TMainClass model;
-        if (!model.Baslat())
-            throw std::runtime_error("the model did not start");
-    });
+    std::vector<double> startups, modelLoads;
+    for (int round = 0; round < kStartupRounds; ++round) {
+        double model = 0;
+        startups.push_back(startupMs(&model));
+        modelLoads.push_back(model);
+    }
     {
         TMainClass model;
         model.Baslat();
-        std::printf("Database benchmark (encrypted file; best of %d runs each)\n", kRuns);
+        std::printf("Database benchmark (encrypted file; medians of %d runs, of %d start-ups)\n",
+                    kRuns, kStartupRounds);
         std::printf(
             "  start-up database: %lld time-list rows, %lld card files, %lld play-list "
             "entries, %lld play groups\n",
@@ -261,17 +330,28 @@ int main(int argc, char** argv)
             static_cast<long long>(model.TimeListPlay.Count()));
     }
 
-    std::printf("  Save_TimeList, 10 000 rows:                 %8.1f ms\n", save);
-    std::printf("  reference, C API, one statement, one transaction: %8.1f ms\n", reference);
-    goal("Save_TimeList / reference", save / reference, "x", "<= 1.5", save / reference <= 1.5);
+    bench::Goals goals;
+    std::printf("  Save_TimeList / reference, 10 000 rows:     %8.1f / %.1f ms\n", save10k.save,
+                save10k.reference);
+    goals.atMost("Save_TimeList / reference, 10 000 rows", save10k.ratio, "x", 1.5);
+    std::printf("  Save_TimeList / reference, 50 000 rows:     %8.1f / %.1f ms\n", save50k.save,
+                save50k.reference);
+    goals.atMost("Save_TimeList / reference, 50 000 rows", save50k.ratio, "x", 1.5);
     std::printf("  Load_TimeList, 10 000 rows:                 %8.1f ms\n", loadTime);
     std::printf("  Load_FileList, 10 000 / 40 000 files:       %8.1f / %.1f ms\n", load10k,
                 load40k);
-    goal("Load_FileList 40 000 / 10 000 (linear: 4)", load40k / load10k, "x", "<= 5",
-         load40k / load10k <= 5.0);
+    goals.atMost("Load_FileList 40 000 / 10 000 (linear: 4)", load40k / load10k, "x", 5);
     std::printf("  Save / load 200 play groups of 10 songs:    %8.1f / %.1f ms\n", saveGroups,
                 loadGroups);
-    std::printf("  of which opening the file (key derivation): %8.1f ms\n", open);
-    goal("TMainClass start-up load", startup, "ms", "< 300", startup < 300.0);
-    return 0;
+    std::printf("  opening the file (key derivation):          %8.1f ms\n", open);
+    // The first start-up of the process also pays for what Qt sets up once (fonts, styles)
+    // and for the memory the process takes for the first time; shown, not judged, as the
+    // program at that point has already shown its login window.
+    std::printf("  start-up, first in this process: %.1f ms; the others from %.1f to %.1f ms\n",
+                startups.front(), *std::min_element(startups.begin() + 1, startups.end()),
+                *std::max_element(startups.begin() + 1, startups.end()));
+    std::printf("  of which the model's load (median): %.1f ms\n", bench::median(modelLoads));
+    goals.atMost("start-up: model load to the window's first fill", bench::median(startups), "ms",
+                 500);
+    return goals.exitCode();
 }

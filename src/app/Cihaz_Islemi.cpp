@@ -67,7 +67,7 @@ const TCihazIslemiKurali& Cihaz_Islemi_Kurali(TCihazIslemiTuru Tur)
         kural(true, TDenetim::Imlecsiz, true, TBekletme::Yok, {}, 0),
         // Ses_Ac_Kapa
         kural(true, TDenetim::Imlecsiz_Kayitli_Cihazla, true, TBekletme::Yok, {}, 0),
-        // Role: its two messages depend on the direction; the caller shows them.
+        // Role: its two messages depend on the direction; the caller names them.
         kural(false, TDenetim::Yok, true, TBekletme::Yok, {}, 0),
         // Dosya_Yurut
         kural(false, TDenetim::Yok, false, TBekletme::Yok, QStringLiteral("Dosya yürütülemiyor!"),
@@ -128,11 +128,14 @@ bool TCihazIslemi::Beklet()
 
 void TCihazIslemi::Basarisiz(quint8 Kod)
 {
-    if (FKural.Hata_Mesaji.isEmpty())
-        return;
+    if (!FKural.Hata_Mesaji.isEmpty())
+        Basarisiz(FKural.Hata_Mesaji, Kod);
+}
+
+void TCihazIslemi::Basarisiz(const QString& Mesaj, quint8 Kod)
+{
     const QString Neden = Cihaz_Hata_Nedeni(Kod);
-    FPencere.Uyari(Neden.isEmpty() ? FKural.Hata_Mesaji
-                                   : FKural.Hata_Mesaji + QLatin1Char('\n') + Neden);
+    FPencere.Uyari(Neden.isEmpty() ? Mesaj : Mesaj + QLatin1Char('\n') + Neden);
 }
 
 QString Cihaz_Hata_Nedeni(quint8 Kod)

@@ -93,6 +93,8 @@ public:
     // Shows the rule's failure message, if it has one, with the reason for the command
     // library's result code Kod (its ResponseCmd) under it.
     void Basarisiz(quint8 Kod = 0);
+    // The same for an operation whose message depends on what it was asked to do.
+    void Basarisiz(const QString& Mesaj, quint8 Kod);
 
 private:
     TCihazPenceresi& FPencere;

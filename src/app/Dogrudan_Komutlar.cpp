@@ -15,16 +15,6 @@
 #include <QSlider>
 #include <exception>
 
-namespace {
-
-// Why the last command of the library failed, as the operator is told.
-QString neden(const TMDeviceLib& Lib)
-{
-    return Cihaz_Hata_Nedeni(Lib.ResponseCmd());
-}
-
-} // namespace
-
 TDogrudanKomutlar::TDogrudanKomutlar(TCihazPenceresi& Pencere, TMainClass& Model,
                                      const TKomutDenetimleri& D, QWidget* Sahip)
     : QObject(Sahip), FPencere(Pencere), FModel(Model), FD(D), FSahip(Sahip)
@@ -87,7 +77,7 @@ void TDogrudanKomutlar::Btn_StopSoundClick()
         return;
     const auto& s = FModel.Socket;
     if (!Lib().StopSound(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value)))
-        FPencere.Uyari(QStringLiteral("Çalma durdurulamadı! ") + neden(Lib()));
+        islem.Basarisiz(QStringLiteral("Çalma durdurulamadı!"), Lib().ResponseCmd());
 }
 
 void TDogrudanKomutlar::Btn_PauseSoundClick()
@@ -101,12 +91,12 @@ void TDogrudanKomutlar::Btn_PauseSoundClick()
         if (Lib().PauseSound(s.Source, port, no))
             Duraklat_Goster(true);
         else
-            FPencere.Uyari(QStringLiteral("Çalma duraklatılamadı! ") + neden(Lib()));
+            islem.Basarisiz(QStringLiteral("Çalma duraklatılamadı!"), Lib().ResponseCmd());
     } else {
         if (Lib().ResumeSound(s.Source, port, no))
             Duraklat_Goster(false);
         else
-            FPencere.Uyari(QStringLiteral("Çalma sürdürülemedi! ") + neden(Lib()));
+            islem.Basarisiz(QStringLiteral("Çalma sürdürülemedi!"), Lib().ResponseCmd());
     }
 }
 
@@ -123,7 +113,7 @@ void TDogrudanKomutlar::Btn_Get_SoundClick()
     if (!FSes_Kapali) {
         // Silenced at once, but not stored: the device keeps its level for switching back on.
         if (!Lib().VolatileSound(s.Source, port, no, quint32(en_fazla - en_fazla))) {
-            FPencere.Uyari(QStringLiteral("Ses kapatılamadı! ") + neden(Lib()));
+            islem.Basarisiz(QStringLiteral("Ses kapatılamadı!"), Lib().ResponseCmd());
             return;
         }
         Ses_Goster(true);
@@ -131,7 +121,7 @@ void TDogrudanKomutlar::Btn_Get_SoundClick()
     }
     const int seviye = en_fazla - FD.TrackBar_SoundLevel->value();
     if (!Lib().SetSound(s.Source, port, no, quint32(seviye))) {
-        FPencere.Uyari(QStringLiteral("Ses açılamadı! ") + neden(Lib()));
+        islem.Basarisiz(QStringLiteral("Ses açılamadı!"), Lib().ResponseCmd());
         return;
     }
     Ses_Goster(false);
@@ -154,7 +144,8 @@ void TDogrudanKomutlar::ImageButton_Role_TetikleClick()
         Role_Goster(ac);
         return;
     }
-    FPencere.Uyari(ac ? QStringLiteral("Amphi açılamadı!") : QStringLiteral("Amphi kapatılamadı!"));
+    islem.Basarisiz(ac ? QStringLiteral("Amphi açılamadı!") : QStringLiteral("Amphi kapatılamadı!"),
+                    Lib().ResponseCmd());
 }
 
 void TDogrudanKomutlar::ImageButton_Zaman_AyarlaClick()

@@ -282,13 +282,8 @@ void TDosyaSayfasi::Listeyi_Kaydet_Ve_Goster()
 
 void TDosyaSayfasi::Listeyi_Goster()
 {
+    // The rows are drawn with their columns' alignment, kept in the header.
     Model().FileListToList(FListView_FileList, FLabel_FileList_Count);
-    for (int i = 0; i < FListView_FileList->Count(); ++i) {
-        QTreeWidgetItem* satir = FListView_FileList->Items(i);
-        satir->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        satir->setTextAlignment(2, Qt::AlignCenter);
-        satir->setTextAlignment(3, Qt::AlignCenter);
-    }
 }
 
 // --- reading the card ----------------------------------------------------------------------

@@ -139,5 +139,5 @@ bool TFormHakkinda::eventFilter(QObject* Watched, QEvent* Event)
 
 void TFormHakkinda::WebLabelClick()
 {
-    kSistem::GetWebLink(this, TFormMain::Web_Adresi(), 3);
+    TFormMain::Web_Sayfasini_Ac(this);
 }

@@ -45,8 +45,6 @@
 
 namespace {
 
-// The maker's web address, kept in the program's scrambled form.
-
 constexpr int kSesSeviyesiEnFazla = 1024;
 constexpr int kIlerlemeGenisligi = 420;
 
@@ -268,11 +266,6 @@ void TFormMain::Olustur_Sayfalar()
     FPageControl1->setObjectName(QStringLiteral("PageControl1"));
     yerlesim->addWidget(FPageControl1);
 
-    auto bos_sayfa = [this](const QString& Ad) {
-        auto* w = new QWidget(FPageControl1);
-        w->setObjectName(Ad);
-        return w;
-    };
     FPlayList_Sayfasi = new TPlayListSayfasi(*this, FPageControl1);
     FPlayList_Sayfasi->setObjectName(QStringLiteral("TabSheet_PlayList"));
     FTimeListPlay_Sayfasi = new TTimeListPlaySayfasi(*this, FPageControl1);
@@ -679,9 +672,22 @@ QString TFormMain::Web_Adresi()
     return ::Web_Adresi();
 }
 
+void TFormMain::Web_Sayfasini_Ac(QWidget* Sahip)
+{
+    const QString adres = Web_Adresi();
+    if (kSistem::GetWebLink(Sahip, adres, 3))
+        return;
+    kMesaj::Mesaj(Sahip,
+                  QStringLiteral("Web sayfası açılamadı: bu bilgisayarda adresi açacak bir web "
+                                 "tarayıcısı bulunamadı.\nAdresi bir tarayıcıya kendiniz "
+                                 "yazabilirsiniz:\n") +
+                      adres,
+                  QStringLiteral("Uyarı"), kMesaj::MB_ICONWARNING);
+}
+
 void TFormMain::MenuItem_WebHostClick()
 {
-    kSistem::GetWebLink(this, Web_Adresi(), 3);
+    Web_Sayfasini_Ac(this);
 }
 
 // --- device pick ---------------------------------------------------------------------------
@@ -711,8 +717,8 @@ void TFormMain::CihazSeimi1Click()
                                   tool.Dinleme_Portu()->Value(),
                                   ConvertToSoundLevel(FTrackBar_SoundLevel->value()));
     } catch (const std::exception& e) {
-        // The device is already the current one in memory; say that it will
-        // not be there at the next start.
+        // The current device changes only once the pick is stored, so the old one stays
+        // current; say that the pick was not taken.
         kMesaj::Mesaj(this,
                       QStringLiteral("Seçilen cihaz kaydedilemedi: ") + QString::fromUtf8(e.what()),
                       QStringLiteral("Hata"), kMesaj::MB_ICONERROR);

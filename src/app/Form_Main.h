@@ -101,6 +101,9 @@ public:
     bool Dolduruldu() const { return FDolduruldu; }
 
     static QString Web_Adresi();
+    // Opens the maker's web page in the desktop's browser; where none opens it (no browser
+    // installed), says so with the address, which the operator can then type in by hand.
+    static void Web_Sayfasini_Ac(QWidget* Sahip);
 
     // The network tool the device pick shows; made on first use and kept, so
     // its service mode and last search last for the program's run.

@@ -65,11 +65,14 @@ TSonuc Ayarla(const QString& Program_Konumu, bool Kur, int Zaman_Asimi_ms)
     if (surec.exitStatus() != QProcess::NormalExit)
         return {false, QStringLiteral("Saat eşitleme programı beklenmedik biçimde sonlandı.")};
     if (surec.exitCode() != 0) {
-        QString neden = QString::fromUtf8(surec.readAllStandardError()).trimmed();
-        if (neden.isEmpty())
-            neden =
-                QStringLiteral("Saat eşitleme programı %1 koduyla bitti.").arg(surec.exitCode());
-        return {false, neden};
+        // What the helper says may be the system's own words, often not Turkish: it is
+        // shown as the helper's answer, not as if it were ours.
+        const QString soz = QString::fromUtf8(surec.readAllStandardError()).trimmed();
+        if (soz.isEmpty())
+            return {
+                false,
+                QStringLiteral("Saat eşitleme programı %1 koduyla bitti.").arg(surec.exitCode())};
+        return {false, QStringLiteral("Saat eşitleme programının yanıtı: ") + soz};
     }
     return {true, {}};
 }

@@ -14,8 +14,8 @@ using TSarkilar = QList<QPair<QString, int>>;
 // The card's songs as the model holds them.
 TSarkilar Kart_Sarkilari(TMainClass& Model);
 
-// The song box of the song dialogs ("Combo_Dosya"), at least En_Az_Genislik wide; the
-// operator picks from the list and types nothing.
+// The song box of the song dialogs ("Combo_Dosya"), at least En_Az_Genislik wide and no
+// wider for a long name; the operator picks from the list and types nothing.
 TMyComboBox* Sarki_Kutusu(QWidget* Sahip, int En_Az_Genislik);
 // Replaces the box's songs, each item keeping its length in seconds as its data. No song is
 // chosen afterwards.

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QWheelEvent>
 
 namespace {
@@ -31,6 +32,30 @@ void ApplyCharCase(QLineEdit* Edit, TKvnListView::TEditCharCase Case)
         }
     });
 }
+
+// A cell without an alignment of its own is drawn with its column's, which the
+// view keeps in its header: a column's rows are aligned alike without each of
+// tens of thousands of rows carrying the value.
+class TColumnAlignmentDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TColumnAlignmentDelegate(QTreeWidget* AView) : QStyledItemDelegate(AView), FView(AView)
+    {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override
+    {
+        QStyledItemDelegate::initStyleOption(Option, Index);
+        if (Index.data(Qt::TextAlignmentRole).isValid())
+            return;
+        const QVariant Column = FView->headerItem()->data(Index.column(), Qt::TextAlignmentRole);
+        if (Column.isValid())
+            Option->displayAlignment = Qt::Alignment(Column.toInt());
+    }
+
+private:
+    QTreeWidget* FView;
+};
 
 } // namespace
 
@@ -117,6 +142,7 @@ TKvnListView::TKvnListView(QWidget* AParent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setDragDropMode(QAbstractItemView::NoDragDrop);
+    setItemDelegate(new TColumnAlignmentDelegate(this));
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TKvnListView::SelectionChanged);

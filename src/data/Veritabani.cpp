@@ -37,6 +37,37 @@ void requireOneRowChanged(int changed, const QString& table)
         throw kDB::EDBError(QStringLiteral("%1 tablosunda güncellenecek satır yok").arg(table));
 }
 
+// The names a load has taken so far. In name order the copies of a name are neighbours:
+// the column compares without regard to case, so every copy lies in the run of names that
+// differ only in case, and only that run is kept instead of every name of the card.
+class TAlinanAdlar
+{
+public:
+    explicit TAlinanAdlar(bool AdSirasinda) : FAdSirasinda(AdSirasinda) {}
+
+    // False when the name was taken before.
+    bool Al(const QString& Ad)
+    {
+        if (!FAdSirasinda) {
+            if (FHepsi.contains(Ad))
+                return false;
+            FHepsi.insert(Ad);
+            return true;
+        }
+        if (FSira.isEmpty() || Ad.compare(FSira.constFirst(), Qt::CaseInsensitive) != 0)
+            FSira.clear();
+        else if (FSira.contains(Ad))
+            return false;
+        FSira.append(Ad);
+        return true;
+    }
+
+private:
+    bool FAdSirasinda;
+    QSet<QString> FHepsi;
+    QStringList FSira;
+};
+
 } // namespace
 
 // Resources of a static library are registered by hand, outside any namespace.
@@ -361,7 +392,7 @@ void TVeritabani::Load_FileList(TFileLists& AFileLists, const QString& Sort_Fiel
     bool skipped = false;
     // A card holds tens of thousands of files: the duplicate check must not walk the list
     // for every row, and the rows are read in one pass rather than copied first.
-    QSet<QString> seen;
+    TAlinanAdlar seen(column.compare(QStringLiteral("Dosya_Adi"), Qt::CaseInsensitive) == 0);
     int cFile = -1, cId = -1, cSize = -1, cLength = -1, cRate = -1;
     q->ForEachRow([&] {
         if (cFile < 0) {
@@ -372,11 +403,10 @@ void TVeritabani::Load_FileList(TFileLists& AFileLists, const QString& Sort_Fiel
             cRate = q->FieldIndex(QStringLiteral("SamplesPerSec"));
         }
         const QString name = q->Field(cFile).AsString();
-        if (seen.contains(name)) {
+        if (!seen.Al(name)) {
             skipped = true;
             return;
         }
-        seen.insert(name);
         TFileList* f = AFileLists.Add();
         f->DB_Id = q->Field(cId).AsLargeInt();
         f->Cancel = false;

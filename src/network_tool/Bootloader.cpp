@@ -285,6 +285,10 @@ quint8 TBootloder::SendData(quint8 ACommand, QByteArray& Data, qint64& Dest_Addr
     // start.
     if (Stopped)
         return kStopped;
+    // Without its port nothing can be sent or heard: waiting out every try
+    // would only hold the window.
+    if (!FConnection || !FConnection->Is_Bound())
+        return kNoReply;
     for (int attempt = 0; attempt < Max_Write_Trying_Count; ++attempt) {
         FConnection->Send_To(FHost, FRemotePort, frame);
         QByteArray reply;

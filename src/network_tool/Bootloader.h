@@ -90,9 +90,12 @@ public:
         kStopped = 19,
     };
 
+    // Binds AConnection to the listen port whatever port it was made with.
+    // Devices listen on the bootloader's ports only; tests on loopback move
+    // them to free ones.
     TBootloder(TBootConnection* AConnection, const QString& ARemoteIP, const QString& ABinFile,
-               QStringList* AList = nullptr, quint16 ARemotePort = CommonClass::kFirstDevicePort,
-               quint16 AListenPort = CommonClass::kFirstLocalPort);
+               QStringList* AList = nullptr, quint16 ARemotePort = CommonClass::kBootDevicePort,
+               quint16 AListenPort = CommonClass::kBootLocalPort);
 
     // The five messages an update can end with; the firmware window switches
     // them to English.

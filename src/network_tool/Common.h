@@ -58,6 +58,11 @@ inline constexpr quint16 kFirstDevicePort = 68;
 inline constexpr quint16 kSecondLocalPort = 5000;
 inline constexpr quint16 kSecondDevicePort = 5001;
 
+// Ports of the bootloader: every request and reply of an update goes between
+// the PC's 67 and the device's 68, whichever pair the searches left current.
+inline constexpr quint16 kBootLocalPort = 67;
+inline constexpr quint16 kBootDevicePort = 68;
+
 // Prefix of a MAC the tool generates, and of a MAC the factory never replaced.
 inline constexpr std::array<std::uint8_t, 3> kGeneratedMACPrefix = {0x00, 0x20, 0x17};
 inline constexpr std::array<std::uint8_t, 3> kUninitialisedMACPrefix = {0x00, 0x10, 0x71};

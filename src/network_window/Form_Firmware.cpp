@@ -297,6 +297,25 @@ bool TFormFirmware::Boot_Mesaji(const QByteArray& Data)
     return true;
 }
 
+// Takes the bootloader's port before the device hears anything, so a device
+// is never left in its bootloader with nobody able to answer it there.
+bool TFormFirmware::Bootloader_Ac()
+{
+    FConnection = std::make_unique<TBootConnection>(nullptr, FBound_IP, Boot_Ports.Local);
+    FBoot = std::make_unique<TBootloder>(FConnection.get(), FEdit_IP->text().trimmed(),
+                                         FEdit_Bin_File->text(), nullptr, Boot_Ports.Device,
+                                         Boot_Ports.Local);
+    if (FConnection->Is_Bound())
+        return true;
+    Dlg_ShowMessage(-1, FConnection->Error_String() + QLatin1Char('\n') +
+                            Metin("Güncelleme için programın %1 numaralı portu açma yetkisi "
+                                  "(cap_net_bind_service) olmalıdır.",
+                                  "Updating needs the right to open port %1 "
+                                  "(cap_net_bind_service).")
+                                .arg(Boot_Ports.Local));
+    return false;
+}
+
 void TFormFirmware::Islem_Sonu()
 {
     FPanel_Process->hide();
@@ -328,44 +347,42 @@ void TFormFirmware::Btn_StartClick()
     bool ok = false;
     {
         TIslemSonu son([this] { Islem_Sonu(); });
-        if (!Boot_Mesaji(BootMessages::Enter_Boot_Mode(FEdit_IP->text().trimmed())))
-            return;
-        FConnection = std::make_unique<TBootConnection>(nullptr, FBound_IP, FLocalPort);
-        if (!FConnection->Is_Bound()) {
-            Dlg_ShowMessage(-1, Metin("Port açılamadı: ", "The port could not be opened: ") +
-                                    FConnection->Error_String());
-            return;
-        }
-        FBoot =
-            std::make_unique<TBootloder>(FConnection.get(), FEdit_IP->text().trimmed(),
-                                         FEdit_Bin_File->text(), nullptr, FRemotePort, FLocalPort);
-        FBoot->Command_Wait_Ms = Command_Wait_Ms;
-        FBoot->Command_Tries = Command_Tries;
-        if (FEnglish) {
-            FBoot->Metinler.No_Connection = QStringLiteral("Connection to the device failed!");
-            FBoot->Metinler.No_Image =
-                QStringLiteral("No suitable updates for this device were found!");
-            FBoot->Metinler.Failed = QStringLiteral("Installation failed!");
-            FBoot->Metinler.Write_Error = QStringLiteral("Write error!\rPlease try again.");
-            FBoot->Metinler.Cancelled = QStringLiteral("Installation canceled!");
-        }
-        FBoot->Dlg_ShowMessage = [this](int Code, const QString& Msg) {
-            Dlg_ShowMessage(Code, Msg);
-        };
-        FStartTime.start();
-        FKalanOku = false;
-        FTimer_Kalan_Oku->start();
-        FMAMValue =
-            FCombo_MAM_Set->currentIndex() >= 1 ? FCombo_MAM_Set->currentText().toInt() : -1;
-        ok = FBoot->Start([this](const CommonClass::TBootDeviceInfo& I) { OnBootDeviceInfo(I); },
-                          [this](double Percent, quint8 Status, const CommonClass::TIAPData&,
-                                 bool& Stop) { OnBootloaderProgress(Percent, Status, Stop); },
-                          FMAMValue);
-        if (ok)
-            Dlg_ShowMessage(0, Metin("Yükleme işlemi başarıyla tamamlandı.",
-                                     "Installation completed successfully."));
+        ok = Guncelle();
     }
+    // Every way out of an update ends here, so whoever waits for it hears it.
     emit Guncelleme_Bitti(ok);
+}
+
+bool TFormFirmware::Guncelle()
+{
+    if (!Bootloader_Ac())
+        return false;
+    if (!Boot_Mesaji(BootMessages::Enter_Boot_Mode(FEdit_IP->text().trimmed())))
+        return false;
+    FBoot->Command_Wait_Ms = Command_Wait_Ms;
+    FBoot->Command_Tries = Command_Tries;
+    if (FEnglish) {
+        FBoot->Metinler.No_Connection = QStringLiteral("Connection to the device failed!");
+        FBoot->Metinler.No_Image =
+            QStringLiteral("No suitable updates for this device were found!");
+        FBoot->Metinler.Failed = QStringLiteral("Installation failed!");
+        FBoot->Metinler.Write_Error = QStringLiteral("Write error!\rPlease try again.");
+        FBoot->Metinler.Cancelled = QStringLiteral("Installation canceled!");
+    }
+    FBoot->Dlg_ShowMessage = [this](int Code, const QString& Msg) { Dlg_ShowMessage(Code, Msg); };
+    FStartTime.start();
+    FKalanOku = false;
+    FTimer_Kalan_Oku->start();
+    FMAMValue = FCombo_MAM_Set->currentIndex() >= 1 ? FCombo_MAM_Set->currentText().toInt() : -1;
+    const bool ok =
+        FBoot->Start([this](const CommonClass::TBootDeviceInfo& I) { OnBootDeviceInfo(I); },
+                     [this](double Percent, quint8 Status, const CommonClass::TIAPData&,
+                            bool& Stop) { OnBootloaderProgress(Percent, Status, Stop); },
+                     FMAMValue);
+    if (ok)
+        Dlg_ShowMessage(0, Metin("Yükleme işlemi başarıyla tamamlandı.",
+                                 "Installation completed successfully."));
+    return ok;
 }
 
 void TFormFirmware::Btn_StopClick()
@@ -434,14 +451,8 @@ void TFormFirmware::Btn_GetInfoClick()
         kEkran::Normal_Imlec();
         Islem_Sonu();
     });
-    FConnection = std::make_unique<TBootConnection>(nullptr, FBound_IP, FLocalPort);
-    if (!FConnection->Is_Bound()) {
-        Dlg_ShowMessage(-1, Metin("Port açılamadı: ", "The port could not be opened: ") +
-                                FConnection->Error_String());
+    if (!Bootloader_Ac())
         return;
-    }
-    FBoot = std::make_unique<TBootloder>(FConnection.get(), FEdit_IP->text().trimmed(),
-                                         FEdit_Bin_File->text(), nullptr, FRemotePort, FLocalPort);
     CommonClass::TBootDeviceInfo info;
     if (!FBoot->GetDeviceInfo(
             [this](const CommonClass::TBootDeviceInfo& I) { OnBootDeviceInfo(I); }, info))

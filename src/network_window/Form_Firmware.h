@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network_tool/Bootloader.h"
+#include "network_tool/Network_Commands.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -28,11 +29,15 @@ public:
 
     QWidget* Panel_Form() const { return FPanel_Form; }
 
+    // The tool's current pair: only the boot-mode messages go out on it.
     quint16 FLocalPort = CommonClass::kFirstLocalPort;
     quint16 FRemotePort = CommonClass::kFirstDevicePort;
     // Runs before every operation; the tool sets the port pair its searches
     // use through it.
     std::function<void()> Islem_Oncesi;
+    // The bootloader's own pair, which the searches never change; tests on
+    // loopback move it to free ports.
+    TPortPair Boot_Ports{CommonClass::kBootLocalPort, CommonClass::kBootDevicePort};
 
     // Where boot-mode broadcasts go; tests keep them inside their namespace.
     QHostAddress Broadcast_Address = QHostAddress(QHostAddress::Broadcast);
@@ -76,6 +81,8 @@ private:
     void OnBootDeviceInfo(const CommonClass::TBootDeviceInfo& Info);
     void OnBootloaderProgress(double Percent, quint8 Status, bool& Stop);
     bool Boot_Mesaji(const QByteArray& Data);
+    bool Bootloader_Ac();
+    bool Guncelle();
     void Islem_Sonu();
     QString Metin(const char* Tr, const char* En) const;
 

@@ -37,17 +37,24 @@ namespace {
 
 constexpr int kIndexRole = Qt::UserRole + 1;
 
-// The connection images of the list: a filled dot for a connected device, an
-// empty ring for one without a connection.
-QIcon Baglanti_Resmi(bool Connected)
+// The connection images of the list, by the connection state a device
+// reports: 1 connected (a filled dot), 2 not connected (an empty ring). Any
+// other value has an empty image of the same size, so the rows stay aligned.
+constexpr int kBaglanmis = 1;
+constexpr int kBaglanti_Yok = 2;
+
+QIcon Baglanti_Resmi(quint32 Index)
 {
     QPixmap p(12, 12);
     p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(Connected ? QColor(0, 140, 0) : QColor(128, 128, 128), 2));
-    g.setBrush(Connected ? QColor(0, 200, 0) : Qt::NoBrush);
-    g.drawEllipse(QRectF(2, 2, 8, 8));
+    if (Index == kBaglanmis || Index == kBaglanti_Yok) {
+        const bool connected = Index == kBaglanmis;
+        QPainter g(&p);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(connected ? QColor(0, 140, 0) : QColor(128, 128, 128), 2));
+        g.setBrush(connected ? QBrush(QColor(0, 200, 0)) : QBrush(Qt::NoBrush));
+        g.drawEllipse(QRectF(2, 2, 8, 8));
+    }
     return QIcon(p);
 }
 
@@ -310,11 +317,14 @@ void TFormNetworkMain::Olustur()
     renk(QColor(255, 0, 0), QStringLiteral("MAC çakışması"));
     renk(QColor(0, 0, 255), QStringLiteral("IP çakışması"));
     renk(QColor(255, 0, 255), QStringLiteral("Cihaz yapılandırılmamış"));
-    for (bool c : {true, false}) {
+    for (int c : {kBaglanmis, kBaglanti_Yok}) {
         auto* img = new QLabel;
+        img->setObjectName(c == kBaglanmis ? QStringLiteral("Image_Baglanmis")
+                                           : QStringLiteral("Image_Baglanti_Yok"));
         img->setPixmap(Baglanti_Resmi(c).pixmap(12, 12));
         lg->addWidget(img);
-        lg->addWidget(new QLabel(c ? QStringLiteral("Bağlanmış") : QStringLiteral("Bağlantı yok")));
+        lg->addWidget(new QLabel(c == kBaglanmis ? QStringLiteral("Bağlanmış")
+                                                 : QStringLiteral("Bağlantı yok")));
     }
     lg->addStretch();
     sv->addWidget(legend);
@@ -839,7 +849,7 @@ void TFormNetworkMain::Satir_Yaz(QTreeWidgetItem* Item, const TDeviceInfo& D)
         model += QStringLiteral("   (") + D.Device_PCB_Model + QStringLiteral(")");
     Item->setText(3, model);
     Item->setText(4, D.Cihaz_Adi);
-    Item->setIcon(0, Baglanti_Resmi(D.Firmware_Info.Connection != 0));
+    Item->setIcon(0, Baglanti_Resmi(D.Firmware_Info.Connection));
 }
 
 void TFormNetworkMain::Renkleri_Yaz()
@@ -911,6 +921,7 @@ void TFormNetworkMain::Secili_Cihazi_Goster()
     FPages->Protokole_Gore_Ayarla(*d);
     FPages->Akis_Kontrol_Ayarla(*d);
     FPages->ADC_Sayfasi_Ayarla(*d);
+    emit Cihaz_Gosterildi(d->Bound_IP, Bytes_To_IP_Str(d->Device_IP), d->Device_PCB_Model);
 }
 
 void TFormNetworkMain::Edit_Change(QObject* Sender)

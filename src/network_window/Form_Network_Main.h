@@ -119,6 +119,11 @@ public:
 
 signals:
     void Gosteriliyor();
+    // The pages have been filled with a device (a selection, a paste, the
+    // configure command, the list's fill): the firmware page takes its
+    // adapter, address and board model from here.
+    void Cihaz_Gosterildi(const QString& Bound_IP, const QString& Device_IP,
+                          const QString& PCB_Model);
     // A search has ended (its messages shown) with this many devices listed.
     void Arama_Bitti(int Count);
     // Hooks of the dialogs that open from this window.

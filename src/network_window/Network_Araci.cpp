@@ -53,8 +53,8 @@ TNetworkAraci::TNetworkAraci(QWidget* AParent, const TNetworkSettings& Settings)
     connect(FForm.get(), &TFormNetworkMain::Liste_Karakteri, this,
             [this](QChar Key, bool& Handled) { Liste_Karakteri(Key, Handled); });
     FForm->Board_List()->installEventFilter(this);
-    connect(FForm->Board_List(), &QTreeWidget::itemSelectionChanged, this,
-            [this] { Secili_Cihaz_Degisti(); });
+    connect(FForm.get(), &TFormNetworkMain::Cihaz_Gosterildi, FFirmware.get(),
+            &TFormFirmware::Cihazi_Goster);
     if (auto* b = FForm->findChild<QToolButton*>(QStringLiteral("Btn_Parametre_Islemleri")))
         connect(b, &QToolButton::clicked, this, [this] { Parametre_Islemleri(); });
     Firmware_Yerlestir();
@@ -76,17 +76,6 @@ void TNetworkAraci::Firmware_Yerlestir()
 {
     FFirmware->Islem_Oncesi();
     FForm->Firmware_Yerlestir(FFirmware->Panel_Form());
-}
-
-void TNetworkAraci::Secili_Cihaz_Degisti()
-{
-    const QList<QTreeWidgetItem*> sel = FForm->Board_List()->selectedItems();
-    if (sel.isEmpty())
-        return;
-    TDeviceInfo* d = FForm->Secili_Cihaz();
-    if (!d)
-        return;
-    FFirmware->Cihazi_Goster(d->Bound_IP, Bytes_To_IP_Str(d->Device_IP), d->Device_PCB_Model);
 }
 
 QString TNetworkAraci::Servis_Kodu_Sifreli()

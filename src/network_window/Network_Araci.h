@@ -46,7 +46,6 @@ protected:
 private:
     void Liste_Karakteri(QChar Key, bool& Handled);
     void Servis_Kodunu_Dene();
-    void Secili_Cihaz_Degisti();
     void Firmware_Yerlestir();
 
     std::unique_ptr<TFormNetworkMain> FForm;

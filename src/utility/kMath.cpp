@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -59,6 +60,15 @@ bool readsAsZero(const QString& text)
     return kMath::Gercek_Sayiya_Cevir(text, QLatin1Char(' ')) == 0.0;
 }
 
+// readsAsZero for a number the program wrote itself (digits, a sign, its own separators):
+// such a text reads as zero exactly when no digit in it is other than 0. Card lists format
+// tens of thousands of sizes, so the full reading is spared there.
+bool writtenAsZero(const QString& text)
+{
+    return std::none_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return isDigit(c) && c != u'0'; });
+}
+
 // The integer part and the 18 decimal digits of the fraction, as FloatToString writes them.
 std::pair<QString, QString> integerAndFraction(double value)
 {
@@ -110,7 +120,7 @@ QString basamaklaKesirli(const QString& text, int decimals, bool round, bool pad
 {
     const QString result = kMath::Basamakla_Ozel(
         text, kMath::Ondalik_Ayiraci(), kMath::Basamak_Ayiraci(), true, true, decimals, round, pad);
-    if (readsAsZero(result)) {
+    if (writtenAsZero(result)) {
         if (emptyIfZero)
             return {};
         if (twoDecimalsZeroIsPlain)

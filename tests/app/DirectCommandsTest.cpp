@@ -331,7 +331,7 @@ TEST_F(DirectCommands, WithoutAConfiguredDeviceTheSoundSwitchDoesNothingAtAll)
     EXPECT_TRUE(PanelsEnabled());
 }
 
-TEST_F(DirectCommands, TheRelaySwitchesOnlyWhenTheDeviceDidAndNamesWhatFailed)
+TEST_F(DirectCommands, TheRelaySwitchesOnlyWhenTheDeviceDidAndSaysWhyItFailed)
 {
     OpenWithDevice();
     struct Case
@@ -343,9 +343,11 @@ TEST_F(DirectCommands, TheRelaySwitchesOnlyWhenTheDeviceDidAndNamesWhatFailed)
         const char* message;
     };
     const QList<Case> cases = {
-        {"switching on refused", true, "\x01", false, "Amphi açılamadı!"},
+        {"switching on refused", true, "\x01", false,
+         "Amphi açılamadı!\nCihaz komutu reddetti (kod 7)."},
         {"switched on", false, "\x01", true, ""},
-        {"switching off refused", true, QByteArray(1, '\0'), true, "Amphi kapatılamadı!"},
+        {"switching off refused", true, QByteArray(1, '\0'), true,
+         "Amphi kapatılamadı!\nCihaz komutu reddetti (kod 7)."},
         {"switched off", false, QByteArray(1, '\0'), false, ""},
     };
     for (const Case& c : cases) {
@@ -353,7 +355,7 @@ TEST_F(DirectCommands, TheRelaySwitchesOnlyWhenTheDeviceDidAndNamesWhatFailed)
         FDevice->clearLog();
         FMessages.clear();
         if (c.refused)
-            FState->refuse(114);
+            FState->refuse(114, 7);
         else
             FState->allow(114);
         Click("ImageButton_Role_Tetikle");
@@ -391,8 +393,10 @@ TEST_F(DirectCommands, TheTimeServiceFlagFollowsOnlyWhatTheHelperDid)
          1,
          {"[set-ntp][true]", "[set-ntp][true]"},
          {false, false},
-         {"Otomatik saat güncelleme açılamadı!\ntimedatectl ayarı değiştirmedi: Access denied",
-          "Otomatik saat güncelleme açılamadı!\ntimedatectl ayarı değiştirmedi: Access denied"}},
+         {"Otomatik saat güncelleme açılamadı!\nSaat eşitleme programının yanıtı: timedatectl "
+          "ayarı değiştirmedi: Access denied",
+          "Otomatik saat güncelleme açılamadı!\nSaat eşitleme programının yanıtı: timedatectl "
+          "ayarı değiştirmedi: Access denied"}},
     };
     const QByteArray savedPath = qgetenv("PATH");
     for (const Case& c : cases) {
@@ -434,4 +438,42 @@ TEST_F(DirectCommands, AMissingHelperLeavesTheFlagAndSaysWhy)
     EXPECT_FALSE(FModel->DB.Settings.Saat_Sunucu);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Otomatik saat güncelleme açılamadı!\nSaat "
                                                   "eşitleme programı (Time_Sync) bulunamadı.")});
+}
+
+TEST_F(DirectCommands, AFailingHelpersOwnWordsComeUnderATurkishMessage)
+{
+    PrepareData({}, {});
+    Open();
+    struct Case
+    {
+        const char* what;
+        int code;
+        const char* said;
+        const char* message;
+    };
+    const QList<Case> cases = {
+        {"in English", 1, "Failed to set NTP: Interactive authentication required.",
+         "Otomatik saat güncelleme açılamadı!\nSaat eşitleme programının yanıtı: Failed to set "
+         "NTP: Interactive authentication required."},
+        {"saying nothing", 3, "",
+         "Otomatik saat güncelleme açılamadı!\nSaat eşitleme programı 3 koduyla bitti."},
+    };
+    const QByteArray savedPath = qgetenv("PATH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The helper itself is the stand-in, so what it prints is all the program gets.
+        TStandInFolder tools;
+        ASSERT_TRUE(tools.write(QStringLiteral("Time_Sync"), c.code, QString::fromUtf8(c.said)));
+        qputenv("PATH", tools.path().toLocal8Bit());
+        FMessages.clear();
+        ChooseFromFileMenu("MenuItem_Time_Service");
+        ASSERT_TRUE(WaitFor([&] { return !kEkran::Mesgul_Imleci_Acik(); }, 60000));
+        qputenv("PATH", savedPath);
+        EXPECT_EQ(tools.calls(QStringLiteral("Time_Sync")),
+                  QStringList{QStringLiteral("[/install][/silent][/autostart]")});
+        EXPECT_EQ(texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_FALSE(
+            FForm->findChild<QAction*>(QStringLiteral("MenuItem_Time_Service"))->isChecked());
+        EXPECT_FALSE(FModel->DB.Settings.Saat_Sunucu);
+    }
 }

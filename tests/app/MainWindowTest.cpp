@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "app/Form_Hakkinda.h"
 #include "app/Form_Main.h"
 #include "app/PlayList_Sayfasi.h"
 #include "controls/ImageButton.h"
@@ -6,6 +7,8 @@
 #include "controls/Panel_Buttons.h"
 #include "data/widgets/Main_Class.h"
 #include "support/Input.h"
+#include "support/OwnNetwork.h"
+#include "support/Xvfb.h"
 #include "utility/Qt_Turkcesi.h"
 #include "utility/widgets/kSistem_Gui.h"
 
@@ -21,6 +24,8 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 using namespace app_test;
@@ -29,10 +34,21 @@ namespace {
 
 using MainWindow = AppFixture;
 
+constexpr char kOwnNetwork[] = "TUNESTRA_TEST_OWN_NETWORK";
+
 } // namespace
 
 TEST_F(MainWindow, WithoutAConfiguredDeviceTheSliderIsLoudestAndAMoveStoresNothing)
 {
+    // Without a device the program talks to port 5000 of this machine, where anything may
+    // listen (a test device started by hand, say). The test runs where nothing does: in a
+    // network of its own. The machine's port is held meanwhile where it is free, so that a
+    // listener there is shown not to matter.
+    QTcpServer listener;
+    if (!qEnvironmentVariableIsSet(kOwnNetwork))
+        listener.listen(QHostAddress::LocalHost, 5000);
+    TUNESTRA_TEST_IN_OWN_NETWORK(kOwnNetwork);
+
     PrepareData({}, {{"a.snd", 10}});
     Open();
     EXPECT_EQ(FModel->Socket.Source, QStringLiteral("0.0.0.0"));
@@ -40,13 +56,23 @@ TEST_F(MainWindow, WithoutAConfiguredDeviceTheSliderIsLoudestAndAMoveStoresNothi
     EXPECT_EQ(slider->value(), 0);
     EXPECT_EQ(FForm->ConvertToSoundLevel(slider->value()), 1024);
 
+    // Nothing answers here: on port 5000 listens only the test's device, which hangs up
+    // without a reply, as a device that is switched off does, and tells what it was sent.
+    test_device::Device nobody;
+    ASSERT_TRUE(nobody.listenTcp(QHostAddress::AnyIPv4, 5000));
+    test_device::CommandDevice hangsUp(nobody);
+    hangsUp.dropNth(105, 1);
     QSignalSpy stored(FForm->Timer_SetSoundLevel(), &QTimer::timeout);
     ASSERT_TRUE(input::Click(slider));
     ASSERT_TRUE(input::Key(Qt::Key_PageDown));
     ASSERT_NE(slider->value(), 0);
-    ASSERT_TRUE(WaitFor([&] { return !FForm->Timer_VolatileSoundLevel()->isActive(); }));
-    // The volatile send to 0.0.0.0 fails quietly, so the stored send is never started.
-    WaitFor([] { return false; }, 100);
+    // The volatile send waits for its reply with events running, so the wait here sees the
+    // request only once the send has failed and its handler is over; only a success would
+    // have started the stored send.
+    ASSERT_TRUE(WaitFor([&] { return !nobody.received().isEmpty(); }));
+    ASSERT_EQ(nobody.received().size(), 1);
+    EXPECT_EQ(nobody.received().first().command, 105);
+    EXPECT_FALSE(FForm->Timer_VolatileSoundLevel()->isActive());
     EXPECT_FALSE(FForm->Timer_SetSoundLevel()->isActive());
     EXPECT_EQ(stored.count(), 0);
     EXPECT_TRUE(FForm->Label_Ses_Seviyesi()->text().isEmpty());
@@ -155,6 +181,59 @@ TEST_F(MainWindow, MenuOpensTheMakersAddressAndTheExitButtonCloses)
                                          QStringLiteral("MenuItem_Kapat")));
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(FForm->isVisible());
+}
+
+TEST_F(MainWindow, WithoutABrowserTheMakersAddressIsShownToTypeByHand)
+{
+    // Under a real X server the desktop's own way of opening an address is the one tried.
+    TUNESTRA_TEST_UNDER_X("TUNESTRA_TEST_NO_BROWSER_X");
+    PrepareData({}, {});
+    Open();
+    const QStringList expected = {QStringLiteral(
+        "Web sayfası açılamadı: bu bilgisayarda adresi açacak bir web tarayıcısı bulunamadı.\n"
+        "Adresi bir tarayıcıya kendiniz yazabilirsiniz:\nhttps://tunestra.example")};
+    struct Case
+    {
+        const char* what;
+        std::function<void()> click;
+    };
+    const QList<Case> cases = {
+        {"the help menu's entry",
+         [this] {
+             EXPECT_TRUE(input::ChooseFromMenuBar(FForm->menuBar(), QStringLiteral("Yardım"),
+                                                  QStringLiteral("MenuItem_WebHost")));
+         }},
+        {"the about window's address",
+         [this, &expected] {
+             OnNextModal([&](QWidget* w) {
+                 auto* d = qobject_cast<TFormHakkinda*>(w);
+                 ASSERT_TRUE(d);
+                 for (QLabel* l : {d->Label_Web, d->Image_Web}) {
+                     FMessages.clear();
+                     EXPECT_TRUE(input::Click(l));
+                     EXPECT_EQ(texts(), expected);
+                 }
+                 QTest::keyClick(d->Btn_Tamam, Qt::Key_Escape);
+             });
+             EXPECT_TRUE(input::ChooseFromMenuBar(FForm->menuBar(), QStringLiteral("Yardım"),
+                                                  QStringLiteral("MenuItem_Hakkinda")));
+             EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }));
+         }},
+    };
+    // No browser anywhere: nothing on the search path and no browser named by the
+    // environment.
+    QTemporaryDir empty;
+    const QByteArray savedPath = qgetenv("PATH");
+    const auto restore = qScopeGuard([&] { qputenv("PATH", savedPath); });
+    qputenv("PATH", empty.path().toLocal8Bit());
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FMessages.clear();
+        c.click();
+        EXPECT_EQ(texts(), expected);
+    }
 }
 
 TEST_F(MainWindow, TheRedExitButtonClosesTheWindowOnALeftClickOnly)

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -376,4 +378,67 @@ TEST_F(KvnListViewEditorTest, ScrollCanBeVetoed)
     Bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_GT(Bar->value(), Before);
     EXPECT_EQ(Seen, (std::vector<TLV::TScrollBarKind>(2, TLV::TScrollBarKind::sbVertical)));
+}
+
+namespace {
+
+// Where the text drawn in a cell sits across the cell: 0 at its left edge, 1 at its right.
+double TextCentre(TKvnListView& List, QTreeWidgetItem* Item, int Column)
+{
+    const QRect Cell = List.visualRect(List.indexFromItem(Item, Column));
+    const QImage Image = List.viewport()->grab().toImage();
+    int Least = Cell.right(), Most = Cell.left();
+    for (int X = Cell.left(); X <= Cell.right(); ++X)
+        for (int Y = Cell.top(); Y <= Cell.bottom(); ++Y)
+            if (qGray(Image.pixel(X, Y)) < 128) {
+                Least = std::min(Least, X);
+                Most = std::max(Most, X);
+            }
+    if (Most < Least)
+        return -1; // nothing drawn
+    return ((Least + Most) / 2.0 - Cell.left()) / Cell.width();
+}
+
+} // namespace
+
+// A cell that has no alignment of its own is drawn the way its column's header is
+// aligned; one that has its own keeps it.
+TEST(KvnListViewTest, CellsWithoutTheirOwnAlignmentFollowTheColumnHeader)
+{
+    const struct
+    {
+        const char* Name;
+        std::optional<Qt::Alignment> Header, Cell;
+        double From, To; // where the text's centre may lie across the cell
+    } Cases[] = {
+        {"no alignment anywhere", std::nullopt, std::nullopt, 0.0, 0.35},
+        {"header right", Qt::AlignRight | Qt::AlignVCenter, std::nullopt, 0.65, 1.0},
+        {"header centred", Qt::AlignCenter, std::nullopt, 0.4, 0.6},
+        {"header right, cell left", Qt::AlignRight | Qt::AlignVCenter,
+         Qt::AlignLeft | Qt::AlignVCenter, 0.0, 0.35},
+    };
+    for (const auto& C : Cases) {
+        TKvnListView List;
+        QPalette Pal = List.palette();
+        Pal.setColor(QPalette::Base, Qt::white);
+        Pal.setColor(QPalette::Text, Qt::black);
+        List.setPalette(Pal);
+        List.setColumnCount(2);
+        List.setHeaderLabels({QStringLiteral("Ad"), QStringLiteral("Boyut")});
+        if (C.Header)
+            List.headerItem()->setTextAlignment(1, *C.Header);
+        List.resize(500, 200);
+        List.setColumnWidth(0, 100);
+        List.setColumnWidth(1, 360);
+        QTreeWidgetItem* Item = List.Add();
+        Item->setText(0, QStringLiteral("a"));
+        Item->setText(1, QStringLiteral("WWW"));
+        if (C.Cell)
+            Item->setTextAlignment(1, *C.Cell);
+        List.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&List)) << C.Name;
+        const double Centre = TextCentre(List, Item, 1);
+        EXPECT_GE(Centre, C.From) << C.Name;
+        EXPECT_LE(Centre, C.To) << C.Name;
+    }
 }

@@ -13,8 +13,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -142,6 +144,51 @@ TEST_F(VeritabaniTest, FileListDropsExactDuplicateNames)
     EXPECT_THROW(FDB->Load_FileList(files, QStringLiteral("Dosya_Adi; DROP TABLE FileList")),
                  kDB::EDBError);
     EXPECT_EQ(count(QStringLiteral("FileList")), 3);
+}
+
+// Whatever order the list is loaded in, a name's later copies are dropped, even when other
+// names lie between the copies.
+TEST_F(VeritabaniTest, FileListDropsDuplicatesApartInAnyOrder)
+{
+    const struct
+    {
+        const char* sortedBy;
+        std::vector<const char*> expected;
+    } cases[] = {
+        {"Dosya_Adi", {"A.wav", "a.wav", "b.wav", "c.wav"}},
+        {"Dosya_Uzunlugu", {"c.wav", "a.wav", "b.wav", "A.wav"}},
+        {"Id", {"a.wav", "b.wav", "c.wav", "A.wav"}},
+    };
+    for (const auto& c : cases) {
+        // Stored in this order, each with a size that puts its copies apart by size too.
+        const struct
+        {
+            const char* name;
+            qint64 size;
+        } rows[] = {{"a.wav", 20}, {"b.wav", 30}, {"a.wav", 40}, {"c.wav", 10},
+                    {"b.wav", 50}, {"A.wav", 60}, {"a.wav", 70}};
+        TVeritabani::TFileLists files;
+        for (const auto& r : rows) {
+            auto* f = files.Add();
+            f->Dosya_Adi = QString::fromLatin1(r.name);
+            f->Dosya_Uzunlugu = r.size;
+            f->Sarki_Uzunlugu = hms(0, 1, 0);
+            f->SamplesPerSec = 44100;
+        }
+        FDB->Save_FileList(files);
+        FDB->Load_FileList(files, QString::fromLatin1(c.sortedBy));
+        QStringList names;
+        for (qint64 i = 0; i < files.Count(); ++i)
+            names << files[i]->Dosya_Adi;
+        QStringList expected;
+        for (const char* n : c.expected)
+            expected << QString::fromLatin1(n);
+        if (QString::fromLatin1(c.sortedBy) == QStringLiteral("Dosya_Adi"))
+            // Names that differ only in case keep no fixed order between them.
+            std::sort(names.begin(), names.begin() + 2);
+        EXPECT_EQ(names, expected) << c.sortedBy;
+        EXPECT_EQ(count(QStringLiteral("FileList")), 4) << c.sortedBy;
+    }
 }
 
 TEST_F(VeritabaniTest, TimeListKeepsDaysStartOrderAndIgnoresBadWeekdays)

@@ -95,7 +95,9 @@ void NetDeviceSim::Handle(QUdpSocket* s, const QByteArray& d, const QHostAddress
     const QByteArray head(CommonClass::kFIFOPackHeadTag);
     const QByteArray tail(CommonClass::kFIFOPackTailTag);
     if (Boot_Mode && !d.isEmpty() && quint8(d.at(0)) == 0x01) {
-        Handle_Boot(s, d, from, port);
+        Log << QStringLiteral("IAP %1 %2>%3").arg(At(d, 3)).arg(port).arg(s->localPort());
+        if (Boot_Port == 0 || s->localPort() == Boot_Port)
+            Handle_Boot(s, d, from, port);
         return;
     }
     if (d == "<GetConf></GetConf>") {

@@ -57,6 +57,7 @@ public:
 
     // Bootloader.
     bool Boot_Mode = false;
+    quint16 Boot_Port = 0; // > 0: the bootloader answers only frames that came to this port
     quint32 Chip_Id = 1768;
     quint32 Boot_Version = 0x0310;
     quint32 Boot_Date = 20210315;
@@ -69,7 +70,8 @@ public:
 
     // Everything that came in, one line each ("GetConf", "SetConf <hex>",
     // "ResetAll <hex>", "Zaman <text>", "SetIP <hex>", "Yeniden <hex>",
-    // "Boot <hex>", "Fabrika", "BootIP <hex>").
+    // "Boot <hex>", "Fabrika", "BootIP <hex>", and in boot mode one
+    // "IAP <command> <from port>><to port>" for every bootloader frame).
     QStringList Log;
     QByteArray Last_Write; // record of the last configuration write, tags removed
 

@@ -192,10 +192,10 @@ QByteArray FIFO_Reply_Plain(const DeviceConfig& c, quint8 Type, quint32 Format)
             b += Item(Num(1400, 4)); // MTU
             b += Item(Num(c.Mode, 1));
             b += Item(Num(c.Protocol, 1));
-            b += Item(Num(0x108, 4)); // chip type word: only the low byte counts
-            b += Item(Num(412, 4));   // version
-            b += Item(Num(1, 1));     // connected
-            b += Item(Num(1, 1));     // firmware support
+            b += Item(Num(0x108, 4));       // chip type word: only the low byte counts
+            b += Item(Num(412, 4));         // version
+            b += Item(Num(c.Connected, 1)); // connected
+            b += Item(Num(1, 1));           // firmware support
             b += Item(QByteArray::fromHex("A1A2A3A4A5A6"));
             b += Item(Reversed(QByteArray::fromHex("0A000005")));
             b += Item(Num(7000, 2));

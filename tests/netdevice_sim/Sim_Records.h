@@ -31,7 +31,10 @@ struct DeviceConfig
     quint8 Mode = 0;
     bool DHCP = false;
     quint16 Close_Seconds = 900; // close time of a client connection
+    // Top two bits: the connection state a tag reply carries (1 connected,
+    // 2 not connected).
     quint32 Firmware_Value = (1u << 30) | (1u << 29) | (8u << 25) | 370;
+    bool Connected = true; // what an access-device reply says of its connection
     quint32 Device_Id = 123456;
     quint32 TimeOut = 30;
     quint8 Method = 1;

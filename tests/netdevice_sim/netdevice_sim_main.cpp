@@ -16,9 +16,11 @@ namespace {
 
 // One device from "key=value,key=value": kind=tag|fifo, tag=<GetC801>, len=500,
 // mac=HEX, ip=HEX, name=TEXT, model=N, panel=1, key=N, fault=ack-other-mac|
-// ack-without-ok|no-ack|silent-after-write; and the settings baud=N, parity=N,
-// data=N, stop=N, dtr=N, rts=N, method=N, period=N (minutes), mode=N (1 client),
-// close=N (seconds), adc=N (analog send lines).
+// ack-without-ok|no-ack|silent-after-write, conn=N (connection state: 1
+// connected, 2 not, 0 none reported), bootport=N (the bootloader hears frames on
+// this port only); and the settings baud=N, parity=N, data=N, stop=N, dtr=N,
+// rts=N, method=N, period=N (minutes), mode=N (1 client), close=N (seconds),
+// adc=N (analog send lines).
 void Configure(sim::NetDeviceSim& D, const QString& Settings)
 {
     for (const QString& part : Settings.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -42,6 +44,11 @@ void Configure(sim::NetDeviceSim& D, const QString& Settings)
             D.Panel = v == QLatin1String("1");
         else if (k == QLatin1String("key"))
             D.Key = v.toULongLong();
+        else if (k == QLatin1String("conn")) {
+            D.Config.Firmware_Value = (D.Config.Firmware_Value & 0x3FFFFFFFu) | (v.toUInt() << 30);
+            D.Config.Connected = v.toUInt() == 1;
+        } else if (k == QLatin1String("bootport"))
+            D.Boot_Port = quint16(v.toUInt());
         else if (k == QLatin1String("baud"))
             D.Config.Baudrate = v.toUInt();
         else if (k == QLatin1String("parity"))

@@ -132,6 +132,10 @@ protected:
             QHostAddress(QHostAddress::LocalHost));
         ASSERT_TRUE(Device->Is_Listening());
         Device->Config.IP = QByteArray::fromHex("7F000001");
+        // The first pair plays the bootloader's 67/68: its frames are heard
+        // there only, wherever the searches left the current pair.
+        Boot_Pair = {first, quint16(first + 1)};
+        Device->Boot_Port = Boot_Pair.Device;
         TNetworkSettings s;
         s.First = {first, quint16(first + 1)};
         s.Second = {second, quint16(second + 1)};
@@ -142,6 +146,7 @@ protected:
         Arac = std::make_unique<TNetworkAraci>(nullptr, s);
         Arac->Form().Kapanis_Bekleme_Ms = 0;
         Arac->Firmware().Broadcast_Address = QHostAddress(QHostAddress::LocalHost);
+        Arac->Firmware().Boot_Ports = Boot_Pair;
         Arac->Firmware().Command_Wait_Ms = 300;
         Arac->Firmware().Command_Tries = 2;
         QSignalSpy done(&Arac->Form(), &TFormNetworkMain::Arama_Bitti);
@@ -219,6 +224,17 @@ protected:
         return path;
     }
 
+    // The bootloader frames the device heard, as "<from port>><to port>".
+    QStringList Bootloader_Ports() const
+    {
+        QStringList r;
+        for (const QString& l : Device->Log)
+            if (l.startsWith(QStringLiteral("IAP ")))
+                r << l.section(QLatin1Char(' '), 2);
+        return r;
+    }
+
+    TPortPair Boot_Pair;
     QTemporaryDir Dir;
     std::unique_ptr<sim::NetDeviceSim> Device;
     std::unique_ptr<TNetworkAraci> Arac;
@@ -248,6 +264,14 @@ TEST_F(Tool, FirmwareUpdateWritesTheImageAndReachesAHundredPercent)
                      ->findChild<QWidget*>(QStringLiteral("Panel_Process"))
                      ->isVisible());
     EXPECT_TRUE(Device->Log.contains(QStringLiteral("Boot 7f000001")));
+    // The search left its second pair current; the bootloader is talked to on
+    // its own pair all the same.
+    EXPECT_NE(Arac->Form().Port_Cifti().Local, Boot_Pair.Local);
+    const QStringList ports = Bootloader_Ports();
+    EXPECT_FALSE(ports.isEmpty());
+    EXPECT_EQ(ports.count(QStringLiteral("%1>%2").arg(Boot_Pair.Local).arg(Boot_Pair.Device)),
+              ports.size())
+        << ports.join(' ').toStdString();
 }
 
 TEST_F(Tool, FirmwareUpdateCancelledHalfWayEndsWithTheCancelMessage)

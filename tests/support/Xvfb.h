@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ChildRun.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -23,21 +25,12 @@ inline QString XvfbMissing()
 inline void RunUnderXvfb(const char* Marker, const QString& Filter,
                          const QString& Screen = QStringLiteral("1280x800x24"))
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(Marker), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 ") + Screen,
-                 QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=") + Filter});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(180000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    RunTestInChild(
+        Marker, Filter, QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 ") + Screen},
+        [](QProcessEnvironment& Env) {
+            Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        });
 }
 
 // Inside a test: runs this very test again under a private X server and returns, unless this
@@ -46,8 +39,6 @@ inline void RunUnderXvfb(const char* Marker, const QString& Filter,
     if (!qEnvironmentVariableIsSet(Marker)) {                                                      \
         if (const QString Why = XvfbMissing(); !Why.isEmpty())                                     \
             GTEST_SKIP() << Why.toStdString();                                                     \
-        const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info(); \
-        RunUnderXvfb(Marker, QString::fromLatin1(Info->test_suite_name()) + QLatin1Char('.') +     \
-                                 QString::fromLatin1(Info->name()));                               \
+        RunUnderXvfb(Marker, CurrentTestFilter());                                                 \
         return;                                                                                    \
     }

@@ -164,6 +164,12 @@ TEST_F(kMathTurkish, FixedDecimalFormatting)
     EXPECT_EQ(Basamakla_2_Kesirli(0.0, true, true, true), QString());
     EXPECT_EQ(Basamakla_2_Kesirli(1234.5, true, true, false), QStringLiteral("1.234,50"));
     EXPECT_EQ(Basamakla_2_Kesirli(0.001, true, true, false), QStringLiteral("0"));
+    EXPECT_EQ(Basamakla_2_Kesirli(-0.001, true, true, false), QStringLiteral("0"));
+    EXPECT_EQ(Basamakla_2_Kesirli(-0.001, true, true, true), QString());
+    EXPECT_EQ(Basamakla_2_Kesirli(0.005, true, true, true), QStringLiteral("0,01"));
+    EXPECT_EQ(Basamakla_2_Kesirli(-0.006, true, true, false), QStringLiteral("-0,01"));
+    EXPECT_EQ(Basamakla_2_Kesirli(0.004, false, true, true), QString());
+    EXPECT_EQ(Basamakla_2_Kesirli(1000000.0, true, true, false), QStringLiteral("1.000.000,00"));
     EXPECT_EQ(Basamakla_4_Kesirli(TCurrency{12'345'678}, false, true, false),
               QStringLiteral("1.234,5678"));
     EXPECT_EQ(Basamakla_4_Kesirli(0.00001, true, true, false), QStringLiteral("0,0000"));

@@ -6,6 +6,7 @@
 #include "utility/kZaman.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLabel>
 
 namespace {
@@ -32,6 +33,41 @@ private:
     bool FOnceki;
 };
 
+// Rows made for a view before the view holds them. A view told of each new row
+// and of each of its texts one by one spends most of a fill of tens of
+// thousands of card files on those notices; made apart, the rows go in with
+// one. Rows not handed over, because a step threw, are freed here.
+class TYeniSatirlar
+{
+public:
+    explicit TYeniSatirlar(TKvnListView* Liste) : FListe(Liste), FCheckboxes(Liste->Checkboxes()) {}
+    ~TYeniSatirlar() { qDeleteAll(FSatirlar); }
+    TYeniSatirlar(const TYeniSatirlar&) = delete;
+    TYeniSatirlar& operator=(const TYeniSatirlar&) = delete;
+
+    // The row is made the way the view's own rows are (check box when the view
+    // shows them), but no object is put beside it.
+    QTreeWidgetItem* Yeni()
+    {
+        FSatirlar.append(new QTreeWidgetItem);
+        QTreeWidgetItem* Item = FSatirlar.constLast();
+        Item->setFlags(Item->flags() & ~Qt::ItemIsDropEnabled);
+        if (FCheckboxes)
+            Item->setCheckState(0, Qt::Unchecked);
+        return Item;
+    }
+    void Teslim_Et()
+    {
+        FListe->addTopLevelItems(FSatirlar);
+        FSatirlar.clear();
+    }
+
+private:
+    TKvnListView* FListe;
+    bool FCheckboxes;
+    QList<QTreeWidgetItem*> FSatirlar;
+};
+
 // Rebuilds a view: cleared and filled while frozen; then Sonra (the selection,
 // which needs the rows laid out), a repaint and one turn of pending events.
 template <class TDoldur, class TSonra>
@@ -40,7 +76,9 @@ void Yeniden_Doldur(TKvnListView* Liste, TDoldur&& Doldur, TSonra&& Sonra)
     {
         TGuncellemeModu Mod(Liste);
         Liste->Clear();
-        Doldur();
+        TYeniSatirlar Satirlar(Liste);
+        Doldur(Satirlar);
+        Satirlar.Teslim_Et();
     }
     Sonra();
     Liste->viewport()->update();
@@ -52,17 +90,13 @@ template <class TDoldur> void Yeniden_Doldur(TKvnListView* Liste, TDoldur&& Dold
     Yeniden_Doldur(Liste, std::forward<TDoldur>(Doldur), [] {});
 }
 
-// One new row, its sub-items appended from column 1 on. The row is made the
-// way the view's own rows are (check box when the view shows them), but no
-// object is put beside it: the numbers travel with the sub-items.
+// One new row, its sub-items appended from column 1 on. The numbers travel
+// with the sub-items.
 class TSatir
 {
 public:
-    TSatir(TKvnListView* Liste, const QString& Baslik) : Item(new QTreeWidgetItem(Liste))
+    TSatir(TYeniSatirlar& Satirlar, const QString& Baslik) : Item(Satirlar.Yeni())
     {
-        Item->setFlags(Item->flags() & ~Qt::ItemIsDropEnabled);
-        if (Liste->Checkboxes())
-            Item->setCheckState(0, Qt::Unchecked);
         Item->setText(0, Baslik);
     }
     TSatir& Alt(const QString& Text)
@@ -81,6 +115,23 @@ public:
 
 private:
     int FSutun = 0;
+};
+
+// Texts that many rows share, such as a length or a rate, made once per fill
+// and shared by those rows instead of made and kept anew for each.
+template <class TAnahtar> class TOrtakMetinler
+{
+public:
+    template <class TYap> QString Al(const TAnahtar& Anahtar, TYap&& Yap)
+    {
+        auto It = FMetinler.constFind(Anahtar);
+        if (It == FMetinler.cend())
+            It = FMetinler.insert(Anahtar, Yap());
+        return *It;
+    }
+
+private:
+    QHash<TAnahtar, QString> FMetinler;
 };
 
 QString Saat(const TDateTime& Zaman)
@@ -103,6 +154,24 @@ QString KHz(quint32 SamplesPerSec)
     return Metin + QStringLiteral(" KHz");
 }
 
+// The lengths and rates of a card's files, each distinct one written once.
+class TDosyaMetinleri
+{
+public:
+    QString Sure(const TDateTime& Zaman)
+    {
+        return FSureler.Al(Zaman.totalMSecs(), [&] { return Saat(Zaman); });
+    }
+    QString Frekans(quint32 SamplesPerSec)
+    {
+        return FFrekanslar.Al(SamplesPerSec, [&] { return KHz(SamplesPerSec); });
+    }
+
+private:
+    TOrtakMetinler<qint64> FSureler;
+    TOrtakMetinler<quint32> FFrekanslar;
+};
+
 // Times typed or shown as HH:MM:SS; a bare time lands on 01.01.0001.
 TDateTime Saat_Oku(const QString& Text)
 {
@@ -115,10 +184,10 @@ void TMainClass::DeviceListToList(TKvnListView* Liste)
 {
     if (!Liste)
         return;
-    Yeniden_Doldur(Liste, [&] {
+    Yeniden_Doldur(Liste, [&](TYeniSatirlar& Satirlar) {
         for (qint64 i = 0; i < Devices.Count(); ++i) {
             const TDevicesLib::TDeviceInfo& d = *Devices[i];
-            TSatir(Liste, d.MAC)
+            TSatir(Satirlar, d.MAC)
                 .Alt(d.Socket.Source, d.DB_Id)
                 .Alt(d.Version)
                 .Alt(TDevicesLib::ConvertToDeviceType(d.Device_Type))
@@ -163,16 +232,17 @@ void TMainClass::FileListToList(TKvnListView* Liste,
                 return (*ATimePlayList)[g];
         return nullptr;
     };
-    Yeniden_Doldur(Liste, [&] {
+    Yeniden_Doldur(Liste, [&](TYeniSatirlar& Satirlar) {
+        TDosyaMetinleri Metinler;
         for (qint64 i = 0; i < FileLists.Count(); ++i) {
             const TVeritabani::TFileList& f = *FileLists[i];
             const TVeritabani::TTimeListPlayRec* Sarki = Grup_Sarkisi(f.Dosya_Adi);
-            TSatir Satir(Liste, f.Dosya_Adi);
-            Satir.Alt(Saat(f.Sarki_Uzunlugu), f.DB_Id);
+            TSatir Satir(Satirlar, f.Dosya_Adi);
+            Satir.Alt(Metinler.Sure(f.Sarki_Uzunlugu), f.DB_Id);
             if (Add_KHz)
-                Satir.Alt(KHz(f.SamplesPerSec));
+                Satir.Alt(Metinler.Frekans(f.SamplesPerSec));
             if (Add_PlayingTime)
-                Satir.Alt(Saat(Sarki ? Sarki->Calma_Suresi : f.Sarki_Uzunlugu));
+                Satir.Alt(Metinler.Sure(Sarki ? Sarki->Calma_Suresi : f.Sarki_Uzunlugu));
             Satir.Item->setCheckState(0, Sarki ? Qt::Checked : Qt::Unchecked);
         }
     });
@@ -184,15 +254,16 @@ void TMainClass::FileListToList(TKvnListView* Liste, QLabel* ALabel)
         return;
     Yeniden_Doldur(
         Liste,
-        [&] {
+        [&](TYeniSatirlar& Satirlar) {
+            TDosyaMetinleri Metinler;
             for (qint64 i = 0; i < FileLists.Count(); ++i) {
                 const TVeritabani::TFileList& f = *FileLists[i];
-                TSatir(Liste, f.Dosya_Adi)
+                TSatir(Satirlar, f.Dosya_Adi)
                     .Alt(
                         TMDeviceLib::TDiskInfo::ToString(quint64(qMax<qint64>(0, f.Dosya_Uzunlugu)),
                                                          TMDeviceLib::TDiskInfo::ctMB, true))
-                    .Alt(Saat(f.Sarki_Uzunlugu), f.DB_Id)
-                    .Alt(KHz(f.SamplesPerSec));
+                    .Alt(Metinler.Sure(f.Sarki_Uzunlugu), f.DB_Id)
+                    .Alt(Metinler.Frekans(f.SamplesPerSec));
             }
         },
         [&] {
@@ -216,10 +287,10 @@ void TMainClass::TimeListToList(TVeritabani::TTimeLists::TWeekDay WeekDay, TKvnL
     if (!Liste)
         return;
     const TVeritabani::TTimeList& Gun = TimeLists.Days(WeekDay);
-    Yeniden_Doldur(Liste, [&] {
+    Yeniden_Doldur(Liste, [&](TYeniSatirlar& Satirlar) {
         for (qint64 i = 0; i < Gun.Count(); ++i) {
             const TVeritabani::TTimeListRec& r = *Gun[i];
-            TSatir(Liste, r.Aciklama)
+            TSatir(Satirlar, r.Aciklama)
                 .Alt(r.Dosya_Adi, r.DB_Id)
                 .Alt(Saat(r.Baslama_Saati), r.Sira_No)
                 .Alt(Saat(r.Calma_Suresi))
@@ -256,10 +327,10 @@ void TMainClass::PlayListToList(TKvnListView* Liste)
 {
     if (!Liste)
         return;
-    Yeniden_Doldur(Liste, [&] {
+    Yeniden_Doldur(Liste, [&](TYeniSatirlar& Satirlar) {
         for (qint64 i = 0; i < PlayLists.Count(); ++i) {
             const TVeritabani::TPlayList& p = *PlayLists[i];
-            TSatir(Liste, p.Dosya_Adi)
+            TSatir(Satirlar, p.Dosya_Adi)
                 .Alt(Saat(p.Sarki_Uzunlugu), p.DB_Id)
                 .Alt(QString::number(p.Loop_Count), p.Sira_No);
         }
@@ -289,10 +360,10 @@ void TMainClass::TimeListPlayGroupsToList(TKvnListView* Liste, const TDateTime& 
         return;
     Yeniden_Doldur(
         Liste,
-        [&] {
+        [&](TYeniSatirlar& Satirlar) {
             for (qint64 i = 0; i < TimeListPlay.Count(); ++i) {
                 const TVeritabani::TTimeListPlayGroup& g = *TimeListPlay[i];
-                TSatir(Liste, QString())
+                TSatir(Satirlar, QString())
                     .Alt(Saat(g.Baslama_Saati).left(8), g.DB_Id)
                     .Alt(Saat(g.Calma_Suresi).left(8))
                     .Alt(g.WeekDaysToString());
@@ -321,12 +392,12 @@ void TMainClass::TimeListPlayGroupToList(TKvnListView* Liste, QTreeWidgetItem* T
         if (Index >= 0 && Index < TimeListPlay.Count())
             Grup = TimeListPlay[Index];
     }
-    Yeniden_Doldur(Liste, [&] {
+    Yeniden_Doldur(Liste, [&](TYeniSatirlar& Satirlar) {
         if (!Grup)
             return;
         for (qint64 i = 0; i < Grup->PlayList.Count(); ++i) {
             const TVeritabani::TTimeListPlayRec& s = *Grup->PlayList[i];
-            TSatir(Liste, s.Dosya_Adi)
+            TSatir(Satirlar, s.Dosya_Adi)
                 .Alt(Saat(s.Sarki_Uzunlugu))
                 .Alt(Saat(s.Baslama_Saati), s.DB_Id)
                 .Alt(Saat(s.Calma_Suresi_Temp));
