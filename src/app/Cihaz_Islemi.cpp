@@ -126,16 +126,19 @@ bool TCihazIslemi::Beklet()
     return FPencere.WaitPlay(true);
 }
 
-void TCihazIslemi::Basarisiz(quint8 Kod)
+void TCihazIslemi::Basarisiz(quint8 Kod, const QStringList& Ayrinti)
 {
     if (!FKural.Hata_Mesaji.isEmpty())
-        Basarisiz(FKural.Hata_Mesaji, Kod);
+        Basarisiz(FKural.Hata_Mesaji, Kod, Ayrinti);
 }
 
-void TCihazIslemi::Basarisiz(const QString& Mesaj, quint8 Kod)
+void TCihazIslemi::Basarisiz(const QString& Mesaj, quint8 Kod, const QStringList& Ayrinti)
 {
+    QStringList satirlar{Mesaj};
     const QString Neden = Cihaz_Hata_Nedeni(Kod);
-    FPencere.Uyari(Neden.isEmpty() ? Mesaj : Mesaj + QLatin1Char('\n') + Neden);
+    if (!Neden.isEmpty())
+        satirlar << Neden;
+    FPencere.Uyari((satirlar + Ayrinti).join(QLatin1Char('\n')));
 }
 
 QString Cihaz_Hata_Nedeni(quint8 Kod)

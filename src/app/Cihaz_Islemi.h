@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What a device operation needs of the window that runs it.
 class TCihazPenceresi
@@ -91,10 +92,10 @@ public:
     // Asks the device to hold playback; the release follows at the end.
     bool Beklet();
     // Shows the rule's failure message, if it has one, with the reason for the command
-    // library's result code Kod (its ResponseCmd) under it.
-    void Basarisiz(quint8 Kod = 0);
+    // library's result code Kod (its ResponseCmd) under it and then the lines of Ayrinti.
+    void Basarisiz(quint8 Kod = 0, const QStringList& Ayrinti = {});
     // The same for an operation whose message depends on what it was asked to do.
-    void Basarisiz(const QString& Mesaj, quint8 Kod);
+    void Basarisiz(const QString& Mesaj, quint8 Kod, const QStringList& Ayrinti = {});
 
 private:
     TCihazPenceresi& FPencere;

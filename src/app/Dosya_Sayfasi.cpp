@@ -376,6 +376,8 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
         FDosya_Secici(this, QStringLiteral("Cihaza Gönderilecek Dosyaları Seçiniz"));
     if (secilen.isEmpty())
         return;
+    if (!Adlar_Sigar(secilen, islem))
+        return;
     const TWaveBitsPerSample bit = Get_File_Wave_Format(Sender ? Sender->data().toLongLong() : 0);
 
     // The converted copies live in a folder of this upload only; it goes with the upload.
@@ -409,9 +411,11 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
     TMDeviceLib& lib = FForm.DeviceLib();
     // The file on its way when a transfer stops may be on the card in part.
     QString yolda;
+    bool iptal = false;
     const TMDeviceLib::TEventSendFiles ilerleme = FForm.SendFiles_Olayi();
-    const auto olay = [&yolda, &ilerleme](TMDeviceLib* Gonderen, int Max, int Pos,
-                                          const QString& FileName, bool Complete, bool& Abort) {
+    const auto olay = [&yolda, &iptal, &ilerleme](TMDeviceLib* Gonderen, int Max, int Pos,
+                                                  const QString& FileName, bool Complete,
+                                                  bool& Abort) {
         // An upload that ran to its end left no file cut short by a stop, even
         // when it failed: the last file named is then one the card took whole.
         if (!Complete)
@@ -419,10 +423,22 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
         else if (!Abort)
             yolda.clear();
         ilerleme(Gonderen, Max, Pos, FileName, Complete, Abort);
+        iptal = iptal || (!Complete && Abort);
     };
     if (!lib.SendFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste, olay)) {
-        islem.Basarisiz(lib.ResponseCmd());
-        Yarim_Kalani_Temizle(yolda);
+        const quint8 kod = lib.ResponseCmd();
+        if (iptal) {
+            // The operator stopped it: no failure, but what it left on the card is told.
+            QVariantList satirlar{QStringLiteral("Dosya gönderimi iptal edildi.")};
+            satirlar += Yarim_Dosya_Satirlari(Yarim_Kalani_Temizle(yolda), yolda);
+            kMesaj::Mesaj(satirlar, QLatin1Char('\r'), kMesaj::TMsgDlgType::mtInformation);
+            return;
+        }
+        islem.Basarisiz(kod);
+        const TYarimDosya yarim = Yarim_Kalani_Temizle(yolda);
+        if (yarim == TYarimDosya::Kaldi || yarim == TYarimDosya::Bilinmiyor)
+            kMesaj::Mesaj(Yarim_Dosya_Satirlari(yarim, yolda), QLatin1Char('\r'),
+                          kMesaj::TMsgDlgType::mtWarning);
         return;
     }
     for (qint64 i = 0; i < liste.Count(); ++i) {
@@ -447,7 +463,42 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
     GetDiskInfo(); // a failed read is not reported
 }
 
-void TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Yarim)
+bool TDosyaSayfasi::Adlar_Sigar(const QStringList& Dosyalar, TCihazIslemi& Islem)
+{
+    QStringList uzun;
+    for (const QString& d : Dosyalar) {
+        const int bayt = TMDeviceLib::Ad_Bayt_Sayisi(d);
+        if (bayt > TMDeviceLib::Dosya_Adi_Alani)
+            uzun << QFileInfo(d).fileName()
+                 << QStringLiteral("Cihaz en çok %1 karakterlik dosya adı alır; bu ad %2 karakter.")
+                        .arg(TMDeviceLib::Dosya_Adi_Alani)
+                        .arg(bayt);
+    }
+    if (uzun.isEmpty())
+        return true;
+    Islem.Basarisiz(TMDeviceLib::Ad_Sigmiyor, uzun);
+    return false;
+}
+
+QVariantList TDosyaSayfasi::Yarim_Dosya_Satirlari(TYarimDosya Durum, const QString& Yarim)
+{
+    const QString ad = QFileInfo(Yarim).fileName();
+    switch (Durum) {
+    case TYarimDosya::Yok:
+        return {};
+    case TYarimDosya::Silindi:
+        return {QStringLiteral("Yarım kalan dosya cihazdan silindi:"), ad};
+    case TYarimDosya::Kaldi:
+        return {QStringLiteral("Yarım kalan dosya cihazdan silinemedi:"), ad};
+    case TYarimDosya::Bilinmiyor:
+        return {QStringLiteral("Cihazdaki dosyalar okunamadı; kartta yarım kalmış bir dosya "
+                               "olabilir:"),
+                ad};
+    }
+    return {};
+}
+
+TDosyaSayfasi::TYarimDosya TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Yarim)
 {
     const auto& s = Model().Socket;
     TMDeviceLib& lib = FForm.DeviceLib();
@@ -467,14 +518,12 @@ void TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Yarim)
         Model().FileListAssigned(kart, false);
         Listeyi_Kaydet_Ve_Goster();
         GetDiskInfo();
-        if (kaldi)
-            kMesaj::Mesaj(
-                QVariantList{QStringLiteral("Yarım kalan dosya cihazdan silinemedi:"), ad},
-                QLatin1Char('\r'), kMesaj::TMsgDlgType::mtWarning);
-        return;
+        if (ad.isEmpty())
+            return TYarimDosya::Yok;
+        return kaldi ? TYarimDosya::Kaldi : TYarimDosya::Silindi;
     }
     if (ad.isEmpty())
-        return;
+        return TYarimDosya::Yok;
     TMDeviceLib::TFileList giden;
     const TVeritabani::TFileLists& liste = Model().FileLists;
     for (qint64 i = 0; i < liste.Count(); ++i) {
@@ -486,10 +535,7 @@ void TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Yarim)
     }
     Model().FileListRemove(giden);
     Listeyi_Kaydet_Ve_Goster();
-    kMesaj::Mesaj(QVariantList{QStringLiteral("Cihazdaki dosyalar okunamadı; kartta yarım "
-                                              "kalmış bir dosya olabilir:"),
-                               ad},
-                  QLatin1Char('\r'), kMesaj::TMsgDlgType::mtWarning);
+    return TYarimDosya::Bilinmiyor;
 }
 
 void TDosyaSayfasi::MenuItem_Klasore_Dosya_EkleClick(QAction* Sender)

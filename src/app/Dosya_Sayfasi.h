@@ -4,10 +4,12 @@
 #include "device/Wave_Header.h"
 
 #include <QStringList>
+#include <QVariantList>
 #include <QWidget>
 #include <functional>
 
 class QAction;
+class TCihazIslemi;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -75,10 +77,23 @@ private:
     // between tries; after the last failure the operator is told.
     static bool Donustur(const QString& Kaynak, const QString& Hedef, TWaveBitsPerSample Bit,
                          quint32 Ara_Dongu);
+    // What became of the file that was on its way when an upload stopped.
+    enum class TYarimDosya
+    {
+        Yok,       // none was on its way
+        Silindi,   // deleted from the card
+        Kaldi,     // the card still lists it
+        Bilinmiyor // the card could not be read: it may still be there
+    };
     // After an upload that stopped part-way: the file that was on its way is deleted from
     // the card and the card's list read again; when the device cannot be reached the entry
-    // goes and the operator is told that the card may still hold it.
-    void Yarim_Kalani_Temizle(const QString& Yarim);
+    // goes, since the card may hold it only in part.
+    TYarimDosya Yarim_Kalani_Temizle(const QString& Yarim);
+    // The lines that tell the operator what became of the file Yarim.
+    static QVariantList Yarim_Dosya_Satirlari(TYarimDosya Durum, const QString& Yarim);
+    // True when every file's name fits the device's name field; otherwise the upload is
+    // refused before anything is converted or sent, naming each such file and the limit.
+    static bool Adlar_Sigar(const QStringList& Dosyalar, TCihazIslemi& Islem);
     TMainClass& Model() const;
 
     TSayfaCercevesi& FForm;

@@ -500,9 +500,8 @@ void TOkulSayfasi::Btn_Send_Time_SchoolClick()
     TMainClass& m = Model();
     TVeritabani::TTimeLists W;
     kHaftalikListe::Okuldan_Olustur(m.TimeListSchool, W);
-    // No bell and no melody on any ringing day: neither the week nor the device is touched.
-    if (kHaftalikListe::Bos(W))
-        return;
+    // A week with no bell at all is sent as well: unticking every day is how a school
+    // silences its bells.
     kHaftalikListe::Haftayi_Degistir(m.TimeLists, W);
     FForm.Yeni_Haftayi_Gonder(m.TimeLists);
 }

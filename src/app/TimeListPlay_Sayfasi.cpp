@@ -456,9 +456,7 @@ void TTimeListPlaySayfasi::Btn_Send_TimeListPlayClick()
         return;
     TVeritabani::TTimeLists W;
     kHaftalikListe::Gruplardan_Olustur(m.TimeListPlay, W);
-    // Nothing would reach the device: neither the week nor the device is touched.
-    if (kHaftalikListe::Bos(W))
-        return;
+    // A week without any entry is sent as well: it is how the groups silence the device.
     kHaftalikListe::Haftayi_Degistir(m.TimeLists, W);
     FForm.Yeni_Haftayi_Gonder(W);
 }

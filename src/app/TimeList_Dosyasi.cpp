@@ -13,18 +13,13 @@ QString Dosya_Adi_Kismi(const QString& Dosya_Adi)
 void TimeList_Listesi(const TVeritabani::TTimeLists& Hafta, TMDeviceLib::TTimeList& Liste)
 {
     Liste.Clear();
-    qint64 toplam = 0;
-    for (int gun = 1; gun <= 7; ++gun) {
-        const TVeritabani::TTimeList& g = Hafta.Days(gun);
-        if (!g.NoSend)
-            toplam += g.Count();
-    }
     for (int gun = 1; gun <= 7; ++gun) {
         const TVeritabani::TTimeList& g = Hafta.Days(gun);
         if (g.NoSend || g.Count() == 0)
             continue;
-        const qint64 sonraki = Liste.Count() + g.Count();
-        const int sonraki_gun = sonraki >= toplam ? 0 : int(sonraki);
+        // Devices read Sunday's index as the way back to the start of the week; any other
+        // day points just past its own entries, also when no later day follows.
+        const int sonraki_gun = gun == 7 ? 0 : int(Liste.Count() + g.Count());
         for (qint64 i = 0; i < g.Count(); ++i) {
             const TVeritabani::TTimeListRec& r = *g.Get_Item(i);
             TWavePlayListInfo* w = Liste.Add();

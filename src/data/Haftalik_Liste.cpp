@@ -119,12 +119,4 @@ void Haftayi_Degistir(TTimeLists& AHafta, TTimeLists& W)
     }
 }
 
-bool Bos(const TTimeLists& W)
-{
-    for (int d = 1; d <= 7; ++d)
-        if (!W.Days(d).IsEmpty())
-            return false;
-    return true;
-}
-
 } // namespace kHaftalikListe

@@ -25,7 +25,4 @@ void Okuldan_Olustur(const TVeritabani::TTimeListSchool& AOkul, TVeritabani::TTi
 // Replaces every day of AHafta by W's day in start-time order, with W's send flag.
 void Haftayi_Degistir(TVeritabani::TTimeLists& AHafta, TVeritabani::TTimeLists& W);
 
-// True when no day of W holds an entry.
-bool Bos(const TVeritabani::TTimeLists& W);
-
 } // namespace kHaftalikListe

@@ -107,6 +107,13 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
 {
     if (FileList.IsEmpty())
         return true;
+    // A name cut to the field would be listed on the card under another name
+    // than the one the program keeps: such an upload is not begun at all.
+    for (qint64 i = 0; i < FileList.Count(); ++i)
+        if (Ad_Bayt_Sayisi(FileList[i]->FileName) > Dosya_Adi_Alani) {
+            Sonuc_Kodu(Ad_Sigmiyor);
+            return false;
+        }
     qint64 total = 0;
     for (qint64 i = 0; i < FileList.Count(); ++i)
         total += kSistem::FileSize(FileList[i]->FileName);

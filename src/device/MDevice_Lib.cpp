@@ -169,6 +169,11 @@ QByteArray TMDeviceLib::Cihazdaki_Ad(const QString& FileName)
     return Dosya_Adi_Alani_Hazirla(kStr::Trim(Klasorsuz_Ad(FileName)));
 }
 
+int TMDeviceLib::Ad_Bayt_Sayisi(const QString& FileName)
+{
+    return int(kEncoding::ToAnsi(kStr::Trim(Klasorsuz_Ad(FileName))).size());
+}
+
 QString TMDeviceLib::Klasorsuz_Ad(const QString& FileName)
 {
     const qsizetype cut = std::max(

@@ -143,6 +143,9 @@ public:
     static QByteArray Cihazdaki_Ad(const QString& FileName);
     // The name without its folder; both kinds of slash and a drive colon count.
     static QString Klasorsuz_Ad(const QString& FileName);
+    // How many bytes of the name field a file's name on the card takes in the
+    // device's code page; more than Dosya_Adi_Alani would be cut short.
+    static int Ad_Bayt_Sayisi(const QString& FileName);
     // The digits of a version text as a number; false when it has none (or too
     // many to be one).
     static bool Surum_Numarasi(const QString& Version, int& Numara);

@@ -430,8 +430,9 @@ class TWaveAkisi
 public:
     TWaveAkisi(const QString& Hedef, TWaveBitsPerSample Bits, bool Compress)
         : FHedef(Hedef), FBits(Bits), FCompress(Compress),
-          FDosya(QFileInfo(Hedef).absolutePath() + QStringLiteral("/.") +
-                 QFileInfo(Hedef).fileName() + QStringLiteral(".XXXXXX"))
+          // Not named after the target: a target name near the file system's
+          // limit would leave no room for the added characters.
+          FDosya(QFileInfo(Hedef).absolutePath() + QStringLiteral("/.donusturulen-XXXXXX"))
     {
         if (!FDosya.open())
             FHata = hataOf(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(Hedef));
@@ -661,6 +662,24 @@ std::pair<QByteArray, QByteArray> decoderComplaint(const QString& decoder, const
 
 } // namespace
 
+TSesBicimi TWave::Ses_Bicimi(const QByteArray& Ilk_Baytlar)
+{
+    const QByteArray& b = Ilk_Baytlar;
+    if (b.size() >= Bicim_Bayt_Sayisi && b.startsWith("RIFF") && b.mid(8, 4) == "WAVE")
+        return TSesBicimi::Wav;
+    if (b.startsWith("ID3"))
+        return TSesBicimi::Mpeg;
+    // A frame header: eleven set sync bits, then the version (01 is reserved)
+    // and the layer (00 is reserved).
+    if (b.size() >= 2 && quint8(b[0]) == 0xFF && (quint8(b[1]) & 0xE0) == 0xE0) {
+        const int surum = (quint8(b[1]) >> 3) & 3;
+        const int katman = (quint8(b[1]) >> 1) & 3;
+        if (surum != 1 && katman != 0)
+            return TSesBicimi::Mpeg;
+    }
+    return TSesBicimi::Taninmiyor;
+}
+
 bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFile,
                                TWaveBitsPerSample WaveBitsPerSample, bool Compress,
                                TWaveHatasi* Hata)
@@ -685,6 +704,15 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
         return basarisiz(TWaveHatasi::Hedef_Kaynak,
                          QStringLiteral("Dönüştürülen dosya kaynak dosyanın üzerine yazılamaz; "
                                         "başka bir klasör seçiniz."));
+    {
+        QFile f(SourceFile);
+        if (!f.open(QIODevice::ReadOnly))
+            return basarisiz(TWaveHatasi::Kaynak_Okunamadi,
+                             QStringLiteral("Kaynak dosya bulunamadı ya da okunamıyor."));
+        if (Ses_Bicimi(f.read(Bicim_Bayt_Sayisi)) == TSesBicimi::Taninmiyor)
+            return basarisiz(TWaveHatasi::Ses_Dosyasi_Degil,
+                             QStringLiteral("Bu dosya ne WAV ne de MP3; bir ses dosyası değil."));
+    }
     const QString decoder = DecoderPath();
     if (decoder.isEmpty())
         return basarisiz(TWaveHatasi::Cozucu_Yok,

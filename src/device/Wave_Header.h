@@ -118,6 +118,14 @@ struct TWaveHatasi
     QString Mesaj;
 };
 
+// What a file's first bytes say it is.
+enum class TSesBicimi
+{
+    Taninmiyor,
+    Wav, // "RIFF", a size, "WAVE"
+    Mpeg // an ID3 tag, or an MPEG audio frame header
+};
+
 // Turns a sound file into the device's own format: a 16-byte big-endian header
 // (samples per second, bytes per sample, channels, divisor) followed by the
 // first channel's samples as unsigned (offset-binary) values.
@@ -143,6 +151,13 @@ public:
     // The decoder: "lame" in the program's folder, else on the PATH; empty
     // when neither has one.
     static QString DecoderPath();
+
+    // How many of a file's first bytes Ses_Bicimi needs to tell a WAV file.
+    static constexpr int Bicim_Bayt_Sayisi = 12;
+    // The kind of sound file whose first bytes are Ilk_Baytlar. The decoder
+    // takes any file it does not recognise for raw samples and reports
+    // success, so only a file that starts as WAV or MPEG audio is converted.
+    static TSesBicimi Ses_Bicimi(const QByteArray& Ilk_Baytlar);
 
     // Parses a WAV file. False when the file cannot be read or holds no
     // "fmt " and "data" chunk; the info then holds what was recognised.

@@ -84,6 +84,54 @@ struct Song
     int loops = 1;
 };
 
+// One entry of the weekly time list as the database keeps it.
+struct TimeListEntry
+{
+    int day;
+    QString name;
+    int start; // seconds of the day
+    int playing;
+};
+
+// Stores the weekly time list the way the time-list page stores it.
+inline void StoreTimeList(const QList<TimeListEntry>& Entries)
+{
+    TVeritabani db;
+    db.Open();
+    TVeritabani::TTimeLists week;
+    for (const TimeListEntry& e : Entries) {
+        auto* r = week.Days(e.day).Add();
+        r->DB_Id = -1;
+        r->Sira_No = int(week.Days(e.day).Count());
+        r->Aciklama = QStringLiteral("giriş ") + e.name;
+        r->Dosya_Adi = e.name;
+        r->Haftanin_Gunu = e.day;
+        r->Baslama_Saati = kZaman::SecondToTime(e.start);
+        r->Calma_Suresi = kZaman::SecondToTime(e.playing);
+        r->Sarki_Uzunlugu = kZaman::SecondToTime(e.playing + 10);
+    }
+    db.Save_TimeList(week);
+}
+
+// The weekly time list read back from the database: "day name hh:mm:ss playing" each.
+inline QStringList StoredTimeList()
+{
+    TVeritabani db;
+    db.Open();
+    TVeritabani::TTimeLists week;
+    db.Load_TimeList(week);
+    QStringList out;
+    for (int d = 1; d <= 7; ++d)
+        for (qint64 i = 0; i < week.Days(d).Count(); ++i) {
+            const auto& r = *week.Days(d)[i];
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(d)
+                       .arg(r.Dosya_Adi, kZaman::Normal_Saat_Kalibi(r.Baslama_Saati, false))
+                       .arg(kZaman::TimeToSecond(r.Calma_Suresi));
+        }
+    return out;
+}
+
 // Settings, login, database and, when asked, a test device on loopback that the database names as
 // the current device.
 class AppFixture : public AppTest

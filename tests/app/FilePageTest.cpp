@@ -709,7 +709,10 @@ TEST_F(FilePage, FilesThatCannotBeConvertedAreLeftOutAndNamedWithTheReason)
     };
     const QList<Case> cases = {
         {"text named .mp3", WriteJunk("notlar.mp3"), QStringLiteral("ses dosyası değil"), false},
-        {"random bytes", noise, QStringLiteral("ses yok"), false},
+        // The decoder takes a file it does not know for raw samples and exits with 0.
+        {"text named .txt", WriteJunk("notlar.txt"), QStringLiteral("ne WAV ne de MP3"), false},
+        {"random bytes", noise, QStringLiteral("ne WAV ne de MP3"), false},
+        {"WAV without samples", WriteWav("sessiz.wav", 0), QStringLiteral("ses yok"), false},
         {"0-byte WAV", empty, QStringLiteral("0 bayt"), false},
         {"decoder missing from PATH", good, QStringLiteral("lame bulunamadı"), true},
     };
@@ -756,12 +759,28 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
     {
         const char* what;
         bool cancel;
-        const char* message; // the operator stopped it, or the device did, and why
+        bool deleteRefused;
+        QStringList messages; // the operator stopped it, or the device did, and why
+        QStringList card;
     };
-    for (const Case& c :
-         {Case{"cancelled with İptal", true, " Hata: Dosyalar gönderilemedi!"},
-          Case{"cut by the device", false,
-               " Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi."}}) {
+    const QList<Case> cases = {
+        {"cancelled with İptal",
+         true,
+         false,
+         {"Dosya gönderimi iptal edildi.\nYarım kalan dosya cihazdan silindi:\nZil.wav"},
+         {"a.wav", "old1.snd"}},
+        {"cancelled, and the partial file cannot be deleted",
+         true,
+         true,
+         {"Dosya gönderimi iptal edildi.\nYarım kalan dosya cihazdan silinemedi:\nZil.wav"},
+         {"Zil.wav", "a.wav", "old1.snd"}},
+        {"cut by the device",
+         false,
+         false,
+         {" Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi."},
+         {"a.wav", "old1.snd"}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StartOver();
         FMessages.clear();
@@ -771,6 +790,8 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
         Open();
         PutOnCard("old1.snd", 1000, 10);
         PutOnCard("Zil.wav", 3000, 5);
+        if (c.deleteRefused)
+            FState->refuse(111);
         const QString small = WriteWav("a.wav", 4000);
         const QString large = WriteWav("Zil.wav", 80000);
         FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) {
@@ -797,9 +818,11 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
 
         Upload("MenuItem_SD_Karta_Dosya_Ekle");
 
-        EXPECT_TRUE(texts().contains(QString::fromUtf8(c.message)))
-            << texts().join('|').toStdString();
-        EXPECT_EQ(CardNames(), (QStringList{"a.wav", "old1.snd"}));
+        if (c.cancel)
+            EXPECT_EQ(texts(), c.messages);
+        else
+            EXPECT_TRUE(texts().contains(c.messages.first())) << texts().join('|').toStdString();
+        EXPECT_EQ(CardNames(), c.card);
         QStringList rows = Rows();
         rows.sort();
         EXPECT_EQ(rows, CardNames());
@@ -811,6 +834,67 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
         EXPECT_TRUE(PanelsEnabled());
         EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
         EXPECT_FALSE(FState->waitPlay);
+    }
+}
+
+// A name longer than the device's 128-byte name field would be listed on the card cut short:
+// the upload is refused before anything is converted or sent, naming the file and the limit.
+TEST_F(FilePage, AFileWhoseNameDoesNotFitTheDevicesFieldIsRefusedBeforeAnythingIsSent)
+{
+    SKIP_WITHOUT_DECODER();
+    struct Case
+    {
+        const char* what;
+        QString name;
+        QByteArray onCard; // in the device's code page; empty when refused
+        int bytes;
+    };
+    const QList<Case> cases = {
+        {"128 Turkish letters fit: one byte each on the device",
+         QString(124, u'ğ') + QStringLiteral(".wav"), QByteArray(124, '\xF0') + ".wav", 128},
+        {"129 letters", QString(125, u'ş') + QStringLiteral(".wav"), {}, 129},
+        {"a long name whose .wav would be cut off",
+         QString(126, u'z') + QStringLiteral(".wav"),
+         {},
+         130},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartOver();
+        FMessages.clear();
+        OpenWithStoredSongs();
+        const QString gong = WriteWav("Gong.wav");
+        const QString named = FFiles.filePath(c.name);
+        ASSERT_TRUE(QFile::copy(gong, named));
+        FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) {
+            return QStringList{gong, named};
+        });
+        FDevice->clearLog();
+
+        Upload("MenuItem_SD_Karta_Dosya_Ekle");
+
+        if (c.onCard.isEmpty()) {
+            EXPECT_EQ(texts(),
+                      QStringList{QStringLiteral(" Hata: Dosyalar gönderilemedi!\n"
+                                                 "Bir dosya adı cihazın ad alanına sığmıyor; "
+                                                 "hiçbir şey gönderilmedi.\n") +
+                                  c.name +
+                                  QStringLiteral("\nCihaz en çok 128 karakterlik dosya adı alır; "
+                                                 "bu ad %1 karakter.")
+                                      .arg(c.bytes)});
+            // Only the presence check reached the device.
+            EXPECT_EQ(Commands(), QList<quint8>{51});
+            EXPECT_TRUE(FState->card.isEmpty());
+            EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
+        } else {
+            EXPECT_TRUE(FMessages.isEmpty()) << texts().join('|').toStdString();
+            EXPECT_EQ(FState->card.keys(), (QList<QByteArray>{"Gong.wav", c.onCard}));
+            EXPECT_TRUE(Rows().contains(c.name));
+        }
+        EXPECT_TRUE(TempEmpty());
+        EXPECT_TRUE(PanelsEnabled());
+        QFile::remove(named);
+        QFile::remove(gong);
     }
 }
 

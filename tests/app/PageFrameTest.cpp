@@ -177,7 +177,7 @@ TEST_F(PageAlone, TheTimeListPageOffersTheChosenSongAndSendsAnotherPagesWeek)
     EXPECT_EQ(sent[0].weekDay, 2);
     EXPECT_EQ(sent[0].nextDay, 1);
     EXPECT_EQ(sent[1].weekDay, 6);
-    EXPECT_EQ(sent[1].nextDay, 0);
+    EXPECT_EQ(sent[1].nextDay, 2);
     EXPECT_EQ(FFrame->setFormCalls.last(), true);
     TVeritabani db;
     db.Open();

@@ -300,24 +300,44 @@ TEST_F(SchoolPage, CutPasteAndClearMoveWholeDays)
     EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
 }
 
-TEST_F(SchoolPage, AWeekWithNothingToRingSendsNothing)
+TEST_F(SchoolPage, UntickingEveryDaySilencesTheDeviceWithAnEmptyWeek)
 {
     StartDevice();
     PrepareData(kCard, {});
+    StoreTimeList({{1, "a.snd", 3600, 5}, {3, "b.snd", 7200, 6}});
     PrepareWeek([](TVeritabani::TTimeListSchool& w) {
-        // Bells only on a day that does not ring, a melody without any bell time.
-        w.Get_Day(3).Ders_Zil_Saatleri.Saatler(1, 1) = hm(8, 30);
-        w.Get_Day(1).Checked = true;
-        w.Get_Day(1).Ogrenci.Assign(QStringLiteral("a.snd"), 0, 600, 600);
+        for (int d : {1, 3}) {
+            w.Get_Day(d).Checked = true;
+            w.Get_Day(d).Ogrenci.Assign(QStringLiteral("a.snd"), 0, 10, 600);
+            w.Get_Day(d).Ders_Zil_Saatleri.Saatler(1, 1) = hm(8, 30);
+        }
     });
     Open();
+    FState->listFiles.insert("TimeList.LST", QByteArray("the week sent before"));
+    ASSERT_TRUE(FDays->Checked(0));
+    ASSERT_TRUE(FDays->Checked(2));
+    ClickCheck(FDays, 0);
+    ClickCheck(FDays, 2);
+    ASSERT_FALSE(FDays->Checked(0));
+    ASSERT_FALSE(FDays->Checked(2));
     FDevice->clearLog();
+
     QTest::mouseClick(FPage->Btn_Send_Time_School(), Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_TRUE(FDevice->received().isEmpty());
-    EXPECT_TRUE(FMessages.isEmpty());
+
+    EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    // A list of no entries: its count alone.
+    EXPECT_EQ(FState->listFiles.value("TimeList.LST"), QByteArray(4, '\0'));
+    EXPECT_EQ(Holds(), (QList<int>{1, 0}));
     for (int d = 1; d <= 7; ++d)
         EXPECT_TRUE(FModel->TimeLists.Days(d).IsEmpty()) << d;
+    EXPECT_TRUE(StoredTimeList().isEmpty());
+    EXPECT_EQ(FForm->TimeList_Sayfasi()->ListView_TimeList()->Count(), 0);
+    // The bells stay set on the unticked days, ready to be ticked again.
+    Day off;
+    off.student = {"a.snd", 0, 10, 600};
+    off.bells = {{{1, 1}, hm(8, 30)}};
+    EXPECT_EQ(StoredWeek(), weekBytes({off, Day(), off}));
     EXPECT_TRUE(PanelsEnabled());
 }
 

@@ -21,56 +21,9 @@ using namespace app_test;
 
 namespace {
 
-// One stored entry of the week.
-struct Entry
-{
-    int day;
-    QString name;
-    int start; // seconds of the day
-    int playing;
-};
-
-// The week as this test reads it back from the database: "day name hh:mm:ss playing" each.
-QStringList StoredWeek()
-{
-    TVeritabani db;
-    db.Open();
-    TVeritabani::TTimeLists week;
-    db.Load_TimeList(week);
-    QStringList out;
-    for (int d = 1; d <= 7; ++d)
-        for (qint64 i = 0; i < week.Days(d).Count(); ++i) {
-            const auto& r = *week.Days(d)[i];
-            out << QStringLiteral("%1 %2 %3 %4")
-                       .arg(d)
-                       .arg(r.Dosya_Adi, kZaman::Normal_Saat_Kalibi(r.Baslama_Saati, false))
-                       .arg(kZaman::TimeToSecond(r.Calma_Suresi));
-        }
-    return out;
-}
-
 class TimeListPage : public AppFixture
 {
 protected:
-    static void StoreWeek(const QList<Entry>& Entries)
-    {
-        TVeritabani db;
-        db.Open();
-        TVeritabani::TTimeLists week;
-        for (const Entry& e : Entries) {
-            auto* r = week.Days(e.day).Add();
-            r->DB_Id = -1;
-            r->Sira_No = int(week.Days(e.day).Count());
-            r->Aciklama = QStringLiteral("giriş ") + e.name;
-            r->Dosya_Adi = e.name;
-            r->Haftanin_Gunu = e.day;
-            r->Baslama_Saati = kZaman::SecondToTime(e.start);
-            r->Calma_Suresi = kZaman::SecondToTime(e.playing);
-            r->Sarki_Uzunlugu = kZaman::SecondToTime(e.playing + 10);
-        }
-        db.Save_TimeList(week);
-    }
-
     void Open()
     {
         AppFixture::Open();
@@ -130,7 +83,7 @@ const QList<Song> kCard = {{"a.snd", 65}, {"b.snd", 125}, {"c.snd", 30}};
 TEST_F(TimeListPage, IsThePageShownAtStartWithEveryDayTickedAndMondayShown)
 {
     PrepareData(kCard, {});
-    StoreWeek({{1, "a.snd", 8 * 3600, 60}, {2, "b.snd", 9 * 3600, 30}});
+    StoreTimeList({{1, "a.snd", 8 * 3600, 60}, {2, "b.snd", 9 * 3600, 30}});
     Open();
     EXPECT_EQ(FForm->PageControl1()->currentWidget(), FPage);
     ASSERT_EQ(FDays->Count(), 7);
@@ -152,14 +105,15 @@ TEST_F(TimeListPage, IsThePageShownAtStartWithEveryDayTickedAndMondayShown)
     EXPECT_EQ(Rows(), QStringList{"b.snd 09:00:00"});
 }
 
-// Each sent entry's next-day index is the position in the file of the next sent day's first
-// entry; the last sent day points back to the start. Empty and unticked days are not counted.
+// Each sent entry's next-day index is the position in the file just past its own day's entries;
+// only Sunday's entries point back to the start, a week without Sunday ends on the entry
+// count. Empty and unticked days are not counted.
 TEST_F(TimeListPage, NextDayIndexesPointAtTheNextSentDayInTheFileTheDeviceGot)
 {
     struct Case
     {
         const char* what;
-        QList<Entry> week;
+        QList<TimeListEntry> week;
         QList<int> untick;
         // day and next-day index of each entry in the received file, in order
         QList<QPair<int, int>> expected;
@@ -183,21 +137,35 @@ TEST_F(TimeListPage, NextDayIndexesPointAtTheNextSentDayInTheFileTheDeviceGot)
           {7, "c.snd", 60, 5}},
          {3},
          {{1, 2}, {1, 2}, {4, 3}, {7, 0}}},
-        {"no Sunday: the last sent day starts the week again",
+        {"no Sunday: the last sent day points past its entries",
          {{2, "a.snd", 3600, 5}, {5, "b.snd", 60, 5}, {5, "c.snd", 120, 5}},
          {},
-         {{2, 1}, {5, 0}, {5, 0}}},
+         {{2, 1}, {5, 3}, {5, 3}}},
+        {"Tuesday, Wednesday and Friday",
+         {{2, "a.snd", 3600, 5},
+          {2, "b.snd", 7200, 5},
+          {3, "a.snd", 60, 5},
+          {3, "b.snd", 120, 5},
+          {5, "a.snd", 60, 5},
+          {5, "c.snd", 120, 5}},
+         {},
+         {{2, 2}, {2, 2}, {3, 4}, {3, 4}, {5, 6}, {5, 6}}},
         {"only Monday, unticked Friday",
          {{1, "a.snd", 3600, 5}, {5, "b.snd", 60, 5}},
          {5},
-         {{1, 0}}},
+         {{1, 1}}},
+        {"Saturday sent, Sunday unticked",
+         {{6, "a.snd", 3600, 5}, {6, "b.snd", 7200, 5}, {7, "c.snd", 60, 5}},
+         {7},
+         {{6, 2}, {6, 2}}},
+        {"only Sunday", {{7, "a.snd", 3600, 5}, {7, "b.snd", 7200, 5}}, {}, {{7, 0}, {7, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StartOver();
         StartDevice();
         PrepareData(kCard, {});
-        StoreWeek(c.week);
+        StoreTimeList(c.week);
         Open();
         FMessages.clear();
         for (int d : c.untick) {
@@ -223,7 +191,7 @@ TEST_F(TimeListPage, SentEntriesCarryNameStartAndPlayingTimeInDayOrder)
 {
     StartDevice();
     PrepareData(kCard, {});
-    StoreWeek({{2, "b.snd", 9 * 3600 + 30, 42}, {2, "a.snd", 8 * 3600 + 15 * 60, 61}});
+    StoreTimeList({{2, "b.snd", 9 * 3600 + 30, 42}, {2, "a.snd", 8 * 3600 + 15 * 60, 61}});
     Open();
     ClickSend();
     const QList<ListEntry> sent = SentList();
@@ -240,9 +208,9 @@ TEST_F(TimeListPage, CutSwitchPasteStaysInMemoryUntilTheNextStore)
 {
     StartDevice();
     PrepareData(kCard, {});
-    StoreWeek({{1, "a.snd", 3600, 5}, {1, "b.snd", 7200, 6}, {2, "c.snd", 60, 7}});
+    StoreTimeList({{1, "a.snd", 3600, 5}, {1, "b.snd", 7200, 6}, {2, "c.snd", 60, 7}});
     Open();
-    const QStringList before = StoredWeek();
+    const QStringList before = StoredTimeList();
     ASSERT_EQ(before.size(), 3);
 
     // Pasting before any copy: the item is disabled and Ctrl+V finds nothing.
@@ -258,12 +226,12 @@ TEST_F(TimeListPage, CutSwitchPasteStaysInMemoryUntilTheNextStore)
     EXPECT_EQ(Rows(), (QStringList{"a.snd 01:00:00", "b.snd 02:00:00"}));
     ClickDay(1);
     EXPECT_TRUE(Rows().isEmpty());
-    EXPECT_EQ(StoredWeek(), before);
+    EXPECT_EQ(StoredTimeList(), before);
     EXPECT_TRUE(FDevice->received().isEmpty());
 
     // The next store writes the week as it now stands.
     ClickSend();
-    EXPECT_EQ(StoredWeek(), (QStringList{"2 a.snd 01:00:00 5", "2 b.snd 02:00:00 6"}));
+    EXPECT_EQ(StoredTimeList(), (QStringList{"2 a.snd 01:00:00 5", "2 b.snd 02:00:00 6"}));
     const QList<ListEntry> sent = SentList();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].weekDay, 2);
@@ -272,7 +240,7 @@ TEST_F(TimeListPage, CutSwitchPasteStaysInMemoryUntilTheNextStore)
 TEST_F(TimeListPage, CopyPastesOntoAnotherDayAndKeysWorkInBothLists)
 {
     PrepareData(kCard, {});
-    StoreWeek({{1, "a.snd", 3600, 5}, {3, "c.snd", 60, 7}});
+    StoreTimeList({{1, "a.snd", 3600, 5}, {3, "c.snd", 60, 7}});
     Open();
     QTest::keyClick(FDays, Qt::Key_C, Qt::ControlModifier);
     ClickDay(3);
@@ -286,7 +254,7 @@ TEST_F(TimeListPage, CopyPastesOntoAnotherDayAndKeysWorkInBothLists)
     EXPECT_EQ(FView->selectedItems().size(), 1);
     QTest::keyClick(FDays, Qt::Key_Delete);
     EXPECT_TRUE(Rows().isEmpty());
-    EXPECT_EQ(StoredWeek(), QStringList{"3 a.snd 01:00:00 5"});
+    EXPECT_EQ(StoredTimeList(), QStringList{"3 a.snd 01:00:00 5"});
 }
 
 TEST_F(TimeListPage, AddEditRemoveThroughTheDialogStoreTheWeek)
@@ -313,7 +281,7 @@ TEST_F(TimeListPage, AddEditRemoveThroughTheDialogStoreTheWeek)
     EXPECT_EQ(FView->Items(0)->text(0), QStringLiteral("sabah zili"));
     EXPECT_EQ(FView->Items(0)->text(3), QStringLiteral("00:01:00"));
     EXPECT_EQ(FView->Items(0)->text(4), QStringLiteral("00:02:05"));
-    EXPECT_EQ(StoredWeek(), QStringList{"4 b.snd 08:30:00 60"});
+    EXPECT_EQ(StoredTimeList(), QStringList{"4 b.snd 08:30:00 60"});
 
     // Enter on the chosen row edits it.
     const QRect r = FView->visualItemRect(FView->Items(0));
@@ -331,24 +299,24 @@ TEST_F(TimeListPage, AddEditRemoveThroughTheDialogStoreTheWeek)
     });
     QTest::keyClick(FView, Qt::Key_Return);
     EXPECT_EQ(Rows(), QStringList{"b.snd 07:45:10"});
-    EXPECT_EQ(StoredWeek(), QStringList{"4 b.snd 07:45:10 60"});
+    EXPECT_EQ(StoredTimeList(), QStringList{"4 b.snd 07:45:10 60"});
 
     // A cancelled dialog changes nothing.
     OnNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     QTest::mouseClick(FPage->Btn_TimeList_Ekle(), Qt::LeftButton);
-    EXPECT_EQ(StoredWeek(), QStringList{"4 b.snd 07:45:10 60"});
+    EXPECT_EQ(StoredTimeList(), QStringList{"4 b.snd 07:45:10 60"});
 
     QTest::mouseClick(FView->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseClick(FPage->Btn_TimeList_Sil(), Qt::LeftButton);
     EXPECT_TRUE(Rows().isEmpty());
-    EXPECT_TRUE(StoredWeek().isEmpty());
+    EXPECT_TRUE(StoredTimeList().isEmpty());
 }
 
 TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
 {
-    QList<Entry> many;
+    QList<TimeListEntry> many;
     for (int i = 0; i < 60; ++i) // two blocks of the list file
-        many << Entry{1 + i % 7, QStringLiteral("s%1.snd").arg(i), 60 * i, 5};
+        many << TimeListEntry{1 + i % 7, QStringLiteral("s%1.snd").arg(i), 60 * i, 5};
     struct Case
     {
         const char* what;
@@ -370,7 +338,7 @@ TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
         StartOver();
         StartDevice();
         PrepareData(kCard, {});
-        StoreWeek(many);
+        StoreTimeList(many);
         Open();
         FMessages.clear();
         if (c.how == 0) {
@@ -394,7 +362,7 @@ TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
             EXPECT_EQ(Holds(), c.holds);
         EXPECT_TRUE(PanelsEnabled());
         EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
-        EXPECT_EQ(StoredWeek().size(), 60);
+        EXPECT_EQ(StoredTimeList().size(), 60);
         if (FState)
             EXPECT_FALSE(FState->waitPlay);
     }
@@ -415,7 +383,7 @@ TEST_F(TimeListPage, AWeekTheDatabaseRefusesIsReportedAndNotSent)
 {
     StartDevice();
     PrepareData(kCard, {});
-    StoreWeek({{1, "a.snd", 3600, 5}});
+    StoreTimeList({{1, "a.snd", 3600, 5}});
     Open();
     FModel->DB.Connection().ExecDirect(
         QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON TimeList "
@@ -436,13 +404,13 @@ TEST_F(TimeListPage, AWeekTheDatabaseRefusesIsReportedAndNotSent)
     EXPECT_TRUE(PanelsEnabled());
     // The pasted day is still there to store again; the database keeps the last stored week.
     EXPECT_EQ(Rows(), QStringList{"a.snd 01:00:00"});
-    EXPECT_EQ(StoredWeek(), QStringList{"1 a.snd 01:00:00 5"});
+    EXPECT_EQ(StoredTimeList(), QStringList{"1 a.snd 01:00:00 5"});
 }
 
 TEST_F(TimeListPage, ADoubleClickOnARowEditsIt)
 {
     PrepareData(kCard, {});
-    StoreWeek({{1, "a.snd", 3600, 5}});
+    StoreTimeList({{1, "a.snd", 3600, 5}});
     Open();
     bool shown = false;
     OnNextModal([&](QWidget* w) {

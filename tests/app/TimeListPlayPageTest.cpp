@@ -253,18 +253,28 @@ TEST_F(TimeListPlayPage, SongsAndGroupsAreDeletedWithoutAQuestion)
     EXPECT_TRUE(PanelsEnabled());
 }
 
-TEST_F(TimeListPlayPage, AGroupWithNothingThatFitsSendsNothing)
+TEST_F(TimeListPlayPage, GroupsThatGiveNoEntryReplaceTheWeekAndSendItEmpty)
 {
     StartDevice();
     PrepareData(kCard, {});
+    StoreTimeList({{1, "a.snd", 3600, 5}, {3, "b.snd", 7200, 6}});
     // Set for no day at all.
     PrepareGroups({{8 * 3600, 3600, 0, {{"a.snd", 600}}}});
     Open();
+    FState->listFiles.insert("TimeList.LST", QByteArray("the week sent before"));
+    FDevice->clearLog();
+
     Click(FPage->Btn_Send_TimeListPlay());
-    EXPECT_TRUE(FDevice->received().isEmpty());
-    EXPECT_TRUE(FMessages.isEmpty());
+
+    EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    // A list of no entries: its count alone.
+    EXPECT_EQ(FState->listFiles.value("TimeList.LST"), QByteArray(4, '\0'));
+    EXPECT_EQ(Holds(), (QList<int>{1, 0}));
     for (int d = 1; d <= 7; ++d)
         EXPECT_TRUE(FModel->TimeLists.Days(d).IsEmpty()) << d;
+    EXPECT_TRUE(StoredTimeList().isEmpty());
+    EXPECT_EQ(FForm->TimeList_Sayfasi()->ListView_TimeList()->Count(), 0);
+    EXPECT_TRUE(PanelsEnabled());
 }
 
 TEST_F(TimeListPlayPage, DraggingASongLaysTheGroupOutAgainAndStoresAtOnce)
@@ -317,9 +327,10 @@ TEST_F(TimeListPlayPage, SendingPutsTheGroupsWeekOnTheDeviceAndInPlaceOfTheTimeL
     const Expected expected[] = {{"a.snd", 1, 9 * 3600, 600, 3},
                                  {"c.snd", 1, 9 * 3600 + 15 * 60 + 2, 300, 3},
                                  {"b.snd", 1, 12 * 3600, 300, 3},
-                                 // The last day sent points back to the start.
-                                 {"a.snd", 5, 9 * 3600, 600, 0},
-                                 {"c.snd", 5, 9 * 3600 + 15 * 60 + 2, 300, 0}};
+                                 // Only Sunday points back to the start; the last day
+                                 // sent points past its entries.
+                                 {"a.snd", 5, 9 * 3600, 600, 5},
+                                 {"c.snd", 5, 9 * 3600 + 15 * 60 + 2, 300, 5}};
     ASSERT_EQ(sent.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);

@@ -144,7 +144,6 @@ TEST(HaftalikListe, PlayGroupsBecomeTheWeek)
         w.Days(3).Add()->Aciklama = QStringLiteral("left from before");
         w.Days(4).NoSend = true;
         kHaftalikListe::Gruplardan_Olustur(groups, w);
-        bool any = false;
         for (int d = 1; d <= 7; ++d) {
             QStringList expected;
             for (const auto& [day, entries] : c.days)
@@ -152,9 +151,7 @@ TEST(HaftalikListe, PlayGroupsBecomeTheWeek)
                     expected = entries;
             EXPECT_EQ(rows(w, d), expected) << "day " << d;
             EXPECT_FALSE(w.Days(d).NoSend) << "day " << d;
-            any = any || !expected.isEmpty();
         }
-        EXPECT_EQ(kHaftalikListe::Bos(w), !any);
     }
 }
 
@@ -245,15 +242,27 @@ TEST(HaftalikListe, SchoolWeekBecomesTheWeek)
     }
 }
 
-TEST(HaftalikListe, AnEmptyWeekHasNothingToSend)
+TEST(HaftalikListe, AWeekWithoutRingingDaysOrGroupsHasNoEntries)
 {
+    // Every day unticked, though bells are set: each day is empty and left out of the send.
     TSchool school;
+    for (int d = 1; d <= 7; ++d) {
+        school.Get_Day(d).Checked = false;
+        school.Get_Day(d).Ders_Zil_Saatleri.Saatler(1, 1) = 8 * 3600;
+    }
     TWeek w;
+    w.Days(2).Add()->Aciklama = QStringLiteral("left from before");
     kHaftalikListe::Okuldan_Olustur(school, w);
-    EXPECT_TRUE(kHaftalikListe::Bos(w));
+    for (int d = 1; d <= 7; ++d) {
+        EXPECT_TRUE(w.Days(d).IsEmpty()) << d;
+        EXPECT_TRUE(w.Days(d).NoSend) << d;
+    }
     TGroups none;
     kHaftalikListe::Gruplardan_Olustur(none, w);
-    EXPECT_TRUE(kHaftalikListe::Bos(w));
+    for (int d = 1; d <= 7; ++d) {
+        EXPECT_TRUE(w.Days(d).IsEmpty()) << d;
+        EXPECT_FALSE(w.Days(d).NoSend) << d;
+    }
 }
 
 TEST(HaftalikListe, ReplacingTheWeekOrdersEachDayAndTakesItsSendFlag)

@@ -301,7 +301,6 @@ TEST_F(Files, NamesOutsideTheCodePageTravelInExactFields)
         // 128 bytes exactly once converted, one character taking two code units.
         {QString(123, u'a') + QString::fromUtf16(u"\U0001F600") + QStringLiteral(".snd"),
          QByteArray(123, 'a') + "?.snd"},
-        {QString(130, u'b'), QByteArray(128, 'b')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -322,6 +321,50 @@ TEST_F(Files, NamesOutsideTheCodePageTravelInExactFields)
         for (const auto& f : device.received())
             if (f.command == 155 || f.command == 101 || f.command == 67 || f.command == 111)
                 EXPECT_EQ(f.data.size(), 128) << int(f.command);
+    }
+}
+
+// A name longer than the field would reach the card cut short, listed under a
+// name the program does not know: the upload is refused before anything goes,
+// the files whose names fit included.
+TEST_F(Files, AnUploadWithANameLongerThanItsFieldSendsNothing)
+{
+    const QByteArray sound = CommandDevice::be(8000, 4) + CommandDevice::be(1, 4) +
+                             CommandDevice::be(1, 4) + CommandDevice::be(1, 4) + pattern(100);
+    struct Case
+    {
+        const char* what;
+        QString name;      // on the PC
+        QByteArray onCard; // as the device keeps it; empty when refused
+    };
+    const Case cases[] = {
+        {"128 bytes in the code page, 252 in UTF-8", QString(124, u'ğ') + QStringLiteral(".snd"),
+         QByteArray(124, '\xF0') + ".snd"},
+        {"129 bytes in the code page", QString(125, u'ğ') + QStringLiteral(".snd"), {}},
+        {"129 plain letters", QString(125, u'a') + QStringLiteral(".mp3"), {}},
+        {"blanks around 128 are not part of the name",
+         QStringLiteral(" ") + QString(124, u'b') + QStringLiteral(".snd "),
+         QByteArray(124, 'b') + ".snd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.card.clear();
+        device.clearLog();
+        TMDeviceLib::TFileList files;
+        files.Add()->FileName = writeFile(QStringLiteral("a.snd"), sound);
+        files.Add()->FileName = writeFile(c.name, sound);
+        QList<Call> calls;
+        const bool sent = lib.SendFiles(kHost, port, 1, files, recorder(calls));
+        if (c.onCard.isEmpty()) {
+            EXPECT_FALSE(sent);
+            EXPECT_EQ(lib.ResponseCmd(), TMDeviceLib::Ad_Sigmiyor);
+            EXPECT_TRUE(device.received().isEmpty());
+            EXPECT_TRUE(calls.isEmpty());
+            EXPECT_TRUE(state.card.isEmpty());
+        } else {
+            EXPECT_TRUE(sent) << int(lib.ResponseCmd());
+            EXPECT_EQ(state.card.keys(), (QList<QByteArray>{"a.snd", c.onCard}));
+        }
     }
 }
 

@@ -224,6 +224,39 @@ TEST(WaveReader, FileWithoutDataChunkIsRefused)
     EXPECT_EQ(wave.GetWaveData(1, wbps10Bits, false).size(), 16);
 }
 
+TEST(WaveKind, FirstBytesTellWavAndMpegAudioFromAnythingElse)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray start;
+        TSesBicimi expected;
+    };
+    const Case cases[] = {
+        {"WAV", WavBuilder().fmt(1, 8000, 16).bytes(), TSesBicimi::Wav},
+        {"WAV header alone", QByteArray("RIFF\x24\0\0\0WAVE", 12), TSesBicimi::Wav},
+        {"ID3 tag", QByteArray("ID3\x04\0\0\0\0\0\0", 10), TSesBicimi::Mpeg},
+        {"MPEG-1 layer III frame", QByteArray("\xFF\xFB\x90\x64", 4), TSesBicimi::Mpeg},
+        {"MPEG-2 layer III frame", QByteArray("\xFF\xF3\x48\xC4", 4), TSesBicimi::Mpeg},
+        {"MPEG-2.5 layer III frame", QByteArray("\xFF\xE3\x18\xC4", 4), TSesBicimi::Mpeg},
+        {"MPEG-1 layer II frame", QByteArray("\xFF\xFD", 2), TSesBicimi::Mpeg},
+        {"frame sync with the reserved version", QByteArray("\xFF\xEB\x90\x64", 4),
+         TSesBicimi::Taninmiyor},
+        {"frame sync with the reserved layer", QByteArray("\xFF\xF9\x90\x64", 4),
+         TSesBicimi::Taninmiyor},
+        {"too few sync bits", QByteArray("\xFF\xDB\x90\x64", 4), TSesBicimi::Taninmiyor},
+        {"text", QByteArray("Toplantı notları: saat 10"), TSesBicimi::Taninmiyor},
+        {"empty", QByteArray(), TSesBicimi::Taninmiyor},
+        {"one byte of a frame", QByteArray("\xFF", 1), TSesBicimi::Taninmiyor},
+        {"short RIFF", QByteArray("RIFF\x24\0\0\0WAV", 11), TSesBicimi::Taninmiyor},
+        {"short ID3", QByteArray("ID"), TSesBicimi::Taninmiyor},
+        {"RIFF but not WAVE", QByteArray("RIFF\x24\0\0\0AVI LIST", 16), TSesBicimi::Taninmiyor},
+        {"WAVE without RIFF", QByteArray("RIFX\x24\0\0\0WAVE", 12), TSesBicimi::Taninmiyor},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TWave::Ses_Bicimi(c.start.left(TWave::Bicim_Bayt_Sayisi)), c.expected) << c.what;
+}
+
 TEST(WaveReader, TruncatedHeaderReadsAsZeros)
 {
     QByteArray wav = WavBuilder().fmt(1, 44100, 16).bytes().left(30);
@@ -528,6 +561,16 @@ INSTANTIATE_TEST_SUITE_P(
             "not_sound",
             [](WaveConversion& t) { return writeBytes(t, "broken.mp3", "this is not sound"); },
             false, TWaveHatasi::Ses_Dosyasi_Degil, "ses dosyası değil"},
+        // The decoder would take this for raw samples and report success.
+        FailureCase{"text_file",
+                    [](WaveConversion& t) { return writeBytes(t, "notes.txt", "ders 1: 08:30\n"); },
+                    false, TWaveHatasi::Ses_Dosyasi_Degil, "ne WAV ne de MP3"},
+        FailureCase{"riff_but_not_wave",
+                    [](WaveConversion& t) {
+                        return writeBytes(t, "clip.wav",
+                                          QByteArray("RIFF\x10\0\0\0AVI LIST\0\0\0\0", 20));
+                    },
+                    false, TWaveHatasi::Ses_Dosyasi_Degil, "ne WAV ne de MP3"},
         // A WAV file the decoder refuses: its exit code and its own words.
         FailureCase{
             "decoder_fails",
@@ -560,6 +603,21 @@ TEST_F(WaveConversion, TargetFolderThatCannotBeWrittenIsReported)
     EXPECT_EQ(hata.Tur, TWaveHatasi::Hedef_Yazilamadi);
     EXPECT_TRUE(hata.Mesaj.contains(QStringLiteral("klasör yok"))) << hata.Mesaj.toStdString();
     EXPECT_TRUE(workFoldersGone());
+}
+
+// A name of 128 Turkish letters fits the device's name field, but takes
+// nearly all the 255 bytes a file name may have here.
+TEST_F(WaveConversion, ATargetNameAtTheFileSystemsLimitIsWritten)
+{
+    const QString source = writeTone("t.wav");
+    const QString name = QString(123, u'ğ') + QStringLiteral(".wav"); // 250 bytes in UTF-8
+    const QString dest = FDir.filePath(name);
+    TWaveHatasi hata;
+    ASSERT_TRUE(TWave::ConvertToSoundFile(source, dest, wbps10Bits, false, &hata))
+        << hata.Mesaj.toStdString();
+    EXPECT_EQ(QFileInfo(dest).size(), 16 + 2 * 44100);
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"t.wav", name}));
 }
 
 // A successful conversion replaces an older file of the name, and only the
