@@ -674,15 +674,7 @@ QString TFormMain::Web_Adresi()
 
 void TFormMain::Web_Sayfasini_Ac(QWidget* Sahip)
 {
-    const QString adres = Web_Adresi();
-    if (kSistem::GetWebLink(Sahip, adres, 3))
-        return;
-    kMesaj::Mesaj(Sahip,
-                  QStringLiteral("Web sayfası açılamadı: bu bilgisayarda adresi açacak bir web "
-                                 "tarayıcısı bulunamadı.\nAdresi bir tarayıcıya kendiniz "
-                                 "yazabilirsiniz:\n") +
-                      adres,
-                  QStringLiteral("Uyarı"), kMesaj::MB_ICONWARNING);
+    kSistem::Web_Adresini_Ac(Sahip, Web_Adresi());
 }
 
 void TFormMain::MenuItem_WebHostClick()

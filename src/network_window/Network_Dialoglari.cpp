@@ -139,7 +139,7 @@ void TFormNetworkHakkinda::keyPressEvent(QKeyEvent* E)
 bool TFormNetworkHakkinda::eventFilter(QObject* O, QEvent* E)
 {
     if (O == WebLabel && E->type() == QEvent::MouseButtonRelease) {
-        kSistem::GetWebLink(this, Web_Adresi(), 3);
+        kSistem::Web_Adresini_Ac(this, Web_Adresi());
         return true;
     }
     return QDialog::eventFilter(O, E);

@@ -141,3 +141,30 @@ TEST(DevicesLib, TypeAndStatusTexts)
     D::LoadDeviceTypes(items);
     EXPECT_EQ(items, (QStringList{QStringLiteral("Bilinmiyor"), QStringLiteral("Tunestra")}));
 }
+
+TEST_F(MainClassTest, APickTheDatabaseRefusesLeavesTheStoredDeviceListedAndCurrent)
+{
+    TVeritabani::CreateDatabase(TVeritabani::Data_Konumu());
+    TMainClass model;
+    ASSERT_TRUE(model.Baslat());
+    model.DeviceListFromEdit(192, 168, 1, 20, 5000, 7);
+    model.DB.Connection().ExecDirect(
+        QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Devices "
+                       "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END;"));
+
+    EXPECT_ANY_THROW(model.DeviceListFromEdit(10, 0, 0, 9, 6000, 3));
+    EXPECT_EQ(model.Socket.Source, QStringLiteral("192.168.1.20"));
+    ASSERT_EQ(model.Devices.Count(), 1);
+    EXPECT_EQ(model.Devices[0]->Socket.Source, QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(model.Devices[0]->Sound_Level, 7);
+
+    // A later save of the list, as the sound slider does, stores the device that is current.
+    model.DB.Connection().ExecDirect(QStringLiteral("DROP TRIGGER temp.refuse"));
+    model.Devices[0]->Sound_Level = 4;
+    model.DB.Save_DevicesList(model.Devices);
+    TMainClass again;
+    ASSERT_TRUE(again.Baslat());
+    ASSERT_EQ(again.Devices.Count(), 1);
+    EXPECT_EQ(again.Socket.Source, QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(again.Devices[0]->Sound_Level, 4);
+}

@@ -14,7 +14,9 @@
 #include "network_window/Network_Araci.h"
 #include "network_window/Network_Dialoglari.h"
 #include "utility/Evrensel_Sabitler.h"
+#include "utility/Web_Adresi.h"
 #include "utility/widgets/kMesaj.h"
+#include "utility/widgets/kSistem_Gui.h"
 
 #include <QApplication>
 #include <QDir>
@@ -539,4 +541,23 @@ TEST_F(Tool, TheAboutWindowNamesTheSystemAndItsMemory)
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
     });
     Arac->Hakkinda();
+}
+
+TEST(AboutWindow, AClickOnTheAddressWithoutABrowserShowsTheAddressToType)
+{
+    const auto saved =
+        kSistem::Adres_Acici_Ayarla([](const QUrl&) { return false; }); // no browser here
+    Messages shown;
+    TFormNetworkHakkinda dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto* address = dlg.findChild<QLabel*>(QStringLiteral("WebLabel"));
+    ASSERT_NE(address, nullptr);
+    Click(address);
+    kSistem::Adres_Acici_Ayarla(saved);
+
+    ASSERT_EQ(shown.List.size(), 1);
+    EXPECT_TRUE(shown.List[0].startsWith(QStringLiteral("Web sayfası açılamadı")))
+        << shown.List[0].toStdString();
+    EXPECT_TRUE(shown.List[0].endsWith(Web_Adresi())) << shown.List[0].toStdString();
 }

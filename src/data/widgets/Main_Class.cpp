@@ -47,15 +47,18 @@ void TMainClass::pickCurrentDevice()
 void TMainClass::DeviceListFromEdit(qint64 IP1, qint64 IP2, qint64 IP3, qint64 IP4, qint64 Port,
                                     int Sound_Level)
 {
-    Devices.Clear();
-    TDevicesLib::TDeviceInfo* d = Devices.Add();
+    // The pick is built apart and stored first: when the store fails, the listed device stays
+    // the one that is current and stored, so a later save of the list cannot write the
+    // unsaved pick behind the operator's back.
+    TList<TDevicesLib::TDeviceInfo> picked;
+    TDevicesLib::TDeviceInfo* d = picked.Add();
     d->DB_Id = -1;
     d->Socket.Source = QStringLiteral("%1.%2.%3.%4").arg(IP1).arg(IP2).arg(IP3).arg(IP4);
     d->Socket.Port.Value = Port;
     d->Socket.Device_Num.Value = 1;
     d->Device_Type = TDevicesLib::dtTunestra100;
     d->Sound_Level = Sound_Level;
-    DB.Save_DevicesList(Devices);
+    DB.Save_DevicesList(picked);
     DB.Load_DevicesList(Devices);
     if (!Devices.IsEmpty())
         Socket = Devices[0]->Socket;

@@ -52,6 +52,18 @@ bool GetWebLink(QWidget* AHandle, const QString& AURL, int ShowCmd)
     return opener() ? opener()(url) : QDesktopServices::openUrl(url);
 }
 
+void Web_Adresini_Ac(QWidget* Sahip, const QString& Adres)
+{
+    if (GetWebLink(Sahip, Adres, 3))
+        return;
+    kMesaj::Mesaj(Sahip,
+                  QStringLiteral("Web sayfası açılamadı: bu bilgisayarda adresi açacak bir web "
+                                 "tarayıcısı bulunamadı.\nAdresi bir tarayıcıya kendiniz "
+                                 "yazabilirsiniz:\n") +
+                      Adres,
+                  QStringLiteral("Uyarı"), kMesaj::MB_ICONWARNING);
+}
+
 void SetFocus(QWidget* AWinControl)
 {
     if (AWinControl && AWinControl->isEnabled() && AWinControl->isVisible() &&

@@ -21,6 +21,9 @@ bool GetWebLink(QWidget* AHandle, const QString& AURL, int ShowCmd = 1);
 // function restores the desktop's.
 using TAdresAcici = std::function<bool(const QUrl&)>;
 TAdresAcici Adres_Acici_Ayarla(TAdresAcici Acici);
+// Opens the address, or tells the operator that no browser took it and shows the address
+// to type by hand: a click that does nothing looks like a broken program.
+void Web_Adresini_Ac(QWidget* Sahip, const QString& Adres);
 
 // Focus to the control when it can take it.
 void SetFocus(QWidget* AWinControl);
