@@ -81,7 +81,7 @@ void TNetworkCommands::Ara(TSearchKind Kind, const QStringList& Adapters, const 
     FErrors.clear();
     Enable_Add = Kind != TSearchKind::Ara;
     if (Kind == TSearchKind::Ara)
-        FDeviceList = std::make_unique<TDeviceList>();
+        Yeni_Liste();
     if (Kind == TSearchKind::Dogrudan) {
         IP_No = Direct_IP;
         Bound_IP.clear();
@@ -101,6 +101,13 @@ void TNetworkCommands::Ara(TSearchKind Kind, const QStringList& Adapters, const 
         }
     }
     FDeviceList->Mukerrer_MAC_Ayarla();
+}
+
+void TNetworkCommands::Yeni_Liste()
+{
+    if (Liste_Degisecek)
+        Liste_Degisecek();
+    FDeviceList = std::make_unique<TDeviceList>();
 }
 
 QString TNetworkCommands::Target_Of(const TDeviceInfo& Device) const
@@ -128,9 +135,12 @@ bool TNetworkCommands::Konfigurasyon_Yaz(TDeviceInfo& Device)
     bool acknowledged = false;
     QElapsedTimer clock;
     clock.start();
-    // The MAC is the one the device has after this write, taken now: what the
-    // list shows may change while the wait runs.
+    // Everything the wait and its end need is taken now: the wait lets other
+    // work run, which may change the device or free it with the list.
     const QByteArray written_mac = Device.Device_MAC.left(6);
+    const QByteArray written_ip = Device.Device_IP.left(4);
+    const bool listed = FDeviceList->Liste(Device.Index) == &Device;
+    const TCihazAnahtari key = Device.Anahtar();
     TBroadcastReceive receive([&clock] { return clock.elapsed(); },
                               [&c](int ms) {
                                   const auto d = c->Wait_Datagram(ms);
@@ -140,8 +150,9 @@ bool TNetworkCommands::Konfigurasyon_Yaz(TDeviceInfo& Device)
     receive.Run([&](const QByteArray& d) {
         acknowledged = NetworkMessages::Is_Acknowledgement(d, written_mac);
     });
-    if (acknowledged && Device.Device_IP_Id.left(4) != Device.Device_IP.left(4))
-        Device.Device_IP_Id = Device.Device_IP.left(4);
+    TDeviceInfo* d = listed ? FDeviceList->Bul(key) : &Device;
+    if (acknowledged && d && d->Device_IP_Id.left(4) != written_ip)
+        d->Device_IP_Id = written_ip;
     return acknowledged;
 }
 
@@ -258,7 +269,15 @@ int TNetworkCommands::Ozel_Ara(const std::function<quint32()>& Now_Seconds)
     FErrors.clear();
     Arama_Yap();
     int sent = 0;
-    for (TDeviceInfo* d : Sirali(*FDeviceList)) {
+    // Each write waits for its acknowledgement, and the wait may replace the
+    // list: every device is looked up again before it is written.
+    QList<TCihazAnahtari> keys;
+    for (const TDeviceInfo* d : Sirali(*FDeviceList))
+        keys << d->Anahtar();
+    for (const TCihazAnahtari& key : keys) {
+        TDeviceInfo* d = FDeviceList->Bul(key);
+        if (!d)
+            continue;
         const bool ours = d->Device_MAC.size() >= 3 &&
                           quint8(d->Device_MAC.at(0)) == CommonClass::kGeneratedMACPrefix[0] &&
                           quint8(d->Device_MAC.at(1)) == CommonClass::kGeneratedMACPrefix[1] &&
@@ -272,7 +291,7 @@ int TNetworkCommands::Ozel_Ara(const std::function<quint32()>& Now_Seconds)
         TBootConnection::Pump(FSettings.Configure_Settle_Ms);
         // A device that did not take the write still has its old MAC: only a
         // new search makes the list agree with the devices.
-        FDeviceList = std::make_unique<TDeviceList>();
+        Yeni_Liste();
         const bool add = Enable_Add;
         Enable_Add = false;
         Arama_Yap();

@@ -59,6 +59,9 @@ public:
     QString IP_No;          // address of a direct search, "" for broadcasts
     bool Enable_Add = false;
     quint64 Device_Key = 0; // key of the scrambled access-device records
+    // Runs just before the device list is replaced: whoever shows or holds
+    // its devices lets go of them.
+    std::function<void()> Liste_Degisecek;
 
     // Errors of the last command (a port that could not be bound, ...).
     QStringList Errors() const { return FErrors; }
@@ -78,7 +81,8 @@ public:
              const std::function<void(int)>& Progress = {});
 
     // Writes the device's record and waits for its acknowledgement, which must
-    // carry the MAC the device has after the write.
+    // carry the MAC the device has after the write. A device of the list is
+    // looked up again after the wait, which may have replaced the list.
     bool Konfigurasyon_Yaz(TDeviceInfo& Device);
     bool Fabrika_Ayari_Gonder(const TDeviceInfo& Device);
     bool Secili_Reset_Gonder(const TDeviceInfo& Device);
@@ -116,6 +120,7 @@ private:
     void Yanit_Isle(const QByteArray& Datagram);
     void Kayit_Ekle(const TReplyBuffer::Record& Rec);
     QString Target_Of(const TDeviceInfo& Device) const;
+    void Yeni_Liste();
     bool Send_Once(const QString& BoundIP, const QString& Host, const TPortPair& Pair,
                    const QByteArray& Data, int Times, int Pause_Ms);
 

@@ -201,6 +201,15 @@ TDeviceInfo* TDeviceList::Find_Device(const QByteArray& Mac_Addr) const
     return nullptr;
 }
 
+TDeviceInfo* TDeviceList::Bul(const TCihazAnahtari& Key) const
+{
+    if (Key.MAC.isEmpty())
+        return nullptr;
+    if (TDeviceInfo* d = Liste(Key.Index); d && Same_MAC(d->Device_MAC, Key.MAC))
+        return d;
+    return Find_Device(Key.MAC);
+}
+
 TDeviceInfo* TDeviceList::Liste(int Index) const
 {
     if (Index < 0 || Index >= Count())

@@ -148,6 +148,15 @@ struct TNTPInfo
     bool operator==(const TNTPInfo&) const = default;
 };
 
+// What finds a listed device again once other work may have replaced the
+// list (every pumped wait lets a search run): its place in the list and its
+// MAC.
+struct TCihazAnahtari
+{
+    int Index = -1;
+    QByteArray MAC;
+};
+
 class TDeviceInfo
 {
 public:
@@ -210,6 +219,8 @@ public:
     // identity, list state and protocol stay.
     void Assign(const TDeviceInfo* DI, bool Copy_MAC_Addr);
 
+    TCihazAnahtari Anahtar() const { return {Index, Device_MAC.left(6)}; }
+
     // A fresh MAC: our prefix, then the low 24 bits of the milliseconds since
     // 2000-01-01 00:00 local time.
     static void MAC_Uret(QByteArray& AMAC);
@@ -233,6 +244,10 @@ public:
     // Reads a deciphered access-device record (bytes between the reply tags).
     TDeviceInfo* Ekle(const QByteArray& Buf, bool Add_Enabled, quint32 Port);
     TDeviceInfo* Find_Device(const QByteArray& Mac_Addr) const;
+    // The device of Key: the one at its place when that still carries its MAC
+    // (two devices may share one), else the first with that MAC; nullptr when
+    // none is listed.
+    TDeviceInfo* Bul(const TCihazAnahtari& Key) const;
     TDeviceInfo* Liste(int Index) const;
     void Sil(int Index);
     void Clear() { FItems.clear(); }

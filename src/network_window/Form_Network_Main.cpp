@@ -111,6 +111,7 @@ TFormNetworkMain::TFormNetworkMain(QWidget* AParent, const TNetworkSettings& Set
     setWindowTitle(QStringLiteral("Cihaz Ayarları"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     Olustur();
+    FKomutlar->Liste_Degisecek = [this] { Gorunumu_Temizle(); };
     Listeyi_Temizle();
     Adaptorleri_Yukle();
     resize(Varsayilan_Boyut());
@@ -177,17 +178,16 @@ QMenuBar* TFormNetworkMain::Menu_Olustur()
         [this] { Btn_Fabrika_AyarlariClick(); });
     act(ayar, QStringLiteral("MenuItem_Saat_Esitle"), QStringLiteral("Saat Eşitle"),
         [this] { MenuItem_Saat_EsitleClick(); });
-    // Resets and the address change of every device are the technician's:
-    // hidden and disabled until service mode is opened.
-    FServis_Komutlari = {act(ayar, QStringLiteral("MenuItem_IP_Degistir"),
-                             QStringLiteral("IP Değiştir"),
-                             [this] { MenuItem_IP_DegistirClick(); }),
-                         act(ayar, QStringLiteral("MenuItem_Resetle"), QStringLiteral("Resetle"),
-                             [this] { MenuItem_Secili_Cihazi_ResetleClick(); }),
-                         act(ayar, QStringLiteral("MenuItem_Tum_Cihazlari_Resetle"),
-                             QStringLiteral("Tüm Cihazları Resetle"),
-                             [this] { MenuItem_Tum_Cihazlari_ResetleClick(); })};
-    for (QAction* a : FServis_Komutlari) {
+    // Resets and the address change of every device are kept out of the
+    // operator's reach: hidden and disabled, service mode included.
+    FGizli_Komutlar = {act(ayar, QStringLiteral("MenuItem_IP_Degistir"),
+                           QStringLiteral("IP Değiştir"), [this] { MenuItem_IP_DegistirClick(); }),
+                       act(ayar, QStringLiteral("MenuItem_Resetle"), QStringLiteral("Resetle"),
+                           [this] { MenuItem_Secili_Cihazi_ResetleClick(); }),
+                       act(ayar, QStringLiteral("MenuItem_Tum_Cihazlari_Resetle"),
+                           QStringLiteral("Tüm Cihazları Resetle"),
+                           [this] { MenuItem_Tum_Cihazlari_ResetleClick(); })};
+    for (QAction* a : FGizli_Komutlar) {
         a->setVisible(false);
         a->setEnabled(false);
     }
@@ -451,6 +451,17 @@ void TFormNetworkMain::Olustur()
           {QStringLiteral("MenuItem_Popup_Saat_Esitle"), QStringLiteral("Saat Eşitle"),
            [this] { MenuItem_Saat_EsitleClick(); }}})
         pop(name, text, fn)->setVisible(false);
+    // The reset menu is attached to nothing: nothing opens it.
+    auto* reset = new QMenu(this);
+    reset->setObjectName(QStringLiteral("PopupMenu_Reset"));
+    reset->addAction(QStringLiteral("Seçili Cihazı Resetle"))
+        ->setObjectName(QStringLiteral("MenuItem_Secili_Cihazi_Resetle"));
+    reset->addAction(QStringLiteral("Tüm Cihazları Resetle"))
+        ->setObjectName(QStringLiteral("MenuItem_Reset_Tum_Cihazlar"));
+    connect(reset->actions().at(0), &QAction::triggered, this,
+            [this] { MenuItem_Secili_Cihazi_ResetleClick(); });
+    connect(reset->actions().at(1), &QAction::triggered, this,
+            [this] { MenuItem_Tum_Cihazlari_ResetleClick(); });
     connect(FBoard_List, &QWidget::customContextMenuRequested, this, [this](const QPoint& P) {
         if (FBoard_List->isEnabled())
             FPopup_Liste->popup(FBoard_List->viewport()->mapToGlobal(P));
@@ -501,10 +512,6 @@ void TFormNetworkMain::Servis_Modu_Ac()
          {"MenuItem_Popup_Fabrika", "MenuItem_Popup_Yapilandir", "MenuItem_Popup_Saat_Esitle"})
         if (QAction* a = Menu_Komutu(QString::fromLatin1(n)))
             a->setVisible(true);
-    for (QAction* a : FServis_Komutlari) {
-        a->setVisible(true);
-        a->setEnabled(!FIslem_Suruyor);
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -625,7 +632,7 @@ void TFormNetworkMain::Kontrolleri_Etkinlestir(bool Enabled)
         if (QMenu* m = top->menu())
             for (QAction* a : m->findChildren<QAction*>())
                 if (!a->menu())
-                    a->setEnabled(Enabled && (FServis_Modu || !FServis_Komutlari.contains(a)));
+                    a->setEnabled(Enabled && !FGizli_Komutlar.contains(a));
     QCoreApplication::processEvents();
 }
 
@@ -735,9 +742,18 @@ void TFormNetworkMain::Adaptorleri_Yukle()
 
 void TFormNetworkMain::Listeyi_Temizle()
 {
+    Gorunumu_Temizle();
     FKomutlar->Enable_Add = false;
     FKomutlar->Devices().Clear();
+}
+
+void TFormNetworkMain::Gorunumu_Temizle()
+{
+    // Rows and pages point into the list; they go before its devices do.
+    const bool was = FIslem_Suruyor;
+    FIslem_Suruyor = true; // no page fill for the selection the clear drops
     FBoard_List->Clear();
+    FIslem_Suruyor = was;
     FSonSecilen = -1;
     FPages->Temizle();
 }
@@ -981,7 +997,7 @@ void TFormNetworkMain::Yapistir(bool Mac_Dahil)
 // Writes and device commands
 // ---------------------------------------------------------------------------
 
-void TFormNetworkMain::Yazma_Sonu(bool Ok, const QString& Hata, int Type)
+void TFormNetworkMain::Yazma_Sonu(bool Ok, bool Listede, const QString& Hata, int Type)
 {
     kZaman::Wait(250);
     Bekleme_Goster(false);
@@ -991,25 +1007,45 @@ void TFormNetworkMain::Yazma_Sonu(bool Ok, const QString& Hata, int Type)
     Renkleri_Yaz();
     QCoreApplication::processEvents();
     FBoard_List->setFocus();
-    if (!Ok)
+    if (!Listede)
+        Cihaz_Kayboldu();
+    else if (!Ok)
         Hata_Goster(Hata, Type, QStringLiteral("Cihazdan onay gelmedi."));
 }
 
-TDeviceInfo* TFormNetworkMain::Komut_Cihazi()
+std::optional<TCihazAnahtari> TFormNetworkMain::Komut_Baslat()
 {
     if (FIslem_Suruyor || !Secim_Kontrol())
-        return nullptr;
-    return Secili_Cihaz();
+        return std::nullopt;
+    const TDeviceInfo* d = Secili_Cihaz();
+    if (!d)
+        return std::nullopt;
+    const TCihazAnahtari key = d->Anahtar();
+    FIslem_Suruyor = true;
+    Kontrolleri_Etkinlestir(false);
+    return key;
 }
 
-TDeviceInfo* TFormNetworkMain::Saat_Esitleyerek_Basla(const QString& Mesaj)
+TDeviceInfo* TFormNetworkMain::Listedeki(const TCihazAnahtari& Key) const
 {
-    TDeviceInfo* d = Komut_Cihazi();
-    if (!d)
-        return nullptr;
-    Bekleme_Goster(true, Mesaj);
-    MenuItem_Saat_EsitleClick();
-    return d;
+    return FKomutlar->Devices().Bul(Key);
+}
+
+void TFormNetworkMain::Cihaz_Kayboldu()
+{
+    Mesaj_Goster(QStringLiteral("Seçilen cihaz artık listede yok. Lütfen, cihazları yeniden "
+                                "arayınız."),
+                 48);
+}
+
+QTreeWidgetItem* TFormNetworkMain::Satiri(const TDeviceInfo& D) const
+{
+    for (int i = 0; i < FBoard_List->Count(); ++i) {
+        QTreeWidgetItem* item = FBoard_List->Items(i);
+        if (FKomutlar->Devices().Liste(item->data(1, kIndexRole).toInt()) == &D)
+            return item;
+    }
+    return nullptr;
 }
 
 bool TFormNetworkMain::Gostergeli_Gonder(const std::function<bool()>& Gonder, bool Bos_Panel)
@@ -1017,13 +1053,13 @@ bool TFormNetworkMain::Gostergeli_Gonder(const std::function<bool()>& Gonder, bo
     // Nothing answers these messages: the ten progress steps give the devices
     // time to act on them before the window takes commands again.
     bool ok = false;
+    FIslem_Suruyor = true;
+    Kontrolleri_Etkinlestir(false);
     {
         TKumSaati busy;
         if (Bos_Panel)
             Bekleme_Goster(true);
         Gosterge_Baslat(1, 10);
-        FIslem_Suruyor = true;
-        Kontrolleri_Etkinlestir(false);
         ok = Gonder();
         Gosterge_Bekle();
     }
@@ -1032,6 +1068,25 @@ bool TFormNetworkMain::Gostergeli_Gonder(const std::function<bool()>& Gonder, bo
     Gosterge_Bitir();
     Bekleme_Goster(false);
     return ok;
+}
+
+void TFormNetworkMain::Cihaza_Gostergeli_Gonder(
+    const TCihazAnahtari& Key, const std::function<bool(const TDeviceInfo&)>& Gonder,
+    bool Bos_Panel, const QString& Hata)
+{
+    bool listede = true;
+    const bool ok = Gostergeli_Gonder(
+        [&] {
+            const TDeviceInfo* d = Listedeki(Key);
+            listede = d != nullptr;
+            return d && Gonder(*d);
+        },
+        Bos_Panel);
+    FBoard_List->setFocus();
+    if (!listede)
+        Cihaz_Kayboldu();
+    else if (!ok)
+        Hata_Goster(Hata, 16);
 }
 
 void TFormNetworkMain::Hata_Goster(const QString& Baslik, int Type, const QString& Bilinmiyorsa)
@@ -1044,72 +1099,78 @@ void TFormNetworkMain::Hata_Goster(const QString& Baslik, int Type, const QStrin
 
 void TFormNetworkMain::Btn_GonderClick()
 {
-    TDeviceInfo* d = Komut_Cihazi();
-    if (!d)
+    const std::optional<TCihazAnahtari> key = Komut_Baslat();
+    if (!key)
         return;
-    Bekleme_Goster(true, QStringLiteral("\"%1\"   Adresli cihaza yazılıyor...")
-                             .arg(Bytes_To_MAC_Str(d->Device_MAC)));
+    Bekleme_Goster(
+        true,
+        QStringLiteral("\"%1\"   Adresli cihaza yazılıyor...").arg(Bytes_To_MAC_Str(key->MAC)));
     bool ok = false;
     {
         TKumSaati busy;
-        FIslem_Suruyor = true;
-        Kontrolleri_Etkinlestir(false);
         FKomutlar->IP_No.clear();
-        ok = FKomutlar->Konfigurasyon_Yaz(*d);
+        if (TDeviceInfo* d = Listedeki(*key))
+            ok = FKomutlar->Konfigurasyon_Yaz(*d);
     }
     FKomutlar->IP_No.clear();
-    if (QTreeWidgetItem* item = FBoard_List->Items(FSonSecilen))
-        Satir_Yaz(item, *d);
+    const TDeviceInfo* d = Listedeki(*key);
+    if (d)
+        if (QTreeWidgetItem* item = Satiri(*d))
+            Satir_Yaz(item, *d);
     Sutunlari_Uydur();
-    Yazma_Sonu(ok, QStringLiteral("İşlem başarısız!"), 16);
+    Yazma_Sonu(ok, d != nullptr, QStringLiteral("İşlem başarısız!"), 16);
 }
 
 void TFormNetworkMain::Btn_Cihazi_YapilandirClick()
 {
-    TDeviceInfo* d = Saat_Esitleyerek_Basla(QStringLiteral("Cihaz yapılandırılıyor..."));
-    if (!d)
+    std::optional<TCihazAnahtari> key = Komut_Baslat();
+    if (!key)
         return;
+    const QString name = FPages->Edit_Cihaz_Adi->text();
+    Bekleme_Goster(true, QStringLiteral("Cihaz yapılandırılıyor..."));
+    Saati_Esitle();
     bool ok = false;
-    {
+    TDeviceInfo* d = Listedeki(*key);
+    if (d) {
         TKumSaati busy;
-        FIslem_Suruyor = true;
-        Kontrolleri_Etkinlestir(false);
-        TNetworkCommands::Fabrika_Degerleri(*d, FPages->Edit_Cihaz_Adi->text());
+        TNetworkCommands::Fabrika_Degerleri(*d, name);
         TDeviceInfo::MAC_Uret(d->Device_MAC);
-        if (QTreeWidgetItem* item = FBoard_List->Items(FSonSecilen))
+        key = d->Anahtar(); // found by its new MAC from here on
+        if (QTreeWidgetItem* item = Satiri(*d))
             Satir_Yaz(item, *d);
         Sutunlari_Uydur();
         Secili_Cihazi_Goster();
         FKomutlar->IP_No.clear();
         ok = FKomutlar->Konfigurasyon_Yaz(*d);
-        if (ok) {
+        d = Listedeki(*key);
+        if (ok && d) {
             d->Device_MAC_Id = d->Device_MAC;
             d->Device_IP_Id = d->Device_IP;
         }
     }
-    Yazma_Sonu(ok, QStringLiteral("Cihaz yapılandırılamadı!"), 0);
+    Yazma_Sonu(ok, d != nullptr, QStringLiteral("Cihaz yapılandırılamadı!"), 0);
 }
 
 void TFormNetworkMain::Btn_Fabrika_AyarlariClick()
 {
-    TDeviceInfo* d =
-        Saat_Esitleyerek_Basla(QStringLiteral("Cihaz fabrika ayarlarına döndürülüyor..."));
-    if (!d)
+    const std::optional<TCihazAnahtari> key = Komut_Baslat();
+    if (!key)
         return;
-    const bool ok =
-        Gostergeli_Gonder([this, d] { return FKomutlar->Fabrika_Ayari_Gonder(*d); }, false);
-    FBoard_List->setFocus();
-    if (!ok)
-        Hata_Goster(QStringLiteral("Fabrika ayarları gönderilemedi!"), 16);
+    Bekleme_Goster(true, QStringLiteral("Cihaz fabrika ayarlarına döndürülüyor..."));
+    Saati_Esitle();
+    Cihaza_Gostergeli_Gonder(
+        *key, [this](const TDeviceInfo& D) { return FKomutlar->Fabrika_Ayari_Gonder(D); }, false,
+        QStringLiteral("Fabrika ayarları gönderilemedi!"));
 }
 
 void TFormNetworkMain::MenuItem_Secili_Cihazi_ResetleClick()
 {
-    TDeviceInfo* d = Komut_Cihazi();
-    if (!d)
+    const std::optional<TCihazAnahtari> key = Komut_Baslat();
+    if (!key)
         return;
-    if (!Gostergeli_Gonder([this, d] { return FKomutlar->Secili_Reset_Gonder(*d); }, true))
-        Hata_Goster(QStringLiteral("Reset komutu gönderilemedi!"), 16);
+    Cihaza_Gostergeli_Gonder(
+        *key, [this](const TDeviceInfo& D) { return FKomutlar->Secili_Reset_Gonder(D); }, true,
+        QStringLiteral("Reset komutu gönderilemedi!"));
 }
 
 void TFormNetworkMain::MenuItem_Tum_Cihazlari_ResetleClick()
@@ -1122,6 +1183,13 @@ void TFormNetworkMain::MenuItem_Tum_Cihazlari_ResetleClick()
 
 void TFormNetworkMain::MenuItem_Saat_EsitleClick()
 {
+    if (FIslem_Suruyor)
+        return;
+    Saati_Esitle();
+}
+
+void TFormNetworkMain::Saati_Esitle()
+{
     bool ok = false;
     {
         TKumSaati busy;
@@ -1133,6 +1201,8 @@ void TFormNetworkMain::MenuItem_Saat_EsitleClick()
 
 void TFormNetworkMain::MenuItem_IP_DegistirClick()
 {
+    if (FIslem_Suruyor)
+        return;
     bool ok = false;
     const QString ip =
         QInputDialog::getText(this, QStringLiteral("IP Değiştir"), QStringLiteral("IP Adresi"),
@@ -1150,6 +1220,8 @@ void TFormNetworkMain::MenuItem_IP_DegistirClick()
 
 void TFormNetworkMain::Btn_Device_Id_UretClick()
 {
+    if (FIslem_Suruyor)
+        return;
     TDeviceInfo* d = Secili_Cihaz();
     if (!d) {
         Secim_Kontrol();

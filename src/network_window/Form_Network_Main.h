@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -70,17 +71,19 @@ public:
 
     // The tool's message box: text, the window's caption, type 0, 16 or 48.
     void Mesaj_Goster(const QString& Msg, int Type);
+    // Tells the operator that the device a command was started on is no
+    // longer listed.
+    void Cihaz_Kayboldu();
 
     // Device password (the key of the scrambled records), as the decimal text
     // of the 64-bit number; set by the password dialog.
     QString Device_Password() const { return FDevice_Password; }
     void Set_Device_Password(const QString& Decimal_Text);
 
-    // Service mode: shows the identity change, the device time, makes the
-    // identity editable, the service items of the list's menu visible and the
-    // resets and the address change of every device reachable from the main
-    // menu; F1 / F2 then search. Unlocked by the code check of the device list
-    // and lasts as long as the window.
+    // Service mode: shows the identity change and the device time, makes the
+    // identity editable and the service items of the list's menu visible; F1 /
+    // F2 then search. Unlocked by the code check of the device list and lasts
+    // as long as the window.
     void Servis_Modu_Ac();
     bool Servis_Modu() const { return FServis_Modu; }
 
@@ -172,17 +175,33 @@ private:
     void Edit_Change(QObject* Sender);
     void Board_ListDblClick();
     // The end of a configuration write: the window usable again, the list's
-    // duplicates marked, and Hata (of Type) when the device did not accept.
-    void Yazma_Sonu(bool Ok, const QString& Hata, int Type);
-    // The selected device for a command; nullptr (the operator told why when
-    // nothing is listed or selected) also while another operation runs.
-    TDeviceInfo* Komut_Cihazi();
-    // Komut_Cihazi for the commands that give a device new settings: the
-    // overlay shows Mesaj and every device's clock is set first.
-    TDeviceInfo* Saat_Esitleyerek_Basla(const QString& Mesaj);
+    // duplicates marked, and Hata (of Type) when the device did not accept or
+    // the word that it is gone when it is no longer Listede.
+    void Yazma_Sonu(bool Ok, bool Listede, const QString& Hata, int Type);
+    // The start of a command on the selected device: the window is busy and
+    // its controls disabled before anything else runs, and the device is
+    // handed on by its key only, as every wait of the command lets other work
+    // replace the list. Nothing (the operator told why) when nothing is listed
+    // or selected, or while another operation runs.
+    std::optional<TCihazAnahtari> Komut_Baslat();
+    // The command's device, looked up now; nullptr when it is no longer
+    // listed.
+    TDeviceInfo* Listedeki(const TCihazAnahtari& Key) const;
+    // The list row that shows the device; nullptr when none does.
+    QTreeWidgetItem* Satiri(const TDeviceInfo& D) const;
+    // Every device's clock, for the commands that give a device new settings.
+    void Saati_Esitle();
     // Sends what Gonder sends while the progress bar steps and the controls
     // are disabled; with Bos_Panel the overlay is shown without a message.
     bool Gostergeli_Gonder(const std::function<bool()>& Gonder, bool Bos_Panel);
+    // A command on one device sent as Gostergeli_Gonder sends it; Hata when it
+    // could not be sent.
+    void Cihaza_Gostergeli_Gonder(const TCihazAnahtari& Key,
+                                  const std::function<bool(const TDeviceInfo&)>& Gonder,
+                                  bool Bos_Panel, const QString& Hata);
+    // The list view and the pages without any device, for a list that is
+    // emptied or replaced.
+    void Gorunumu_Temizle();
     // A failed command: Baslik, then the core's reasons (Bilinmiyorsa when it
     // gave none).
     void Hata_Goster(const QString& Baslik, int Type, const QString& Bilinmiyorsa = QString());
@@ -195,7 +214,7 @@ private:
     int FSonSecilen = -1;
     bool FKopyalandi = false;
     bool FServis_Modu = false;
-    QList<QAction*> FServis_Komutlari; // main-menu entries of service mode only
+    QList<QAction*> FGizli_Komutlar; // main-menu entries that stay hidden and disabled
     bool FIslem_Suruyor = false;
     QString FDevice_Password;
 

@@ -62,8 +62,14 @@ TNetworkAraci::TNetworkAraci(QWidget* AParent, const TNetworkSettings& Settings)
 
 TNetworkAraci::~TNetworkAraci()
 {
+    // The window's teardown sends its list events and signals; none may reach
+    // this half-destroyed tool, nor a window that is no longer whole.
+    FForm->Board_List()->removeEventFilter(this);
+    disconnect(FForm->Board_List(), nullptr, this, nullptr);
+    disconnect(FForm.get(), nullptr, this, nullptr);
     // The firmware panel sits in the tool's page; free it before the tool.
     FFirmware.reset();
+    FForm.reset();
 }
 
 void TNetworkAraci::Firmware_Yerlestir()
@@ -136,17 +142,25 @@ bool TNetworkAraci::Kisayol_Calistir(const QList<QStringList>& Araclar, const QS
 
 void TNetworkAraci::Parametre_Islemleri()
 {
-    TDeviceInfo* d = FForm->Secili_Cihaz();
-    if (!d) {
+    const TDeviceInfo* selected = FForm->Secili_Cihaz();
+    if (!selected) {
         kMesaj::Mesaj(FForm.get(), QStringLiteral("Lütfen, bir cihaz seçiniz!"),
                       QStringLiteral("Uyarı"), kMesaj::MB_ICONWARNING);
         return;
     }
+    // The dialog runs its own event loop: the device is found again after it.
+    const TCihazAnahtari key = selected->Anahtar();
+    TDeviceInfo* d = nullptr;
     {
         TFormNetworkParametreIslemleri dlg(FForm.get());
-        dlg.Yukle(d->Script_Name);
+        dlg.Yukle(selected->Script_Name);
         if (dlg.exec() != 1)
             return;
+        d = FForm->Komutlar().Devices().Bul(key);
+        if (!d) {
+            FForm->Cihaz_Kayboldu();
+            return;
+        }
         d->Script_Name = dlg.Script_Name();
     }
     if (auto* e = FForm->findChild<QLineEdit*>(QStringLiteral("Edit_Script_Name"))) {

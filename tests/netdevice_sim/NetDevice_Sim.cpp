@@ -69,6 +69,8 @@ void NetDeviceSim::On_Ready()
 
 void NetDeviceSim::Reply(QUdpSocket* s, const QByteArray& d, const QHostAddress& to, quint16 port)
 {
+    if (FSilent)
+        return;
     if (FDropped < Fault.Drop_First) {
         ++FDropped;
         return;
@@ -155,6 +157,7 @@ void NetDeviceSim::Handle(QUdpSocket* s, const QByteArray& d, const QHostAddress
         if (!Fault.No_Ack)
             Reply(s, QByteArray("<Tamam>") + ack_mac + (Fault.Ack_Without_OK ? "NO" : "OK"), from,
                   port);
+        FSilent = Fault.Silent_After_Write;
         return;
     }
     const QByteArray reset = Between(d, "<ResetAll>", "</ResetAll>");

@@ -22,15 +22,16 @@ enum class ReplyKind
 
 struct Faults
 {
-    int Drop_First = 0;          // replies swallowed before the first one goes out
-    int Delay_Ms = 0;            // every reply goes out this much later
-    bool Bad_Checksum = false;   // bootloader replies carry a wrong checksum
-    bool Wrong_Command = false;  // bootloader replies name another command
-    bool Wrong_Echo = false;     // block replies echo other bytes
-    bool Ack_Other_MAC = false;  // a write is acknowledged with another MAC
-    bool Ack_Without_OK = false; // the acknowledgement lacks its "OK"
-    bool No_Ack = false;         // a write is taken but never acknowledged
-    int Boot_Quit_After = 0;     // > 0: the bootloader falls silent after this many blocks
+    int Drop_First = 0;              // replies swallowed before the first one goes out
+    int Delay_Ms = 0;                // every reply goes out this much later
+    bool Bad_Checksum = false;       // bootloader replies carry a wrong checksum
+    bool Wrong_Command = false;      // bootloader replies name another command
+    bool Wrong_Echo = false;         // block replies echo other bytes
+    bool Ack_Other_MAC = false;      // a write is acknowledged with another MAC
+    bool Ack_Without_OK = false;     // the acknowledgement lacks its "OK"
+    bool No_Ack = false;             // a write is taken but never acknowledged
+    bool Silent_After_Write = false; // after acknowledging a write it answers nothing
+    int Boot_Quit_After = 0;         // > 0: the bootloader falls silent after this many blocks
 };
 
 class NetDeviceSim : public QObject
@@ -83,6 +84,7 @@ private:
 
     QList<QUdpSocket*> FSockets;
     bool FListening = false;
+    bool FSilent = false;
     int FDropped = 0;
     int FBlocks = 0;
 };

@@ -16,11 +16,11 @@ namespace {
 
 // One device from "key=value,key=value": kind=tag|fifo, tag=<GetC801>, len=500,
 // mac=HEX, ip=HEX, name=TEXT, model=N, panel=1, key=N, fault=ack-other-mac|
-// ack-without-ok|no-ack, conn=N (connection state: 1 connected, 2 not, 0 none
-// reported), bootport=N (the bootloader hears frames on this port only); and
-// the settings baud=N, parity=N, data=N, stop=N, dtr=N, rts=N, method=N,
-// period=N (minutes), mode=N (1 client), close=N (seconds), adc=N (analog send
-// lines).
+// ack-without-ok|no-ack|silent-after-write, conn=N (connection state: 1
+// connected, 2 not, 0 none reported), bootport=N (the bootloader hears frames on
+// this port only); and the settings baud=N, parity=N, data=N, stop=N, dtr=N,
+// rts=N, method=N, period=N (minutes), mode=N (1 client), close=N (seconds),
+// adc=N (analog send lines).
 void Configure(sim::NetDeviceSim& D, const QString& Settings)
 {
     for (const QString& part : Settings.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -75,6 +75,7 @@ void Configure(sim::NetDeviceSim& D, const QString& Settings)
             D.Fault.Ack_Other_MAC = v == QLatin1String("ack-other-mac");
             D.Fault.Ack_Without_OK = v == QLatin1String("ack-without-ok");
             D.Fault.No_Ack = v == QLatin1String("no-ack");
+            D.Fault.Silent_After_Write = v == QLatin1String("silent-after-write");
         }
     }
 }

@@ -376,3 +376,34 @@ TEST(DeviceHelpers, AddressAndMACTexts)
     EXPECT_FALSE(Str_To_MAC_Bytes(QStringLiteral("ABC")).has_value());
     EXPECT_EQ(IP_To_Int64(IP("C0A8010E")), 0xC0A8010Eu);
 }
+
+TEST(DeviceKey, FindsItsDeviceAgainByPlaceAndMAC)
+{
+    // Two devices share one MAC (a paste with the MAC makes that), a third
+    // has its own.
+    const QByteArray shared = QByteArray::fromHex("001071000001");
+    TDeviceList list;
+    for (const char* mac : {"001071000001", "001071000001", "001071000003"}) {
+        auto d = TDeviceList::Add_Device();
+        d->Device_MAC = QByteArray::fromHex(mac);
+        list.Ekle(std::move(d));
+    }
+    struct Case
+    {
+        TCihazAnahtari Key;
+        int Found; // index of the device found, -1 for none
+    };
+    const Case cases[] = {
+        {{1, shared}, 1},                               // its place holds its MAC
+        {{0, shared}, 0},                               // the other of the pair
+        {{2, shared}, 0},                               // its place holds another MAC
+        {{7, QByteArray::fromHex("001071000003")}, 2},  // its place is gone
+        {{2, QByteArray::fromHex("001071000009")}, -1}, // its MAC is not listed
+        {{0, QByteArray()}, -1},                        // no key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Key.MAC.toHex().toStdString() + " at " + std::to_string(c.Key.Index));
+        EXPECT_EQ(list.Bul(c.Key), c.Found < 0 ? nullptr : list.Liste(c.Found));
+    }
+    EXPECT_EQ(list.Bul(list.Liste(1)->Anahtar()), list.Liste(1));
+}

@@ -1,6 +1,7 @@
 // Starts the real network tool binary under a private X server inside the
 // tool's namespace, lets it search for the test device, takes a screenshot of
-// the screen and picks the device with a real double click.
+// the screen and picks the device with a real double click; and closes it with
+// Esc. Both ways out end the tool with status 0.
 
 #include "support/NetNamespaces.h"
 #include "support/Xvfb.h"
@@ -65,36 +66,90 @@ TEST(NetworkWindow, RealToolUnderXvfbSearchesAndPicks)
          {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}},
         &log);
     EXPECT_EQ(code, 0) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 1 test"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << log.toStdString();
     EXPECT_TRUE(QFile::exists(shot));
     const QStringList device = ns.Device_Log();
     EXPECT_GE(device.count(QStringLiteral("GetConf")), 2) << device.join('\n').toStdString();
 }
 
-TEST(XvfbInner, SearchScreenshotAndPick)
+namespace {
+
+// Starts the tool and waits for the end of the search its showing starts.
+::testing::AssertionResult Start_Tool(QProcess& Tool, QByteArray& Out)
 {
-    if (!qEnvironmentVariableIsSet(kChild))
-        GTEST_SKIP() << "runs under the X server the NetworkWindow test starts";
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::SeparateChannels);
-    tool.start(Bin_Dir() + QStringLiteral("/tunestra-network-tool"), {});
-    ASSERT_TRUE(tool.waitForStarted(10000));
-    QByteArray out;
+    Tool.setProcessChannelMode(QProcess::SeparateChannels);
+    Tool.start(Bin_Dir() + QStringLiteral("/tunestra-network-tool"), {});
+    if (!Tool.waitForStarted(10000))
+        return ::testing::AssertionFailure() << "the tool did not start";
     QElapsedTimer t;
     t.start();
-    while (!out.contains("ARAMA BITTI") && t.elapsed() < 60000)
-        if (tool.waitForReadyRead(200))
-            out += tool.readAllStandardOutput();
-    ASSERT_TRUE(out.contains("ARAMA BITTI 1"))
-        << out.toStdString() << tool.readAllStandardError().toStdString();
+    while (!Out.contains("ARAMA BITTI") && t.elapsed() < 60000)
+        if (Tool.waitForReadyRead(200))
+            Out += Tool.readAllStandardOutput();
+    if (!Out.contains("ARAMA BITTI 1"))
+        return ::testing::AssertionFailure()
+               << Out.toStdString() << Tool.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+QString Tool_Window()
+{
+    return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), QStringLiteral("^Cihaz Ayarları$")})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+// The tool ended by itself, cleanly, with status 0.
+::testing::AssertionResult Ended_Cleanly(QProcess& Tool)
+{
+    if (Tool.state() != QProcess::NotRunning && !Tool.waitForFinished(10000))
+        return ::testing::AssertionFailure() << "the tool is still running";
+    if (Tool.exitStatus() != QProcess::NormalExit || Tool.exitCode() != 0)
+        return ::testing::AssertionFailure() << "exit status " << Tool.exitCode() << "\n"
+                                             << Tool.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// The tool started under the X server, its first search ended.
+class XvfbInner : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet(kChild))
+            GTEST_SKIP() << "runs under the X server the NetworkWindow test starts";
+        ASSERT_TRUE(Start_Tool(tool, out));
+    }
+    QProcess tool;
+    QByteArray out;
+};
+
+TEST_F(XvfbInner, EscClosesTheToolWithStatusZero)
+{
+    const QString id = Tool_Window();
+    ASSERT_FALSE(id.isEmpty());
+    QElapsedTimer t;
+    t.start();
+    while (tool.state() != QProcess::NotRunning && t.elapsed() < 30000) {
+        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+        Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        tool.waitForFinished(500);
+    }
+    EXPECT_TRUE(Ended_Cleanly(tool));
+    out += tool.readAllStandardOutput();
+    EXPECT_FALSE(out.contains("SECILDI")) << out.toStdString();
+}
+
+TEST_F(XvfbInner, SearchScreenshotAndPick)
+{
     QTest::qWait(700);
     const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(qEnvironmentVariable(kShot)));
 
-    const QString id = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), QStringLiteral("^Cihaz Ayarları$")})
-                           .section(QLatin1Char('\n'), 0, 0);
+    const QString id = Tool_Window();
     ASSERT_FALSE(id.isEmpty());
     // The first row of the list lies below the menu, the adapter bar and the
     // list's header; the double click walks down until it meets the row.
@@ -113,9 +168,7 @@ TEST(XvfbInner, SearchScreenshotAndPick)
                  QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
         tool.waitForFinished(300);
     }
-    if (tool.state() != QProcess::NotRunning)
-        tool.waitForFinished(10000);
-    ASSERT_EQ(tool.state(), QProcess::NotRunning);
+    EXPECT_TRUE(Ended_Cleanly(tool));
     out += tool.readAllStandardOutput();
     EXPECT_TRUE(out.contains("SECILDI 10.200.0.2 5000")) << out.toStdString();
 }

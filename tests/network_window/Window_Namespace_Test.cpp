@@ -179,6 +179,60 @@ TEST(NetworkWindow, ConfigureModeSearchInTheNamespaces)
     EXPECT_EQ(w.MAC.left(3), QByteArray::fromHex("002017"));
 }
 
+TEST(NetworkWindow, ConfigureModeSearchThatFindsNothingAgainInTheNamespaces)
+{
+    if (Inner())
+        GTEST_SKIP() << "runs from outside the namespaces";
+    TNetNamespaces ns;
+    if (!ns.Skip.isEmpty())
+        GTEST_SKIP() << ns.Skip.toStdString();
+    // The device takes the configure-mode write and then falls silent.
+    ASSERT_TRUE(ns.Start_Devices({"tag=<GetC801>,len=500,mac=001071A1B2C3,ip=0AC80002,"
+                                  "name=Koridor,fault=silent-after-write"}))
+        << ns.Device_Error.toStdString();
+    QString log;
+    EXPECT_EQ(Run_Inner(ns, QStringLiteral("OzelSilentInner.*"), &log), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
+    EXPECT_EQ(ns.Device_Log().filter(QRegularExpression(QStringLiteral("^SetConf "))).size(), 1);
+}
+
+TEST(NetworkWindow, CommandsKeepTheWindowAndTheirDeviceThroughTheirWaitsInTheNamespaces)
+{
+    if (Inner())
+        GTEST_SKIP() << "runs from outside the namespaces";
+    TNetNamespaces ns;
+    if (!ns.Skip.isEmpty())
+        GTEST_SKIP() << ns.Skip.toStdString();
+    ASSERT_TRUE(ns.Start_Devices({"tag=<GetC801>,len=500,mac=001071A1B2C3,ip=0AC80002,name=Bir",
+                                  "tag=<GetC801>,len=500,mac=001071000002,ip=0AC80003,name=Iki"}))
+        << ns.Device_Error.toStdString();
+    QString log;
+    EXPECT_EQ(Run_Inner(ns, QStringLiteral("BusyInner.*"), &log), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("[  FAILED  ]"))) << log.toStdString();
+    // Every device logs what it hears; the first device's lines carry no
+    // prefix. Only the second device was ever written to, once by each
+    // command that ran to its end.
+    QStringList writes, factory;
+    for (const QString& l : ns.Device_Log()) {
+        if (l.startsWith(QStringLiteral("SetConf ")))
+            writes << l.mid(8);
+        if (l.startsWith(QStringLiteral("Yeniden ")) || l.startsWith(QStringLiteral("ResetAll ")))
+            factory << l;
+    }
+    EXPECT_EQ(factory, QStringList{QStringLiteral("Yeniden 001071000002")});
+    ASSERT_EQ(writes.size(), 2);
+    const sim::ConverterWrite port =
+        sim::Parse_Converter_Write(QByteArray::fromHex(writes[0].toLatin1()), 0);
+    EXPECT_EQ(port.MAC_Id, QByteArray::fromHex("001071000002"));
+    EXPECT_EQ(port.Listen_Port, 6001);
+    const sim::ConverterWrite configured =
+        sim::Parse_Converter_Write(QByteArray::fromHex(writes[1].toLatin1()), 0);
+    EXPECT_EQ(configured.MAC_Id, QByteArray::fromHex("001071000002"));
+    EXPECT_EQ(configured.MAC.left(3), QByteArray::fromHex("002017"));
+    EXPECT_EQ(configured.IP, QByteArray::fromHex("C0A8010E"));
+}
+
 // ---------------------------------------------------------------------------
 // Inside the tool's namespace
 // ---------------------------------------------------------------------------
@@ -342,6 +396,34 @@ protected:
         });
         poll->start(5);
     }
+
+    // Runs Do once, as the busy overlay comes up while a command works: the
+    // moment from which its waits let other work run.
+    class TBeklerken : public QObject
+    {
+    public:
+        TBeklerken(QWidget* Layer, std::function<void()> Do) : FLayer(Layer), FDo(std::move(Do))
+        {
+            FLayer->installEventFilter(this);
+        }
+        ~TBeklerken() override { FLayer->removeEventFilter(this); }
+        bool Ran = false;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* E) override
+        {
+            if (E->type() == QEvent::Show && !Ran) {
+                Ran = true;
+                FDo();
+            }
+            return false;
+        }
+
+    private:
+        QWidget* FLayer;
+        std::function<void()> FDo;
+    };
+    QWidget* Layer() const { return Find<QWidget>(QStringLiteral("Panel_Layer")); }
 
     TFormNetworkMain* W = nullptr;
     std::unique_ptr<TNetworkAraci> FArac;
@@ -688,7 +770,7 @@ protected:
         QTest::keyClick(W->Board_List(), Qt::Key_Return);
     }
 
-    // The entries of "Cihaz Ayarları" that only service mode shows.
+    // The entries of "Cihaz Ayarları" that stay hidden.
     QList<QAction*> Servis_Komutlari() const
     {
         QList<QAction*> r;
@@ -696,6 +778,38 @@ protected:
              {"MenuItem_Resetle", "MenuItem_Tum_Cihazlari_Resetle", "MenuItem_IP_Degistir"})
             r << W->Menu_Komutu(QString::fromLatin1(n));
         return r;
+    }
+
+    // "Cihaz Ayarları" as the operator opens it: the four entries, never the
+    // resets and the address change of every device.
+    void Yalniz_Dort_Komut()
+    {
+        QMenu* menu = Cihaz_Ayarlari_Menusu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(
+            Gorunen(menu),
+            (QStringList{QStringLiteral("Özel Ara"), QStringLiteral("Cihazı Yapılandır"),
+                         QStringLiteral("Fabrika Ayarlarına Dön"), QStringLiteral("Saat Eşitle")}));
+        for (QAction* a : Servis_Komutlari()) {
+            ASSERT_NE(a, nullptr);
+            SCOPED_TRACE(a->text().toStdString());
+            EXPECT_FALSE(a->isVisible());
+            EXPECT_FALSE(a->isEnabled());
+            EXPECT_TRUE(menu->actionGeometry(a).isEmpty());
+            EXPECT_FALSE(input::ClickMenuEntry(menu, a->text()));
+        }
+        for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    }
+
+    // Opens the device list's menu on the selected row with a right click.
+    QMenu* Liste_Menusu()
+    {
+        TKvnListView* list = W->Board_List();
+        EXPECT_TRUE(input::RightClick(list->viewport(), input::RowCentre(list, list->ItemIndex())));
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_NE(popup, nullptr);
+        return popup;
     }
 
     static QStringList Gorunen(const QMenu* Menu)
@@ -716,45 +830,77 @@ TEST_F(WindowInnerService, OutsideServiceModeTheResetsAndTheAddressChangeStayHid
     Kodu_Yaz(QStringLiteral("XTN25"));
     ASSERT_FALSE(W->Servis_Modu());
     // The search of the showing has enabled the menus again after it ran.
-    QMenu* menu = Cihaz_Ayarlari_Menusu();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(
-        Gorunen(menu),
-        (QStringList{QStringLiteral("Özel Ara"), QStringLiteral("Cihazı Yapılandır"),
-                     QStringLiteral("Fabrika Ayarlarına Dön"), QStringLiteral("Saat Eşitle")}));
-    for (QAction* a : Servis_Komutlari()) {
-        ASSERT_NE(a, nullptr);
-        SCOPED_TRACE(a->text().toStdString());
-        EXPECT_FALSE(a->isVisible());
-        EXPECT_FALSE(a->isEnabled());
-        EXPECT_TRUE(menu->actionGeometry(a).isEmpty());
-        EXPECT_FALSE(input::ClickMenuEntry(menu, a->text()));
-    }
-    for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    Yalniz_Dort_Komut();
+    EXPECT_TRUE(Find<QToolButton>(QStringLiteral("Btn_Device_Id_Uret"))->isHidden());
+    EXPECT_TRUE(Find<QLabel>(QStringLiteral("Label_Zaman"))->isHidden());
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }
 
-TEST_F(WindowInnerService, DeviceCommandsFromTheMenusOfServiceMode)
+TEST_F(WindowInnerService, ServiceModeUnlocksTheIdentityAndTheListsServiceEntriesOnly)
 {
     Kodu_Yaz(QStringLiteral("TN25"));
     ASSERT_TRUE(W->Servis_Modu());
-    // The list's menu now carries the service entries too.
-    TKvnListView* list = W->Board_List();
-    ASSERT_TRUE(input::RightClick(list->viewport(), input::RowCentre(list, list->ItemIndex())));
-    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    // The main menu is what it was.
+    Yalniz_Dort_Komut();
+
+    // The identity: its button and the device time are shown, the edit is
+    // editable, and the button writes the current time as the identity.
+    Click_Row(QStringLiteral("10.200.0.3"));
+    auto* id = Find<TNumberEdit>(QStringLiteral("Edit_Cihaz_Id"));
+    EXPECT_FALSE(Find<QLabel>(QStringLiteral("Label_Zaman"))->isHidden());
+    EXPECT_FALSE(id->isReadOnly());
+    const qint64 before = kZaman::DateTimeToSecond(TDateTime::now(), true);
+    ASSERT_TRUE(input::Click(Find<QToolButton>(QStringLiteral("Btn_Device_Id_Uret"))));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    EXPECT_GE(qint64(Device(QStringLiteral("10.200.0.3"))->Device_Id), before);
+    EXPECT_EQ(id->Value(), qint64(Device(QStringLiteral("10.200.0.3"))->Device_Id));
+
+    // The list's menu carries the three service entries, and they work.
+    Click_Row(QStringLiteral("10.200.0.4"));
+    QMenu* popup = Liste_Menusu();
     ASSERT_NE(popup, nullptr);
     for (const QString& e : {QStringLiteral("Fabrika Ayarları"), QStringLiteral("Cihazı Yapıladır"),
                              QStringLiteral("Saat Eşitle")})
         EXPECT_TRUE(Gorunen(popup).contains(e)) << e.toStdString();
-    QTest::keyClick(popup, Qt::Key_Escape);
-    ASSERT_TRUE(input::Until([popup] { return !popup->isVisible(); }, 5000));
+    ASSERT_TRUE(input::ClickMenuEntry(popup, QStringLiteral("Fabrika Ayarları")));
+    ASSERT_TRUE(input::ClickMenuEntry(Liste_Menusu(), QStringLiteral("Saat Eşitle")));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    EXPECT_TRUE(W->Board_List()->isEnabled());
 
-    // Reset and factory settings of the selected device, reset of all.
+    // Production defaults: 9600 on the panel device (from the list's menu),
+    // 230400 on the other (from the main menu).
+    struct Case
+    {
+        QString Ip;
+        qint32 Baud;
+        bool From_The_List;
+    };
+    for (const Case& c : {Case{"10.200.0.6", 9600, true}, Case{"10.200.0.2", 230400, false}}) {
+        SCOPED_TRACE(c.Ip.toStdString());
+        Click_Row(c.Ip);
+        const int row = W->Board_List()->ItemIndex();
+        if (c.From_The_List) {
+            ASSERT_TRUE(input::ClickMenuEntry(Liste_Menusu(), QStringLiteral("Cihazı Yapıladır")));
+        } else {
+            ASSERT_TRUE(Menuden(QStringLiteral("Cihazı Yapılandır")));
+        }
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        TDeviceInfo* d = W->Komutlar().Devices().Liste(
+            W->Board_List()->Items(row)->data(1, Qt::UserRole + 1).toInt());
+        EXPECT_EQ(d->UART.Baudrate, c.Baud);
+        EXPECT_EQ(d->Device_IP, QByteArray::fromHex("C0A8010E"));
+        EXPECT_EQ(d->Device_MAC.left(3), QByteArray::fromHex("002017"));
+        EXPECT_EQ(d->Device_MAC_Id, d->Device_MAC);
+        EXPECT_EQ(W->Board_List()->Items(row)->text(1), Bytes_To_MAC_Str(d->Device_MAC));
+    }
+}
+
+TEST_F(WindowInnerService, TheHiddenResetsAndAddressChangeKeepTheirOwnRules)
+{
+    // No control reaches these; their handlers still act as the device expects.
     Click_Row(QStringLiteral("10.200.0.4"));
-    ASSERT_TRUE(Menuden(QStringLiteral("Resetle")));
-    ASSERT_TRUE(Menuden(QStringLiteral("Fabrika Ayarlarına Dön")));
-    ASSERT_TRUE(Menuden(QStringLiteral("Tüm Cihazları Resetle")));
+    W->MenuItem_Secili_Cihazi_ResetleClick();
+    W->MenuItem_Tum_Cihazlari_ResetleClick();
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
     EXPECT_TRUE(W->Board_List()->isEnabled());
 
@@ -778,32 +924,11 @@ TEST_F(WindowInnerService, DeviceCommandsFromTheMenusOfServiceMode)
         EXPECT_EQ(b->standardButtons(), QMessageBox::Yes | QMessageBox::No);
         EXPECT_TRUE(input::Click(b->button(QMessageBox::Yes)));
     });
-    ASSERT_TRUE(Menuden(QStringLiteral("IP Değiştir")));
+    W->MenuItem_IP_DegistirClick();
     kMesaj::Gosterici_Ayarla(capture);
     EXPECT_EQ(asked, QStringLiteral("Tüm cihazların IP adresleri değiştirilecek.\nBu işlemi yapmak "
                                     "istediğinizdem emin misiniz?"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-
-    // Production defaults: 9600 on the panel device, 230400 on the other.
-    struct Case
-    {
-        QString Ip;
-        qint32 Baud;
-    };
-    for (const Case& c : {Case{"10.200.0.6", 9600}, Case{"10.200.0.2", 230400}}) {
-        SCOPED_TRACE(c.Ip.toStdString());
-        Click_Row(c.Ip);
-        const int row = W->Board_List()->ItemIndex();
-        ASSERT_TRUE(Menuden(QStringLiteral("Cihazı Yapılandır")));
-        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
-        TDeviceInfo* d = W->Komutlar().Devices().Liste(
-            W->Board_List()->Items(row)->data(1, Qt::UserRole + 1).toInt());
-        EXPECT_EQ(d->UART.Baudrate, c.Baud);
-        EXPECT_EQ(d->Device_IP, QByteArray::fromHex("C0A8010E"));
-        EXPECT_EQ(d->Device_MAC.left(3), QByteArray::fromHex("002017"));
-        EXPECT_EQ(d->Device_MAC_Id, d->Device_MAC);
-        EXPECT_EQ(W->Board_List()->Items(row)->text(1), Bytes_To_MAC_Str(d->Device_MAC));
-    }
 }
 
 // Port 67 is taken by another program: the search says so once, finds the
@@ -869,6 +994,151 @@ TEST_F(OzelInner, GivesNewDevicesAnIdentityAndSearchesAgain)
     EXPECT_NE(W->Board_List()->Items(0)->text(1), QStringLiteral("00-20-17-00-00-AA"));
     EXPECT_EQ(W->Board_List()->Items(1)->text(1), QStringLiteral("00-20-17-00-00-AA"));
     EXPECT_TRUE(W->Board_List()->isEnabled());
+}
+
+const QString kKayboldu =
+    QStringLiteral("Seçilen cihaz artık listede yok. Lütfen, cihazları yeniden arayınız.");
+
+// Two devices; the window through the tool in service mode, where F1 searches
+// as well.
+class BusyInner : public WindowInnerService
+{
+protected:
+    void SetUp() override
+    {
+        WindowInnerService::SetUp();
+        if (W) {
+            Kodu_Yaz(QStringLiteral("TN25"));
+            ASSERT_TRUE(W->Servis_Modu());
+        }
+    }
+
+    struct Command
+    {
+        QString Name;
+        std::function<void()> Prepare;
+        std::function<::testing::AssertionResult()> Run;
+    };
+
+    QList<Command> Commands(const QString& Ip)
+    {
+        return {
+            {QStringLiteral("Cihaza Yaz"),
+             [this, Ip] {
+                 Click_Row(Ip);
+                 ASSERT_TRUE(input::TypeInto(W->Dinleme_Portu(), QStringLiteral("6001")));
+             },
+             [this] { return input::Click(Find<QToolButton>(QStringLiteral("Btn_Gonder"))); }},
+            {QStringLiteral("Fabrika Ayarlarına Dön"), [this, Ip] { Click_Row(Ip); },
+             [this] { return Menuden(QStringLiteral("Fabrika Ayarlarına Dön")); }},
+            {QStringLiteral("Cihazı Yapılandır"), [this, Ip] { Click_Row(Ip); },
+             [this] { return Menuden(QStringLiteral("Cihazı Yapılandır")); }},
+        };
+    }
+};
+
+TEST_F(BusyInner, NothingStartsWhileACommandWaitsAndItEndsOnItsDevice)
+{
+    for (const Command& c : Commands(QStringLiteral("10.200.0.3"))) {
+        SCOPED_TRACE(c.Name.toStdString());
+        c.Prepare();
+        QSignalSpy searches(W, &TFormNetworkMain::Arama_Bitti);
+        bool ara_clicked = true;
+        TBeklerken watch(Layer(), [&] {
+            ara_clicked = input::Click(Find<QToolButton>(QStringLiteral("Btn_Ara_Adaptor")));
+            QTest::keyClick(W, Qt::Key_F1);
+        });
+        ASSERT_TRUE(c.Run());
+        EXPECT_TRUE(watch.Ran);
+        EXPECT_FALSE(ara_clicked);
+        EXPECT_EQ(searches.count(), 0);
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        EXPECT_TRUE(W->Board_List()->isEnabled());
+        // The other device is as it was found.
+        ASSERT_GE(Row_Of(QStringLiteral("10.200.0.2")), 0);
+        EXPECT_EQ(W->Board_List()->Items(Row_Of(QStringLiteral("10.200.0.2")))->text(1),
+                  QStringLiteral("00-10-71-A1-B2-C3"));
+    }
+    // The configured device carries its production address and a MAC of ours.
+    const int row = Row_Of(QStringLiteral("192.168.1.14"));
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(W->Board_List()->Items(row)->text(1).startsWith(QStringLiteral("00-20-17-")));
+    EXPECT_EQ(Device(QStringLiteral("192.168.1.14"))->Listen_Port, 5000);
+}
+
+TEST_F(BusyInner, ACommandWhoseDeviceLeftTheListStopsWithAMessage)
+{
+    QList<Command> commands = Commands(QStringLiteral("10.200.0.2"));
+    commands << Command{QStringLiteral("Resetle"),
+                        [this] { Click_Row(QStringLiteral("10.200.0.2")); },
+                        [this] {
+                            W->MenuItem_Secili_Cihazi_ResetleClick();
+                            return ::testing::AssertionSuccess();
+                        }};
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.Name.toStdString());
+        c.Prepare();
+        FMessages.clear();
+        // Another route replaces the list by one without the device.
+        TBeklerken watch(Layer(), [this] {
+            W->Komutlar().Ara(TNetworkCommands::TSearchKind::Ara, QStringList());
+        });
+        ASSERT_TRUE(c.Run());
+        EXPECT_TRUE(watch.Ran);
+        EXPECT_EQ(Texts(), QStringList{kKayboldu});
+        EXPECT_EQ(W->Board_List()->Count(), 0);
+        EXPECT_TRUE(W->Board_List()->isEnabled());
+        EXPECT_TRUE(Find<QWidget>(QStringLiteral("Panel_Adaptor"))->isEnabled());
+        // A search lists the devices again for the next command.
+        QSignalSpy done(W, &TFormNetworkMain::Arama_Bitti);
+        ASSERT_TRUE(input::Click(Find<QToolButton>(QStringLiteral("Btn_Ara_Adaptor"))));
+        ASSERT_TRUE(done.count() > 0 || done.wait(60000));
+        ASSERT_GE(Row_Of(QStringLiteral("10.200.0.2")), 0);
+    }
+}
+
+// One device that falls silent once it has taken the configure-mode write.
+class OzelSilentInner : public WindowInner
+{
+};
+
+TEST_F(OzelSilentInner, ASecondSearchThatFindsNothingEmptiesTheListAndThePages)
+{
+    TKvnListView* list = W->Board_List();
+    ASSERT_EQ(list->Count(), 1);
+    ASSERT_EQ(Find<QLineEdit>(QStringLiteral("Edit_Cihaz_Adi"))->text(), QStringLiteral("Koridor"));
+    const QPoint row = input::RowCentre(list, 0);
+    ASSERT_TRUE(Menuden(QStringLiteral("Özel Ara")));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("Status_Text"))->text(),
+              QStringLiteral("Toplam 0 Cihaz"));
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_TRUE(Find<QLabel>(QStringLiteral("Panel_Cihaz_Bulunamadi"))->isVisible());
+    EXPECT_TRUE(Find<QLineEdit>(QStringLiteral("Edit_Cihaz_Adi"))->text().isEmpty());
+
+    // The daylight grid opens for a listed device only.
+    auto* tabs = Find<QTabWidget>(QStringLiteral("PageControl1"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(3).center());
+    auto* grid = Find<TKGrid>(QStringLiteral("Grid_Daylight"));
+    auto* daylight = Find<QCheckBox>(QStringLiteral("Check_Daylight"));
+    for (int i = 0; i < 2 && !daylight->isChecked(); ++i)
+        ASSERT_TRUE(input::Tick(daylight));
+    ASSERT_TRUE(daylight->isChecked());
+    EXPECT_FALSE(grid->isEnabled());
+    if (input::Click(grid->viewport(), grid->CellRect(1, 1).center())) {
+        ADD_FAILURE() << "the daylight grid takes edits without a device";
+        QTest::keyClick(grid, Qt::Key_Return);
+        if (QWidget* month = grid->ColumnControl(1)) {
+            QTest::keyClick(month, Qt::Key_End);
+            QTest::keyClick(month, Qt::Key_Return);
+        }
+    }
+
+    // A double click where the device's row was picks nothing.
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    EXPECT_TRUE(input::DoubleClick(list->viewport(), row));
+    EXPECT_TRUE(W->isVisible());
+    EXPECT_NE(W->result(), TFormNetworkMain::kSecimSonucu);
 }
 
 // ---------------------------------------------------------------------------
@@ -1132,11 +1402,8 @@ TEST_F(PagesInner, MessageAndConfirmationBoxesCarryTheToolsCaption)
     Edit_Port_And_Write();
     EXPECT_EQ(caption, W->windowTitle());
 
-    // The address change of every device, in service mode, asks first; "No"
-    // sends nothing.
-    QTest::keyClicks(W->Board_List(), QStringLiteral("TN25"));
-    QTest::keyClick(W->Board_List(), Qt::Key_Return);
-    ASSERT_TRUE(W->Servis_Modu());
+    // The address change of every device (no control reaches it) asks first;
+    // "No" sends nothing.
     caption.clear();
     Sonraki_Pencerede<QInputDialog>(
         [](QInputDialog* d) { QTest::keyClick(d->findChild<QLineEdit*>(), Qt::Key_Return); });
@@ -1144,7 +1411,7 @@ TEST_F(PagesInner, MessageAndConfirmationBoxesCarryTheToolsCaption)
         caption = b->windowTitle();
         EXPECT_TRUE(input::Click(b->button(QMessageBox::No)));
     });
-    ASSERT_TRUE(Menuden(QStringLiteral("IP Değiştir")));
+    W->MenuItem_IP_DegistirClick();
     kMesaj::Gosterici_Ayarla(capture);
     EXPECT_EQ(caption, W->windowTitle());
 }
