@@ -736,8 +736,9 @@ TEST_F(FilePage, FilesThatCannotBeConvertedAreLeftOutAndNamedWithTheReason)
         // Nothing of the file went to the device.
         const QByteArray name = QFileInfo(c.file).fileName().toLocal8Bit();
         for (const test_device::Frame& f : FDevice->received())
-            if (f.command == 155)
+            if (f.command == 155) {
                 EXPECT_NE(test_device::CommandDevice::fieldName(f.data), name);
+            }
         if (c.decoderGone) {
             EXPECT_TRUE(FDevice->received().size() <= 1) << "only the presence check";
             EXPECT_TRUE(FState->card.isEmpty());

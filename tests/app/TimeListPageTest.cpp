@@ -358,13 +358,15 @@ TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
         }
         ClickSend();
         EXPECT_EQ(texts(), QStringList{c.message});
-        if (FDevice)
+        if (FDevice) {
             EXPECT_EQ(Holds(), c.holds);
+        }
         EXPECT_TRUE(PanelsEnabled());
         EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
         EXPECT_EQ(StoredTimeList().size(), 60);
-        if (FState)
+        if (FState) {
             EXPECT_FALSE(FState->waitPlay);
+        }
     }
 }
 

@@ -141,8 +141,9 @@ TEST_F(Commands, CombinedClockFollowsTheDeviceVersion)
         EXPECT_EQ(commandsSent(), c.writes);
         if (c.ok) {
             EXPECT_EQ(state.clock, QDateTime(QDate(2026, 3, 15), QTime(8, 30, 15)));
-            if (c.writes.contains(68))
+            if (c.writes.contains(68)) {
                 EXPECT_EQ(device.received().last().data, hex("0F031A01081E0F"));
+            }
         }
         device.clearLog();
         TDateTime read = TDateTime::encode(1999, 1, 1);

@@ -319,8 +319,9 @@ TEST_F(Files, NamesOutsideTheCodePageTravelInExactFields)
         EXPECT_TRUE(lib.DeleteFiles(kHost, port, 1, doomed, {}));
         EXPECT_TRUE(state.card.isEmpty());
         for (const auto& f : device.received())
-            if (f.command == 155 || f.command == 101 || f.command == 67 || f.command == 111)
+            if (f.command == 155 || f.command == 101 || f.command == 67 || f.command == 111) {
                 EXPECT_EQ(f.data.size(), 128) << int(f.command);
+            }
     }
 }
 

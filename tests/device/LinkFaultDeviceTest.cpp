@@ -118,8 +118,9 @@ TEST(LinkFaultDevice, ActThenCloseIsReportedNotRepeated)
                                     5000, true);
         EXPECT_EQ(ok, i % 2 == 0) << "request " << i;
         EXPECT_EQ(link.Yanit_Komutu(), i % 2 == 0 ? 0 : 8) << "request " << i;
-        if (ok)
+        if (ok) {
             EXPECT_EQ(link.Yanit_Verisi(), numbered(i));
+        }
     }
     EXPECT_EQ(device.AllFramesReceived(), kRequests);
 }

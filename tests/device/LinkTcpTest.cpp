@@ -403,8 +403,9 @@ TEST_F(LinkTcp, DeviceThatClosesAfterEveryReply)
             got.append(f.data);
         const QSet<QByteArray> distinct(got.cbegin(), got.cend());
         EXPECT_EQ(distinct.size(), got.size()) << "a frame reached the device twice";
-        if (c.allGoThrough)
+        if (c.allGoThrough) {
             EXPECT_EQ(got.size(), 100);
+        }
     }
     EXPECT_EQ(clock.Now_MSec(), 0);
 }

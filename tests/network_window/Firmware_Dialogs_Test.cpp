@@ -326,8 +326,9 @@ TEST_F(Tool, RefusedFilesAndADeviceThatStopsEndWithAMessageAndAWorkingPage)
         EXPECT_FALSE(Update(Write_File(c.File)));
         EXPECT_FALSE(Message_Line().isEmpty());
         EXPECT_NE(Message_Line(), QStringLiteral("Yükleme işlemi başarıyla tamamlandı."));
-        if (!c.Message.isEmpty())
+        if (!c.Message.isEmpty()) {
             EXPECT_EQ(Message_Line(), c.Message);
+        }
         EXPECT_FALSE(Device->Finished);
         EXPECT_TRUE(Main_Panel_Enabled());
     }

@@ -74,7 +74,9 @@ inline void Activate(QWidget* W)
     if (Top->isActiveWindow() || (Top->windowFlags() & Qt::Popup) == Qt::Popup)
         return;
     Top->activateWindow();
-    QTest::qWaitForWindowActive(Top, 5000);
+    // A platform that never reports the window active still delivers the input that
+    // follows to the widget, so a wait that runs out is no failure here.
+    (void)QTest::qWaitForWindowActive(Top, 5000);
 }
 
 inline QPoint Centre(const QWidget* W)

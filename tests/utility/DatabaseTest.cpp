@@ -333,9 +333,10 @@ TEST_F(Database, AKeptStatementBindsAfreshAndHoldsNoLockBetweenUses)
         kDB::AddParam(select, QStringLiteral("Size"), size, true);
         select.Open();
         EXPECT_EQ(select.RecordCount(), size <= 2 ? 1 : 0);
-        if (size <= 2)
+        if (size <= 2) {
             EXPECT_EQ(select.FieldByName(QStringLiteral("Name")).AsString(),
                       size == 1 ? QStringLiteral("a") : QStringLiteral("b"));
+        }
         // Another connection can take the file for writing between uses.
         EXPECT_NO_THROW(other.ExecDirect(QStringLiteral("BEGIN EXCLUSIVE; COMMIT;")));
     }

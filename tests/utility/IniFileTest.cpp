@@ -151,8 +151,9 @@ TEST_F(IniFile, AStoredDateNumberOutsideTheCalendarIsAReadError)
         ASSERT_TRUE(TIniFileEx::Ini_Yaz(path, S, QStringLiteral("d"), bits));
         TDateTime read = TDateTime::encode(2000, 1, 1);
         EXPECT_EQ(TIniFileEx::Ini_Oku(path, S, QStringLiteral("d"), read, false), c.readable);
-        if (c.readable)
+        if (c.readable) {
             EXPECT_EQ(read, TDateTime::encode(2024, 3, 5, 12));
+        }
     }
 }
 
