@@ -918,8 +918,9 @@ TEST_F(WindowInnerService, TheHiddenResetsAndAddressChangeKeepTheirOwnRules)
         QTest::keyClicks(e, QStringLiteral("10.0.5"));
         QTest::keyClick(e, Qt::Key_Return);
     });
-    Sonraki_Pencerede<QMessageBox>([&asked](QMessageBox* b) {
+    Sonraki_Pencerede<QMessageBox>([this, &asked](QMessageBox* b) {
         asked = b->text();
+        EXPECT_EQ(b->windowTitle(), W->windowTitle());
         EXPECT_EQ(b->icon(), QMessageBox::Question);
         EXPECT_EQ(b->standardButtons(), QMessageBox::Yes | QMessageBox::No);
         EXPECT_TRUE(input::Click(b->button(QMessageBox::Yes)));
@@ -1069,6 +1070,8 @@ TEST_F(BusyInner, NothingStartsWhileACommandWaitsAndItEndsOnItsDevice)
 TEST_F(BusyInner, ACommandWhoseDeviceLeftTheListStopsWithAMessage)
 {
     QList<Command> commands = Commands(QStringLiteral("10.200.0.2"));
+    // No control reaches the reset, which stays hidden; that it finds its own device
+    // again after the wait is a rule of its handler, so the handler is called.
     commands << Command{QStringLiteral("Resetle"),
                         [this] { Click_Row(QStringLiteral("10.200.0.2")); },
                         [this] {
@@ -1400,18 +1403,8 @@ TEST_F(PagesInner, MessageAndConfirmationBoxesCarryTheToolsCaption)
     });
     Click_Row(QString::fromLatin1(kNoAck.Ip));
     Edit_Port_And_Write();
-    EXPECT_EQ(caption, W->windowTitle());
-
-    // The address change of every device (no control reaches it) asks first;
-    // "No" sends nothing.
-    caption.clear();
-    Sonraki_Pencerede<QInputDialog>(
-        [](QInputDialog* d) { QTest::keyClick(d->findChild<QLineEdit*>(), Qt::Key_Return); });
-    Sonraki_Pencerede<QMessageBox>([&caption](QMessageBox* b) {
-        caption = b->windowTitle();
-        EXPECT_TRUE(input::Click(b->button(QMessageBox::No)));
-    });
-    W->MenuItem_IP_DegistirClick();
     kMesaj::Gosterici_Ayarla(capture);
     EXPECT_EQ(caption, W->windowTitle());
+    // The one confirmation box belongs to the hidden address change; its caption is
+    // checked with that handler's own rules.
 }
