@@ -22,16 +22,20 @@ function(tunestra_refresh_autogen target)
   file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
 endfunction()
 
-# tunestra_library(<target> [DIR <folder>] LIBS <libs...>)
+# tunestra_library(<target> [DIR <folder>] [SUBDIRS <names...>] LIBS <libs...>)
 # A static library from the .cpp/.h files directly inside DIR (default: the
-# current folder). The include root is src/, so headers are included as
-# "utility/Evrensel_Birim.h".
+# current folder) and inside each of its SUBDIRS. The include root is src/, so
+# headers are included as "utility/Evrensel_Birim.h".
 function(tunestra_library target)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;SUBDIRS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  file(GLOB _sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
+  set(_patterns ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
+  foreach(_sub IN LISTS ARG_SUBDIRS)
+    list(APPEND _patterns ${ARG_DIR}/${_sub}/*.cpp ${ARG_DIR}/${_sub}/*.h ${ARG_DIR}/${_sub}/*.qrc)
+  endforeach()
+  file(GLOB _sources CONFIGURE_DEPENDS ${_patterns})
   if(NOT _sources MATCHES "\\.cpp")
     # A folder whose code has not been written yet still links.
     add_library(${target} INTERFACE)

@@ -6,9 +6,9 @@
 // the floor any save can reach. Exits non-zero when a goal is missed.
 #include "BenchGoals.h"
 #include "app/Form_Main.h"
-#include "app/Okul_Sayfasi.h"
-#include "app/TimeListPlay_Sayfasi.h"
-#include "app/TimeList_Sayfasi.h"
+#include "app/pages/Okul_Sayfasi.h"
+#include "app/pages/TimeListPlay_Sayfasi.h"
+#include "app/pages/TimeList_Sayfasi.h"
 #include "app/Tunestra_Application.h"
 #include "data/Veritabani.h"
 #include "data/widgets/Main_Class.h"

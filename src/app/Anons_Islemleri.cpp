@@ -1,6 +1,6 @@
 #include "app/Anons_Islemleri.h"
 
-#include "app/Form_PanelButtons_Ekle.h"
+#include "app/dialogs/Form_PanelButtons_Ekle.h"
 #include "app/Sarki_Kutusu.h"
 #include "controls/MyComboBox.h"
 #include "controls/Panel_Buttons.h"

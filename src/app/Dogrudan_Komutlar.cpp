@@ -1,7 +1,7 @@
 #include "app/Dogrudan_Komutlar.h"
 
 #include "app/Cihaz_Islemi.h"
-#include "app/Form_Cihaz_Zamani.h"
+#include "app/dialogs/Form_Cihaz_Zamani.h"
 #include "app/Resimler.h"
 #include "app/Saat_Servisi.h"
 #include "controls/ImageButton.h"

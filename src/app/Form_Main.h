@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Sayfa_Cercevesi.h"
+#include "app/pages/Sayfa_Cercevesi.h"
 #include "controls/GradPanel.h"
 #include "device/MDevice_Lib.h"
 #include "network_tool/Network_Commands.h"

@@ -1,7 +1,7 @@
 #include "app/Liste_Dugmeleri.h"
 
 #include "app/Resimler.h"
-#include "app/Sayfa_Cercevesi.h"
+#include "app/pages/Sayfa_Cercevesi.h"
 #include "controls/ImageButton.h"
 #include "utility/widgets/kEkran.h"
 

@@ -1,6 +1,6 @@
 #include "app/Sifre.h"
 
-#include "app/Form_Sifre_Sor.h"
+#include "app/dialogs/Form_Sifre_Sor.h"
 #include "data/Veritabani.h"
 #include "data/Veritabani_Sabitleri.h"
 #include "utility/Sifre_Ozeti.h"

@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "app/Form_Hakkinda.h"
+#include "app/dialogs/Form_Hakkinda.h"
 #include "app/Form_Main.h"
 #include "utility/kMath.h"
 #include "utility/widgets/kSistem_Gui.h"

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 #include "app/Dogrudan_Komutlar.h"
-#include "app/Form_Cihaz_Zamani.h"
+#include "app/dialogs/Form_Cihaz_Zamani.h"
 #include "app/Form_Main.h"
 #include "controls/EditDate.h"
 #include "controls/ImageButton.h"

@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "app/Dosya_Sayfasi.h"
+#include "app/pages/Dosya_Sayfasi.h"
 #include "app/Form_Main.h"
 #include "controls/KvnListView.h"
 #include "data/widgets/Main_Class.h"

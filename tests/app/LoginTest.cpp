@@ -1,5 +1,5 @@
 #include "AppTestSupport.h"
-#include "app/Form_Sifre_Sor.h"
+#include "app/dialogs/Form_Sifre_Sor.h"
 #include "app/Sifre.h"
 #include "data/Veritabani.h"
 #include "data/Veritabani_Sabitleri.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Sayfa_Cercevesi.h"
+#include "app/pages/Sayfa_Cercevesi.h"
 #include "data/widgets/Main_Class.h"
 #include "utility/widgets/kMesaj.h"
 

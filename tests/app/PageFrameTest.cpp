@@ -1,9 +1,9 @@
 #include "PageFrame.h"
 
 #include "AppFixture.h"
-#include "app/Dosya_Sayfasi.h"
-#include "app/PlayList_Sayfasi.h"
-#include "app/TimeList_Sayfasi.h"
+#include "app/pages/Dosya_Sayfasi.h"
+#include "app/pages/PlayList_Sayfasi.h"
+#include "app/pages/TimeList_Sayfasi.h"
 #include "controls/KvnListView.h"
 
 #include <QAction>

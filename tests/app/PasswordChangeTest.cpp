@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
-#include "app/Form_Sifre_Islemleri.h"
-#include "app/Form_Sifre_Sor.h"
+#include "app/dialogs/Form_Sifre_Islemleri.h"
+#include "app/dialogs/Form_Sifre_Sor.h"
 #include "app/Sifre.h"
 #include "support/Input.h"
 #include "utility/Sifre_Ozeti.h"

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 #include "app/Form_Main.h"
-#include "app/PlayList_Sayfasi.h"
+#include "app/pages/PlayList_Sayfasi.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
 #include "controls/KvnNavigator.h"

@@ -2,7 +2,7 @@
 
 #include "AppFixture.h"
 #include "app/Form_Main.h"
-#include "app/PlayList_Sayfasi.h"
+#include "app/pages/PlayList_Sayfasi.h"
 #include "controls/KvnListView.h"
 #include "data/widgets/DB_Settings.h"
 #include "data/widgets/Main_Class.h"

@@ -4,7 +4,7 @@
 
 #include "AppFixture.h"
 #include "app/Form_Main.h"
-#include "app/Form_PlayList_Sarki_Ekle.h"
+#include "app/dialogs/Form_PlayList_Sarki_Ekle.h"
 #include "controls/ImageButton.h"
 #include "device/Wave_Header.h"
 #include "support/Xvfb.h"

@@ -1,5 +1,5 @@
 #include "AppTestSupport.h"
-#include "app/Form_PlayList_Sarki_Ekle.h"
+#include "app/dialogs/Form_PlayList_Sarki_Ekle.h"
 #include "controls/MyComboBox.h"
 #include "controls/Number_Edit.h"
 

@@ -1,4 +1,4 @@
-#include "app/Form_TimeListPlay_Sarki_Ekle.h"
+#include "app/dialogs/Form_TimeListPlay_Sarki_Ekle.h"
 
 #include "app/Dialog_Dugmeleri.h"
 #include "app/Gun_Listesi.h"

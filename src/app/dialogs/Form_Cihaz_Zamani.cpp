@@ -1,4 +1,4 @@
-#include "app/Form_Cihaz_Zamani.h"
+#include "app/dialogs/Form_Cihaz_Zamani.h"
 
 #include "app/Dialog_Dugmeleri.h"
 #include "controls/EditDate.h"

@@ -1,8 +1,8 @@
-#include "app/Dosya_Sayfasi.h"
+#include "app/pages/Dosya_Sayfasi.h"
 
 #include "app/Kayit.h"
 #include "app/Resimler.h"
-#include "app/Sayfa_Cercevesi.h"
+#include "app/pages/Sayfa_Cercevesi.h"
 #include "controls/KvnListView.h"
 #include "controls/SelectDirectory.h"
 #include "data/widgets/Main_Class.h"

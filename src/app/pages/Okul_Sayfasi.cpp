@@ -1,9 +1,9 @@
-#include "app/Okul_Sayfasi.h"
+#include "app/pages/Okul_Sayfasi.h"
 
 #include "app/Gun_Listesi.h"
 #include "app/Resimler.h"
 #include "app/Sarki_Kutusu.h"
-#include "app/Sayfa_Cercevesi.h"
+#include "app/pages/Sayfa_Cercevesi.h"
 #include "controls/ColumnsProperties.h"
 #include "controls/GridComboBox.h"
 #include "controls/KGrid.h"

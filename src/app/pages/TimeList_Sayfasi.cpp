@@ -1,9 +1,9 @@
-#include "app/TimeList_Sayfasi.h"
+#include "app/pages/TimeList_Sayfasi.h"
 
-#include "app/Form_TimeList_Sarki_Ekle.h"
+#include "app/dialogs/Form_TimeList_Sarki_Ekle.h"
 #include "app/Liste_Dugmeleri.h"
 #include "app/Sarki_Kutusu.h"
-#include "app/Sayfa_Cercevesi.h"
+#include "app/pages/Sayfa_Cercevesi.h"
 #include "app/TimeList_Dosyasi.h"
 #include "controls/KvnListView.h"
 #include "controls/MyComboBox.h"

@@ -1,4 +1,4 @@
-#include "app/Form_Sifre_Sor.h"
+#include "app/dialogs/Form_Sifre_Sor.h"
 
 #include "app/Tus_Onizleme.h"
 #include "data/Veritabani_Sabitleri.h"

@@ -1,4 +1,4 @@
-#include "app/Form_Sifre_Islemleri.h"
+#include "app/dialogs/Form_Sifre_Islemleri.h"
 
 #include "app/Dialog_Dugmeleri.h"
 #include "data/Veritabani_Sabitleri.h"

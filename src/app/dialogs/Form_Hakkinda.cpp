@@ -1,4 +1,4 @@
-#include "app/Form_Hakkinda.h"
+#include "app/dialogs/Form_Hakkinda.h"
 
 #include "app/Dialog_Dugmeleri.h"
 #include "app/Form_Main.h"

@@ -1,4 +1,4 @@
-#include "app/Sayfa_Cercevesi.h"
+#include "app/pages/Sayfa_Cercevesi.h"
 
 #include "controls/ImageButton.h"
 #include "controls/KvnListView.h"

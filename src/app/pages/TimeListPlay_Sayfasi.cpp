@@ -1,8 +1,8 @@
-#include "app/TimeListPlay_Sayfasi.h"
+#include "app/pages/TimeListPlay_Sayfasi.h"
 
-#include "app/Form_TimeListPlay_Sarki_Ekle.h"
+#include "app/dialogs/Form_TimeListPlay_Sarki_Ekle.h"
 #include "app/Liste_Dugmeleri.h"
-#include "app/Sayfa_Cercevesi.h"
+#include "app/pages/Sayfa_Cercevesi.h"
 #include "controls/KvnListView.h"
 #include "controls/OrderInput.h"
 #include "data/Haftalik_Liste.h"

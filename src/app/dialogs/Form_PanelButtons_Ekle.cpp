@@ -1,4 +1,4 @@
-#include "app/Form_PanelButtons_Ekle.h"
+#include "app/dialogs/Form_PanelButtons_Ekle.h"
 
 #include "app/Dialog_Dugmeleri.h"
 #include "app/Sarki_Kutusu.h"

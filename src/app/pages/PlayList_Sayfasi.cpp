@@ -1,10 +1,10 @@
-#include "app/PlayList_Sayfasi.h"
+#include "app/pages/PlayList_Sayfasi.h"
 
-#include "app/Form_PlayList_Sarki_Ekle.h"
+#include "app/dialogs/Form_PlayList_Sarki_Ekle.h"
 #include "app/Kayit.h"
 #include "app/Liste_Dugmeleri.h"
 #include "app/Sarki_Kutusu.h"
-#include "app/Sayfa_Cercevesi.h"
+#include "app/pages/Sayfa_Cercevesi.h"
 #include "app/TimeList_Dosyasi.h"
 #include "controls/KvnListView.h"
 #include "controls/KvnNavigator.h"
