@@ -1303,6 +1303,9 @@ void TComThread::Execute()
         if (n == 3 && (pf[2].revents & (POLLHUP | POLLERR | POLLNVAL)))
             kapandi = true;
     }
-    // What came in and was not read is not kept for the next opener.
+    // What came in and was not read is not kept for the next opener. The
+    // output queue is left alone: a write here returns once the bytes are
+    // queued, and the link closes the port right after a request it expects
+    // no reply to; discarding the queue would cut that request short.
     ::tcflush(fd, TCIFLUSH);
 }

@@ -192,6 +192,36 @@ TEST_F(ComPort, EventCharacterAndEightyPercentMark)
     ASSERT_TRUE(flag.wait(5000));
 }
 
+// Events that occur together are reported receive first, then transmit
+// empty, then the event character. The receive handler reads a line ending
+// in the event character and writes a byte; both follow-ups happen while the
+// event thread waits for the handler, so it finds them in one pass.
+TEST_F(ComPort, EventsOfOnePassComeInTheirOrder)
+{
+    port.SetEventChar('\n');
+    ASSERT_EQ(port.Open(), 0);
+    QStringList order;
+    bool done = false;
+    QObject::connect(&port, &TComPort::OnRxChar, &port, [&](int count) {
+        order << QStringLiteral("rx");
+        if (count == 6 && !done) {
+            done = true;
+            port.Read(count);
+            port.Write(QByteArray("x"));
+        }
+    });
+    QObject::connect(&port, &TComPort::OnTxEmpty, &port, [&] { order << QStringLiteral("tx"); });
+    QObject::connect(&port, &TComPort::OnRxFlag, &port, [&] { order << QStringLiteral("flag"); });
+    QSignalSpy flag(&port, &TComPort::OnRxFlag);
+    ASSERT_TRUE(line.yaz("12345\n"));
+    ASSERT_TRUE(flag.wait(5000));
+    // The line may bring the six bytes in more than one piece.
+    ASSERT_GE(order.size(), 3);
+    EXPECT_EQ(order.mid(order.size() - 3),
+              QStringList({QStringLiteral("rx"), QStringLiteral("tx"), QStringLiteral("flag")}));
+    EXPECT_EQ(order.count(QStringLiteral("tx")), 1);
+}
+
 TEST_F(ComPort, NullBytesAreDroppedWhenAsked)
 {
     port.SetDiscardNull(true);
@@ -342,6 +372,18 @@ TEST_F(ComPort, SettingGroupsApplyToTheOpenLine)
     EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD));
     port.SetParity(copy);
     EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD | CMSPAR));
+}
+
+TEST_F(ComPort, ValuesSetWhileClosedTakeEffectOnOpen)
+{
+    port.SetBaudRate(TBaudRate::br57600);
+    port.FlowControl().SetXonXoffIn(true);
+    port.FlowControl().SetXoffChar(0x07);
+    ASSERT_EQ(port.Open(), 0);
+    const termios t = ayarlar();
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B57600));
+    EXPECT_TRUE(t.c_iflag & IXOFF);
+    EXPECT_EQ(t.c_cc[VSTOP], 0x07);
 }
 
 TEST_F(ComPort, TimeoutsAndBufferRefuseWhatTheLineCannotTake)
