@@ -457,6 +457,12 @@ void TComPort::Close()
 {
     if (!FConnected)
         return;
+    // A handler on the event thread (smNone) cannot wait for its own thread
+    // to end; the port closes on its own thread as soon as that gets to it.
+    if (FEventThread && FEventThread->Icinde()) {
+        QMetaObject::invokeMethod(this, &TComPort::Close, Qt::QueuedConnection);
+        return;
+    }
     Async_Bitir_Hepsi();
     FEventThread.reset();
     FWindow.reset();
@@ -1142,14 +1148,8 @@ TComThread::~TComThread()
     }
     FPaylasilan->cv.notify_all();
     Olay_Say(FStopEvent);
-    if (FThread.joinable()) {
-        // A handler on the event thread itself (smNone) that closes the port
-        // cannot wait for its own thread.
-        if (FThread.get_id() == std::this_thread::get_id())
-            FThread.detach();
-        else
-            FThread.join();
-    }
+    if (FThread.joinable())
+        FThread.join();
     ::close(FStopEvent);
 }
 

@@ -332,6 +332,8 @@ public:
     // 0 when open (or already open); what OpenPortHandle returned when it
     // failed (1: every try failed); 9 when the line settings could not be applied.
     int Open();
+    // Called by a handler on the event thread (smNone), the port closes
+    // shortly after, on its own thread.
     void Close();
     bool Connected() const { return FConnected; }
     void SetConnected(bool value);
@@ -523,6 +525,9 @@ public:
     ~TComThread();
     TComThread(const TComThread&) = delete;
     TComThread& operator=(const TComThread&) = delete;
+
+    // True on the event thread itself.
+    bool Icinde() const { return FThread.get_id() == std::this_thread::get_id(); }
 
     struct TPaylasilan;
 

@@ -256,6 +256,19 @@ TEST_F(ComPort, EachSyncMethodDeliversOnItsThread)
     }
 }
 
+TEST_F(ComPort, AHandlerOnTheEventThreadMayCloseThePort)
+{
+    port.SetSyncMethod(TSyncMethod::smNone);
+    ASSERT_EQ(port.Open(), 0);
+    QObject::connect(
+        &port, &TComPort::OnRxChar, &port, [this](int) { port.Close(); }, Qt::DirectConnection);
+    QSignalSpy closed(&port, &TComPort::OnClose);
+    ASSERT_TRUE(line.yaz("x"));
+    ASSERT_TRUE(closed.wait(5000));
+    EXPECT_FALSE(port.Connected());
+    EXPECT_EQ(port.Handle(), -1);
+}
+
 TEST_F(ComPort, SyncMethodIsRefusedWhileOpen)
 {
     ASSERT_EQ(port.Open(), 0);
