@@ -190,6 +190,7 @@ TEST(GoruntuBytes, MalformedBytesFailWithoutTouchingTheTarget)
         QByteArray("3") + Png.mid(1), // metafiles are not read here
         QByteArray("6\xFF\xD8\xFF"),
         QByteArray("5GIF89a"),
+        QByteArray("5") + RedGif().replace(6, 4, QByteArray(4, char(0xFF))), // 65535 x 65535
         QByteArray("2\0\0\1\0\1\0", 7),
     };
     for (const QByteArray& Bad : Cases) {

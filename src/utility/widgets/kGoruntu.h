@@ -73,7 +73,9 @@ void GetImage(const QList<QImage>& Images, int ImageIndex, QImage& Dest,
 
 // A new empty (transparent) picture of that size.
 QImage Bos_Goruntu(int Genislik, int Yukseklik);
-// The picture resized (smoothly) or copied.
+// The picture resized, a shrink mixing each run of dropped pixels into the kept one by
+// the share of the size each stands for (a shrink by a whole factor averages); a null
+// picture for a size below 1. CopyBitmap gives an unshared copy.
 QImage Boy_Ayarla(const QImage& Source, int New_Width, int New_Height);
 QImage CopyBitmap(const QImage& Src);
 
