@@ -189,7 +189,8 @@ bool Dosya_Ara(const QString& Yol, TFindType Aranan_Tipler, TFindList& Bulunanla
 // of Istenmeyenler.
 bool Dosya_Ara(const QString& Yol, TFindType AramaTipi, TFindType Istenmeyenler,
                TFindList& Bulunanlar);
-// The record of one file or folder; false when there is none.
+// The record of one file or folder, by its name as it stands ("*" and "?" included); false
+// when there is none.
 bool Dosya_Bilgisi(const QString& Dosya, TFindRecord& Dosya_Bilgisi);
 
 // The file's size in the largest unit it reaches, e.g. "1,50 KB"; "0,00 Bytes" when the

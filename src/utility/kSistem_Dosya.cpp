@@ -110,13 +110,16 @@ void splitSearch(const QString& Yol, QString& Folder, QString& Pattern)
         Pattern = QStringLiteral("*");
 }
 
-template <typename Accept> bool search(const QString& Yol, TFindList& Bulunanlar, Accept accept)
+// With Exact the last part of Yol is one name even when it holds "*" or "?", which names on
+// this system may.
+template <typename Accept>
+bool search(const QString& Yol, TFindList& Bulunanlar, Accept accept, bool Exact = false)
 {
     Bulunanlar.clear();
     QString folder, pattern;
     splitSearch(Yol, folder, pattern);
     QStringList names;
-    if (!isWild(pattern)) {
+    if (Exact || !isWild(pattern)) {
         names << pattern;
     } else {
         const QRegularExpression rx = patternOf(pattern);
@@ -184,10 +187,12 @@ bool Dosya_Bilgisi(const QString& Dosya, TFindRecord& Dosya_Bilgisi)
     // One name is looked up, never a folder's content, and never by a pattern.
     while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
         name.chop(1);
-    if (name.isEmpty() || isWild(QFileInfo(name).fileName()) || name == QLatin1String("/"))
+    if (name.isEmpty() || name == QLatin1String("/"))
         return false;
     TFindList found;
-    if (!Dosya_Ara(name, ftHerTur, found))
+    // Every kind is wanted, ftAnyFile among them.
+    if (!search(
+            name, found, [](TFindType) { return true; }, true))
         return false;
     Dosya_Bilgisi = found.front();
     return true;

@@ -168,6 +168,7 @@ TEST_F(DosyaAraTest, RecordsAndTheCurrentFolder)
 
 TEST_F(DosyaAraTest, OneEntrysRecordAndTimes)
 {
+    writeFile(path("y*.mp3"), "x"); // a name this system allows, looked up as it stands
     const qint64 access = utcMs(2021, 3, 4, 5, 6, 7, 89);
     const qint64 write = utcMs(1999, 12, 31, 23, 59, 59, 999);
     setTimes(path("a.mp3"), access, write);
@@ -197,6 +198,7 @@ TEST_F(DosyaAraTest, OneEntrysRecordAndTimes)
         {path(".gizli"), true, TFindType(ftArchive | ftHidden)},
         {path("x[1].mp3"), true, ftArchive},
         {path("*.mp3"), false, 0}, // one name, never a pattern
+        {path("y*.mp3"), true, ftArchive},
         {path("yok"), false, 0},
         {QString(), false, 0},
         {QStringLiteral("/"), false, 0},
