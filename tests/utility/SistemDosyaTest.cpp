@@ -452,8 +452,8 @@ TEST(SistemSurumu, ReleaseTextsAndNames)
         {"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
          "VERSION_ID=\"12\"\nVERSION_CODENAME=bookworm\nID=debian\n",
          "6.1.0-18-amd64", "Debian GNU/Linux - v12.0 (Build 6.1.0-18-amd64: bookworm)", 12, 0},
-        {"# comment\nNAME='Ubuntu'\nVERSION_ID=\"22.04\"\n", "5.15.0",
-         "Ubuntu - v22.4 (Build 5.15.0)", 22, 4},
+        {"# comment\nNAME='Örnek Dağıtım'\nVERSION_ID=\"22.04\"\n", "5.15.0",
+         "Örnek Dağıtım - v22.4 (Build 5.15.0)", 22, 4},
         {"NAME=\"Say \\\"Hi\\\" \\$x\"\nVERSION_ID=3.17.2\n", "6.6",
          "Say \"Hi\" $x - v3.17 (Build 6.6)", 3, 17},
         {"ID=minimal\n", "6.1", "Linux - v0.0 (Build 6.1)", 0, 0},
