@@ -58,6 +58,17 @@ std::function<void(TFormMain&)> Wheel(int Delta)
     };
 }
 
+// Alt with every letter, where the focus is: no mnemonic leads to a hidden page's control.
+void EveryMnemonic(TFormMain&)
+{
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k) {
+        EXPECT_TRUE(input::Key(k, Qt::AltModifier));
+        // A menu that a letter opened is closed again, as the operator would.
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+}
+
 constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
 const Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
@@ -78,6 +89,7 @@ const Walk kWalks[] = {
     {"Ctrl+Shift+Tab on the tab bar", OnTabBar(Qt::Key_Backtab, kCtrlShift)},
     {"wheel away on the tab bar", Wheel(120)},
     {"wheel towards on the tab bar", Wheel(-120)},
+    {"Alt and a letter", EveryMnemonic},
 };
 
 class HiddenPages : public AppFixture
