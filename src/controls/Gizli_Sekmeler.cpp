@@ -7,7 +7,8 @@ namespace {
 
 const char* const kBekciAdi = "Gizli_Sekme_Bekcisi";
 
-// Remembers the last reachable page and turns a change onto an unreachable one back to it.
+// Remembers the index of the last reachable tab and turns a change onto an unreachable one back
+// to it.
 class TSekmeBekcisi : public QObject
 {
 public:
