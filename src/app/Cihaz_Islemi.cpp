@@ -145,7 +145,9 @@ QString Cihaz_Hata_Nedeni(quint8 Kod)
 {
     switch (Kod) {
     case 0:
-        return {};
+        // No code from the device, yet the work failed: it was stopped on the way, or a reply
+        // lacked what the command reads. The operator still hears that it did not finish.
+        return QStringLiteral("İşlem tamamlanamadı; cihaz bir hata kodu bildirmedi.");
     case 3:
         return QStringLiteral("Cihaz yanıt vermedi.");
     case 5:

@@ -70,7 +70,8 @@ struct TCihazIslemiKurali
 const TCihazIslemiKurali& Cihaz_Islemi_Kurali(TCihazIslemiTuru Tur);
 
 // Why a device command failed, in the operator's words, from the command library's result
-// code (its ResponseCmd); empty for 0, which names no failure.
+// code (its ResponseCmd). It is asked only after a failure, so 0 names a reply that said all
+// went well but lacked what the command needed.
 QString Cihaz_Hata_Nedeni(quint8 Kod);
 
 // One running device operation. Whatever happens inside it (a refused

@@ -236,8 +236,10 @@ void TFormFirmware::keyPressEvent(QKeyEvent* E)
 
 void TFormFirmware::Btn_Dosya_SecClick()
 {
+    // This form itself is never shown (its panel is docked into the tool's window), so the
+    // dialog belongs to the window the panel stands in and opens over it.
     const QString f = QFileDialog::getOpenFileName(
-        this, QString(), FEdit_Bin_File->text(),
+        FPanel_Form->window(), QString(), FEdit_Bin_File->text(),
         QStringLiteral("Bin Files (*.bin *.binfirmware);;Tüm Dosyalar (*)"));
     if (!f.isEmpty())
         FEdit_Bin_File->setText(f);

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,13 +22,12 @@
 
 namespace {
 
+// Written as the main program writes its memory figures, with the separators the rest of
+// the program uses.
 QString Kilobayt(double Bayt)
 {
-    const QLocale l;
-    return kMath::Basamakla_Ozel(qint64(Bayt / 1024.0), l.decimalPoint().at(0),
-                                 l.groupSeparator().isEmpty() ? QChar(u'.')
-                                                              : l.groupSeparator().at(0),
-                                 false, false, 0, false, false);
+    return kMath::Basamakla_Ozel(Bayt / 1024.0, kMath::Ondalik_Ayiraci(), kMath::Basamak_Ayiraci(),
+                                 true, true, 2, true, true);
 }
 
 // The device packs the password's bytes as they are typed, so only the

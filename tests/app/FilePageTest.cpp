@@ -5,6 +5,7 @@
 #include "data/widgets/Main_Class.h"
 #include "device/Wave_Header.h"
 #include "support/Input.h"
+#include "support/SkipOrFail.h"
 
 #include <QAction>
 #include <QDir>
@@ -30,7 +31,7 @@ const QList<Song> kStored = {{"old1.snd", 10}, {"old2.snd", 20}};
 // Uploads and folder conversions go through the lame decoder; without it they cannot run.
 #define SKIP_WITHOUT_DECODER()                                                                     \
     if (TWave::DecoderPath().isEmpty())                                                            \
-    GTEST_SKIP() << "the lame decoder is not installed"
+    TUNESTRA_SKIP_OR_FAIL(QStringLiteral("the lame decoder is not installed"))
 
 class FilePage : public AppFixture
 {

@@ -208,7 +208,9 @@ TEST_F(PlayListPage, ARefusedOrAbortedTransferIsReportedAndReleased)
     };
     for (const Case& c : {Case{"refused block", false,
                                " Hata: PlayList gönderilemedi!\nCihaz komutu reddetti (kod 1)."},
-                          Case{"abort pressed", true, " Hata: PlayList gönderilemedi!"}}) {
+                          Case{"abort pressed", true,
+                               " Hata: PlayList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir "
+                               "hata kodu bildirmedi."}}) {
         SCOPED_TRACE(c.what);
         StartOver();
         StartDevice();

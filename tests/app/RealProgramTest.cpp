@@ -7,6 +7,7 @@
 #include "app/dialogs/Form_PlayList_Sarki_Ekle.h"
 #include "controls/ImageButton.h"
 #include "device/Wave_Header.h"
+#include "support/SkipOrFail.h"
 #include "support/Xvfb.h"
 
 #include <QCheckBox>
@@ -360,9 +361,9 @@ TEST(RealProgram, UploadAddSendAndExitWithTheMouse)
         return;
     }
     if (const QString why = XvfbMissing(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(why);
     if (TWave::DecoderPath().isEmpty())
-        GTEST_SKIP() << "the lame decoder is not installed";
+        TUNESTRA_SKIP_OR_FAIL(QStringLiteral("the lame decoder is not installed"));
     qputenv("TUNESTRA_BIN_DIR", binDir().toLocal8Bit());
     RunUnderXvfb(JourneyMarker, QStringLiteral("RealProgram.UploadAddSendAndExitWithTheMouse"));
 }
@@ -374,7 +375,7 @@ TEST(RealProgram, StartsLogsInAndShowsTheMainWindowUnderX)
         return;
     }
     if (const QString why = XvfbMissing(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(why);
     qputenv("TUNESTRA_BIN_DIR", binDir().toLocal8Bit());
     RunUnderXvfb(ChildMarker,
                  QStringLiteral("RealProgram.StartsLogsInAndShowsTheMainWindowUnderX"));

@@ -7,8 +7,13 @@
 #include "controls/MyComboBox.h"
 #include "controls/OrderInput.h"
 #include "data/widgets/Main_Class.h"
+#include "support/Input.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -320,7 +325,9 @@ TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
     struct Case
     {
         const char* what;
-        int how; // 0 absent device, 1 refused presence check, 2 refused block, 3 abort
+        // 0 absent device, 1 refused presence check, 2 refused block, 3 abort, 4 a version
+        // reply without the version
+        int how;
         QString message;
         QList<int> holds;
     };
@@ -331,7 +338,15 @@ TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
          2,
          " Hata: TimeList gönderilemedi!\nCihaz komutu reddetti (kod 1).",
          {1, 0}},
-        {"abort pressed", 3, " Hata: TimeList gönderilemedi!", {1, 0}},
+        // Failures the device gave no code for still say why in a second line.
+        {"abort pressed",
+         3,
+         " Hata: TimeList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir hata kodu bildirmedi.",
+         {1, 0}},
+        {"version reply without the version",
+         4,
+         " Hata: TimeList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir hata kodu bildirmedi.",
+         {1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -348,6 +363,8 @@ TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
             FState->refuse(51);
         } else if (c.how == 2) {
             FState->refuseNth(158, 2);
+        } else if (c.how == 4) {
+            FState->refuse(60, 0);
         } else {
             QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
                              [this](const test_device::Frame& f) {
@@ -425,4 +442,118 @@ TEST_F(TimeListPage, ADoubleClickOnARowEditsIt)
     const QRect r = FView->visualItemRect(FView->Items(0));
     QTest::mouseDClick(FView->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_TRUE(WaitFor([&] { return shown; }));
+}
+
+namespace {
+
+// Where the key text of each row of a menu begins on screen: the left end of the last run of
+// ink in the row that follows a gap wider than a few blanks. -1 for a row without such a run.
+QList<int> KeyColumnStarts(QMenu* Menu, const QList<QAction*>& Rows)
+{
+    const QImage shot = Menu->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    QList<int> starts;
+    for (QAction* a : Rows) {
+        // The frame's lines at both ends of the row are no text.
+        const QRect r = Menu->actionGeometry(a).adjusted(2, 0, -4, 0);
+        const QRgb paper = shot.pixel(int(r.right() * scale), int(r.center().y() * scale));
+        auto ink = [&](int x) {
+            for (int y = r.top() + 1; y < r.bottom(); ++y)
+                if (qAbs(qGray(shot.pixel(int(x * scale), int(y * scale))) - qGray(paper)) > 25)
+                    return true;
+            return false;
+        };
+        int start = -1, gap = 0;
+        bool seen = false;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (ink(x)) {
+                if (seen && gap > 12)
+                    start = x;
+                seen = true;
+                gap = 0;
+            } else {
+                ++gap;
+            }
+        }
+        starts << start;
+    }
+    return starts;
+}
+
+// How many pixels of a picture are plainly coloured (not grey).
+int ColouredPixels(const QImage& Image)
+{
+    int n = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x) {
+            const QColor c = QColor::fromRgba(Image.pixel(x, y));
+            if (c.alpha() > 128 && c.hsvSaturation() > 90 && c.value() > 60)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST_F(TimeListPage, ThePopUpMenusKeysLineUpInOneColumn)
+{
+    PrepareData(kCard, {});
+    StoreTimeList({{1, "a.snd", 3600, 5}});
+    Open();
+    ASSERT_TRUE(input::RightClick(FView->viewport(), input::RowCentre(FView, 0)));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    }));
+    QList<QAction*> keyed;
+    for (const char* name :
+         {"MenuItem_Kes", "MenuItem_Kopyala", "MenuItem_Yapistir", "MenuItem_TimeList_Sil"}) {
+        QAction* a = menu->findChild<QAction*>(QString::fromLatin1(name));
+        if (!a)
+            a = FPage->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        keyed << a;
+    }
+    const QList<int> starts = KeyColumnStarts(menu, keyed);
+    for (int i = 0; i < starts.size(); ++i) {
+        EXPECT_GE(starts[i], 0) << keyed[i]->objectName().toStdString();
+        EXPECT_NEAR(starts[i], starts[0], 1) << keyed[i]->objectName().toStdString();
+    }
+    // The entry under its key still does what the key does.
+    ASSERT_TRUE(input::ClickMenuEntry(menu, QStringLiteral("MenuItem_TimeList_Sil")));
+    EXPECT_TRUE(WaitFor([&] { return !menu->isVisible(); }));
+    EXPECT_TRUE(Rows().isEmpty());
+}
+
+// While the week goes to the device the buttons are out of reach, and their pictures say so.
+TEST_F(TimeListPage, ButtonPicturesTurnGreyWhileTheWeekIsSent)
+{
+    StartDevice();
+    PrepareData(kCard, {});
+    StoreTimeList({{1, "a.snd", 3600, 5}});
+    Open();
+    // Every button on show with a coloured picture: the window's own and the page's.
+    QList<QWidget*> buttons;
+    for (QWidget* w : FForm->findChildren<QWidget*>()) {
+        const bool button = qobject_cast<QAbstractButton*>(w) || qobject_cast<TImageButton*>(w);
+        if (button && w->isVisible() && w->isEnabled() && ColouredPixels(w->grab().toImage()) > 20)
+            buttons << w;
+    }
+    ASSERT_TRUE(buttons.contains(FPage->Btn_Send_Time_List()));
+    ASSERT_TRUE(buttons.contains(FPage->Btn_TimeList_Ekle()));
+    ASSERT_TRUE(buttons.contains(FForm->findChild<QWidget*>(QStringLiteral("ImageButton_Kapat"))));
+    QList<int> during;
+    QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(), [&] {
+        if (!during.isEmpty())
+            return;
+        for (QWidget* b : buttons)
+            during << (b->isEnabled() ? -1 : ColouredPixels(b->grab().toImage()));
+    });
+    ClickSend();
+    ASSERT_EQ(during.size(), buttons.size());
+    for (int i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(during[i], 0) << buttons[i]->objectName().toStdString() << " "
+                                << buttons[i]->metaObject()->className();
+    EXPECT_TRUE(PanelsEnabled());
 }

@@ -1,5 +1,6 @@
 #include "controls/KvnListView.h"
 #include "support/Input.h"
+#include "support/SkipOrFail.h"
 #include "support/Xvfb.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ TEST(KvnListViewDragTest, RealMouseDragMovesARow)
         return;
     }
     if (const QString Why = XvfbMissing(); !Why.isEmpty())
-        GTEST_SKIP() << Why.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(Why);
     RunUnderXvfb(ChildMarker, QStringLiteral("KvnListViewDragTest.RealMouseDragMovesARow"),
                  QStringLiteral("1024x768x24"));
 }

@@ -20,8 +20,8 @@ protected:
     void SetUp() override
     {
         FProgram = qEnvironmentVariable("TUNESTRA_BIN_DIR") + QStringLiteral("/tunestra-setup");
-        if (!QFileInfo(FProgram).isExecutable())
-            GTEST_SKIP() << "tunestra-setup is not built";
+        // The test target depends on the program, so it is always built by now.
+        ASSERT_TRUE(QFileInfo(FProgram).isExecutable()) << FProgram.toStdString();
         ASSERT_TRUE(FHome.isValid());
     }
 

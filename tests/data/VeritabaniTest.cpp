@@ -1,5 +1,7 @@
 #include "data/Veritabani.h"
 
+#include "support/ChildRun.h"
+#include "support/SkipOrFail.h"
 #include "support/TempHome.h"
 #include "utility/TIniFileEx.h"
 #include "utility/kZaman.h"
@@ -67,7 +69,7 @@ TDateTime hms(int h, int m, int s)
 TEST_F(VeritabaniTest, FileIsEncrypted)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
-        GTEST_SKIP() << "sqlite3 is not installed";
+        TUNESTRA_SKIP_OR_FAIL(QStringLiteral("sqlite3 is not installed"));
     QProcess plain;
     plain.start(QStringLiteral("sqlite3"),
                 {FDB->DB_File(), QStringLiteral("SELECT * FROM Genel;")});
@@ -414,8 +416,9 @@ public:
         env.insert(QStringLiteral("TUNESTRA_DB_HOLD"), QString::fromLatin1(Hold));
         env.insert(QStringLiteral("TUNESTRA_DB_HOLD_MS"), QString::number(Ms));
         FChild.setProcessEnvironment(env);
+        FChild.setProcessChannelMode(QProcess::MergedChannels);
         FChild.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=VeritabaniChild.HoldsTheFile")});
+                     FRun.Arguments(QStringLiteral("VeritabaniChild.HoldsTheFile")));
     }
     ~OtherProcess() { FChild.waitForFinished(60000); }
 
@@ -432,9 +435,17 @@ public:
         }
         return FOut.contains("HOLDING");
     }
-    bool Finish() { return FChild.waitForFinished(60000) && FChild.exitCode() == 0; }
+    ::testing::AssertionResult Finish()
+    {
+        if (!FChild.waitForFinished(60000))
+            return ::testing::AssertionFailure() << "the other process did not end";
+        FOut += FChild.readAll();
+        return FRun.Passed(FChild.exitStatus() == QProcess::NormalExit ? FChild.exitCode() : -1,
+                           QString::fromLocal8Bit(FOut));
+    }
 
 private:
+    const TInnerRun FRun;
     QProcess FChild;
     QByteArray FOut;
 };

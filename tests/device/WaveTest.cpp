@@ -1,4 +1,5 @@
 #include "device/Wave_Header.h"
+#include "support/SkipOrFail.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -373,7 +374,7 @@ public:
     void SetUp() override
     {
         if (TWave::DecoderPath().isEmpty())
-            GTEST_SKIP() << "the lame decoder is not installed";
+            TUNESTRA_SKIP_OR_FAIL(QStringLiteral("the lame decoder is not installed"));
         ASSERT_TRUE(FDir.isValid());
         // The converter's private work folders are made here, so the test can
         // see that none is left behind.

@@ -1,5 +1,6 @@
 #include "network_tool/KvnICMPClient.h"
 #include "network_tool/QorNetworkAdaptors.h"
+#include "support/SkipOrFail.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST(Ping, LoopbackAnswers)
     c.FHost = QStringLiteral("127.0.0.1");
     c.FReceiveTimeout = 2000;
     if (!c.Ping(QStringLiteral("tnst")) && c.Error().startsWith(QStringLiteral("ICMP")))
-        GTEST_SKIP() << c.Error().toStdString();
+        TUNESTRA_SKIP_OR_FAIL(c.Error());
     EXPECT_EQ(c.FICMPReply.Status, 0u);
     EXPECT_EQ(c.FICMPReply.FromIpAddress, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(c.FICMPReply.Msg, QByteArray("tnst"));

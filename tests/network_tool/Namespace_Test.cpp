@@ -6,7 +6,9 @@
 #include "network_tool/KvnICMPClient.h"
 #include "network_tool/Network_Commands.h"
 #include "network_tool/QorNetworkAdaptors.h"
+#include "support/ChildRun.h"
 #include "support/NetNamespaces.h"
+#include "support/SkipOrFail.h"
 #include "utility/Evrensel_Sabitler.h"
 
 #include <QCoreApplication>
@@ -40,13 +42,16 @@ bool Start_Device(TNetNamespaces& Ns)
     return Ns.Start_Devices({QStringLiteral("ip=0AC80002")}, 60);
 }
 
-// Runs one inner test of this binary inside the tool's namespace.
-int Run_Inner(TNetNamespaces& Ns, const QString& Name, QString* Log)
+// Runs one inner test of this binary inside the tool's namespace and expects it to pass; Log
+// gets what it printed.
+::testing::AssertionResult Run_Inner(TNetNamespaces& Ns, const QString& Name, QString* Log)
 {
-    return Ns.Run_In_Tool_NS(QCoreApplication::applicationFilePath(),
-                             {QStringLiteral("--gtest_filter=NamespaceInner.") + Name},
-                             {{QString::fromLatin1(kInnerVariable), QStringLiteral("1")}}, Log,
-                             120000);
+    const TInnerRun Run;
+    const int Code = Ns.Run_In_Tool_NS(QCoreApplication::applicationFilePath(),
+                                       Run.Arguments(QStringLiteral("NamespaceInner.") + Name),
+                                       {{QString::fromLatin1(kInnerVariable), QStringLiteral("1")}},
+                                       Log, 120000);
+    return Run.Passed(Code, *Log);
 }
 
 } // namespace
@@ -57,11 +62,10 @@ TEST(Namespaces, SearchWriteCommandsAndPingOnTheRealPorts)
         GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     ASSERT_TRUE(Start_Device(ns)) << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_EQ(Run_Inner(ns, QStringLiteral("Tool"), &log), 0) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 1 test"))) << log.toStdString();
+    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("Tool"), &log));
     const QStringList device = ns.Device_Log();
     EXPECT_EQ(device.count(QStringLiteral("GetConf")), 2) << device.join('\n').toStdString();
     EXPECT_EQ(device.filter(QStringLiteral("SetConf ")).size(), 1)
@@ -77,10 +81,10 @@ TEST(Namespaces, FirmwareUpdateOnTheRealPorts)
         GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     ASSERT_TRUE(Start_Device(ns)) << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_EQ(Run_Inner(ns, QStringLiteral("Update"), &log), 0) << log.toStdString();
+    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("Update"), &log));
     const QStringList device = ns.Device_Log(QStringLiteral("FINISHED "));
     QByteArray padded = Image();
     padded.append(QByteArray(768 - padded.size(), char(0xFF)));

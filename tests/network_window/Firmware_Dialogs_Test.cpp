@@ -23,8 +23,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -561,4 +565,49 @@ TEST(AboutWindow, AClickOnTheAddressWithoutABrowserShowsTheAddressToType)
     EXPECT_TRUE(shown.List[0].startsWith(QStringLiteral("Web sayfası açılamadı")))
         << shown.List[0].toStdString();
     EXPECT_TRUE(shown.List[0].endsWith(Web_Adresi())) << shown.List[0].toStdString();
+}
+
+// The memory figures are written as the main program writes its own: two decimals and the
+// separators of the program's locale, so a Turkish one shows "1.234.567,50".
+TEST(AboutWindow, TheMemoryFiguresHaveTwoDecimalsAndTheLocalesSeparators)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+    TFormNetworkHakkinda dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QRegularExpression turkish(
+        QStringLiteral("^(Bellek kapasitesi|Boş bellek) \\d{1,3}(\\.\\d{3})*,\\d{2}  KB$"));
+    EXPECT_TRUE(turkish.match(dlg.Label_Hafiza_Kapasitesi->text()).hasMatch())
+        << dlg.Label_Hafiza_Kapasitesi->text().toStdString();
+    EXPECT_TRUE(turkish.match(dlg.Label_Hafiza_Boslugu->text()).hasMatch())
+        << dlg.Label_Hafiza_Boslugu->text().toStdString();
+}
+
+TEST_F(Tool, TheFirmwareFileDialogOpensOverTheToolsWindow)
+{
+    Open_Firmware_Page();
+    QWidget& window = Arac->Form();
+    const QRect screen = window.screen()->availableGeometry();
+    window.move(screen.right() - window.frameGeometry().width() + 1,
+                screen.bottom() - window.frameGeometry().height() + 1);
+    QWidget* owner = nullptr;
+    QRect opened;
+    bool seen = false;
+    On_Next_Modal([&](QWidget* w) {
+        seen = true;
+        owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        opened = w->frameGeometry();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    Click(Arac->Firmware().Panel_Form()->findChild<QPushButton*>(QStringLiteral("Btn_Dosya_Sec")));
+    ASSERT_TRUE(Wait_For([&] { return seen && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(owner, &window);
+    // Centred on the window, as far as the screen lets it.
+    QPoint expected = window.frameGeometry().center() - QPoint(opened.width(), opened.height()) / 2;
+    expected.setX(qBound(screen.left(), expected.x(), screen.right() - opened.width() + 1));
+    expected.setY(qBound(screen.top(), expected.y(), screen.bottom() - opened.height() + 1));
+    EXPECT_LE((opened.topLeft() - expected).manhattanLength(), 4)
+        << opened.x() << "," << opened.y() << " vs " << expected.x() << "," << expected.y();
 }

@@ -9,8 +9,10 @@
 #include "network_window/Form_Firmware.h"
 #include "network_window/Form_Network_Main.h"
 #include "network_window/Network_Araci.h"
+#include "support/ChildRun.h"
 #include "support/Input.h"
 #include "support/NetNamespaces.h"
+#include "support/SkipOrFail.h"
 #include "utility/Evrensel_Sabitler.h"
 #include "utility/widgets/kMesaj.h"
 
@@ -67,7 +69,8 @@ const QString kBootDevice =
 void Run_Inner(TNetNamespaces& Ns, const QString& Filter, bool As_Nobody = false)
 {
     QString program = QCoreApplication::applicationFilePath();
-    QStringList args{QStringLiteral("--gtest_filter=") + Filter};
+    const TInnerRun Run;
+    QStringList args = Run.Arguments(Filter);
     QList<QPair<QString, QString>> env{{QString::fromLatin1(kInner), QStringLiteral("1")}};
     if (As_Nobody) {
         args.prepend(program);
@@ -83,11 +86,7 @@ void Run_Inner(TNetNamespaces& Ns, const QString& Filter, bool As_Nobody = false
     }
     QString log;
     const int code = Ns.Run_In_Tool_NS(program, args, env, &log);
-    EXPECT_TRUE(code == 0 && log.contains(QStringLiteral("[  PASSED  ]")) &&
-                !log.contains(QStringLiteral("[  FAILED  ]")) &&
-                !log.contains(QStringLiteral("[  SKIPPED ]")))
-        << "exit code " << code << "\n"
-        << log.toStdString();
+    EXPECT_TRUE(Run.Passed(code, log));
 }
 
 } // namespace
@@ -105,7 +104,7 @@ protected:
             GTEST_SKIP() << "runs from outside the namespaces";
         Ns = std::make_unique<TNetNamespaces>();
         if (!Ns->Skip.isEmpty())
-            GTEST_SKIP() << Ns->Skip.toStdString();
+            TUNESTRA_SKIP_OR_FAIL(Ns->Skip);
     }
 
     // Starts the test device program with these devices.

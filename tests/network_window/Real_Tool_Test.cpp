@@ -3,7 +3,9 @@
 // the screen and picks the device with a real double click; and closes it with
 // Esc. Both ways out end the tool with status 0.
 
+#include "support/ChildRun.h"
 #include "support/NetNamespaces.h"
+#include "support/SkipOrFail.h"
 #include "support/Xvfb.h"
 
 #include <QDir>
@@ -46,10 +48,10 @@ TEST(NetworkWindow, RealToolUnderXvfbSearchesAndPicks)
         GTEST_SKIP() << "runs from outside the namespaces";
     const QString missing = XvfbMissing();
     if (!missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(missing);
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     ASSERT_TRUE(ns.Start_Devices({QStringLiteral(
         "tag=<GetC801>,len=500,mac=001071A1B2C3,ip=0AC80002,name=Koridor,model=17")}))
         << ns.Device_Error.toStdString();
@@ -57,16 +59,17 @@ TEST(NetworkWindow, RealToolUnderXvfbSearchesAndPicks)
         QCoreApplication::applicationDirPath() + QStringLiteral("/network_tool_window.png");
     QFile::remove(shot);
     QString log;
-    const int code = ns.Run_In_Tool_NS(
-        QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-         QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=XvfbInner.*")},
-        {{QString::fromLatin1(kChild), QStringLiteral("1")},
-         {QString::fromLatin1(kShot), shot},
-         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}},
-        &log);
-    EXPECT_EQ(code, 0) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << log.toStdString();
+    const TInnerRun run;
+    const int code = ns.Run_In_Tool_NS(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+                                       QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                                   QStringLiteral("-screen 0 1280x800x24"),
+                                                   QCoreApplication::applicationFilePath()} +
+                                           run.Arguments(QStringLiteral("XvfbInner.*")),
+                                       {{QString::fromLatin1(kChild), QStringLiteral("1")},
+                                        {QString::fromLatin1(kShot), shot},
+                                        {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}},
+                                       &log);
+    EXPECT_TRUE(run.Passed(code, log, 2));
     EXPECT_TRUE(QFile::exists(shot));
     const QStringList device = ns.Device_Log();
     EXPECT_GE(device.count(QStringLiteral("GetConf")), 2) << device.join('\n').toStdString();

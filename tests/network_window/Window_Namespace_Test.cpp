@@ -11,8 +11,10 @@
 #include "network_window/Form_Network_Main.h"
 #include "network_window/Network_Araci.h"
 #include "network_window/Ping_Sayfasi.h"
+#include "support/ChildRun.h"
 #include "support/Input.h"
 #include "support/NetNamespaces.h"
+#include "support/SkipOrFail.h"
 #include "support/TempHome.h"
 #include "utility/kZaman.h"
 #include "utility/widgets/kMesaj.h"
@@ -68,11 +70,16 @@ const QStringList kDevices = {
     "tag=<GetC801>,len=500,mac=001071000008,ip=0AC80009,fault=ack-without-ok",
 };
 
-int Run_Inner(TNetNamespaces& Ns, const QString& Filter, QString* Log)
+// Runs the inner tests matching Filter in the tool's namespace and expects Expected of them to
+// pass; Log gets what they printed.
+::testing::AssertionResult Run_Inner(TNetNamespaces& Ns, const QString& Filter, int Expected,
+                                     QString* Log)
 {
-    return Ns.Run_In_Tool_NS(QCoreApplication::applicationFilePath(),
-                             {QStringLiteral("--gtest_filter=") + Filter},
-                             {{QString::fromLatin1(kInner), QStringLiteral("1")}}, Log);
+    const TInnerRun Run;
+    const int Code =
+        Ns.Run_In_Tool_NS(QCoreApplication::applicationFilePath(), Run.Arguments(Filter),
+                          {{QString::fromLatin1(kInner), QStringLiteral("1")}}, Log);
+    return Run.Passed(Code, *Log, Expected);
 }
 
 } // namespace
@@ -87,12 +94,10 @@ TEST(NetworkWindow, SearchPagesWritesCommandsAndPingInTheNamespaces)
         GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     ASSERT_TRUE(ns.Start_Devices(kDevices)) << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_EQ(Run_Inner(ns, QStringLiteral("WindowInner*"), &log), 0) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("[  FAILED  ]"))) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
+    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("WindowInner*"), 13, &log));
     const QStringList device = ns.Device_Log();
     // What the device got, without the long write records.
     QStringList brief;
@@ -148,10 +153,9 @@ TEST(NetworkWindow, NoDeviceInTheNamespaces)
         GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     QString log;
-    EXPECT_EQ(Run_Inner(ns, QStringLiteral("EmptyInner.*"), &log), 0) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
+    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("EmptyInner.*"), 1, &log));
 }
 
 TEST(NetworkWindow, ConfigureModeSearchInTheNamespaces)
@@ -160,13 +164,12 @@ TEST(NetworkWindow, ConfigureModeSearchInTheNamespaces)
         GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     ASSERT_TRUE(ns.Start_Devices({"tag=<GetC801>,len=500,mac=001071A1B2C3,ip=0AC80002",
                                   "tag=<GetC801>,len=500,mac=0020170000AA,ip=0AC80003"}))
         << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_EQ(Run_Inner(ns, QStringLiteral("OzelInner.*"), &log), 0) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
+    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("OzelInner.*"), 1, &log));
     // One write, to the device that was not ours yet, in plain tags.
     QStringList writes;
     for (const QString& l : ns.Device_Log())
@@ -185,14 +188,13 @@ TEST(NetworkWindow, ConfigureModeSearchThatFindsNothingAgainInTheNamespaces)
         GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     // The device takes the configure-mode write and then falls silent.
     ASSERT_TRUE(ns.Start_Devices({"tag=<GetC801>,len=500,mac=001071A1B2C3,ip=0AC80002,"
                                   "name=Koridor,fault=silent-after-write"}))
         << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_EQ(Run_Inner(ns, QStringLiteral("OzelSilentInner.*"), &log), 0) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
+    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("OzelSilentInner.*"), 1, &log));
     EXPECT_EQ(ns.Device_Log().filter(QRegularExpression(QStringLiteral("^SetConf "))).size(), 1);
 }
 
@@ -202,13 +204,12 @@ TEST(NetworkWindow, CommandsKeepTheWindowAndTheirDeviceThroughTheirWaitsInTheNam
         GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     ASSERT_TRUE(ns.Start_Devices({"tag=<GetC801>,len=500,mac=001071A1B2C3,ip=0AC80002,name=Bir",
                                   "tag=<GetC801>,len=500,mac=001071000002,ip=0AC80003,name=Iki"}))
         << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_EQ(Run_Inner(ns, QStringLiteral("BusyInner.*"), &log), 0) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("[  SKIPPED ]"))) << log.toStdString();
+    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("BusyInner.*"), 2, &log));
     EXPECT_FALSE(log.contains(QStringLiteral("[  FAILED  ]"))) << log.toStdString();
     // Every device logs what it hears; the first device's lines carry no
     // prefix. Only the second device was ever written to, once by each
@@ -1250,11 +1251,10 @@ TEST(NetworkWindow, WhatTheOperatorDidNotTouchGoesBackAsItWasRead)
         GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
-        GTEST_SKIP() << ns.Skip.toStdString();
+        TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     ASSERT_TRUE(ns.Start_Devices(Page_Devices())) << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_EQ(Run_Inner(ns, QStringLiteral("PagesInner*"), &log), 0) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 5 tests."))) << log.toStdString();
+    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("PagesInner*"), 5, &log));
     const QStringList device = ns.Device_Log();
     const QMap<QByteArray, sim::ConverterWrite> w = Writes(device);
     const auto written = [&w](const char* Mac) { return w.value(QByteArray::fromHex(Mac)); };

@@ -59,7 +59,7 @@ inline void Run(const char* Marker, const QString& Filter)
 #define TUNESTRA_TEST_IN_OWN_NETWORK(Marker)                                                       \
     if (!qEnvironmentVariableIsSet(Marker)) {                                                      \
         if (const QString Why = own_network::Missing(); !Why.isEmpty())                            \
-            GTEST_SKIP() << Why.toStdString();                                                     \
+            TUNESTRA_SKIP_OR_FAIL(Why);                                                            \
         own_network::Run(Marker, CurrentTestFilter());                                             \
         return;                                                                                    \
     }

@@ -38,7 +38,7 @@ inline void RunUnderXvfb(const char* Marker, const QString& Filter,
 #define TUNESTRA_TEST_UNDER_X(Marker)                                                              \
     if (!qEnvironmentVariableIsSet(Marker)) {                                                      \
         if (const QString Why = XvfbMissing(); !Why.isEmpty())                                     \
-            GTEST_SKIP() << Why.toStdString();                                                     \
+            TUNESTRA_SKIP_OR_FAIL(Why);                                                            \
         RunUnderXvfb(Marker, CurrentTestFilter());                                                 \
         return;                                                                                    \
     }

@@ -1,3 +1,4 @@
+#include "support/ChildRun.h"
 #include "utility/widgets/kEkran.h"
 #include "utility/widgets/kGoruntu.h"
 #include "utility/widgets/kMesaj.h"
@@ -211,14 +212,14 @@ TEST(SingleInstanceGui, SecondCopyEndsWithCodeZero)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SingleInstanceGui.ChildEndsOnSecondCopy")});
+    const TInnerRun run;
+    const QString inner = QStringLiteral("SingleInstanceGui.ChildEndsOnSecondCopy");
+    child.start(QCoreApplication::applicationFilePath(), run.Arguments(inner));
     ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray out = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("RUN")) << out.toStdString();
-    EXPECT_FALSE(out.contains("STILL RUNNING")) << out.toStdString();
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_TRUE(run.EndedTheProcess(
+        child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1, out, inner));
+    EXPECT_FALSE(out.contains(QStringLiteral("STILL RUNNING"))) << out.toStdString();
 }
 
 TEST(Ekran, BusyCursorDoesNotStack)

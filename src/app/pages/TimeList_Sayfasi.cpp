@@ -1,10 +1,10 @@
 #include "app/pages/TimeList_Sayfasi.h"
 
-#include "app/dialogs/Form_TimeList_Sarki_Ekle.h"
 #include "app/Liste_Dugmeleri.h"
 #include "app/Sarki_Kutusu.h"
-#include "app/pages/Sayfa_Cercevesi.h"
 #include "app/TimeList_Dosyasi.h"
+#include "app/dialogs/Form_TimeList_Sarki_Ekle.h"
+#include "app/pages/Sayfa_Cercevesi.h"
 #include "controls/KvnListView.h"
 #include "controls/MyComboBox.h"
 #include "controls/OrderInput.h"
@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -148,23 +149,29 @@ TTimeListSayfasi::TTimeListSayfasi(TSayfaCercevesi& Form, QWidget* AParent)
 
     FPopup_TimeList = new QMenu(this);
     FPopup_TimeList->setObjectName(QStringLiteral("Popup_TimeList"));
-    auto eylem = [this](const QString& Metin, const char* Ad, void (TTimeListSayfasi::*Is)()) {
+    // The keys stand in the menu's own key column, so they line up whatever the captions'
+    // widths; the lists handle the keys themselves, so each key acts only while the menu is open.
+    auto eylem = [this](const QString& Metin, const char* Ad, void (TTimeListSayfasi::*Is)(),
+                        const QKeySequence& Tus = {}) {
         QAction* a = FPopup_TimeList->addAction(Metin);
         a->setObjectName(QString::fromLatin1(Ad));
+        a->setShortcut(Tus);
+        a->setShortcutContext(Qt::WidgetShortcut);
         connect(a, &QAction::triggered, this, Is);
         return a;
     };
-    eylem(QStringLiteral("Kes           Ctrl+X"), "MenuItem_Kes",
-          &TTimeListSayfasi::MenuItem_KesClick);
-    eylem(QStringLiteral("Kopyala    Ctrl+C"), "MenuItem_Kopyala",
-          &TTimeListSayfasi::MenuItem_KopyalaClick);
+    eylem(QStringLiteral("Kes"), "MenuItem_Kes", &TTimeListSayfasi::MenuItem_KesClick,
+          QKeySequence(Qt::CTRL | Qt::Key_X));
+    eylem(QStringLiteral("Kopyala"), "MenuItem_Kopyala", &TTimeListSayfasi::MenuItem_KopyalaClick,
+          QKeySequence(Qt::CTRL | Qt::Key_C));
     FPopup_TimeList->addSeparator();
-    FMenuItem_Yapistir = eylem(QStringLiteral("Yapıştır     Ctrl+V"), "MenuItem_Yapistir",
-                               &TTimeListSayfasi::MenuItem_YapistirClick);
+    FMenuItem_Yapistir =
+        eylem(QStringLiteral("Yapıştır"), "MenuItem_Yapistir",
+              &TTimeListSayfasi::MenuItem_YapistirClick, QKeySequence(Qt::CTRL | Qt::Key_V));
     FMenuItem_Yapistir->setEnabled(false);
     FPopup_TimeList->addSeparator();
-    eylem(QStringLiteral("Sil              Del"), "MenuItem_TimeList_Sil",
-          &TTimeListSayfasi::Btn_TimeList_SilClick);
+    eylem(QStringLiteral("Sil"), "MenuItem_TimeList_Sil", &TTimeListSayfasi::Btn_TimeList_SilClick,
+          QKeySequence(Qt::Key_Delete));
     FPopup_TimeList->addSeparator();
     FMenuItem_Anonslara_Ekle =
         eylem(QStringLiteral("Anonslara Ekle"), "MenuItem_TimeList_Anonslara_Ekle",
