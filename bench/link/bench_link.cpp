@@ -1,17 +1,19 @@
-// Round trips per second of the device link next to a minimal blocking-socket
-// client doing the same work in the same run, against two devices on
-// loopback: the test device, and a raw-socket device of this benchmark's own
-// that answers at once, so that a slow device cannot hide a slow client. Also
-// the CPU a reply wait costs while nothing arrives. Exits with 1 when a
-// figure misses its goal.
+// Round trips per second of the device link next to a lean blocking client
+// doing the same work per request in the same run (it builds and sums each
+// frame and looks at the connection before each write, as the link must),
+// against two devices on loopback: the test device, and a raw-socket device
+// of this benchmark's own that answers at once, so that a slow device cannot
+// hide a slow client. Also the CPU a reply wait costs while nothing arrives.
+// Exits with 1 when a figure misses its goal.
 #include "BenchGoals.h"
+#include "LeanClient.h"
 #include "device/CommCore.h"
-#include "device_sim/BlockingClient.h"
 #include "device_sim/TestDevice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
@@ -28,7 +30,10 @@
 
 namespace {
 
-constexpr int kRounds = 9;
+// Each round gives one ratio and the median of the rounds is the verdict: with
+// this many, a few rounds that a burst of other work lands on unevenly cannot
+// move it.
+constexpr int kRounds = 13;
 constexpr int kSlicesPerRound = 100;
 constexpr qint64 kSliceMSec = 5;
 constexpr double kRatioGoal = 0.90;
@@ -139,6 +144,8 @@ struct Rates
     double link = 0;
     double reference = 0;
     double ratio = -1;
+    double leastRatio = -1;
+    double mostRatio = -1;
 };
 
 // Both clients run in alternating slices within a round, the one opening the
@@ -175,7 +182,9 @@ Rates rates(const std::function<bool()>& link, const std::function<bool()>& refe
     }
     if (!ok)
         return {};
-    return {bench::median(linkRates), bench::median(referenceRates), bench::median(ratios)};
+    return {bench::median(linkRates), bench::median(referenceRates), bench::median(ratios),
+            *std::min_element(ratios.begin(), ratios.end()),
+            *std::max_element(ratios.begin(), ratios.end())};
 }
 
 } // namespace
@@ -217,19 +226,20 @@ int main(int argc, char** argv)
     for (const auto& [deviceName, port] :
          {std::pair{"test device", testPort}, std::pair{"raw device", raw.port()}}) {
         TAHaberlesme link;
-        test_device::BlockingClient reference(port);
+        bench::LeanClient reference(port);
         if (!reference.ok()) {
             std::fprintf(stderr, "reference client could not connect\n");
             return 1;
         }
-        const QByteArray emptyFrame = test_device::buildFrame(1, 51, {});
-        const QByteArray chunkFrame = test_device::buildFrame(1, 156, chunk);
         figures.push_back({std::string("empty command (51), ") + deviceName,
                            rates([&] { return link.Gonder(host, port, 1, 51, {}, 5000, true); },
-                                 [&] { return reference.roundTrip(emptyFrame); })});
+                                 [&] { return reference.roundTrip(1, 51, nullptr, 0); })});
         figures.push_back({std::string("8 KB file chunk (156), ") + deviceName,
                            rates([&] { return link.Gonder(host, port, 1, 156, chunk, 5000, true); },
-                                 [&] { return reference.roundTrip(chunkFrame); })});
+                                 [&] {
+                                     return reference.roundTrip(1, 156, chunk.constData(),
+                                                                size_t(chunk.size()));
+                                 })});
     }
 
     // A reply that never comes: the wait should sleep, not spin.
@@ -246,9 +256,10 @@ int main(int argc, char** argv)
     const double sleepCpu = threadCpuMSec() - sleepBefore;
 
     std::printf("round trips per second, median of %d rounds\n", kRounds);
-    std::printf("  %-40s %10s %10s\n", "", "link", "reference");
+    std::printf("  %-40s %10s %10s   %s\n", "", "link", "reference", "link / reference by round");
     for (const Figure& f : figures)
-        std::printf("  %-40s %10.0f %10.0f\n", f.what.c_str(), f.rates.link, f.rates.reference);
+        std::printf("  %-40s %10.0f %10.0f   %.2f to %.2f\n", f.what.c_str(), f.rates.link,
+                    f.rates.reference, f.rates.leastRatio, f.rates.mostRatio);
     std::printf("idle reply wait over %lld ms (a plain sleep as long costs %.1f ms CPU)\n",
                 qint64(idleWall), sleepCpu);
     bench::Goals goals;
