@@ -15,13 +15,13 @@
 #include <QThread>
 #include <algorithm>
 #include <arpa/inet.h>
-#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -46,9 +46,13 @@ double threadCpuMSec()
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
-// A device reduced to its socket: every connection is served by a thread of
-// its own that reads a frame and answers "done" at once, with blocking calls
-// only. Its frame code is its own.
+// A device reduced to its socket: one thread waits on all its connections at
+// once, reads each frame and answers "done" at once. The link and the
+// reference are served by this same thread, as the test device serves them
+// by its one: a server thread of each connection's own would let the
+// scheduler place the two on cores that are busy to different degrees, and
+// on a loaded machine the rounds would then compare cores, not clients. Its
+// frame code is its own.
 class RawDevice
 {
 public:
@@ -59,84 +63,110 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+        if (m_listener < 0 || ::pipe(m_stop) != 0 ||
+            ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
             ::listen(m_listener, 8) != 0 ||
             ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
             return;
         m_port = ntohs(a.sin_port);
-        m_acceptor = std::thread([this] { acceptLoop(); });
+        m_server = std::thread([this] { serve(); });
     }
 
     ~RawDevice()
     {
-        m_stopping = true;
-        ::shutdown(m_listener, SHUT_RDWR);
-        ::close(m_listener);
-        if (m_acceptor.joinable())
-            m_acceptor.join();
-        std::lock_guard lock(m_mutex);
-        for (int fd : m_connections)
-            ::shutdown(fd, SHUT_RDWR);
-        for (auto& t : m_servers)
-            t.join();
-        for (int fd : m_connections)
-            ::close(fd);
+        if (m_server.joinable()) {
+            const char stop = 1;
+            [[maybe_unused]] const ssize_t n = ::write(m_stop[1], &stop, 1);
+            m_server.join();
+        }
+        for (int fd : {m_listener, m_stop[0], m_stop[1]})
+            if (fd >= 0)
+                ::close(fd);
     }
 
     quint16 port() const { return m_port; }
 
 private:
-    void acceptLoop()
+    struct Connection
     {
-        while (!m_stopping) {
-            const int fd = ::accept(m_listener, nullptr, nullptr);
-            if (fd < 0)
-                return;
-            int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            std::lock_guard lock(m_mutex);
-            m_connections.push_back(fd);
-            m_servers.emplace_back([fd] { serve(fd); });
+        int fd;
+        std::vector<unsigned char> in;
+    };
+
+    void serve()
+    {
+        std::vector<Connection> connections;
+        std::vector<pollfd> waits;
+        for (;;) {
+            waits.assign({{m_stop[0], POLLIN, 0}, {m_listener, POLLIN, 0}});
+            for (const Connection& c : connections)
+                waits.push_back({c.fd, POLLIN, 0});
+            if (::poll(waits.data(), nfds_t(waits.size()), -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if (waits[0].revents)
+                break;
+            if (waits[1].revents & POLLIN) {
+                const int fd = ::accept(m_listener, nullptr, nullptr);
+                if (fd >= 0) {
+                    int one = 1;
+                    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                    connections.push_back({fd, {}});
+                }
+            }
+            for (size_t i = 2; i < waits.size(); ++i) {
+                if (waits[i].revents == 0)
+                    continue;
+                Connection& c = connections[i - 2];
+                if (!answer(c)) {
+                    ::close(c.fd);
+                    c.fd = -1;
+                }
+            }
+            std::erase_if(connections, [](const Connection& c) { return c.fd < 0; });
         }
+        for (const Connection& c : connections)
+            ::close(c.fd);
     }
 
-    static void serve(int fd)
+    // Reads what came and answers every whole frame; false when the
+    // connection is to go.
+    static bool answer(Connection& C)
     {
-        std::vector<unsigned char> in;
         unsigned char chunk[65536];
+        const ssize_t n = ::recv(C.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        if (n == 0)
+            return false;
+        std::vector<unsigned char>& in = C.in;
+        in.insert(in.end(), chunk, chunk + n);
         for (;;) {
-            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                return;
-            in.insert(in.end(), chunk, chunk + n);
-            for (;;) {
-                if (in.size() < 6)
-                    break;
-                const size_t length = (size_t(in[2]) << 24) | (size_t(in[3]) << 16) |
-                                      (size_t(in[4]) << 8) | size_t(in[5]);
-                if (length < 12) // not a frame this device understands
-                    return;
-                if (in.size() < length)
-                    break;
-                unsigned char reply[12] = {0x05, 0x13, 0, 0, 0, 12, 0, 0, in[8], in[9], 0, 0};
-                unsigned sum = 0;
-                for (int i = 0; i < 11; ++i)
-                    sum += reply[i];
-                reply[11] = static_cast<unsigned char>(sum);
-                if (::send(fd, reply, sizeof reply, MSG_NOSIGNAL) != ssize_t(sizeof reply))
-                    return;
-                in.erase(in.begin(), in.begin() + std::ptrdiff_t(length));
-            }
+            if (in.size() < 6)
+                return true;
+            const size_t length = (size_t(in[2]) << 24) | (size_t(in[3]) << 16) |
+                                  (size_t(in[4]) << 8) | size_t(in[5]);
+            if (length < 12) // not a frame this device understands
+                return false;
+            if (in.size() < length)
+                return true;
+            unsigned char reply[12] = {0x05, 0x13, 0, 0, 0, 12, 0, 0, in[8], in[9], 0, 0};
+            unsigned sum = 0;
+            for (int i = 0; i < 11; ++i)
+                sum += reply[i];
+            reply[11] = static_cast<unsigned char>(sum);
+            if (::send(C.fd, reply, sizeof reply, MSG_NOSIGNAL) != ssize_t(sizeof reply))
+                return false;
+            in.erase(in.begin(), in.begin() + std::ptrdiff_t(length));
         }
     }
 
     int m_listener = -1;
+    int m_stop[2] = {-1, -1};
     quint16 m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::thread m_acceptor;
-    std::mutex m_mutex;
-    std::vector<int> m_connections;
-    std::vector<std::thread> m_servers;
+    std::thread m_server;
 };
 
 struct Rates
