@@ -116,6 +116,10 @@ int main(int argc, char** argv)
     };
     std::vector<double> libS, refS, shares;
     for (int round = 0; round < kRounds; ++round) {
+        // The test device keeps every request it took: 16 MB and more a round,
+        // whose growth is not to be timed with the clients.
+        QMetaObject::invokeMethod(
+            device, [device] { device->clearLog(); }, Qt::BlockingQueuedConnection);
         double l = 0, r = 0;
         bench::inTurn(
             round, [&] { l = libUpload(); }, [&] { r = refUpload(); });

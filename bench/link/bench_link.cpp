@@ -181,8 +181,9 @@ struct Rates
 // Both clients run in alternating slices within a round, the one opening the
 // slices taking turns from round to round, so that a change in the machine's
 // load hits both alike. Each round gives one ratio; the median of the rounds
-// is the figure.
-Rates rates(const std::function<bool()>& link, const std::function<bool()>& reference)
+// is the figure. `betweenRounds` runs outside the timed slices.
+Rates rates(const std::function<bool()>& link, const std::function<bool()>& reference,
+            const std::function<void()>& betweenRounds)
 {
     for (int i = 0; i < 200; ++i)
         if (!link() || !reference())
@@ -190,6 +191,7 @@ Rates rates(const std::function<bool()>& link, const std::function<bool()>& refe
     std::vector<double> linkRates, referenceRates, ratios;
     bool ok = true;
     for (int round = 0; round < kRounds && ok; ++round) {
+        betweenRounds();
         qint64 counts[2] = {0, 0};
         qint64 nsecs[2] = {0, 0};
         auto slice = [&](int side, const std::function<bool()>& client) {
@@ -252,6 +254,13 @@ int main(int argc, char** argv)
         std::string what;
         Rates rates;
     };
+    // The test device keeps every request it took; forgotten before each round,
+    // so that its log's growth is not timed with the clients. The raw device
+    // keeps nothing.
+    const auto forgetRequests = [&] {
+        QMetaObject::invokeMethod(
+            device, [device] { device->clearLog(); }, Qt::BlockingQueuedConnection);
+    };
     std::vector<Figure> figures;
     for (const auto& [deviceName, port] :
          {std::pair{"test device", testPort}, std::pair{"raw device", raw.port()}}) {
@@ -261,15 +270,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "reference client could not connect\n");
             return 1;
         }
-        figures.push_back({std::string("empty command (51), ") + deviceName,
-                           rates([&] { return link.Gonder(host, port, 1, 51, {}, 5000, true); },
-                                 [&] { return reference.roundTrip(1, 51, nullptr, 0); })});
+        figures.push_back(
+            {std::string("empty command (51), ") + deviceName,
+             rates([&] { return link.Gonder(host, port, 1, 51, {}, 5000, true); },
+                   [&] { return reference.roundTrip(1, 51, nullptr, 0); }, forgetRequests)});
         figures.push_back({std::string("8 KB file chunk (156), ") + deviceName,
                            rates([&] { return link.Gonder(host, port, 1, 156, chunk, 5000, true); },
                                  [&] {
                                      return reference.roundTrip(1, 156, chunk.constData(),
                                                                 size_t(chunk.size()));
-                                 })});
+                                 },
+                                 forgetRequests)});
     }
 
     // A reply that never comes: the wait should sleep, not spin.
