@@ -347,7 +347,9 @@ void TEditDate::layoutChildren()
     const int pickerWidth = 20;
     FEdit->setGeometry(0, 0, editWidth, height);
     FDate->setGeometry(editWidth - 1, 0, pickerWidth, height);
-    setFixedSize(editWidth - 1 + pickerWidth, height);
+    FSize = QSize(editWidth - 1 + pickerWidth, height);
+    setFixedSize(FSize);
+    updateGeometry();
     if (OnSize)
         OnSize(this);
 }

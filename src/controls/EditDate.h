@@ -140,6 +140,10 @@ public:
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
 
+    // The size the edit and its button take side by side; the control keeps it.
+    QSize sizeHint() const override { return FSize; }
+    QSize minimumSizeHint() const override { return FSize; }
+
 protected:
     void changeEvent(QEvent* E) override;
     void focusInEvent(QFocusEvent* E) override;
@@ -147,6 +151,8 @@ protected:
 private:
     void layoutChildren();
     bool holdsFocus() const;
+
+    QSize FSize;
 
     TEditTarih* FEdit;
     TEditDateTimePicker* FDate;

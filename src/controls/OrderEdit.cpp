@@ -10,6 +10,8 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace {
 
@@ -40,12 +42,52 @@ void TOrderEditType::Assign(const TOrderEditType& Source)
     FFractionSize = Source.FFractionSize;
     FMinValue = Source.FMinValue;
     FMaxValue = Source.FMaxValue;
+    emit Changed();
 }
 
 TOrderEdit::TOrderEdit(QWidget* Parent) : QLineEdit(Parent), FEditType(new TOrderEditType(this))
 {
     connect(this, &QLineEdit::textChanged, this, &TOrderEdit::textChangedByEdit);
+    connect(FEditType, &TOrderEditType::Changed, this, [this] { updateGeometry(); });
     KontrolEt();
+}
+
+int TOrderEdit::maskWidth() const
+{
+    const QString mask = kEditFormat::Mask(InputFormat());
+    if (mask.isEmpty())
+        return 0;
+    ensurePolished();
+    // A digit in every blank: digits are the widest characters the mask takes.
+    QString sample = mask;
+    sample.replace(QLatin1Char(' '), QLatin1Char('0'));
+    const QFontMetrics fm(font());
+    const QMargins tm = textMargins();
+    const QMargins cm = contentsMargins();
+    // The line edit keeps two pixels free on either side of its text; one more for the caret.
+    const int inner =
+        fm.horizontalAdvance(sample) + 2 * 2 + 1 + tm.left() + tm.right() + cm.left() + cm.right();
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    return style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inner, fm.height()), this)
+        .width();
+}
+
+QSize TOrderEdit::sizeHint() const
+{
+    QSize s = QLineEdit::sizeHint();
+    if (const int w = maskWidth(); w > 0)
+        s.setWidth(w);
+    return s;
+}
+
+QSize TOrderEdit::minimumSizeHint() const
+{
+    QSize s = QLineEdit::minimumSizeHint();
+    if (const int w = maskWidth(); w > 0)
+        s.setWidth(qMax(s.width(), w));
+    return s;
 }
 
 QChar TOrderEdit::NumberFraction()

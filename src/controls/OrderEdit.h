@@ -28,21 +28,33 @@ public:
 
     // Largest count of integer digits of a number (0: no limit).
     int LengthInput() const { return FLengthInput; }
-    void setLengthInput(int V) { FLengthInput = V; }
+    void setLengthInput(int V) { set(FLengthInput, V); }
     TEditFormat InputFormat() const { return FInputFormat; }
-    void setInputFormat(TEditFormat V) { FInputFormat = V; }
+    void setInputFormat(TEditFormat V) { set(FInputFormat, V); }
     // Digits allowed after the decimal separator.
     int FractionSize() const { return FFractionSize; }
-    void setFractionSize(int V) { FFractionSize = V; }
+    void setFractionSize(int V) { set(FFractionSize, V); }
     // The range a typed digit must keep the value in.
     qint64 MinValue() const { return FMinValue; }
-    void setMinValue(qint64 V) { FMinValue = V; }
+    void setMinValue(qint64 V) { set(FMinValue, V); }
     qint64 MaxValue() const { return FMaxValue; }
-    void setMaxValue(qint64 V) { FMaxValue = V; }
+    void setMaxValue(qint64 V) { set(FMaxValue, V); }
 
     void Assign(const TOrderEditType& Source);
 
+signals:
+    // A setting took another value: the edit's size hint may follow the format.
+    void Changed();
+
 private:
+    template <class T> void set(T& Field, T V)
+    {
+        if (Field == V)
+            return;
+        Field = V;
+        emit Changed();
+    }
+
     int FLengthInput = DefaultLengthInput;
     TEditFormat FInputFormat = DefaultInputFormat;
     int FFractionSize = DefaultFractionSize;
@@ -90,6 +102,11 @@ public:
     static QChar NumberFraction();
     static QChar NumberStep();
 
+    // A masked format asks for room for its whole mask, digits in every field and the caret
+    // after them; the other formats keep the line edit's own hints.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // Published events, raised by the control's own handlers in this order:
     // key down and key press before the format's rules, change after the
     // normalisation, exit after the exit normaliser.
@@ -123,6 +140,7 @@ private:
     void caretToEnd();
     QString rightAligned(const QString& T) const;
     bool digitOutOfRange(QChar Digit) const;
+    int maskWidth() const;
 
     TOrderEditType* FEditType;
     bool FILKKey = false;

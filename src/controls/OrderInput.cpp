@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 
 // ---- TEditCaption -----------------------------------------------------------------------
 
@@ -17,6 +18,8 @@ TEditCaption::TEditCaption(TOrderInput* Owner)
 
 void TEditCaption::changed()
 {
+    // The hint follows the caption at once, also while the owner is still being set up.
+    FGuncelAdr->updateGeometry();
     if (!FILKYukleme)
         FGuncelAdr->captionChanged();
 }
@@ -150,6 +153,9 @@ TOrderInput::TOrderInput(QWidget* Parent)
 {
     resize(150, 35);
     setFocusProxy(FEdit);
+    // One line high like the edit itself, and as wide as a layout gives it.
+    setSizePolicy(FEdit->sizePolicy());
+    connect(FEdit->EditType(), &TOrderEditType::Changed, this, [this] { updateGeometry(); });
     // Every event of the inner edit is the container's, with the container as sender.
     FEdit->OnEnter = [this](QObject*) {
         FEdit->ClearPos();
@@ -261,6 +267,45 @@ int TOrderInput::GetTextLen() const
     return static_cast<int>(FEdit->text().size());
 }
 
+void TOrderInput::SetSelTextBuf(const QChar* Buffer)
+{
+    QString t;
+    if (Buffer) {
+        const QChar* end = Buffer;
+        while (!end->isNull())
+            ++end;
+        t = QString(Buffer, end - Buffer);
+    }
+    FEdit->insert(t);
+}
+
+namespace {
+
+int copyToBuffer(const QString& Text, QChar* Buffer, int BufSize)
+{
+    if (!Buffer || BufSize < 1)
+        return 0;
+    qsizetype n = qMin<qsizetype>(Text.size(), BufSize - 1);
+    // A cut through a surrogate pair would leave half a character.
+    if (n > 0 && n < Text.size() && Text.at(n - 1).isHighSurrogate())
+        --n;
+    std::copy_n(Text.constData(), n, Buffer);
+    Buffer[n] = QChar();
+    return static_cast<int>(n);
+}
+
+} // namespace
+
+int TOrderInput::GetSelTextBuf(QChar* Buffer, int BufSize) const
+{
+    return copyToBuffer(FEdit->selectedText(), Buffer, BufSize);
+}
+
+int TOrderInput::GetTextBuf(QChar* Buffer, int BufSize) const
+{
+    return copyToBuffer(FEdit->text(), Buffer, BufSize);
+}
+
 int TOrderInput::SelStart() const
 {
     return FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
@@ -313,6 +358,35 @@ void TOrderInput::setTime(const TDateTime& V)
     if (f == efTimeHrMin)
         t = t.left(5);
     setText(t);
+}
+
+QSize TOrderInput::withCaption(QSize Edit) const
+{
+    if (!FCaption->FVisible)
+        return Edit;
+    const QFontMetrics fm(FCaption->FFont);
+    const int text = fm.horizontalAdvance(FCaption->FText);
+    if (FCaption->FAlign == aLeft)
+        return {text + Edit.width(), qMax(Edit.height(), fm.height() + 2)};
+    return {qMax(text, Edit.width()), Edit.height() + captionHeight()};
+}
+
+QSize TOrderInput::sizeHint() const
+{
+    return withCaption(FEdit->sizeHint());
+}
+
+QSize TOrderInput::minimumSizeHint() const
+{
+    return withCaption(FEdit->minimumSizeHint());
+}
+
+bool TOrderInput::event(QEvent* E)
+{
+    // The edit's hint changed (its font, style or format): the container's changes with it.
+    if (E->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::event(E);
 }
 
 int TOrderInput::captionHeight() const

@@ -134,6 +134,14 @@ public:
     void PasteFromClipBoard();
     void SelectAll();
     int GetTextLen() const;
+    // Replaces the selection (or inserts at the caret) with the zero-terminated Buffer; a null
+    // Buffer removes the selection.
+    void SetSelTextBuf(const QChar* Buffer);
+    // Copy the selected text, or the whole text, into Buffer: at most BufSize - 1 characters
+    // and a terminating zero, never half of a surrogate pair. The result is the count of
+    // characters copied; nothing is written without room for the terminating zero.
+    int GetSelTextBuf(QChar* Buffer, int BufSize) const;
+    int GetTextBuf(QChar* Buffer, int BufSize) const;
     int SelStart() const;
     void setSelStart(int V);
     int SelLength() const;
@@ -162,15 +170,21 @@ public:
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
 
+    // The edit's hints, with the caption above or left of it when it is shown.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* E) override;
     void paintEvent(QPaintEvent* E) override;
+    bool event(QEvent* E) override;
 
 private:
     friend class TEditCaption;
     void layout(bool FromEdit);
     void captionChanged();
     int captionHeight() const;
+    QSize withCaption(QSize Edit) const;
     void updateLabel();
 
     T_OrderEdit* FEdit;

@@ -198,8 +198,10 @@ void TdxButton::SetFlag(bool& Field, bool Value)
     if (Field == Value)
         return;
     Field = Value;
-    if (&Field == &FShowAccelChar)
+    if (&Field == &FShowAccelChar) {
         UpdateShortcut();
+        updateGeometry();
+    }
     update();
 }
 
@@ -209,6 +211,7 @@ void TdxButton::SetCaption(const QString& Value)
         return;
     FCaption = Value;
     UpdateShortcut();
+    updateGeometry();
     HookTextChanged();
 }
 
@@ -237,6 +240,7 @@ void TdxButton::SetLayout(TdxLayout Value)
     if (Value == FLayout)
         return;
     FLayout = Value;
+    updateGeometry();
     update();
 }
 
@@ -251,12 +255,14 @@ void TdxButton::SetSpacing(const TSpacing& Value)
     if (Value == FSpacing)
         return;
     FSpacing = Value;
+    updateGeometry();
     update();
 }
 
 void TdxButton::SetGlyph(const QPixmap& Value)
 {
     FGlyph = Value;
+    updateGeometry();
     update();
 }
 
@@ -328,6 +334,45 @@ QImage TdxButton::MakeGradient(int W, int H, TColor From, TColor To, int Count, 
     for (int X = Strip; X < W; X += Strip)
         P.drawImage(X, 0, Source);
     return Image;
+}
+
+namespace {
+
+// The border, the focus frame inside it and the pressed shift of one pixel.
+constexpr int kButtonPadW = 16;
+constexpr int kButtonPadH = 10;
+
+} // namespace
+
+QSize TdxButton::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    const QString text = FCaption.isEmpty() ? QStringLiteral(" ") : FCaption;
+    QSize s = fm.size(FShowAccelChar ? Qt::TextShowMnemonic : 0, text);
+    if (!FGlyph.isNull()) {
+        const QSize g = FGlyph.deviceIndependentSize().toSize();
+        if (FLayout == TdxLayout::blGlyphLeft || FLayout == TdxLayout::blGlyphRight)
+            s = {s.width() + g.width() + qMax(0, FSpacing.Left), qMax(s.height(), g.height())};
+        else
+            s = {qMax(s.width(), g.width()), s.height() + g.height() + qMax(0, FSpacing.Top)};
+    }
+    return s + QSize(kButtonPadW, kButtonPadH);
+}
+
+QSize TdxButton::minimumSizeHint() const
+{
+    // A long caption may be cut at the sides, but the button keeps one line of text and its
+    // glyph.
+    const QFontMetrics fm(font());
+    QSize s(fm.horizontalAdvance(QStringLiteral("...")), fm.height());
+    if (!FGlyph.isNull()) {
+        const QSize g = FGlyph.deviceIndependentSize().toSize();
+        if (FLayout == TdxLayout::blGlyphLeft || FLayout == TdxLayout::blGlyphRight)
+            s = {s.width() + g.width(), qMax(s.height(), g.height())};
+        else
+            s = {qMax(s.width(), g.width()), s.height() + g.height()};
+    }
+    return (s + QSize(kButtonPadW, kButtonPadH)).boundedTo(sizeHint());
 }
 
 void TdxButton::HookResized()

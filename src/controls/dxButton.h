@@ -188,6 +188,11 @@ public:
     void HookResized() override;
     void Click() { DoClick(); }
 
+    // Room for the caption on one line and the glyph beside or above it as the layout puts
+    // it; at least one line of text high.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     int Tag = 0;
 
 protected:

@@ -35,7 +35,6 @@ TFormCihazZamani::TFormCihazZamani(TMDeviceLib& Lib, const TDevicesLib::TDeviceS
     Edit_Saat->EditType()->setInputFormat(efTimeHrMinSec);
     Edit_Saat->Caption()->setVisible(false);
     Edit_Saat->setMinimumWidth(130);
-    Edit_Saat->setMinimumHeight(Edit_Tarih->sizeHint().height());
 
     Btn_Cihaz_Zamani_Oku = new QPushButton(QStringLiteral("Cihaz Zamanını Oku"), grup);
     Btn_Cihaz_Zamani_Oku->setObjectName(QStringLiteral("Btn_Cihaz_Zamani_Oku"));
