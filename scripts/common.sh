@@ -1,6 +1,6 @@
 # Shared by the run, test and bench commands: installs the Debian packages the
-# project needs when they are missing, then configures and builds into build/.
-# Sourced, not run.
+# project needs when they are missing, then configures and builds into build/
+# (with TUNESTRA_JOBS jobs when set, else one for each core). Sourced, not run.
 
 TUNESTRA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TUNESTRA_BUILD=${TUNESTRA_BUILD:-$TUNESTRA_ROOT/build}
@@ -36,5 +36,5 @@ tunestra_build() {
   if [ ! -f "$TUNESTRA_BUILD/build.ninja" ]; then
     cmake -S "$TUNESTRA_ROOT" -B "$TUNESTRA_BUILD" -G Ninja "$@"
   fi
-  cmake --build "$TUNESTRA_BUILD" --parallel "$(nproc)"
+  cmake --build "$TUNESTRA_BUILD" --parallel "${TUNESTRA_JOBS:-$(nproc)}"
 }

@@ -6,10 +6,10 @@
 // the floor any save can reach. Exits non-zero when a goal is missed.
 #include "BenchGoals.h"
 #include "app/Form_Main.h"
+#include "app/Tunestra_Application.h"
 #include "app/pages/Okul_Sayfasi.h"
 #include "app/pages/TimeListPlay_Sayfasi.h"
 #include "app/pages/TimeList_Sayfasi.h"
-#include "app/Tunestra_Application.h"
 #include "data/Veritabani.h"
 #include "data/widgets/Main_Class.h"
 #include "utility/kDB.h"
@@ -30,7 +30,8 @@
 namespace {
 
 constexpr int kRuns = 9;          // runs of a step whose median counts
-constexpr int kStartupRounds = 9; // start-ups, each with a new model and window
+constexpr int kStartupRounds = 9; // start-ups judged, each with a new model and window,
+                                  // after the process's first
 constexpr int kCardFiles = 40000; // card files of the start-up database
 
 double msSince(const QElapsedTimer& t)
@@ -207,6 +208,33 @@ SaveFigures compareSaves(TVeritabani& Db, ReferenceSave& Reference, int Rows, in
     return {bench::median(saves), bench::median(references), bench::median(ratios)};
 }
 
+struct LoadFigures
+{
+    double small = 0, large = 0, ratio = 0;
+};
+
+// Loads the card list of Small's database and of Large's in every round, each into a new
+// list as the start-up does, the one going first taking turns.
+LoadFigures compareLoads(TVeritabani& Small, TVeritabani& Large, int Rounds)
+{
+    auto load = [](TVeritabani& Db) {
+        return timeMs([&Db] {
+            TVeritabani::TFileLists loaded;
+            Db.Load_FileList(loaded, QStringLiteral("Dosya_Adi"));
+        });
+    };
+    std::vector<double> smalls, larges, ratios;
+    for (int round = 0; round < Rounds; ++round) {
+        double small = 0, large = 0;
+        bench::inTurn(
+            round, [&] { small = load(Small); }, [&] { large = load(Large); });
+        smalls.push_back(small);
+        larges.push_back(large);
+        ratios.push_back(large / small);
+    }
+    return {bench::median(smalls), bench::median(larges), bench::median(ratios)};
+}
+
 // What the operator waits for at start-up: the model loads everything stored, the main
 // window is built, shows itself and fills its pages, and the page shown first lists the
 // selected day. Each round in a new model and window, as each start of the program.
@@ -256,7 +284,8 @@ int main(int argc, char** argv)
     fillSchoolWeek(school);
 
     SaveFigures save10k, save50k;
-    double loadTime = 0, load10k = 0, load40k = 0, saveGroups = 0, loadGroups = 0;
+    LoadFigures loadFiles;
+    double loadTime = 0, saveGroups = 0, loadGroups = 0;
     {
         TVeritabani db;
         db.Open();
@@ -268,17 +297,19 @@ int main(int argc, char** argv)
         db.Save_TimeList(week);
         loadTime = medianMs([&] { db.Load_TimeList(week); });
 
-        // Each load fills a new list, as the start-up does.
-        auto loadFiles = [&db] {
-            TVeritabani::TFileLists loaded;
-            db.Load_FileList(loaded, QStringLiteral("Dosya_Adi"));
-        };
-        fillFiles(files, 10000);
-        db.Save_FileList(files);
-        load10k = medianMs(loadFiles);
+        // The card lists of 10 000 and of 40 000 files, each in a database of its own,
+        // loaded in turns within each round, so that a change in the machine's load
+        // falls on both alike; the ratio within each round counts.
         fillFiles(files, 40000);
         db.Save_FileList(files);
-        load40k = medianMs(loadFiles);
+        const QString smallFolder = home.filePath(QStringLiteral("cards10k")) + QLatin1Char('/');
+        TVeritabani::CreateDatabase(smallFolder);
+        TVeritabani small;
+        small.Settings.Data_Konumu = smallFolder;
+        small.Open();
+        fillFiles(files, 10000);
+        small.Save_FileList(files);
+        loadFiles = compareLoads(small, db, kRuns);
 
         saveGroups = medianMs([&] {
             for (qint64 g = 0; g < groups.Count(); ++g) {
@@ -305,6 +336,10 @@ int main(int argc, char** argv)
         TVeritabani db;
         db.Open();
     });
+    // The first start-up of the process also pays for what Qt sets up once (fonts, styles)
+    // and for the memory the process takes for the first time; it is shown, not judged, as
+    // the program at that point has already shown its login window.
+    const double firstStartup = startupMs(nullptr);
     std::vector<double> startups, modelLoads;
     for (int round = 0; round < kStartupRounds; ++round) {
         double model = 0;
@@ -338,18 +373,15 @@ int main(int argc, char** argv)
                 save50k.reference);
     goals.atMost("Save_TimeList / reference, 50 000 rows", save50k.ratio, "x", 1.5);
     std::printf("  Load_TimeList, 10 000 rows:                 %8.1f ms\n", loadTime);
-    std::printf("  Load_FileList, 10 000 / 40 000 files:       %8.1f / %.1f ms\n", load10k,
-                load40k);
-    goals.atMost("Load_FileList 40 000 / 10 000 (linear: 4)", load40k / load10k, "x", 5);
+    std::printf("  Load_FileList, 10 000 / 40 000 files:       %8.1f / %.1f ms\n", loadFiles.small,
+                loadFiles.large);
+    goals.atMost("Load_FileList 40 000 / 10 000 (linear: 4)", loadFiles.ratio, "x", 5);
     std::printf("  Save / load 200 play groups of 10 songs:    %8.1f / %.1f ms\n", saveGroups,
                 loadGroups);
     std::printf("  opening the file (key derivation):          %8.1f ms\n", open);
-    // The first start-up of the process also pays for what Qt sets up once (fonts, styles)
-    // and for the memory the process takes for the first time; shown, not judged, as the
-    // program at that point has already shown its login window.
-    std::printf("  start-up, first in this process: %.1f ms; the others from %.1f to %.1f ms\n",
-                startups.front(), *std::min_element(startups.begin() + 1, startups.end()),
-                *std::max_element(startups.begin() + 1, startups.end()));
+    std::printf("  start-up, first in this process: %.1f ms; the next %d from %.1f to %.1f ms\n",
+                firstStartup, kStartupRounds, *std::min_element(startups.begin(), startups.end()),
+                *std::max_element(startups.begin(), startups.end()));
     std::printf("  of which the model's load (median): %.1f ms\n", bench::median(modelLoads));
     goals.atMost("start-up: model load to the window's first fill", bench::median(startups), "ms",
                  500);

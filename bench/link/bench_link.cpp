@@ -1,25 +1,27 @@
-// Round trips per second of the device link next to a minimal blocking-socket
-// client doing the same work in the same run, against two devices on
-// loopback: the test device, and a raw-socket device of this benchmark's own
-// that answers at once, so that a slow device cannot hide a slow client. Also
-// the CPU a reply wait costs while nothing arrives. Exits with 1 when a
-// figure misses its goal.
+// Round trips per second of the device link next to a lean blocking client
+// doing the same work per request in the same run (it builds and sums each
+// frame and looks at the connection before each write, as the link must),
+// against two devices on loopback: the test device, and a raw-socket device
+// of this benchmark's own that answers at once, so that a slow device cannot
+// hide a slow client. Also the CPU a reply wait costs while nothing arrives.
+// Exits with 1 when a figure misses its goal.
 #include "BenchGoals.h"
+#include "LeanClient.h"
 #include "device/CommCore.h"
-#include "device_sim/BlockingClient.h"
 #include "device_sim/TestDevice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <arpa/inet.h>
-#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -28,7 +30,10 @@
 
 namespace {
 
-constexpr int kRounds = 9;
+// Each round gives one ratio and the median of the rounds is the verdict: with
+// this many, a few rounds that a burst of other work lands on unevenly cannot
+// move it.
+constexpr int kRounds = 13;
 constexpr int kSlicesPerRound = 100;
 constexpr qint64 kSliceMSec = 5;
 constexpr double kRatioGoal = 0.90;
@@ -41,9 +46,13 @@ double threadCpuMSec()
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
-// A device reduced to its socket: every connection is served by a thread of
-// its own that reads a frame and answers "done" at once, with blocking calls
-// only. Its frame code is its own.
+// A device reduced to its socket: one thread waits on all its connections at
+// once, reads each frame and answers "done" at once. The link and the
+// reference are served by this same thread, as the test device serves them
+// by its one: a server thread of each connection's own would let the
+// scheduler place the two on cores that are busy to different degrees, and
+// on a loaded machine the rounds would then compare cores, not clients. Its
+// frame code is its own.
 class RawDevice
 {
 public:
@@ -54,84 +63,110 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+        if (m_listener < 0 || ::pipe(m_stop) != 0 ||
+            ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
             ::listen(m_listener, 8) != 0 ||
             ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
             return;
         m_port = ntohs(a.sin_port);
-        m_acceptor = std::thread([this] { acceptLoop(); });
+        m_server = std::thread([this] { serve(); });
     }
 
     ~RawDevice()
     {
-        m_stopping = true;
-        ::shutdown(m_listener, SHUT_RDWR);
-        ::close(m_listener);
-        if (m_acceptor.joinable())
-            m_acceptor.join();
-        std::lock_guard lock(m_mutex);
-        for (int fd : m_connections)
-            ::shutdown(fd, SHUT_RDWR);
-        for (auto& t : m_servers)
-            t.join();
-        for (int fd : m_connections)
-            ::close(fd);
+        if (m_server.joinable()) {
+            const char stop = 1;
+            [[maybe_unused]] const ssize_t n = ::write(m_stop[1], &stop, 1);
+            m_server.join();
+        }
+        for (int fd : {m_listener, m_stop[0], m_stop[1]})
+            if (fd >= 0)
+                ::close(fd);
     }
 
     quint16 port() const { return m_port; }
 
 private:
-    void acceptLoop()
+    struct Connection
     {
-        while (!m_stopping) {
-            const int fd = ::accept(m_listener, nullptr, nullptr);
-            if (fd < 0)
-                return;
-            int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            std::lock_guard lock(m_mutex);
-            m_connections.push_back(fd);
-            m_servers.emplace_back([fd] { serve(fd); });
+        int fd;
+        std::vector<unsigned char> in;
+    };
+
+    void serve()
+    {
+        std::vector<Connection> connections;
+        std::vector<pollfd> waits;
+        for (;;) {
+            waits.assign({{m_stop[0], POLLIN, 0}, {m_listener, POLLIN, 0}});
+            for (const Connection& c : connections)
+                waits.push_back({c.fd, POLLIN, 0});
+            if (::poll(waits.data(), nfds_t(waits.size()), -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if (waits[0].revents)
+                break;
+            if (waits[1].revents & POLLIN) {
+                const int fd = ::accept(m_listener, nullptr, nullptr);
+                if (fd >= 0) {
+                    int one = 1;
+                    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                    connections.push_back({fd, {}});
+                }
+            }
+            for (size_t i = 2; i < waits.size(); ++i) {
+                if (waits[i].revents == 0)
+                    continue;
+                Connection& c = connections[i - 2];
+                if (!answer(c)) {
+                    ::close(c.fd);
+                    c.fd = -1;
+                }
+            }
+            std::erase_if(connections, [](const Connection& c) { return c.fd < 0; });
         }
+        for (const Connection& c : connections)
+            ::close(c.fd);
     }
 
-    static void serve(int fd)
+    // Reads what came and answers every whole frame; false when the
+    // connection is to go.
+    static bool answer(Connection& C)
     {
-        std::vector<unsigned char> in;
         unsigned char chunk[65536];
+        const ssize_t n = ::recv(C.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        if (n == 0)
+            return false;
+        std::vector<unsigned char>& in = C.in;
+        in.insert(in.end(), chunk, chunk + n);
         for (;;) {
-            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                return;
-            in.insert(in.end(), chunk, chunk + n);
-            for (;;) {
-                if (in.size() < 6)
-                    break;
-                const size_t length = (size_t(in[2]) << 24) | (size_t(in[3]) << 16) |
-                                      (size_t(in[4]) << 8) | size_t(in[5]);
-                if (length < 12) // not a frame this device understands
-                    return;
-                if (in.size() < length)
-                    break;
-                unsigned char reply[12] = {0x05, 0x13, 0, 0, 0, 12, 0, 0, in[8], in[9], 0, 0};
-                unsigned sum = 0;
-                for (int i = 0; i < 11; ++i)
-                    sum += reply[i];
-                reply[11] = static_cast<unsigned char>(sum);
-                if (::send(fd, reply, sizeof reply, MSG_NOSIGNAL) != ssize_t(sizeof reply))
-                    return;
-                in.erase(in.begin(), in.begin() + std::ptrdiff_t(length));
-            }
+            if (in.size() < 6)
+                return true;
+            const size_t length = (size_t(in[2]) << 24) | (size_t(in[3]) << 16) |
+                                  (size_t(in[4]) << 8) | size_t(in[5]);
+            if (length < 12) // not a frame this device understands
+                return false;
+            if (in.size() < length)
+                return true;
+            unsigned char reply[12] = {0x05, 0x13, 0, 0, 0, 12, 0, 0, in[8], in[9], 0, 0};
+            unsigned sum = 0;
+            for (int i = 0; i < 11; ++i)
+                sum += reply[i];
+            reply[11] = static_cast<unsigned char>(sum);
+            if (::send(C.fd, reply, sizeof reply, MSG_NOSIGNAL) != ssize_t(sizeof reply))
+                return false;
+            in.erase(in.begin(), in.begin() + std::ptrdiff_t(length));
         }
     }
 
     int m_listener = -1;
+    int m_stop[2] = {-1, -1};
     quint16 m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::thread m_acceptor;
-    std::mutex m_mutex;
-    std::vector<int> m_connections;
-    std::vector<std::thread> m_servers;
+    std::thread m_server;
 };
 
 struct Rates
@@ -139,13 +174,16 @@ struct Rates
     double link = 0;
     double reference = 0;
     double ratio = -1;
+    double leastRatio = -1;
+    double mostRatio = -1;
 };
 
 // Both clients run in alternating slices within a round, the one opening the
 // slices taking turns from round to round, so that a change in the machine's
 // load hits both alike. Each round gives one ratio; the median of the rounds
-// is the figure.
-Rates rates(const std::function<bool()>& link, const std::function<bool()>& reference)
+// is the figure. `betweenRounds` runs outside the timed slices.
+Rates rates(const std::function<bool()>& link, const std::function<bool()>& reference,
+            const std::function<void()>& betweenRounds)
 {
     for (int i = 0; i < 200; ++i)
         if (!link() || !reference())
@@ -153,6 +191,7 @@ Rates rates(const std::function<bool()>& link, const std::function<bool()>& refe
     std::vector<double> linkRates, referenceRates, ratios;
     bool ok = true;
     for (int round = 0; round < kRounds && ok; ++round) {
+        betweenRounds();
         qint64 counts[2] = {0, 0};
         qint64 nsecs[2] = {0, 0};
         auto slice = [&](int side, const std::function<bool()>& client) {
@@ -175,7 +214,9 @@ Rates rates(const std::function<bool()>& link, const std::function<bool()>& refe
     }
     if (!ok)
         return {};
-    return {bench::median(linkRates), bench::median(referenceRates), bench::median(ratios)};
+    return {bench::median(linkRates), bench::median(referenceRates), bench::median(ratios),
+            *std::min_element(ratios.begin(), ratios.end()),
+            *std::max_element(ratios.begin(), ratios.end())};
 }
 
 } // namespace
@@ -213,23 +254,33 @@ int main(int argc, char** argv)
         std::string what;
         Rates rates;
     };
+    // The test device keeps every request it took; forgotten before each round,
+    // so that its log's growth is not timed with the clients. The raw device
+    // keeps nothing.
+    const auto forgetRequests = [&] {
+        QMetaObject::invokeMethod(
+            device, [device] { device->clearLog(); }, Qt::BlockingQueuedConnection);
+    };
     std::vector<Figure> figures;
     for (const auto& [deviceName, port] :
          {std::pair{"test device", testPort}, std::pair{"raw device", raw.port()}}) {
         TAHaberlesme link;
-        test_device::BlockingClient reference(port);
+        bench::LeanClient reference(port);
         if (!reference.ok()) {
             std::fprintf(stderr, "reference client could not connect\n");
             return 1;
         }
-        const QByteArray emptyFrame = test_device::buildFrame(1, 51, {});
-        const QByteArray chunkFrame = test_device::buildFrame(1, 156, chunk);
-        figures.push_back({std::string("empty command (51), ") + deviceName,
-                           rates([&] { return link.Gonder(host, port, 1, 51, {}, 5000, true); },
-                                 [&] { return reference.roundTrip(emptyFrame); })});
+        figures.push_back(
+            {std::string("empty command (51), ") + deviceName,
+             rates([&] { return link.Gonder(host, port, 1, 51, {}, 5000, true); },
+                   [&] { return reference.roundTrip(1, 51, nullptr, 0); }, forgetRequests)});
         figures.push_back({std::string("8 KB file chunk (156), ") + deviceName,
                            rates([&] { return link.Gonder(host, port, 1, 156, chunk, 5000, true); },
-                                 [&] { return reference.roundTrip(chunkFrame); })});
+                                 [&] {
+                                     return reference.roundTrip(1, 156, chunk.constData(),
+                                                                size_t(chunk.size()));
+                                 },
+                                 forgetRequests)});
     }
 
     // A reply that never comes: the wait should sleep, not spin.
@@ -246,9 +297,10 @@ int main(int argc, char** argv)
     const double sleepCpu = threadCpuMSec() - sleepBefore;
 
     std::printf("round trips per second, median of %d rounds\n", kRounds);
-    std::printf("  %-40s %10s %10s\n", "", "link", "reference");
+    std::printf("  %-40s %10s %10s   %s\n", "", "link", "reference", "link / reference by round");
     for (const Figure& f : figures)
-        std::printf("  %-40s %10.0f %10.0f\n", f.what.c_str(), f.rates.link, f.rates.reference);
+        std::printf("  %-40s %10.0f %10.0f   %.2f to %.2f\n", f.what.c_str(), f.rates.link,
+                    f.rates.reference, f.rates.leastRatio, f.rates.mostRatio);
     std::printf("idle reply wait over %lld ms (a plain sleep as long costs %.1f ms CPU)\n",
                 qint64(idleWall), sleepCpu);
     bench::Goals goals;
