@@ -252,6 +252,38 @@ QWidget* TFormNetworkMain::Adaptor_Bar_Olustur()
                              QStringLiteral("   Şifre Girişi   "));
     pw->hide();
     connect(pw, &QToolButton::clicked, this, [this] { emit Sifre_Girisi_Istendi(); });
+    // The pick button closes the window as a double click does; its panel of
+    // command buttons repeats the menu commands. Neither is shown: the pick is
+    // made with a double click and the commands from the menus.
+    QToolButton* sec =
+        button(QStringLiteral("Btn_Cihaz_Sec"), QStringLiteral("Cihazı Seç "), QString());
+    sec->hide();
+    connect(sec, &QToolButton::clicked, this, [this] { Board_ListDblClick(); });
+    auto* komut_panel = new QWidget;
+    komut_panel->setObjectName(QStringLiteral("Panel_Komutlar"));
+    auto* kh = new QHBoxLayout(komut_panel);
+    kh->setContentsMargins(0, 0, 0, 0);
+    auto panel_button = [kh](const QString& Name, const QString& Text, const QString& Hint) {
+        auto* b = new QToolButton;
+        b->setObjectName(Name);
+        b->setText(Text);
+        b->setToolTip(Hint);
+        b->setAutoRaise(true);
+        kh->addWidget(b);
+        return b;
+    };
+    connect(panel_button(QStringLiteral("Btn_Fabrika"), QStringLiteral("F"), QString()),
+            &QToolButton::clicked, this, [this] { Btn_Fabrika_AyarlariClick(); });
+    connect(panel_button(QStringLiteral("Btn_Yapilandir"), QStringLiteral("Y"), QString()),
+            &QToolButton::clicked, this, [this] { Btn_Cihazi_YapilandirClick(); });
+    FBtn_Id_Degistir =
+        panel_button(QStringLiteral("Btn_Id_Degistir"), QStringLiteral("Id Değiştir"),
+                     QStringLiteral("   Id Değiştir   "));
+    FBtn_Id_Degistir->hide();
+    connect(FBtn_Id_Degistir, &QToolButton::clicked, this, [this] { Btn_Device_Id_UretClick(); });
+    komut_panel->hide();
+    komut_panel->setEnabled(false);
+    h->addWidget(komut_panel);
     h->addStretch();
     auto* port_panel = new QWidget;
     port_panel->setObjectName(QStringLiteral("Panel_Port"));
@@ -521,6 +553,7 @@ void TFormNetworkMain::Servis_Modu_Ac()
 {
     FServis_Modu = true;
     FBtn_Device_Id_Uret->show();
+    FBtn_Id_Degistir->show();
     FPages->Servis_Modu_Ac();
     for (const char* n :
          {"MenuItem_Popup_Fabrika", "MenuItem_Popup_Yapilandir", "MenuItem_Popup_Saat_Esitle"})

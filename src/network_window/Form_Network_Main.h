@@ -229,6 +229,7 @@ private:
     QToolButton* FBtn_Gonder = nullptr;
     QToolButton* FBtn_Ekle_Adaptor = nullptr;
     QToolButton* FBtn_Device_Id_Uret = nullptr;
+    QToolButton* FBtn_Id_Degistir = nullptr;
     QWidget* FAlan = nullptr;
     TKvnListView* FBoard_List = nullptr;
     QMenu* FPopup_Liste = nullptr;

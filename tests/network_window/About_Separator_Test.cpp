@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
@@ -217,3 +218,41 @@ TEST_F(ToolWindow, NoKeyOrWheelWalksOntoAPageWithoutATab)
 }
 
 } // namespace
+
+// The pick button and the panel of command buttons on the adapter bar are never shown, service
+// mode included; what they would do is what a double click and the menus already do.
+TEST_F(ToolWindow, TheAdapterBarsPickButtonAndCommandPanelStayHidden)
+{
+    TFormNetworkMain& form = Arac->Form();
+    auto* panel = form.findChild<QWidget*>(QStringLiteral("Panel_Komutlar"));
+    ASSERT_NE(panel, nullptr);
+    const char* names[] = {"Btn_Cihaz_Sec", "Btn_Fabrika", "Btn_Yapilandir", "Btn_Id_Degistir"};
+    auto nothingShown = [&] {
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_FALSE(panel->isEnabled());
+        for (const char* n : names) {
+            auto* b = form.findChild<QToolButton*>(QString::fromLatin1(n));
+            ASSERT_NE(b, nullptr) << n;
+            EXPECT_FALSE(b->isVisible()) << n;
+        }
+    };
+    nothingShown();
+    EXPECT_FALSE(
+        form.findChild<QToolButton*>(QStringLiteral("Btn_Id_Degistir"))->isVisibleTo(panel));
+
+    // Service mode lets the identity button out on its panel, and the panel stays hidden.
+    form.Servis_Modu_Ac();
+    nothingShown();
+    EXPECT_TRUE(
+        form.findChild<QToolButton*>(QStringLiteral("Btn_Id_Degistir"))->isVisibleTo(panel));
+    EXPECT_EQ(form.findChild<QToolButton*>(QStringLiteral("Btn_Id_Degistir"))->toolTip(),
+              QStringLiteral("   Id Değiştir   "));
+
+    // The pick button's own rule: it closes the window as a pick, as a double click does.
+    auto* sec = form.findChild<QToolButton*>(QStringLiteral("Btn_Cihaz_Sec"));
+    EXPECT_EQ(sec->text(), QStringLiteral("Cihazı Seç "));
+    QSignalSpy finished(&form, &QDialog::finished);
+    sec->click();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.first().first().toInt(), 6);
+}
