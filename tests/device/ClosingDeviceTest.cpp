@@ -297,3 +297,25 @@ TEST(LinkClose, FrameGoesAgainOnlyWhenTheDeviceNeverReadIt)
 }
 
 } // namespace
+
+namespace {
+
+// A command whose connection ended before its reply says whether the device
+// may have carried it out: a command that changes the device may have been,
+// a query never changes anything.
+TEST(ClosingDevice, AFailureSaysWhetherTheDeviceMayHaveActed)
+{
+    test_device::Device device;
+    device.actThenCloseEvery = 1;
+    ASSERT_TRUE(device.listenTcp());
+    TMDeviceLib lib;
+    EXPECT_FALSE(lib.SetSound(kHost, device.tcpPort(), 1, 7));
+    EXPECT_EQ(lib.ResponseCmd(), 8);
+    EXPECT_TRUE(lib.Uygulanmis_Olabilir());
+    quint32 level = 0;
+    EXPECT_FALSE(lib.GetSound(kHost, device.tcpPort(), 1, level));
+    EXPECT_EQ(lib.ResponseCmd(), 8);
+    EXPECT_FALSE(lib.Uygulanmis_Olabilir());
+}
+
+} // namespace
