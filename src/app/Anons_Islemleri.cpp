@@ -1,7 +1,7 @@
 #include "app/Anons_Islemleri.h"
 
-#include "app/dialogs/Form_PanelButtons_Ekle.h"
 #include "app/Sarki_Kutusu.h"
+#include "app/dialogs/Form_PanelButtons_Ekle.h"
 #include "controls/MyComboBox.h"
 #include "controls/Panel_Buttons.h"
 #include "data/widgets/Main_Class.h"
@@ -9,7 +9,9 @@
 #include "utility/kStr.h"
 #include "utility/widgets/kMesaj.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <exception>
 
 namespace {
@@ -26,7 +28,24 @@ TAnonsIslemleri::TAnonsIslemleri(TMainClass& Model, QWidget* Panel_Anonslar,
                                  std::function<QString()> Secili_Dosya, QWidget* Sahip)
     : QObject(Sahip), FModel(Model), FPanel_Anonslar(Panel_Anonslar), FYurut(std::move(Yurut)),
       FSecili_Dosya(std::move(Secili_Dosya)), FSahip(Sahip)
-{}
+{
+    // Owned by the window, as the buttons' own menus are by their buttons.
+    FPopupMenu_Anonslar = new QMenu(Sahip);
+    FPopupMenu_Anonslar->setObjectName(QStringLiteral("PopupMenu_Anonslar"));
+    const auto oge = [this](const QString& Baslik, const QString& Ad) {
+        QAction* a = FPopupMenu_Anonslar->addAction(Baslik);
+        a->setObjectName(Ad);
+        a->setData(0);
+        return a;
+    };
+    connect(oge(QStringLiteral("Ekle"), QStringLiteral("MenuItem_Anonslar_Ekle")),
+            &QAction::triggered, this, &TAnonsIslemleri::MenuItem_Buton_EkleClick);
+    QAction* duzelt = oge(QStringLiteral("Düzelt"), QStringLiteral("MenuItem_Anonslar_Duzelt"));
+    connect(duzelt, &QAction::triggered, this,
+            [this, duzelt] { MenuItem_Buton_DuzeltClick(duzelt); });
+    QAction* sil = oge(QStringLiteral("Sil"), QStringLiteral("MenuItem_Anonslar_Sil"));
+    connect(sil, &QAction::triggered, this, [this, sil] { MenuItem_Buton_SilClick(sil); });
+}
 
 void TAnonsIslemleri::Yukle()
 {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QMenu;
 class QWidget;
 class TMainClass;
 
@@ -36,6 +37,10 @@ public:
     // A button's click: plays its file, trimmed; a blank name plays nothing.
     void Anons_Yurut(QObject* Sender, const QString& Value);
 
+    // A spare of a button's menu ("Ekle", "Düzelt", "Sil") that no control opens; its entries
+    // run the handlers above with the tag 0, so "Düzelt" and "Sil" act on the first button.
+    QMenu* PopupMenu_Anonslar() const { return FPopupMenu_Anonslar; }
+
 private:
     // Shows the dialog with its caption, description and song; true on OK with both filled.
     bool Dialog_Goster(const QString& Baslik, QString& Aciklama, QString& Dosya);
@@ -46,4 +51,5 @@ private:
     std::function<void(const QString&)> FYurut;
     std::function<QString()> FSecili_Dosya;
     QWidget* FSahip;
+    QMenu* FPopupMenu_Anonslar = nullptr;
 };

@@ -2,15 +2,16 @@
 
 #include "app/Anons_Islemleri.h"
 #include "app/Dogrudan_Komutlar.h"
-#include "app/pages/Dosya_Sayfasi.h"
+#include "app/Kayit.h"
+#include "app/Resimler.h"
 #include "app/dialogs/Form_Hakkinda.h"
 #include "app/dialogs/Form_Sifre_Islemleri.h"
-#include "app/Kayit.h"
+#include "app/pages/Dosya_Sayfasi.h"
 #include "app/pages/Okul_Sayfasi.h"
 #include "app/pages/PlayList_Sayfasi.h"
-#include "app/Resimler.h"
 #include "app/pages/TimeListPlay_Sayfasi.h"
 #include "app/pages/TimeList_Sayfasi.h"
+#include "controls/Gizli_Sekmeler.h"
 #include "controls/GradPanel.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnGifImage.h"
@@ -123,13 +124,7 @@ TFormMain::TFormMain(TMainClass& Model, QWidget* AParent) : QMainWindow(AParent)
 
     FAnonslar = new TAnonsIslemleri(
         FModel, FPanel_Anonslar, [this](const QString& Dosya) { Dosya_Yurut(Dosya); },
-        [this] {
-            const TKvnListView* liste = FDosya_Sayfasi->ListView_FileList();
-            const int satir = liste->ItemIndex();
-            return satir >= 0 && liste->Items(satir)->isSelected() ? liste->Items(satir)->text(0)
-                                                                   : QString();
-        },
-        this);
+        [this] { return FDosya_Sayfasi->Secili_Dosya_Adi(); }, this);
     // The bar's own menu is the file list's: "Anonslara Ekle" and "Yürüt" of the chosen file.
     FPanel_Anonslar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FPanel_Anonslar, &QWidget::customContextMenuRequested, this, [this](const QPoint& P) {
@@ -281,10 +276,10 @@ void TFormMain::Olustur_Sayfalar()
     FDosya_Sayfasi = new TDosyaSayfasi(*this, FPageControl1);
     FDosya_Sayfasi->setObjectName(QStringLiteral("TabSheet_FileManagement"));
     FPageControl1->addTab(FDosya_Sayfasi, QStringLiteral("Dosya Yönetimi    "));
-    // The timed-play and school pages have no tab of their own.
-    FPageControl1->setTabVisible(0, false);
-    FPageControl1->setTabVisible(2, false);
+    // The timed-play and school pages have no tab of their own, and no key or wheel reaches them.
     FPageControl1->setCurrentIndex(1);
+    kSekme::Gizle(FPageControl1, 0);
+    kSekme::Gizle(FPageControl1, 2);
 }
 
 void TFormMain::Gizli_Sayfayi_Goster(QWidget* Sayfa)
@@ -292,7 +287,7 @@ void TFormMain::Gizli_Sayfayi_Goster(QWidget* Sayfa)
     const int Index = FPageControl1->indexOf(Sayfa);
     if (Index < 0)
         return;
-    FPageControl1->setTabVisible(Index, true);
+    kSekme::Goster(FPageControl1, Index);
     FPageControl1->setCurrentIndex(Index);
 }
 

@@ -141,48 +141,34 @@ void GradientDraw(QPainter& Canvas, const TBounds& ABounds, TColor FromColor, TC
     }
 }
 
-void DrawHorizontal(QPainter& Canvas, int Left, int Top, int Bottom, int Width, TColor FromColor,
-                    TColor DiffColor)
+namespace {
+
+void HorizontalBands(QPainter& Canvas, int Left, int Top, int Bottom, int Width,
+                     const TRGBColors& C)
 {
     if (Width <= 0 || Bottom <= Top)
         return;
-    if (FromColor == DiffColor) {
-        FillEdges(Canvas, Left, Top, Left + Width, Bottom, Plain(FromColor));
-        return;
-    }
-    const TRGBColors C = GetRGBColors(FromColor, DiffColor);
     for (int I = 0; I <= 255; ++I)
         FillEdges(Canvas, Left + MulDiv(I, Width, 256), Top, Left + MulDiv(I + 1, Width, 256),
                   Bottom, StepColor(C, I, 255));
 }
 
-void DrawVertical(QPainter& Canvas, int Left, int Top, int Width, int Height, TColor FromColor,
-                  TColor DiffColor)
+void VerticalBands(QPainter& Canvas, int Left, int Top, int Width, int Height, const TRGBColors& C)
 {
     if (Width <= 0 || Height <= 0)
         return;
-    if (FromColor == DiffColor) {
-        FillEdges(Canvas, Left, Top, Left + Width, Top + Height, Plain(FromColor));
-        return;
-    }
-    const TRGBColors C = GetRGBColors(FromColor, DiffColor);
     for (int I = 0; I <= 255; ++I)
         FillEdges(Canvas, Left, Top + MulDiv(I, Height, 256), Left + Width,
                   Top + MulDiv(I + 1, Height, 256), StepColor(C, I, 255));
 }
 
-void DrawVertCenter(QPainter& Canvas, int Left, int Top, int Width, int Height, TColor FromColor,
-                    TColor DiffColor)
+void VertCenterLines(QPainter& Canvas, int Left, int Top, int Width, int Height,
+                     const TRGBColors& C)
 {
     // Below two rows there is no middle to run towards: the step count would be
     // zero and the lines would fall outside the area.
     if (Width <= 0 || Height < 2)
         return;
-    if (FromColor == DiffColor) {
-        FillEdges(Canvas, Left, Top, Left + Width, Top + Height, Plain(FromColor));
-        return;
-    }
-    const TRGBColors C = GetRGBColors(FromColor, DiffColor);
     const int Half = Height / 2;
     for (int I = 0; I <= Half; ++I) {
         const QColor Color = StepColor(C, I, Half);
@@ -191,16 +177,10 @@ void DrawVertCenter(QPainter& Canvas, int Left, int Top, int Width, int Height, 
     }
 }
 
-void DrawHorCenter(QPainter& Canvas, int Left, int Top, int Width, int Height, TColor FromColor,
-                   TColor DiffColor)
+void HorCenterLines(QPainter& Canvas, int Left, int Top, int Width, int Height, const TRGBColors& C)
 {
     if (Height <= 0 || Width < 2)
         return;
-    if (FromColor == DiffColor) {
-        FillEdges(Canvas, Left, Top, Left + Width, Top + Height, Plain(FromColor));
-        return;
-    }
-    const TRGBColors C = GetRGBColors(FromColor, DiffColor);
     const int Half = Width / 2;
     for (int I = 0; I <= Half; ++I) {
         const QColor Color = StepColor(C, I, Half);
@@ -209,18 +189,12 @@ void DrawHorCenter(QPainter& Canvas, int Left, int Top, int Width, int Height, T
     }
 }
 
-void DrawEllipse(QPainter& Canvas, int Left, int Top, int Width, int Height, TColor FromColor,
-                 TColor DiffColor)
+void EllipseRings(QPainter& Canvas, int Left, int Top, int Width, int Height, const TRGBColors& C)
 {
     if (Width <= 0 || Height <= 0)
         return;
-    if (FromColor == DiffColor) {
-        FillEdges(Canvas, Left, Top, Left + Width, Top + Height, Plain(FromColor));
-        return;
-    }
     TPenKeeper Keep(Canvas);
     Canvas.setPen(Qt::NoPen);
-    const TRGBColors C = GetRGBColors(FromColor, DiffColor);
     const int X0 = -(Width / 3), X1 = Width + Width / 3;
     const int Y0 = -(Height / 3), Y1 = Height + Height / 3;
     const int W = X1 - X0, H = Y1 - Y0;
@@ -233,30 +207,151 @@ void DrawEllipse(QPainter& Canvas, int Left, int Top, int Width, int Height, TCo
     }
 }
 
-void DrawRectangle(QPainter& Canvas, int Left, int Top, int Width, int Height, TColor FromColor,
-                   TColor DiffColor)
+// Edges round half to even; a rectangle filled without a pen covers one pixel less
+// to the right and bottom, hence the start at size + 2. ShrinkFirst steps inside
+// before the first fill, so the outermost ring keeps what was under it.
+void RectangleRings(QPainter& Canvas, int Left, int Top, int Width, int Height, const TRGBColors& C,
+                    bool ShrinkFirst)
 {
     if (Width <= 0 || Height <= 0)
+        return;
+    double X0 = 0, X1 = Width + 2, Y0 = 0, Y1 = Height + 2;
+    const double Sx = Width / 2.0 / 255.0, Sy = Height / 2.0 / 255.0;
+    auto Shrink = [&] {
+        X0 += Sx;
+        X1 -= Sx;
+        Y0 += Sy;
+        Y1 -= Sy;
+    };
+    for (int I = 0; I <= 255; ++I) {
+        if (ShrinkFirst)
+            Shrink();
+        const int L = Left + int(std::nearbyint(X0)), T = Top + int(std::nearbyint(Y0));
+        const int R = Left + int(std::nearbyint(X1)) - 1, B = Top + int(std::nearbyint(Y1)) - 1;
+        FillEdges(Canvas, L, T, R, B, StepColor(C, I, 255));
+        if (!ShrinkFirst)
+            Shrink();
+    }
+}
+
+TRGBColors Components(quint8 FromR, quint8 FromG, quint8 FromB, int DiffR, int DiffG, int DiffB)
+{
+    TRGBColors C;
+    C.FromR = FromR;
+    C.FromG = FromG;
+    C.FromB = FromB;
+    C.DiffR = DiffR;
+    C.DiffG = DiffG;
+    C.DiffB = DiffB;
+    return C;
+}
+
+} // namespace
+
+void DrawHorizontal(QPainter& Canvas, int Left, int Top, int Bottom, int Width, TColor FromColor,
+                    TColor DiffColor)
+{
+    if (FromColor == DiffColor) {
+        if (Width > 0)
+            FillEdges(Canvas, Left, Top, Left + Width, Bottom, Plain(FromColor));
+        return;
+    }
+    HorizontalBands(Canvas, Left, Top, Bottom, Width, GetRGBColors(FromColor, DiffColor));
+}
+
+void DrawVertical(QPainter& Canvas, int Left, int Top, int Width, int Height, TColor FromColor,
+                  TColor DiffColor)
+{
+    if (FromColor == DiffColor) {
+        FillEdges(Canvas, Left, Top, Left + Width, Top + Height, Plain(FromColor));
+        return;
+    }
+    VerticalBands(Canvas, Left, Top, Width, Height, GetRGBColors(FromColor, DiffColor));
+}
+
+void DrawVertCenter(QPainter& Canvas, int Left, int Top, int Width, int Height, TColor FromColor,
+                    TColor DiffColor)
+{
+    if (Width <= 0 || Height < 2)
         return;
     if (FromColor == DiffColor) {
         FillEdges(Canvas, Left, Top, Left + Width, Top + Height, Plain(FromColor));
         return;
     }
-    TPenKeeper Keep(Canvas);
-    const TRGBColors C = GetRGBColors(FromColor, DiffColor);
-    double X0 = 0, X1 = Width + 2, Y0 = 0, Y1 = Height + 2;
-    const double Sx = Width / 2.0 / 255.0, Sy = Height / 2.0 / 255.0;
-    for (int I = 0; I <= 255; ++I) {
-        // Edges round half to even; a rectangle filled without a pen covers one
-        // pixel less to the right and bottom, hence the start at size + 2.
-        const int L = Left + int(std::nearbyint(X0)), T = Top + int(std::nearbyint(Y0));
-        const int R = Left + int(std::nearbyint(X1)) - 1, B = Top + int(std::nearbyint(Y1)) - 1;
-        FillEdges(Canvas, L, T, R, B, StepColor(C, I, 255));
-        X0 += Sx;
-        X1 -= Sx;
-        Y0 += Sy;
-        Y1 -= Sy;
+    VertCenterLines(Canvas, Left, Top, Width, Height, GetRGBColors(FromColor, DiffColor));
+}
+
+void DrawHorCenter(QPainter& Canvas, int Left, int Top, int Width, int Height, TColor FromColor,
+                   TColor DiffColor)
+{
+    if (Height <= 0 || Width < 2)
+        return;
+    if (FromColor == DiffColor) {
+        FillEdges(Canvas, Left, Top, Left + Width, Top + Height, Plain(FromColor));
+        return;
     }
+    HorCenterLines(Canvas, Left, Top, Width, Height, GetRGBColors(FromColor, DiffColor));
+}
+
+void DrawEllipse(QPainter& Canvas, int Left, int Top, int Width, int Height, TColor FromColor,
+                 TColor DiffColor)
+{
+    if (FromColor == DiffColor) {
+        FillEdges(Canvas, Left, Top, Left + Width, Top + Height, Plain(FromColor));
+        return;
+    }
+    EllipseRings(Canvas, Left, Top, Width, Height, GetRGBColors(FromColor, DiffColor));
+}
+
+void DrawRectangle(QPainter& Canvas, int Left, int Top, int Width, int Height, TColor FromColor,
+                   TColor DiffColor)
+{
+    if (FromColor == DiffColor) {
+        FillEdges(Canvas, Left, Top, Left + Width, Top + Height, Plain(FromColor));
+        return;
+    }
+    TPenKeeper Keep(Canvas);
+    RectangleRings(Canvas, Left, Top, Width, Height, GetRGBColors(FromColor, DiffColor), false);
+}
+
+void DoHorizontal(QPainter& Cnvs, int Tp, int Bt, int Wd, quint8 FromR, quint8 FromG, quint8 FromB,
+                  int DiffR, int DiffG, int DiffB)
+{
+    HorizontalBands(Cnvs, 0, Tp, Bt, Wd, Components(FromR, FromG, FromB, DiffR, DiffG, DiffB));
+}
+
+void DoVertical(QPainter& Cnvs, int Lf, int Tp, int Hg, int Wd, quint8 FromR, quint8 FromG,
+                quint8 FromB, int DiffR, int DiffG, int DiffB)
+{
+    VerticalBands(Cnvs, Lf, Tp, Wd, Hg, Components(FromR, FromG, FromB, DiffR, DiffG, DiffB));
+}
+
+void DoEllipse(QPainter& Cnvs, int Lf, int Tp, int Wd, int Hg, quint8 FromR, quint8 FromG,
+               quint8 FromB, int DiffR, int DiffG, int DiffB)
+{
+    EllipseRings(Cnvs, Lf, Tp, Wd, Hg, Components(FromR, FromG, FromB, DiffR, DiffG, DiffB));
+}
+
+void DoRectangle(QPainter& Cnvs, int Wd, int Hg, quint8 FromR, quint8 FromG, quint8 FromB,
+                 int DiffR, int DiffG, int DiffB)
+{
+    const QColor PenColor = Cnvs.pen().color();
+    Cnvs.setPen(Qt::NoPen);
+    RectangleRings(Cnvs, 0, 0, Wd, Hg, Components(FromR, FromG, FromB, DiffR, DiffG, DiffB), true);
+    // Callers draw their frame next with the same pen, so it is left drawing.
+    Cnvs.setPen(QPen(PenColor, 0, Qt::SolidLine));
+}
+
+void DoVertCenter(QPainter& Cnvs, int Wd, int Hg, quint8 FromR, quint8 FromG, quint8 FromB,
+                  int DiffR, int DiffG, int DiffB)
+{
+    VertCenterLines(Cnvs, 0, 0, Wd, Hg, Components(FromR, FromG, FromB, DiffR, DiffG, DiffB));
+}
+
+void DoHorCenter(QPainter& Cnvs, int Wd, int Hg, quint8 FromR, quint8 FromG, quint8 FromB,
+                 int DiffR, int DiffG, int DiffB)
+{
+    HorCenterLines(Cnvs, 0, 0, Wd, Hg, Components(FromR, FromG, FromB, DiffR, DiffG, DiffB));
 }
 
 } // namespace kGradient

@@ -71,6 +71,22 @@ void DrawVertCenter(QPainter& Canvas, int Left, int Top, int Width, int Height, 
 void DrawHorCenter(QPainter& Canvas, int Left, int Top, int Width, int Height, TColor FromColor,
                    TColor DiffColor);
 
+// The same gradients from start components and differences instead of two colours.
+// DoHorizontal starts at x = 0; DoRectangle, DoVertCenter and DoHorCenter paint from
+// the origin. DoRectangle steps inside before its first ring and leaves a solid pen.
+void DoHorizontal(QPainter& Cnvs, int Tp, int Bt, int Wd, quint8 FromR, quint8 FromG, quint8 FromB,
+                  int DiffR, int DiffG, int DiffB);
+void DoVertical(QPainter& Cnvs, int Lf, int Tp, int Hg, int Wd, quint8 FromR, quint8 FromG,
+                quint8 FromB, int DiffR, int DiffG, int DiffB);
+void DoEllipse(QPainter& Cnvs, int Lf, int Tp, int Wd, int Hg, quint8 FromR, quint8 FromG,
+               quint8 FromB, int DiffR, int DiffG, int DiffB);
+void DoRectangle(QPainter& Cnvs, int Wd, int Hg, quint8 FromR, quint8 FromG, quint8 FromB,
+                 int DiffR, int DiffG, int DiffB);
+void DoVertCenter(QPainter& Cnvs, int Wd, int Hg, quint8 FromR, quint8 FromG, quint8 FromB,
+                  int DiffR, int DiffG, int DiffB);
+void DoHorCenter(QPainter& Cnvs, int Wd, int Hg, quint8 FromR, quint8 FromG, quint8 FromB,
+                 int DiffR, int DiffG, int DiffB);
+
 } // namespace kGradient
 
 // A panel painted with a gradient, an optional 3-D frame and a flat, raised or

@@ -88,7 +88,15 @@ void TRptCustomDraw::moveEvent(QMoveEvent* Event)
     Set_Size();
 }
 
-TRptHorLine::TRptHorLine(QWidget* AParent) : TRptCustomDraw(AParent) {}
+TRptHorLine::TRptHorLine(QWidget* AParent) : TRptCustomDraw(AParent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize TRptHorLine::sizeHint() const
+{
+    return QSize(width(), FPen.width() / 2 + 3);
+}
 
 void TRptHorLine::SetPen(const QPen& Value)
 {
@@ -99,6 +107,7 @@ void TRptHorLine::SetPen(const QPen& Value)
 void TRptHorLine::FitHeight()
 {
     const int Wanted = FPen.width() / 2 + 3;
+    updateGeometry();
     if (height() != Wanted)
         resize(width(), Wanted);
 }

@@ -61,6 +61,9 @@ class TRptHorLine : public TRptCustomDraw
 public:
     explicit TRptHorLine(QWidget* AParent = nullptr);
     void SetPen(const QPen& Value) override;
+    // The length the window gave the line, and the height its pen needs; a layout keeps both,
+    // since the line is placed by its bounds.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

@@ -2,6 +2,28 @@
 
 #include "device/Link_Clock.h"
 #include "utility/Timing.h"
+#include "utility/kEncoding.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QMetaObject>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+bool Ozel_Hiz_Ayarla(int fd, int baud, int& error);
 
 namespace {
 
@@ -27,7 +49,110 @@ const char* const kMesajlar[] = {
 constexpr int kBaudlar[] = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
                             19200, 38400, 56000, 57600, 115200, 128000, 256000};
 
+// The terminal layer's constant for a rate, 0 for a rate it has none for.
+speed_t Standart_Hiz(int baud)
+{
+    switch (baud) {
+    case 110:
+        return B110;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return 0;
+    }
+}
+
+// How often the event thread looks again at what it cannot wait for: bytes
+// that are still unread, an output queue draining, the line's counters.
+constexpr int kYoklama_MSec = 10;
+
+qint64 Simdi_MSec()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A total time-out in ms, or -1 when none applies (a total of 0, or a part
+// that stands for the largest value).
+qint64 Toplam_Sure(int Multiplier, int Constant, int Count)
+{
+    if (Multiplier < 0 || Constant < 0)
+        return -1;
+    const qint64 t = qint64(Multiplier) * Count + Constant;
+    return t == 0 ? -1 : t;
+}
+
+void Olay_Say(int fd)
+{
+    const quint64 one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
+}
+
+void Olay_Bosalt(int fd)
+{
+    quint64 value = 0;
+    [[maybe_unused]] const ssize_t n = ::read(fd, &value, sizeof value);
+}
+
+// A line without modem lines (a pseudo terminal, some adapters) says so with
+// one of these; setting its lines on open is then skipped, not a failure.
+bool Hatsiz(int error)
+{
+    return error == ENOTTY || error == EINVAL;
+}
+
+// The message object of smWindowSync: each event reaches it as one message
+// and runs there, on the port's own thread.
+class TIs_Mesaji : public QEvent
+{
+public:
+    explicit TIs_Mesaji(std::function<void()> is) : QEvent(QEvent::User), Is(std::move(is)) {}
+    std::function<void()> Is;
+};
+
+class TMesaj_Penceresi : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User) {
+            static_cast<TIs_Mesaji*>(e)->Is();
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+constexpr TEvent kOlay_Sirasi[] = {
+    TEvent::evRxChar, TEvent::evTxEmpty, TEvent::evBreak, TEvent::evRing,  TEvent::evCTS,
+    TEvent::evDSR,    TEvent::evRxFlag,  TEvent::evRLSD,  TEvent::evError, TEvent::evRx80Full};
+
+constexpr unsigned Bit(TEvent e)
+{
+    return unsigned(e);
+}
+
 } // namespace
+
+// --- EComPort ---------------------------------------------------------------
 
 QString EComPort::Mesaj(int ACode)
 {
@@ -50,18 +175,196 @@ EComPort EComPort::CreateNoWinCode(int ACode)
     return EComPort(ACode, -1, Mesaj(ACode));
 }
 
-TComPort::TComPort(QObject* parent, TLinkClock* clock)
-    : QObject(parent), FClock(clock ? clock : TSteadyLinkClock::Shared())
+// --- Setting groups -----------------------------------------------------------
+
+TComBuffer& TComBuffer::operator=(const TComBuffer& other)
+{
+    if (*this == other)
+        return *this;
+    FInputSize = other.FInputSize;
+    FOutputSize = other.FOutputSize;
+    Changed();
+    return *this;
+}
+
+bool TComBuffer::operator==(const TComBuffer& o) const
+{
+    return FInputSize == o.FInputSize && FOutputSize == o.FOutputSize;
+}
+
+void TComBuffer::SetInputSize(int value)
+{
+    if (value != FInputSize) {
+        FInputSize = value;
+        Changed();
+    }
+}
+
+void TComBuffer::SetOutputSize(int value)
+{
+    if (value != FOutputSize) {
+        FOutputSize = value;
+        Changed();
+    }
+}
+
+void TComBuffer::Changed()
+{
+    if (ComPort())
+        ComPort()->Ayar_Degisti(this);
+}
+
+TComParity& TComParity::operator=(const TComParity& other)
+{
+    if (*this == other)
+        return *this;
+    FBits = other.FBits;
+    FCheck = other.FCheck;
+    FReplace = other.FReplace;
+    FReplaceChar = other.FReplaceChar;
+    Changed();
+    return *this;
+}
+
+bool TComParity::operator==(const TComParity& o) const
+{
+    return FBits == o.FBits && FCheck == o.FCheck && FReplace == o.FReplace &&
+           FReplaceChar == o.FReplaceChar;
+}
+
+#define TUNESTRA_AYAR(Sinif, Ad, Tip)                                                              \
+    void Sinif::Set##Ad(Tip value)                                                                 \
+    {                                                                                              \
+        if (value != F##Ad) {                                                                      \
+            F##Ad = value;                                                                         \
+            Changed();                                                                             \
+        }                                                                                          \
+    }
+
+TUNESTRA_AYAR(TComParity, Bits, TParityBits)
+TUNESTRA_AYAR(TComParity, Check, bool)
+TUNESTRA_AYAR(TComParity, Replace, bool)
+TUNESTRA_AYAR(TComParity, ReplaceChar, quint8)
+
+void TComParity::Changed()
+{
+    if (ComPort())
+        ComPort()->Ayar_Degisti(this);
+}
+
+TComTimeouts& TComTimeouts::operator=(const TComTimeouts& other)
+{
+    if (*this == other)
+        return *this;
+    FReadInterval = other.FReadInterval;
+    FReadTotalMultiplier = other.FReadTotalMultiplier;
+    FReadTotalConstant = other.FReadTotalConstant;
+    FWriteTotalMultiplier = other.FWriteTotalMultiplier;
+    FWriteTotalConstant = other.FWriteTotalConstant;
+    Changed();
+    return *this;
+}
+
+bool TComTimeouts::operator==(const TComTimeouts& o) const
+{
+    return FReadInterval == o.FReadInterval && FReadTotalMultiplier == o.FReadTotalMultiplier &&
+           FReadTotalConstant == o.FReadTotalConstant &&
+           FWriteTotalMultiplier == o.FWriteTotalMultiplier &&
+           FWriteTotalConstant == o.FWriteTotalConstant;
+}
+
+TUNESTRA_AYAR(TComTimeouts, ReadInterval, int)
+TUNESTRA_AYAR(TComTimeouts, ReadTotalMultiplier, int)
+TUNESTRA_AYAR(TComTimeouts, ReadTotalConstant, int)
+TUNESTRA_AYAR(TComTimeouts, WriteTotalMultiplier, int)
+TUNESTRA_AYAR(TComTimeouts, WriteTotalConstant, int)
+
+void TComTimeouts::Changed()
+{
+    if (ComPort())
+        ComPort()->Ayar_Degisti(this);
+}
+
+TComFlowControl& TComFlowControl::operator=(const TComFlowControl& other)
+{
+    if (*this == other)
+        return *this;
+    FOutCTSFlow = other.FOutCTSFlow;
+    FOutDSRFlow = other.FOutDSRFlow;
+    FControlDTR = other.FControlDTR;
+    FControlRTS = other.FControlRTS;
+    FXonXoffOut = other.FXonXoffOut;
+    FXonXoffIn = other.FXonXoffIn;
+    FDSRSensitivity = other.FDSRSensitivity;
+    FTxContinueOnXoff = other.FTxContinueOnXoff;
+    FXonChar = other.FXonChar;
+    FXoffChar = other.FXoffChar;
+    Changed();
+    return *this;
+}
+
+bool TComFlowControl::operator==(const TComFlowControl& o) const
+{
+    return FOutCTSFlow == o.FOutCTSFlow && FOutDSRFlow == o.FOutDSRFlow &&
+           FControlDTR == o.FControlDTR && FControlRTS == o.FControlRTS &&
+           FXonXoffOut == o.FXonXoffOut && FXonXoffIn == o.FXonXoffIn &&
+           FDSRSensitivity == o.FDSRSensitivity && FTxContinueOnXoff == o.FTxContinueOnXoff &&
+           FXonChar == o.FXonChar && FXoffChar == o.FXoffChar;
+}
+
+TUNESTRA_AYAR(TComFlowControl, OutCTSFlow, bool)
+TUNESTRA_AYAR(TComFlowControl, OutDSRFlow, bool)
+TUNESTRA_AYAR(TComFlowControl, ControlDTR, TDTRFlowControl)
+TUNESTRA_AYAR(TComFlowControl, ControlRTS, TRTSFlowControl)
+TUNESTRA_AYAR(TComFlowControl, XonXoffOut, bool)
+TUNESTRA_AYAR(TComFlowControl, XonXoffIn, bool)
+TUNESTRA_AYAR(TComFlowControl, DSRSensitivity, bool)
+TUNESTRA_AYAR(TComFlowControl, TxContinueOnXoff, bool)
+TUNESTRA_AYAR(TComFlowControl, XonChar, quint8)
+TUNESTRA_AYAR(TComFlowControl, XoffChar, quint8)
+
+#undef TUNESTRA_AYAR
+
+void TComFlowControl::Changed()
+{
+    if (ComPort())
+        ComPort()->Ayar_Degisti(this);
+}
+
+// --- TAsync -----------------------------------------------------------------
+
+TAsync::~TAsync()
+{
+    if (FWorker.joinable())
+        FWorker.join();
+}
+
+// --- TComPort ---------------------------------------------------------------
+
+TComPort::TComPort(QObject* parent) : QObject(parent)
 {
     Olay_Dagiticisi_Hazirla();
-    FPort = new QSerialPort(this);
-    connect(FPort, &QSerialPort::readyRead, this,
-            [this] { emit OnRxChar(int(FPort->bytesAvailable())); });
+    FUyandirma = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    FIptal = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    FBuffer.FComPort = this;
+    FParity.FComPort = this;
+    FTimeouts.FComPort = this;
+    FFlowControl.FComPort = this;
 }
 
 TComPort::~TComPort()
 {
     Close();
+    if (FUyandirma >= 0)
+        ::close(FUyandirma);
+    if (FIptal >= 0)
+        ::close(FIptal);
+}
+
+void TComPort::Firlat(int ACode, int AError) const
+{
+    FSon_Hata = AError;
+    throw EComPort(ACode, AError);
 }
 
 int TComPort::Baud_Degeri(TBaudRate rate)
@@ -106,32 +409,45 @@ bool TComPort::SetPortNum(const QString& Name)
     return true;
 }
 
-bool TComPort::Connected() const
+void TComPort::SetConnected(bool value)
 {
-    return FPort->isOpen();
+    if (value)
+        Open();
+    else
+        Close();
 }
 
 int TComPort::Open()
 {
-    if (Connected())
+    if (FConnected)
         return 0;
-    FPort->setPortName(Aygit_Yolu(FPortNum));
-    bool opened = false;
-    for (int i = 0; i < qMax(1, Acma_Denemesi); ++i) {
-        if (i > 0)
-            kZaman::Bekle(quint32(qMax(0, Acma_Araligi_MSec)));
-        if (FPort->open(QIODevice::ReadWrite)) {
-            opened = true;
-            break;
-        }
-    }
-    if (!opened)
-        return 1;
+    const int sonuc = OpenPortHandle();
+    if (sonuc != 0)
+        return sonuc;
+    FConnected = true;
     try {
         ApplyPortSettings();
     } catch (const EComPort&) {
-        FPort->close();
+        ClosePortHandle();
+        FConnected = false;
         return 9;
+    }
+    {
+        std::lock_guard lock(FOkuma_Kilidi);
+        FOkunan_Toplam = 0;
+    }
+    FTx_Bekliyor = false;
+    FRx_Flag = false;
+    Olay_Bosalt(FUyandirma);
+    serial_icounter_struct sayac{};
+    if (::ioctl(FHandle, TIOCGICOUNT, &sayac) == 0)
+        FSon_Sayac = {sayac.frame, sayac.parity, sayac.overrun, sayac.brk, sayac.buf_overrun};
+    else
+        FSon_Sayac = {};
+    if (FEvents) {
+        if (FSyncMethod == TSyncMethod::smWindowSync)
+            FWindow = std::make_unique<TMesaj_Penceresi>();
+        FEventThread = std::make_unique<TComThread>(this);
     }
     emit OnOpen();
     return 0;
@@ -139,119 +455,857 @@ int TComPort::Open()
 
 void TComPort::Close()
 {
-    if (!Connected())
+    if (!FConnected)
         return;
-    FPort->close();
+    // A handler on the event thread (smNone) cannot wait for its own thread
+    // to end; the port closes on its own thread as soon as that gets to it.
+    if (FEventThread && FEventThread->Icinde()) {
+        QMetaObject::invokeMethod(this, &TComPort::Close, Qt::QueuedConnection);
+        return;
+    }
+    Async_Bitir_Hepsi();
+    FEventThread.reset();
+    FWindow.reset();
+    ClosePortHandle();
+    FConnected = false;
     emit OnClose();
+}
+
+int TComPort::OpenPortHandle()
+{
+    const QByteArray yol = QFile::encodeName(Aygit_Yolu(FPortNum));
+    for (int i = 0; i < qMax(1, Acma_Denemesi); ++i) {
+        if (i > 0)
+            kZaman::Bekle(quint32(qMax(0, Acma_Araligi_MSec)));
+        const int fd = ::open(yol.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            FSon_Hata = errno;
+            continue;
+        }
+        // Exclusive: the lock keeps out every program that asks for one, the
+        // terminal flag also those that do not (unless they run privileged).
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+            (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY)) {
+            FSon_Hata = errno;
+            ::close(fd);
+            continue;
+        }
+        FHandle = fd;
+        return 0;
+    }
+    return 1;
+}
+
+void TComPort::ClosePortHandle()
+{
+    if (FHandle < 0)
+        return;
+    // The terminal keeps the flag after the last close; the next opener
+    // (ourselves, at the next exchange) would be refused.
+    ::ioctl(FHandle, TIOCNXCL);
+    ::close(FHandle);
+    FHandle = -1;
 }
 
 void TComPort::ApplyPortSettings()
 {
-    if (!Connected())
+    if (!FConnected)
         return;
-    static constexpr QSerialPort::DataBits bits[] = {QSerialPort::Data5, QSerialPort::Data6,
-                                                     QSerialPort::Data7, QSerialPort::Data8};
-    static constexpr QSerialPort::StopBits stops[] = {
-        QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};
-    static constexpr QSerialPort::Parity parities[] = {
-        QSerialPort::NoParity, QSerialPort::OddParity, QSerialPort::EvenParity,
-        QSerialPort::MarkParity, QSerialPort::SpaceParity};
-    QSerialPort::FlowControl flow = QSerialPort::NoFlowControl;
-    if (FFlowControl.OutCTSFlow)
-        flow = QSerialPort::HardwareControl;
-    else if (FFlowControl.XonXoffOut || FFlowControl.XonXoffIn)
-        flow = QSerialPort::SoftwareControl;
-    if (!FPort->setBaudRate(Baud_Degeri(FBaudRate)) || !FPort->setDataBits(bits[int(FDataBits)]) ||
-        !FPort->setStopBits(stops[int(FStopBits)]) ||
-        !FPort->setParity(parities[int(FParity.Bits)]) || !FPort->setFlowControl(flow))
-        throw EComPort(7, int(FPort->error()));
+    ApplyDCB();
+    ApplyTimeouts();
+    ApplyBuffer();
+}
+
+void TComPort::Ayar_Degisti(const TComSettingGroup* group)
+{
+    if (!FConnected)
+        return;
+    if (group == &FBuffer)
+        ApplyBuffer();
+    else if (group == &FTimeouts)
+        ApplyTimeouts();
+    else
+        ApplyDCB();
+}
+
+void TComPort::ApplyDCB()
+{
+    if (!FConnected)
+        return;
+    termios t{};
+    if (::tcgetattr(FHandle, &t) != 0)
+        Firlat(7, errno);
+    // Binary: every byte passes unchanged, nothing is echoed or interpreted.
+    t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
+                           IXOFF | IXANY | INPCK | IGNPAR);
+    t.c_oflag &= ~tcflag_t(OPOST);
+    t.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    t.c_cflag |= CREAD | CLOCAL;
+
+    static constexpr tcflag_t kBoylar[] = {CS5, CS6, CS7, CS8};
+    t.c_cflag |= kBoylar[int(FDataBits)];
+    switch (FParity.Bits()) {
+    case TParityBits::prNone:
+        break;
+    case TParityBits::prOdd:
+        t.c_cflag |= PARENB | PARODD;
+        break;
+    case TParityBits::prEven:
+        t.c_cflag |= PARENB;
+        break;
+    case TParityBits::prMark:
+        t.c_cflag |= PARENB | CMSPAR | PARODD;
+        break;
+    case TParityBits::prSpace:
+        t.c_cflag |= PARENB | CMSPAR;
+        break;
+    }
+    if (FParity.Check())
+        t.c_iflag |= INPCK;
+    // There is no setting of one and a half stop bits: a line of five data
+    // bits makes them of its two-stop setting, and other sizes cannot have them.
+    if (FStopBits == TStopBits::sbOne5StopBits) {
+        if (FDataBits != TDataBits::dbFive)
+            Firlat(7, EINVAL);
+        t.c_cflag |= CSTOPB;
+    } else if (FStopBits == TStopBits::sbTwoStopBits) {
+        t.c_cflag |= CSTOPB;
+    }
+
+    if (FFlowControl.OutCTSFlow() || FFlowControl.ControlRTS() == TRTSFlowControl::rtsHandshake)
+        t.c_cflag |= CRTSCTS;
+    if (FFlowControl.XonXoffOut())
+        t.c_iflag |= IXON;
+    if (FFlowControl.XonXoffIn())
+        t.c_iflag |= IXOFF;
+    t.c_cc[VSTART] = cc_t(FFlowControl.XonChar());
+    t.c_cc[VSTOP] = cc_t(FFlowControl.XoffChar());
+    // Reads never block in the driver; the time-outs are ours.
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+
+    const int baud = Baud_Degeri(FBaudRate);
+    const speed_t hiz = Standart_Hiz(baud);
+    if (hiz != 0) {
+        ::cfsetispeed(&t, hiz);
+        ::cfsetospeed(&t, hiz);
+    }
+    if (::tcsetattr(FHandle, TCSANOW, &t) != 0)
+        Firlat(7, errno);
+    int hata = 0;
+    if (hiz == 0 && !Ozel_Hiz_Ayarla(FHandle, baud, hata))
+        Firlat(7, hata);
+
+    auto hat = [this](int bit, bool acik) {
+        if (::ioctl(FHandle, acik ? TIOCMBIS : TIOCMBIC, &bit) != 0 && !Hatsiz(errno))
+            Firlat(7, errno);
+    };
+    if (FFlowControl.ControlDTR() != TDTRFlowControl::dtrHandshake)
+        hat(TIOCM_DTR, FFlowControl.ControlDTR() == TDTRFlowControl::dtrEnable);
+    if (FFlowControl.ControlRTS() == TRTSFlowControl::rtsEnable ||
+        FFlowControl.ControlRTS() == TRTSFlowControl::rtsDisable)
+        hat(TIOCM_RTS, FFlowControl.ControlRTS() == TRTSFlowControl::rtsEnable);
+}
+
+void TComPort::ApplyTimeouts()
+{
+    if (!FConnected)
+        return;
+    const TComTimeouts& t = FTimeouts;
+    for (int v : {t.ReadInterval(), t.ReadTotalMultiplier(), t.ReadTotalConstant(),
+                  t.WriteTotalMultiplier(), t.WriteTotalConstant()})
+        if (v < -1)
+            Firlat(8, EINVAL);
+}
+
+void TComPort::ApplyBuffer()
+{
+    if (!FConnected)
+        return;
+    if (FBuffer.InputSize() <= 0 || FBuffer.OutputSize() <= 0)
+        Firlat(9, EINVAL);
 }
 
 void TComPort::SetBaudRate(TBaudRate value)
 {
+    if (value == FBaudRate)
+        return;
     FBaudRate = value;
-    ApplyPortSettings();
+    ApplyDCB();
 }
 
 void TComPort::SetDataBits(TDataBits value)
 {
+    if (value == FDataBits)
+        return;
     FDataBits = value;
-    ApplyPortSettings();
+    ApplyDCB();
 }
 
 void TComPort::SetStopBits(TStopBits value)
 {
+    if (value == FStopBits)
+        return;
     FStopBits = value;
-    ApplyPortSettings();
+    ApplyDCB();
 }
 
-void TComPort::SetParity(const TComParity& value)
+void TComPort::SetDiscardNull(bool value)
 {
-    FParity = value;
-    ApplyPortSettings();
+    if (value == FDiscardNull)
+        return;
+    FDiscardNull = value;
+    ApplyDCB();
 }
 
-void TComPort::SetFlowControl(const TComFlowControl& value)
+void TComPort::SetEventChar(quint8 value)
 {
-    FFlowControl = value;
-    ApplyPortSettings();
+    if (value == FEventChar)
+        return;
+    FEventChar = value;
+    ApplyDCB();
+}
+
+void TComPort::SetSyncMethod(TSyncMethod value)
+{
+    if (FConnected)
+        throw EComPort::CreateNoWinCode(14);
+    FSyncMethod = value;
 }
 
 int TComPort::InputCount() const
 {
-    if (!Connected())
-        throw EComPort(10, int(QSerialPort::NotOpenError));
-    return int(FPort->bytesAvailable());
+    int n = 0;
+    if (::ioctl(FHandle, FIONREAD, &n) != 0)
+        Firlat(10, errno);
+    return n;
 }
 
 int TComPort::OutputCount() const
 {
-    if (!Connected())
-        throw EComPort(10, int(QSerialPort::NotOpenError));
-    return int(FPort->bytesToWrite());
+    int n = 0;
+    if (::ioctl(FHandle, TIOCOUTQ, &n) != 0)
+        Firlat(10, errno);
+    return n;
+}
+
+void TComPort::Uyandir() const
+{
+    if (FUyandirma >= 0)
+        Olay_Say(FUyandirma);
+}
+
+int TComPort::Sistem_Oku(char* Buffer, int Count, int& error)
+{
+    std::lock_guard lock(FOkuma_Kilidi);
+    const ssize_t n = ::read(FHandle, Buffer, size_t(Count));
+    if (n > 0) {
+        FOkunan_Toplam += quint64(n);
+        return int(n);
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR)
+        error = errno;
+    return 0;
+}
+
+int TComPort::Oku(char* Buffer, int Count, quint64 abort_generation, int& error)
+{
+    error = 0;
+    if (Count <= 0)
+        return 0;
+    const int aralik = FTimeouts.ReadInterval();
+    const bool hemen =
+        aralik == -1 && FTimeouts.ReadTotalMultiplier() == 0 && FTimeouts.ReadTotalConstant() == 0;
+    const qint64 toplam =
+        Toplam_Sure(FTimeouts.ReadTotalMultiplier(), FTimeouts.ReadTotalConstant(), Count);
+    const qint64 bas = Simdi_MSec();
+    qint64 son_bayt = bas;
+    int alinan = 0;
+    for (;;) {
+        int n = Sistem_Oku(Buffer + alinan, Count - alinan, error);
+        if (error != 0)
+            break;
+        if (n > 0) {
+            son_bayt = Simdi_MSec();
+            if (FEvents.testFlag(TEvent::evRxFlag) &&
+                std::memchr(Buffer + alinan, FEventChar, size_t(n)) != nullptr) {
+                FRx_Flag = true;
+                Uyandir();
+            }
+            if (FDiscardNull) {
+                char* son = std::remove(Buffer + alinan, Buffer + alinan + n, '\0');
+                n = int(son - (Buffer + alinan));
+            }
+            alinan += n;
+        }
+        if (alinan >= Count || hemen || FIptal_Nesli != abort_generation)
+            break;
+        const qint64 simdi = Simdi_MSec();
+        qint64 bekle = -1;
+        if (toplam >= 0)
+            bekle = qMax<qint64>(0, toplam - (simdi - bas));
+        if (aralik > 0 && alinan > 0) {
+            const qint64 b = qMax<qint64>(0, aralik - (simdi - son_bayt));
+            bekle = bekle < 0 ? b : qMin(bekle, b);
+        }
+        if (bekle == 0)
+            break;
+        pollfd pf[2] = {{FHandle, POLLIN, 0}, {FIptal, POLLIN, 0}};
+        const int r = ::poll(pf, 2, int(qMin<qint64>(bekle, INT_MAX)));
+        if (r < 0 && errno != EINTR) {
+            error = errno;
+            break;
+        }
+        if (FIptal_Nesli != abort_generation)
+            break;
+        if ((pf[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(pf[0].revents & POLLIN)) {
+            error = EIO;
+            break;
+        }
+    }
+    return alinan;
+}
+
+int TComPort::Yaz(const char* Buffer, int Count, quint64 abort_generation, int& error)
+{
+    error = 0;
+    const qint64 toplam =
+        Toplam_Sure(FTimeouts.WriteTotalMultiplier(), FTimeouts.WriteTotalConstant(), Count);
+    const qint64 bas = Simdi_MSec();
+    int yazilan = 0;
+    while (yazilan < Count) {
+        const ssize_t n = ::write(FHandle, Buffer + yazilan, size_t(Count - yazilan));
+        if (n > 0) {
+            yazilan += int(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN) {
+            error = errno;
+            break;
+        }
+        // The driver's queue is full: wait for room, as long as the time-out allows.
+        int bekle = -1;
+        if (toplam >= 0) {
+            const qint64 kalan = toplam - (Simdi_MSec() - bas);
+            if (kalan <= 0)
+                break;
+            bekle = int(qMin<qint64>(kalan, INT_MAX));
+        }
+        pollfd pf[2] = {{FHandle, POLLOUT, 0}, {FIptal, POLLIN, 0}};
+        const int r = ::poll(pf, 2, bekle);
+        if (r < 0 && errno != EINTR) {
+            error = errno;
+            break;
+        }
+        if (FIptal_Nesli != abort_generation)
+            break;
+        if (pf[0].revents & (POLLERR | POLLNVAL)) {
+            error = EIO;
+            break;
+        }
+    }
+    if (yazilan > 0) {
+        FTx_Bekliyor = true;
+        Uyandir();
+    }
+    return yazilan;
+}
+
+int TComPort::Read(void* Buffer, int Count)
+{
+    if (!FConnected)
+        Firlat(3, EBADF);
+    int hata = 0;
+    const int n = Oku(static_cast<char*>(Buffer), Count, FIptal_Nesli, hata);
+    if (hata != 0)
+        Firlat(3, hata);
+    return n;
 }
 
 QByteArray TComPort::Read(int Count)
 {
-    if (!Connected())
-        throw EComPort(3, int(QSerialPort::NotOpenError));
-    return FPort->read(qMax(0, Count));
+    QByteArray b(qMax(0, Count), Qt::Uninitialized);
+    b.resize(Read(b.data(), int(b.size())));
+    return b;
+}
+
+int TComPort::Write(const void* Buffer, int Count)
+{
+    if (!FConnected)
+        Firlat(2, EBADF);
+    if (Count <= 0)
+        return 0;
+    int hata = 0;
+    const int n = Yaz(static_cast<const char*>(Buffer), Count, FIptal_Nesli, hata);
+    if (hata != 0)
+        Firlat(2, hata);
+    return n;
 }
 
 int TComPort::Write(const QByteArray& Buffer)
 {
-    if (!Connected())
-        throw EComPort(2, int(QSerialPort::NotOpenError));
-    if (Buffer.isEmpty())
-        return 0;
-    if (FPort->write(Buffer) != Buffer.size())
-        throw EComPort(2, int(FPort->error()));
-    TLinkWaiter waiter(FClock);
-    waiter.Wake_On(FPort, &QSerialPort::bytesWritten);
-    waiter.Wake_On(FPort, &QSerialPort::errorOccurred);
-    const qint64 deadline = FClock->Now_MSec() + FTimeouts.WriteTotalConstant +
-                            qint64(FTimeouts.WriteTotalMultiplier) * Buffer.size();
-    // QSerialPort hands the bytes to the driver from its event handling.
-    while (FPort->isOpen() && FPort->bytesToWrite() > 0 && FClock->Now_MSec() < deadline &&
-           FPort->error() == QSerialPort::NoError)
-        waiter.Sleep_Until(deadline);
-    return int(Buffer.size() - FPort->bytesToWrite());
+    return Write(Buffer.constData(), int(Buffer.size()));
+}
+
+int TComPort::ReadStr(QString& Str, int Count)
+{
+    const QByteArray b = Read(Count);
+    Str = kEncoding::FromAnsi(b);
+    return int(b.size());
+}
+
+int TComPort::WriteStr(const QString& Str)
+{
+    return Write(kEncoding::ToAnsi(Str));
+}
+
+void TComPort::Async_Baslat(TOperationKind Kind, QByteArray Data, int Count, PAsync& AsyncPtr)
+{
+    const bool okuma = Kind == TOperationKind::okRead;
+    if (!FConnected)
+        Firlat(okuma ? 3 : 2, EBADF);
+    auto a = std::make_unique<TAsync>();
+    a->Kind = Kind;
+    a->FData = okuma ? QByteArray(qMax(0, Count), '\0') : std::move(Data);
+    const quint64 nesil = FIptal_Nesli;
+    {
+        std::lock_guard lock(FAsync_Kilidi);
+        ++FAsync_Calisan;
+    }
+    TAsync* is = a.get();
+    is->FWorker = std::thread([this, is, nesil, okuma] {
+        int hata = 0;
+        const int n = okuma ? Oku(is->FData.data(), int(is->FData.size()), nesil, hata)
+                            : Yaz(is->FData.constData(), int(is->FData.size()), nesil, hata);
+        is->FTransferred = n;
+        is->FError = hata;
+        is->FDone.store(true, std::memory_order_release);
+        // Notified under the lock: once it is released, Close may go on and
+        // the port may be gone.
+        std::lock_guard lock(FAsync_Kilidi);
+        --FAsync_Calisan;
+        FAsync_Bitti.notify_all();
+    });
+    AsyncPtr = std::move(a);
+}
+
+void TComPort::ReadAsync(void* Buffer, int Count, PAsync& AsyncPtr)
+{
+    Async_Baslat(TOperationKind::okRead, {}, Count, AsyncPtr);
+    AsyncPtr->FTarget = Buffer;
+}
+
+void TComPort::WriteAsync(const void* Buffer, int Count, PAsync& AsyncPtr)
+{
+    Async_Baslat(TOperationKind::okWrite,
+                 QByteArray(static_cast<const char*>(Buffer), qMax(0, Count)), Count, AsyncPtr);
+}
+
+void TComPort::ReadStrAsync(QString& Str, int Count, PAsync& AsyncPtr)
+{
+    Async_Baslat(TOperationKind::okRead, {}, Count, AsyncPtr);
+    AsyncPtr->FTargetStr = &Str;
+}
+
+void TComPort::WriteStrAsync(const QString& Str, PAsync& AsyncPtr)
+{
+    const QByteArray b = kEncoding::ToAnsi(Str);
+    Async_Baslat(TOperationKind::okWrite, b, int(b.size()), AsyncPtr);
+}
+
+int TComPort::WaitForAsync(PAsync& AsyncPtr)
+{
+    if (!AsyncPtr)
+        throw EComPort::CreateNoWinCode(4);
+    PAsync a = std::move(AsyncPtr);
+    if (a->FWorker.joinable())
+        a->FWorker.join();
+    if (a->FError != 0)
+        Firlat(a->Kind == TOperationKind::okRead ? 3 : 2, a->FError);
+    const int n = a->FTransferred;
+    if (a->FTarget && n > 0)
+        std::memcpy(a->FTarget, a->FData.constData(), size_t(n));
+    if (a->FTargetStr)
+        *a->FTargetStr = kEncoding::FromAnsi(a->FData.left(n));
+    return n;
+}
+
+bool TComPort::IsAsyncCompleted(const PAsync& AsyncPtr) const
+{
+    if (!AsyncPtr)
+        throw EComPort::CreateNoWinCode(4);
+    if (!AsyncPtr->FDone.load(std::memory_order_acquire))
+        return false;
+    if (AsyncPtr->FError != 0)
+        Firlat(6, AsyncPtr->FError);
+    return true;
+}
+
+void TComPort::Async_Bitir_Hepsi()
+{
+    std::unique_lock lock(FAsync_Kilidi);
+    if (FAsync_Calisan == 0)
+        return;
+    ++FIptal_Nesli;
+    Olay_Say(FIptal);
+    FAsync_Bitti.wait(lock, [this] { return FAsync_Calisan == 0; });
+    Olay_Bosalt(FIptal);
+}
+
+void TComPort::AbortAllAsync()
+{
+    if (!FConnected)
+        return;
+    Async_Bitir_Hepsi();
+    Kuyruk_Bosalt(TCIOFLUSH);
+}
+
+void TComPort::Kuyruk_Bosalt(int Kuyruk)
+{
+    // Discarded input counts as taken: the event thread must see the bytes
+    // that come next as new, however many it saw before.
+    std::lock_guard lock(FOkuma_Kilidi);
+    int bekleyen = 0;
+    if (Kuyruk != TCOFLUSH && ::ioctl(FHandle, FIONREAD, &bekleyen) != 0)
+        bekleyen = 0;
+    if (::tcflush(FHandle, Kuyruk) != 0)
+        Firlat(5, errno);
+    FOkunan_Toplam += quint64(qMax(0, bekleyen));
 }
 
 void TComPort::ClearBuffer(bool Input, bool Output)
 {
-    if (!Connected())
+    if (!FConnected || (!Input && !Output))
         return;
-    QSerialPort::Directions d;
-    if (Input)
-        d |= QSerialPort::Input;
-    if (Output)
-        d |= QSerialPort::Output;
-    if (d && !FPort->clear(d))
-        throw EComPort(5, int(FPort->error()));
+    Kuyruk_Bosalt(Input && Output ? TCIOFLUSH : (Input ? TCIFLUSH : TCOFLUSH));
+}
+
+TModemSignals TComPort::ModemSignals() const
+{
+    int hat = 0;
+    if (::ioctl(FHandle, TIOCMGET, &hat) != 0)
+        Firlat(11, errno);
+    TModemSignals s;
+    s.setFlag(TModemSignal::msCTS, hat & TIOCM_CTS);
+    s.setFlag(TModemSignal::msDSR, hat & TIOCM_DSR);
+    s.setFlag(TModemSignal::msRing, hat & TIOCM_RNG);
+    s.setFlag(TModemSignal::msRLSD, hat & TIOCM_CD);
+    return s;
+}
+
+TComStateFlags TComPort::StateFlags() const
+{
+    int hat = 0;
+    if (::ioctl(FHandle, TIOCMGET, &hat) != 0)
+        Firlat(10, errno);
+    TComStateFlags f;
+    f.setFlag(TComStateFlag::fsCTSHold, FFlowControl.OutCTSFlow() && !(hat & TIOCM_CTS));
+    f.setFlag(TComStateFlag::fsDSRHold, FFlowControl.OutDSRFlow() && !(hat & TIOCM_DSR));
+    return f;
+}
+
+TComErrors TComPort::LastErrors()
+{
+    serial_icounter_struct s{};
+    if (::ioctl(FHandle, TIOCGICOUNT, &s) != 0)
+        Firlat(10, errno);
+    TComErrors e;
+    e.setFlag(TComError::ceFrame, s.frame != FSon_Sayac.frame);
+    e.setFlag(TComError::ceRxParity, FParity.Check() && s.parity != FSon_Sayac.parity);
+    e.setFlag(TComError::ceOverrun, s.overrun != FSon_Sayac.overrun);
+    e.setFlag(TComError::ceBreak, s.brk != FSon_Sayac.brk);
+    e.setFlag(TComError::ceRxOver, s.buf_overrun != FSon_Sayac.buf_overrun);
+    FSon_Sayac = {s.frame, s.parity, s.overrun, s.brk, s.buf_overrun};
+    return e;
+}
+
+void TComPort::SetDTR(bool OnOff)
+{
+    int bit = TIOCM_DTR;
+    if (::ioctl(FHandle, OnOff ? TIOCMBIS : TIOCMBIC, &bit) != 0)
+        Firlat(12, errno);
+}
+
+void TComPort::SetRTS(bool OnOff)
+{
+    int bit = TIOCM_RTS;
+    if (::ioctl(FHandle, OnOff ? TIOCMBIS : TIOCMBIC, &bit) != 0)
+        Firlat(12, errno);
+}
+
+void TComPort::SetXonXoff(bool OnOff)
+{
+    if (::tcflow(FHandle, OnOff ? TCOON : TCOOFF) != 0)
+        Firlat(12, errno);
+}
+
+void TComPort::SetBreak(bool OnOff)
+{
+    if (::ioctl(FHandle, OnOff ? TIOCSBRK : TIOCCBRK) != 0)
+        Firlat(12, errno);
+}
+
+void TComPort::TransmitChar(char Ch)
+{
+    // Nothing of ours queues ahead of the driver, so the byte goes straight in.
+    const ssize_t n = ::write(FHandle, &Ch, 1);
+    if (n != 1)
+        Firlat(13, n < 0 ? errno : EAGAIN);
+    FTx_Bekliyor = true;
+    Uyandir();
 }
 
 QString TComPort::Son_Hata() const
 {
-    return FPort->errorString();
+    return QString::fromLocal8Bit(std::strerror(FSon_Hata));
+}
+
+void TComPort::Olaylari_Isle(unsigned Mask)
+{
+    for (TEvent e : kOlay_Sirasi) {
+        if (!(Mask & Bit(e)))
+            continue;
+        // A handler may have closed the port.
+        if (!FConnected)
+            return;
+        Olay_Isle(e);
+    }
+}
+
+void TComPort::Olay_Isle(TEvent Event)
+{
+    if (!FConnected)
+        return;
+    try {
+        switch (Event) {
+        case TEvent::evRxChar:
+            emit OnRxChar(InputCount());
+            break;
+        case TEvent::evTxEmpty:
+            emit OnTxEmpty();
+            break;
+        case TEvent::evBreak:
+            emit OnBreak();
+            break;
+        case TEvent::evRing:
+            emit OnRing();
+            break;
+        case TEvent::evCTS:
+            emit OnCTSChange(ModemSignals().testFlag(TModemSignal::msCTS));
+            break;
+        case TEvent::evDSR:
+            emit OnDSRChange(ModemSignals().testFlag(TModemSignal::msDSR));
+            break;
+        case TEvent::evRxFlag:
+            emit OnRxFlag();
+            break;
+        case TEvent::evRLSD:
+            emit OnRLSDChange(ModemSignals().testFlag(TModemSignal::msRLSD));
+            break;
+        case TEvent::evError:
+            emit OnError(LastErrors());
+            break;
+        case TEvent::evRx80Full:
+            emit OnRx80Full();
+            break;
+        }
+    } catch (const EComPort&) {
+        // The line went away between the event and its report; the next
+        // read or write says so to whoever uses the port.
+    }
+}
+
+// --- TComThread -------------------------------------------------------------
+
+struct TComThread::TPaylasilan
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool stopping = false;
+    bool alive = true;
+    quint64 sira = 0;
+    quint64 biten = 0;
+};
+
+TComThread::TComThread(TComPort* ComPort)
+    : FComPort(ComPort), FIzlenen(ComPort->FEvents.toInt()),
+      FEsik(int(qint64(qMax(1, ComPort->FBuffer.InputSize())) * 8 / 10)),
+      FStopEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      FPaylasilan(std::make_shared<TPaylasilan>())
+{
+    FThread = std::thread([this] { Execute(); });
+}
+
+TComThread::~TComThread()
+{
+    {
+        std::lock_guard lock(FPaylasilan->m);
+        FPaylasilan->stopping = true;
+        FPaylasilan->alive = false;
+    }
+    FPaylasilan->cv.notify_all();
+    Olay_Say(FStopEvent);
+    if (FThread.joinable())
+        FThread.join();
+    ::close(FStopEvent);
+}
+
+void TComThread::Dagit(unsigned Mask)
+{
+    TComPort* port = FComPort;
+    const std::shared_ptr<TPaylasilan> s = FPaylasilan;
+    // Runs `is` on the port's thread and waits until it ran or the thread is
+    // being stopped (the port's thread may be the one stopping it).
+    auto bekle_calistir = [&](std::function<void()> is, bool mesajla) {
+        quint64 no = 0;
+        {
+            std::lock_guard lock(s->m);
+            if (s->stopping)
+                return false;
+            no = ++s->sira;
+        }
+        auto gorev = [s, no, is = std::move(is)] {
+            {
+                std::lock_guard lock(s->m);
+                if (!s->alive)
+                    return;
+            }
+            is();
+            std::lock_guard lock(s->m);
+            s->biten = qMax(s->biten, no);
+            s->cv.notify_all();
+        };
+        if (mesajla)
+            QCoreApplication::postEvent(port->FWindow.get(), new TIs_Mesaji(std::move(gorev)));
+        else
+            QMetaObject::invokeMethod(port, std::move(gorev), Qt::QueuedConnection);
+        std::unique_lock lock(s->m);
+        s->cv.wait(lock, [&] { return s->stopping || s->biten >= no; });
+        return !s->stopping;
+    };
+
+    switch (port->FSyncMethod) {
+    case TSyncMethod::smNone:
+        port->Olaylari_Isle(Mask);
+        break;
+    case TSyncMethod::smThreadSync:
+        bekle_calistir([port, Mask] { port->Olaylari_Isle(Mask); }, false);
+        break;
+    case TSyncMethod::smWindowSync:
+        for (TEvent e : kOlay_Sirasi)
+            if ((Mask & Bit(e)) && !bekle_calistir([port, e] { port->Olay_Isle(e); }, true))
+                break;
+        break;
+    }
+}
+
+void TComThread::Execute()
+{
+    TComPort* port = FComPort;
+    const int fd = port->FHandle;
+    const unsigned kGelen = Bit(TEvent::evRxChar) | Bit(TEvent::evRx80Full);
+    const unsigned kHat = Bit(TEvent::evBreak) | Bit(TEvent::evRing) | Bit(TEvent::evCTS) |
+                          Bit(TEvent::evDSR) | Bit(TEvent::evRLSD) | Bit(TEvent::evError);
+    quint64 gorulen = 0;
+    bool dolu = false;
+    bool kapandi = false;
+    // Line counters exist only on real serial lines; elsewhere their events
+    // cannot happen.
+    serial_icounter_struct onceki{};
+    const bool sayac_var = (FIzlenen & kHat) && ::ioctl(fd, TIOCGICOUNT, &onceki) == 0;
+    auto durdu = [this] {
+        std::lock_guard lock(FPaylasilan->m);
+        return FPaylasilan->stopping;
+    };
+
+    while (!durdu()) {
+        unsigned olan = 0;
+        int bekleyen = 0;
+        if (FIzlenen & kGelen) {
+            quint64 gelen = 0;
+            {
+                std::lock_guard lock(port->FOkuma_Kilidi);
+                if (::ioctl(fd, FIONREAD, &bekleyen) != 0)
+                    bekleyen = 0;
+                gelen = port->FOkunan_Toplam + quint64(bekleyen);
+            }
+            if (gelen > gorulen) {
+                gorulen = gelen;
+                olan |= Bit(TEvent::evRxChar);
+            }
+            const bool simdi_dolu = bekleyen >= FEsik;
+            if (simdi_dolu && !dolu)
+                olan |= Bit(TEvent::evRx80Full);
+            dolu = simdi_dolu;
+        }
+        if ((FIzlenen & Bit(TEvent::evTxEmpty)) && port->FTx_Bekliyor) {
+            int kuyruk = 0;
+            if (::ioctl(fd, TIOCOUTQ, &kuyruk) != 0 || kuyruk == 0) {
+                port->FTx_Bekliyor = false;
+                olan |= Bit(TEvent::evTxEmpty);
+            }
+        }
+        if (port->FRx_Flag.exchange(false))
+            olan |= Bit(TEvent::evRxFlag);
+        if (sayac_var) {
+            serial_icounter_struct s{};
+            if (::ioctl(fd, TIOCGICOUNT, &s) == 0) {
+                if (s.brk != onceki.brk)
+                    olan |= Bit(TEvent::evBreak);
+                if (s.rng != onceki.rng)
+                    olan |= Bit(TEvent::evRing);
+                if (s.cts != onceki.cts)
+                    olan |= Bit(TEvent::evCTS);
+                if (s.dsr != onceki.dsr)
+                    olan |= Bit(TEvent::evDSR);
+                if (s.dcd != onceki.dcd)
+                    olan |= Bit(TEvent::evRLSD);
+                if (s.frame != onceki.frame || s.overrun != onceki.overrun ||
+                    s.parity != onceki.parity || s.buf_overrun != onceki.buf_overrun)
+                    olan |= Bit(TEvent::evError);
+                onceki = s;
+            }
+        }
+        olan &= FIzlenen;
+        if (olan != 0) {
+            FMask = olan;
+            Dagit(olan);
+            continue;
+        }
+
+        // Nothing new: sleep until the line, the port or the stop request
+        // says something, or until it is time to look again at what cannot
+        // be waited for.
+        pollfd pf[3] = {{FStopEvent, POLLIN, 0}, {port->FUyandirma, POLLIN, 0}, {fd, POLLIN, 0}};
+        nfds_t n = 2;
+        int bekle = -1;
+        if (FIzlenen & kGelen) {
+            if (bekleyen == 0 && !kapandi)
+                n = 3;
+            else
+                bekle = kYoklama_MSec;
+        }
+        if ((FIzlenen & Bit(TEvent::evTxEmpty)) && port->FTx_Bekliyor)
+            bekle = kYoklama_MSec;
+        if (sayac_var)
+            bekle = kYoklama_MSec;
+        if (::poll(pf, n, bekle) < 0 && errno != EINTR)
+            break;
+        if (pf[0].revents)
+            break;
+        if (pf[1].revents)
+            Olay_Bosalt(port->FUyandirma);
+        // A line whose other end went away stays "hung up" for poll; it is
+        // then looked at now and then instead.
+        if (n == 3 && (pf[2].revents & (POLLHUP | POLLERR | POLLNVAL)))
+            kapandi = true;
+    }
+    // What came in and was not read is not kept for the next opener. The
+    // output queue is left alone: a write here returns once the bytes are
+    // queued, and the link closes the port right after a request it expects
+    // no reply to; discarding the queue would cut that request short.
+    ::tcflush(fd, TCIFLUSH);
 }

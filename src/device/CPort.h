@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFlags>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
-class TLinkClock;
+class TComPort;
+class TComThread;
 
 enum class TBaudRate
 {
@@ -47,36 +53,89 @@ enum class TParityBits
     prMark,
     prSpace
 };
-
-struct TComParity
+enum class TDTRFlowControl
 {
-    TParityBits Bits = TParityBits::prNone;
-    bool Check = false;
-    bool Replace = false;
-    quint8 ReplaceChar = 0;
+    dtrDisable,
+    dtrEnable,
+    dtrHandshake
+};
+enum class TRTSFlowControl
+{
+    rtsDisable,
+    rtsEnable,
+    rtsHandshake,
+    rtsToggle
+};
+enum class TSyncMethod
+{
+    smThreadSync,
+    smWindowSync,
+    smNone
+};
+enum class TOperationKind
+{
+    okWrite,
+    okRead
 };
 
-// Only the handshakes a serial line on this platform can do are kept.
-struct TComFlowControl
+enum class TEvent : unsigned
 {
-    bool OutCTSFlow = false; // hardware handshake (RTS/CTS)
-    bool XonXoffOut = false; // software handshake
-    bool XonXoffIn = false;
+    evRxChar = 0x001,
+    evTxEmpty = 0x002,
+    evRxFlag = 0x004,
+    evRing = 0x008,
+    evBreak = 0x010,
+    evCTS = 0x020,
+    evDSR = 0x040,
+    evError = 0x080,
+    evRLSD = 0x100,
+    evRx80Full = 0x200
 };
+Q_DECLARE_FLAGS(TEvents, TEvent)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TEvents)
+constexpr TEvents kTumOlaylar = TEvents::fromInt(0x3FF);
 
-struct TComBuffer
+enum class TModemSignal : unsigned
 {
-    int InputSize = 1024;
-    int OutputSize = 1024;
+    msCTS = 0x1,
+    msDSR = 0x2,
+    msRing = 0x4,
+    msRLSD = 0x8
 };
+Q_DECLARE_FLAGS(TModemSignals, TModemSignal)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TModemSignals)
 
-struct TComTimeouts
+enum class TComError : unsigned
 {
-    int WriteTotalMultiplier = 100; // ms per byte
-    int WriteTotalConstant = 1000;  // ms
+    ceFrame = 0x01,
+    ceRxParity = 0x02,
+    ceOverrun = 0x04,
+    ceBreak = 0x08,
+    ceIO = 0x10,
+    ceMode = 0x20,
+    ceRxOver = 0x40,
+    ceTxFull = 0x80
 };
+Q_DECLARE_FLAGS(TComErrors, TComError)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TComErrors)
 
-// A failing port operation. The codes and their texts are the port's own.
+// What holds the line back. Only the two hardware holds can be told on this
+// platform; the terminal layer keeps its Xon/Xoff state to itself.
+enum class TComStateFlag : unsigned
+{
+    fsCTSHold = 0x01,
+    fsDSRHold = 0x02,
+    fsRLSDHold = 0x04,
+    fsXOffHold = 0x08,
+    fsXOffNow = 0x10,
+    fsEOF = 0x20,
+    fsTXIM = 0x40
+};
+Q_DECLARE_FLAGS(TComStateFlags, TComStateFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TComStateFlags)
+
+// A failing port operation. The codes and their texts are the port's own; the
+// second number is the system's error number (errno), -1 when there is none.
 class EComPort : public std::runtime_error
 {
 public:
@@ -92,29 +151,233 @@ private:
     int FWinCode;
 };
 
-// The serial port of the device link. Port names are "COMn" (n 1..16, the
-// n-th serial line /dev/ttyS(n-1)) or a device path such as /dev/ttyUSB0.
+// The four setting groups of a port. Each belongs to at most one port; a
+// change to a value of the port's own group takes effect on the open line at
+// once. Copies are loose (they belong to no port); assigning one to the
+// port's group copies the values and applies them.
+class TComSettingGroup
+{
+public:
+    TComPort* ComPort() const { return FComPort; }
+
+protected:
+    TComSettingGroup() = default;
+    TComSettingGroup(const TComSettingGroup&) {}
+    TComSettingGroup& operator=(const TComSettingGroup&) { return *this; }
+    ~TComSettingGroup() = default;
+
+private:
+    friend class TComPort;
+    TComPort* FComPort = nullptr;
+};
+
+// The driver's queue sizes. The line drivers here have fixed queues, so the
+// sizes only set the 80 % mark of evRx80Full; they must be positive.
+class TComBuffer : public TComSettingGroup
+{
+public:
+    TComBuffer() = default;
+    TComBuffer(int InputSize, int OutputSize) : FInputSize(InputSize), FOutputSize(OutputSize) {}
+    TComBuffer(const TComBuffer& other) = default;
+    TComBuffer& operator=(const TComBuffer& other);
+    bool operator==(const TComBuffer& other) const;
+
+    int InputSize() const { return FInputSize; }
+    void SetInputSize(int value);
+    int OutputSize() const { return FOutputSize; }
+    void SetOutputSize(int value);
+
+private:
+    void Changed();
+    int FInputSize = 1024;
+    int FOutputSize = 1024;
+};
+
+class TComParity : public TComSettingGroup
+{
+public:
+    TComParity() = default;
+    TComParity(const TComParity& other) = default;
+    TComParity& operator=(const TComParity& other);
+    bool operator==(const TComParity& other) const;
+
+    TParityBits Bits() const { return FBits; }
+    void SetBits(TParityBits value);
+    bool Check() const { return FCheck; }
+    void SetCheck(bool value);
+    // The terminal layer hands a byte that failed the check on as a NUL; it
+    // has no other replacement, so ReplaceChar is kept but only 0 is honoured.
+    bool Replace() const { return FReplace; }
+    void SetReplace(bool value);
+    quint8 ReplaceChar() const { return FReplaceChar; }
+    void SetReplaceChar(quint8 value);
+
+private:
+    void Changed();
+    TParityBits FBits = TParityBits::prNone;
+    bool FCheck = false;
+    bool FReplace = false;
+    quint8 FReplaceChar = 0;
+};
+
+// Milliseconds; -1 stands for the largest value. ReadInterval -1 with both
+// read totals 0 makes a read return at once with what is there. A total of 0
+// sets no limit; an interval of 0 or less is not used.
+class TComTimeouts : public TComSettingGroup
+{
+public:
+    TComTimeouts() = default;
+    TComTimeouts(const TComTimeouts& other) = default;
+    TComTimeouts& operator=(const TComTimeouts& other);
+    bool operator==(const TComTimeouts& other) const;
+
+    int ReadInterval() const { return FReadInterval; }
+    void SetReadInterval(int value);
+    int ReadTotalMultiplier() const { return FReadTotalMultiplier; }
+    void SetReadTotalMultiplier(int value);
+    int ReadTotalConstant() const { return FReadTotalConstant; }
+    void SetReadTotalConstant(int value);
+    int WriteTotalMultiplier() const { return FWriteTotalMultiplier; }
+    void SetWriteTotalMultiplier(int value);
+    int WriteTotalConstant() const { return FWriteTotalConstant; }
+    void SetWriteTotalConstant(int value);
+
+private:
+    void Changed();
+    int FReadInterval = -1;
+    int FReadTotalMultiplier = 0;
+    int FReadTotalConstant = 0;
+    int FWriteTotalMultiplier = 100;
+    int FWriteTotalConstant = 1000;
+};
+
+// Handshakes. The terminal layer has one hardware handshake (RTS/CTS both
+// ways): OutCTSFlow and rtsHandshake switch it on. Xon/Xoff in and out and
+// their two characters are its own settings. dtrEnable/dtrDisable and
+// rtsEnable/rtsDisable set the lines when the port opens. Without a meaning
+// here, and only kept: OutDSRFlow, dtrHandshake, rtsToggle, DSRSensitivity,
+// TxContinueOnXoff (and the Xon/Xoff limits, which the driver fixes itself).
+class TComFlowControl : public TComSettingGroup
+{
+public:
+    TComFlowControl() = default;
+    TComFlowControl(const TComFlowControl& other) = default;
+    TComFlowControl& operator=(const TComFlowControl& other);
+    bool operator==(const TComFlowControl& other) const;
+
+    bool OutCTSFlow() const { return FOutCTSFlow; }
+    void SetOutCTSFlow(bool value);
+    bool OutDSRFlow() const { return FOutDSRFlow; }
+    void SetOutDSRFlow(bool value);
+    TDTRFlowControl ControlDTR() const { return FControlDTR; }
+    void SetControlDTR(TDTRFlowControl value);
+    TRTSFlowControl ControlRTS() const { return FControlRTS; }
+    void SetControlRTS(TRTSFlowControl value);
+    bool XonXoffOut() const { return FXonXoffOut; }
+    void SetXonXoffOut(bool value);
+    bool XonXoffIn() const { return FXonXoffIn; }
+    void SetXonXoffIn(bool value);
+    bool DSRSensitivity() const { return FDSRSensitivity; }
+    void SetDSRSensitivity(bool value);
+    bool TxContinueOnXoff() const { return FTxContinueOnXoff; }
+    void SetTxContinueOnXoff(bool value);
+    quint8 XonChar() const { return FXonChar; }
+    void SetXonChar(quint8 value);
+    quint8 XoffChar() const { return FXoffChar; }
+    void SetXoffChar(quint8 value);
+
+private:
+    void Changed();
+    bool FOutCTSFlow = false;
+    bool FOutDSRFlow = false;
+    TDTRFlowControl FControlDTR = TDTRFlowControl::dtrDisable;
+    TRTSFlowControl FControlRTS = TRTSFlowControl::rtsDisable;
+    bool FXonXoffOut = false;
+    bool FXonXoffIn = false;
+    bool FDSRSensitivity = false;
+    bool FTxContinueOnXoff = false;
+    quint8 FXonChar = 17;
+    quint8 FXoffChar = 19;
+};
+
+// One read or write that runs while the caller goes on. It belongs to whoever
+// started it; WaitForAsync ends it and frees it.
+struct TAsync
+{
+    TOperationKind Kind = TOperationKind::okRead;
+    ~TAsync();
+
+private:
+    friend class TComPort;
+    QByteArray FData;        // what is written, or what was read
+    void* FTarget = nullptr; // where a read's bytes go when it is waited for
+    QString* FTargetStr = nullptr;
+    std::thread FWorker;
+    std::atomic<bool> FDone{false};
+    int FTransferred = 0;
+    int FError = 0;
+};
+using PAsync = std::unique_ptr<TAsync>;
+
+// The serial port. Port names are "COMn" (n 1..16, the n-th serial line
+// /dev/ttyS(n-1)) or a device path such as /dev/ttyUSB0. Texts travel in the
+// program's device code page (Windows-1254, one byte per character).
 class TComPort : public QObject
 {
     Q_OBJECT
 public:
-    explicit TComPort(QObject* parent = nullptr, TLinkClock* clock = nullptr);
+    explicit TComPort(QObject* parent = nullptr);
     ~TComPort() override;
 
-    // 0 when open (or already open); 1 when every try failed; 9 when the line
-    // settings could not be applied.
+    // 0 when open (or already open); what OpenPortHandle returned when it
+    // failed (1: every try failed); 9 when the line settings could not be applied.
     int Open();
+    // Called by a handler on the event thread (smNone), the port closes
+    // shortly after, on its own thread.
     void Close();
-    bool Connected() const;
+    bool Connected() const { return FConnected; }
+    void SetConnected(bool value);
+    // The open line's file descriptor, -1 when closed.
+    int Handle() const { return FHandle; }
 
     int InputCount() const;
     int OutputCount() const;
-    // Reads up to `Count` bytes that are already there; never waits.
+    // Reads up to `Count` bytes as the read time-outs allow; with the default
+    // time-outs only what is already there, never waiting.
     QByteArray Read(int Count);
-    // Writes all of `Buffer` and waits until it has left or the write time-out
-    // passed; returns the bytes that left.
+    int Read(void* Buffer, int Count);
+    // Writes all of `Buffer` unless the write time-out passes first; returns
+    // the bytes that went to the driver.
     int Write(const QByteArray& Buffer);
+    int Write(const void* Buffer, int Count);
+    int ReadStr(QString& Str, int Count);
+    int WriteStr(const QString& Str);
+
+    // The same, running while the caller goes on. A read's bytes (or text)
+    // land in `Buffer` (or `Str`) when it is waited for, which must outlive
+    // the operation.
+    void ReadAsync(void* Buffer, int Count, PAsync& AsyncPtr);
+    void WriteAsync(const void* Buffer, int Count, PAsync& AsyncPtr);
+    void ReadStrAsync(QString& Str, int Count, PAsync& AsyncPtr);
+    void WriteStrAsync(const QString& Str, PAsync& AsyncPtr);
+    // Waits without limit, frees the record, returns the bytes transferred.
+    int WaitForAsync(PAsync& AsyncPtr);
+    bool IsAsyncCompleted(const PAsync& AsyncPtr) const;
+    // Ends every running operation and discards both queues.
+    void AbortAllAsync();
+
     void ClearBuffer(bool Input, bool Output);
+
+    TModemSignals ModemSignals() const;
+    TComStateFlags StateFlags() const;
+    // The line errors since the port opened or since the last call.
+    TComErrors LastErrors();
+    void SetDTR(bool OnOff);
+    void SetRTS(bool OnOff);
+    // Output goes on (true) or stops as if the peer had sent Xoff (false).
+    void SetXonXoff(bool OnOff);
+    void SetBreak(bool OnOff);
+    void TransmitChar(char Ch);
 
     QString PortNum() const { return FPortNum; }
     // Takes "COMn" in any case (n outside 1..16 becomes 1), a bare number, or a
@@ -129,14 +392,33 @@ public:
     void SetDataBits(TDataBits value);
     TStopBits StopBits() const { return FStopBits; }
     void SetStopBits(TStopBits value);
-    TComParity Parity() const { return FParity; }
-    void SetParity(const TComParity& value);
-    TComFlowControl FlowControl() const { return FFlowControl; }
-    void SetFlowControl(const TComFlowControl& value);
-    TComBuffer Buffer() const { return FBuffer; }
+    // The terminal layer has no byte it drops, nor an event character: both
+    // are done on the bytes Read hands out (InputCount still counts NULs).
+    bool DiscardNull() const { return FDiscardNull; }
+    void SetDiscardNull(bool value);
+    quint8 EventChar() const { return FEventChar; }
+    void SetEventChar(quint8 value);
+    TComParity& Parity() { return FParity; }
+    const TComParity& Parity() const { return FParity; }
+    void SetParity(const TComParity& value) { FParity = value; }
+    TComFlowControl& FlowControl() { return FFlowControl; }
+    const TComFlowControl& FlowControl() const { return FFlowControl; }
+    void SetFlowControl(const TComFlowControl& value) { FFlowControl = value; }
+    TComBuffer& Buffer() { return FBuffer; }
+    const TComBuffer& Buffer() const { return FBuffer; }
     void SetBuffer(const TComBuffer& value) { FBuffer = value; }
-    TComTimeouts Timeouts() const { return FTimeouts; }
+    TComTimeouts& Timeouts() { return FTimeouts; }
+    const TComTimeouts& Timeouts() const { return FTimeouts; }
     void SetTimeouts(const TComTimeouts& value) { FTimeouts = value; }
+    // The events the event thread watches; taken when the port opens.
+    TEvents Events() const { return FEvents; }
+    void SetEvents(TEvents value) { FEvents = value; }
+    // Where the event handlers run: on the port's own thread, the event thread
+    // waiting for them (smThreadSync); on the port's own thread through a
+    // message object, one message per event (smWindowSync); or on the event
+    // thread itself (smNone). Refused with code 14 while the port is open.
+    TSyncMethod SyncMethod() const { return FSyncMethod; }
+    void SetSyncMethod(TSyncMethod value);
 
     // Tries of Open and the pause between them.
     int Acma_Denemesi = 10;
@@ -144,25 +426,120 @@ public:
 
     static int Baud_Degeri(TBaudRate rate);
 
-    // The last error of the underlying port as text, for messages.
+    // The last system error of the port as text, for messages.
     QString Son_Hata() const;
 
 signals:
     void OnRxChar(int Count);
+    void OnTxEmpty();
+    void OnBreak();
+    void OnRing();
+    void OnCTSChange(bool OnOff);
+    void OnDSRChange(bool OnOff);
+    void OnRLSDChange(bool OnOff);
+    void OnError(TComErrors Errors);
+    void OnRxFlag();
     void OnOpen();
     void OnClose();
+    void OnRx80Full();
+
+protected:
+    virtual int OpenPortHandle();
+    virtual void ClosePortHandle();
+    virtual void ApplyPortSettings();
 
 private:
-    void ApplyPortSettings();
+    friend class TComBuffer;
+    friend class TComParity;
+    friend class TComTimeouts;
+    friend class TComFlowControl;
+    friend class TComThread;
 
-    QSerialPort* FPort = nullptr;
-    TLinkClock* FClock;
+    void ApplyDCB();
+    void ApplyTimeouts();
+    void ApplyBuffer();
+    void Ayar_Degisti(const TComSettingGroup* group);
+
+    // Reads what the time-outs allow; stops early when `abort_generation`
+    // is no longer the current one. Sets `error` to errno on failure.
+    int Oku(char* Buffer, int Count, quint64 abort_generation, int& error);
+    int Yaz(const char* Buffer, int Count, quint64 abort_generation, int& error);
+    int Sistem_Oku(char* Buffer, int Count, int& error);
+    void Async_Baslat(TOperationKind Kind, QByteArray Data, int Count, PAsync& AsyncPtr);
+    void Async_Bitir_Hepsi();
+    void Kuyruk_Bosalt(int Kuyruk);
+    void Olaylari_Isle(unsigned Mask);
+    void Olay_Isle(TEvent Event);
+    void Uyandir() const;
+
+    int FHandle = -1;
+    int FUyandirma = -1; // eventfd: wakes the event thread
+    int FIptal = -1;     // eventfd: readable while running operations are being ended
+    bool FConnected = false;
+    std::unique_ptr<TComThread> FEventThread;
+    std::unique_ptr<QObject> FWindow;
     QString FPortNum = QStringLiteral("COM1");
     TBaudRate FBaudRate = TBaudRate::br9600;
     TDataBits FDataBits = TDataBits::dbEight;
     TStopBits FStopBits = TStopBits::sbOneStopBit;
-    TComParity FParity;
-    TComFlowControl FFlowControl;
+    bool FDiscardNull = false;
+    quint8 FEventChar = 0;
+    TEvents FEvents = kTumOlaylar;
     TComBuffer FBuffer;
+    TComParity FParity;
     TComTimeouts FTimeouts;
+    TComFlowControl FFlowControl;
+    TSyncMethod FSyncMethod = TSyncMethod::smThreadSync;
+    mutable int FSon_Hata = 0;
+    [[noreturn]] void Firlat(int ACode, int AError) const;
+
+    // Every read takes its bytes and counts them under this lock, so the event
+    // thread, which only looks at the queue, can tell new bytes from old ones.
+    mutable std::mutex FOkuma_Kilidi;
+    quint64 FOkunan_Toplam = 0;
+    std::atomic<bool> FTx_Bekliyor{false};
+    std::atomic<bool> FRx_Flag{false};
+
+    // Running asynchronous operations; AbortAllAsync and Close end them.
+    std::atomic<quint64> FIptal_Nesli{0};
+    std::mutex FAsync_Kilidi;
+    std::condition_variable FAsync_Bitti;
+    int FAsync_Calisan = 0;
+
+    // The line error counts LastErrors compares with.
+    struct TSayaclar
+    {
+        int frame = 0, parity = 0, overrun = 0, brk = 0, buf_overrun = 0;
+    };
+    TSayaclar FSon_Sayac;
+};
+
+// Watches the line for the port's events and hands them to the port. It
+// never reads: it looks at the queue's count, the line's counters and modem
+// lines, so every byte stays for the port's reader. Stopped and joined when
+// destroyed.
+class TComThread
+{
+public:
+    explicit TComThread(TComPort* ComPort);
+    ~TComThread();
+    TComThread(const TComThread&) = delete;
+    TComThread& operator=(const TComThread&) = delete;
+
+    // True on the event thread itself.
+    bool Icinde() const { return FThread.get_id() == std::this_thread::get_id(); }
+
+    struct TPaylasilan;
+
+private:
+    void Execute();
+    void Dagit(unsigned Mask);
+
+    TComPort* FComPort;
+    unsigned FMask = 0; // the events that occurred in the last pass
+    unsigned FIzlenen = 0;
+    int FEsik = 0; // the queue's 80 % mark
+    int FStopEvent = -1;
+    std::shared_ptr<TPaylasilan> FPaylasilan;
+    std::thread FThread;
 };

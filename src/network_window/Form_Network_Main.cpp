@@ -1,7 +1,9 @@
 #include "network_window/Form_Network_Main.h"
 
+#include "controls/Gizli_Sekmeler.h"
 #include "controls/KvnListView.h"
 #include "controls/Number_Edit.h"
+#include "controls/RptHorLine.h"
 #include "network_tool/Bootloader.h"
 #include "network_window/Network_Pages.h"
 #include "network_window/Ping_Sayfasi.h"
@@ -279,6 +281,18 @@ void TFormNetworkMain::Olustur()
     v->setMenuBar(FMenu);
     FPanel_Adaptor = Adaptor_Bar_Olustur();
     v->addWidget(FPanel_Adaptor);
+    // The silver line that parts the adapter bar from the list, 6 pixels below the bar.
+    auto* ayirac = new QWidget;
+    ayirac->setObjectName(QStringLiteral("Panel_Ayirac"));
+    auto* av = new QVBoxLayout(ayirac);
+    av->setContentsMargins(0, 6, 0, 0);
+    av->setSpacing(0);
+    FRptHorLine1 = new TRptHorLine;
+    FRptHorLine1->setObjectName(QStringLiteral("RptHorLine1"));
+    FRptHorLine1->resize(511, 3);
+    FRptHorLine1->SetPen(QPen(QColor(0xC0, 0xC0, 0xC0)));
+    av->addWidget(FRptHorLine1, 0, Qt::AlignLeft | Qt::AlignTop);
+    v->addWidget(ayirac);
 
     FAlan = new QWidget;
     auto* h = new QHBoxLayout(FAlan);
@@ -354,7 +368,7 @@ void TFormNetworkMain::Olustur()
     FPing1 = new TPingPage(TPingPage::TTur::Gizli);
     FPing1->setObjectName(QStringLiteral("TabSheet_Test"));
     FPageControl1->addTab(FPing1, QStringLiteral("Ping      "));
-    FPageControl1->setTabVisible(5, false);
+    kSekme::Gizle(FPageControl1, 5);
     FPanel_Firmware = new QWidget;
     FPanel_Firmware->setObjectName(QStringLiteral("Panel_Firmware"));
     auto* fl = new QVBoxLayout(FPanel_Firmware);

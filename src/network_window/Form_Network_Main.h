@@ -26,6 +26,7 @@ class TKvnListView;
 class TNumberEdit;
 class TNetworkPages;
 class TPingPage;
+class TRptHorLine;
 
 // The network tool's main window ("Cihaz Ayarları"): searches the local networks
 // for devices, lists them, shows the selected one's configuration in the pages
@@ -48,6 +49,7 @@ public:
 
     // What the device pick reads after a pick.
     TKvnListView* Board_List() const { return FBoard_List; }
+    TRptHorLine* RptHorLine1() const { return FRptHorLine1; }
     TNumberEdit* IP_Adr(int I) const; // 1..4
     TNumberEdit* Dinleme_Portu() const;
 
@@ -220,6 +222,7 @@ private:
 
     QMenuBar* FMenu = nullptr;
     QWidget* FPanel_Adaptor = nullptr;
+    TRptHorLine* FRptHorLine1 = nullptr;
     QComboBox* FCombo_Network = nullptr;
     QComboBox* FCombo_Port = nullptr;
     QToolButton* FBtn_Ara_Adaptor = nullptr;

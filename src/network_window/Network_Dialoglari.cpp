@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -61,6 +62,44 @@ public:
     }
 };
 
+// The tool's picture: devices joined to one another over the network.
+QPixmap Ag_Resmi()
+{
+    QPixmap p(48, 48);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    const QPointF merkez(24, 24);
+    const QPointF uclar[] = {{8, 8}, {40, 8}, {8, 40}, {40, 40}};
+    g.setPen(QPen(QColor(90, 110, 140), 2));
+    for (const QPointF& u : uclar)
+        g.drawLine(merkez, u);
+    g.setBrush(QColor(40, 110, 200));
+    g.drawEllipse(merkez, 8, 8);
+    g.setBrush(QColor(120, 180, 240));
+    for (const QPointF& u : uclar)
+        g.drawEllipse(u, 5, 5);
+    return p;
+}
+
+// The picture of the link to the maker's web page: a globe.
+QPixmap Web_Resmi()
+{
+    QPixmap p(24, 24);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(0, 0, 255), 1.5));
+    g.setBrush(QColor(220, 235, 255));
+    const QRectF kure(2, 2, 20, 20);
+    g.drawEllipse(kure);
+    g.setBrush(Qt::NoBrush);
+    g.drawEllipse(QRectF(7, 2, 10, 20));
+    g.drawLine(QPointF(2, 12), QPointF(22, 12));
+    g.drawLine(QPointF(12, 2), QPointF(12, 22));
+    return p;
+}
+
 QHBoxLayout* Dugme_Satiri(std::initializer_list<QPushButton*> Buttons)
 {
     auto* h = new QHBoxLayout;
@@ -81,12 +120,18 @@ TFormNetworkHakkinda::TFormNetworkHakkinda(QWidget* AParent) : QDialog(AParent)
     setObjectName(QStringLiteral("FormNetworkHakkinda"));
     setWindowTitle(QStringLiteral("Kestrova® Linkora Hakkında"));
     auto* v = new QVBoxLayout(this);
+    Image2 = new QLabel;
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setPixmap(Ag_Resmi());
     auto* baslik = new QLabel(QStringLiteral("Linkora"));
     QFont f = baslik->font();
     f.setPointSize(f.pointSize() + 8);
     f.setBold(true);
     baslik->setFont(f);
-    v->addWidget(baslik);
+    auto* ust = new QHBoxLayout;
+    ust->addWidget(Image2);
+    ust->addWidget(baslik, 1);
+    v->addLayout(ust);
     v->addWidget(
         new QLabel(QStringLiteral("Linkora   (Version 10.9.4, Derleme 230921, 64-bit Yayını)")));
     v->addWidget(new QLabel(QStringLiteral("Tüm hakları saklıdır.")));
@@ -110,7 +155,16 @@ TFormNetworkHakkinda::TFormNetworkHakkinda(QWidget* AParent) : QDialog(AParent)
     QPalette p = WebLabel->palette();
     p.setColor(QPalette::WindowText, QColor(0, 0, 255));
     WebLabel->setPalette(p);
-    v->addWidget(WebLabel);
+    QuickHigh = new QLabel;
+    QuickHigh->setObjectName(QStringLiteral("QuickHigh"));
+    QuickHigh->setPixmap(Web_Resmi());
+    QuickHigh->setCursor(Qt::PointingHandCursor);
+    QuickHigh->setToolTip(Web_Adresi());
+    QuickHigh->installEventFilter(this);
+    auto* web = new QHBoxLayout;
+    web->addWidget(QuickHigh);
+    web->addWidget(WebLabel, 1);
+    v->addLayout(web);
     Btn_OK = new QPushButton(QStringLiteral("Tamam"));
     Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
     connect(Btn_OK, &QPushButton::clicked, this, [this] { done(1); });
@@ -138,7 +192,7 @@ void TFormNetworkHakkinda::keyPressEvent(QKeyEvent* E)
 
 bool TFormNetworkHakkinda::eventFilter(QObject* O, QEvent* E)
 {
-    if (O == WebLabel && E->type() == QEvent::MouseButtonRelease) {
+    if ((O == WebLabel || O == QuickHigh) && E->type() == QEvent::MouseButtonRelease) {
         kSistem::Web_Adresini_Ac(this, Web_Adresi());
         return true;
     }

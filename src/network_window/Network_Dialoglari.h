@@ -18,6 +18,9 @@ public:
     QLabel* Label_Hafiza_Kapasitesi = nullptr;
     QLabel* Label_Hafiza_Boslugu = nullptr;
     QLabel* WebLabel = nullptr;
+    // The tool's picture, and the picture that opens the web address as WebLabel does.
+    QLabel* Image2 = nullptr;
+    QLabel* QuickHigh = nullptr;
     QPushButton* Btn_OK = nullptr;
 
 protected:

@@ -1,6 +1,7 @@
 #include "network_window/Network_Pages.h"
 
 #include "controls/ColumnsProperties.h"
+#include "controls/Gizli_Sekmeler.h"
 #include "controls/KGrid.h"
 #include "controls/KvnHexEdit.h"
 #include "controls/Number_Edit.h"
@@ -121,9 +122,9 @@ TNetworkPages::TNetworkPages(QTabWidget* Tabs) : QObject(Tabs)
     Tabs->addTab(Secenekler_Sayfasi(), QStringLiteral("TCP Tercihleri      "));
     Tabs->addTab(NTP_Sayfasi(), QStringLiteral("NTP      "));
     Tabs->addTab(ADC_Sayfasi(), QStringLiteral("Analog      "));
-    Tabs->setTabVisible(1, false);
-    Tabs->setTabVisible(2, false);
-    Tabs->setTabVisible(4, false);
+    // Pages without a tab; no key or wheel walks onto them either.
+    for (int i : {1, 2, 4})
+        kSekme::Gizle(Tabs, i);
     Temizle();
 }
 

@@ -1,5 +1,6 @@
 #include "utility/kDB.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -118,6 +119,17 @@ TConnection::~TConnection()
     Close();
 }
 
+QString GetConnectionString(const QString& DB_Name, bool Use_Password, const QString& Password)
+{
+    Q_UNUSED(Use_Password);
+    Q_UNUSED(Password);
+    const QString path = QDir::cleanPath(QFileInfo(DB_Name).absoluteFilePath());
+    // Only unreserved characters and "/" stay as they are: "?", "#" and "%" in a file name
+    // would otherwise start the query, the fragment or an escape.
+    const QByteArray encoded = QFile::encodeName(path).toPercentEncoding("/");
+    return QStringLiteral("file:") + QString::fromLatin1(encoded) + QStringLiteral("?mode=rw");
+}
+
 void SetConnection(TConnection& Connection, const QString& DB_Name, bool Use_Password,
                    const QString& Password)
 {
@@ -140,8 +152,9 @@ void TConnection::Open()
         throw EDBError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(FFileName),
                        SQLITE_CANTOPEN);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(FFileName).constData(), &db,
-                                   SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(
+        GetConnectionString(FFileName, FUsePassword, FPassword).toLatin1().constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = engineMessage(db);
         sqlite3_close(db);

@@ -67,6 +67,12 @@ private:
     QString FPassword;
 };
 
+// The address the engine opens a database file by: a "file:" URI of the absolute path, every
+// byte that could be read as part of the URI's syntax percent-encoded, opened for reading and
+// writing only (never created). The key is never part of it: it goes to the engine on its own
+// once the file is open, so the address can be logged or shown without giving it away.
+QString GetConnectionString(const QString& DB_Name, bool Use_Password, const QString& Password);
+
 // Stores where and how to connect; does not connect.
 void SetConnection(TConnection& Connection, const QString& DB_Name, bool Use_Password,
                    const QString& Password);

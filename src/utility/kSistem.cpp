@@ -60,9 +60,18 @@ QString Kilit_Dosyasi(const QString& Program_Adi)
 
 quint32 Programin_Baska_Kopyasi_Calisiyormu(const QString& Program_Adi)
 {
+    QLockFile* handle = nullptr;
+    return Programin_Baska_Kopyasi_Calisiyormu(Program_Adi, handle);
+}
+
+quint32 Programin_Baska_Kopyasi_Calisiyormu(const QString& Program_Adi, QLockFile*& MutexHandle)
+{
+    MutexHandle = nullptr;
     const QString path = Kilit_Dosyasi(Program_Adi);
-    if (heldLocks().count(path))
+    if (const auto held = heldLocks().find(path); held != heldLocks().end()) {
+        MutexHandle = held->second.get();
         return Zaten_Var;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     auto lock = std::make_unique<QLockFile>(path);
     // Age alone never makes the lock stale: a copy may run for weeks. Only a holder that no
@@ -70,6 +79,7 @@ quint32 Programin_Baska_Kopyasi_Calisiyormu(const QString& Program_Adi)
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
         return Zaten_Var;
+    MutexHandle = lock.get();
     heldLocks().emplace(path, std::move(lock));
     return 0;
 }

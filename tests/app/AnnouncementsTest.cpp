@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 #include "app/Anons_Islemleri.h"
-#include "app/pages/Dosya_Sayfasi.h"
 #include "app/Form_Main.h"
 #include "app/dialogs/Form_PanelButtons_Ekle.h"
+#include "app/pages/Dosya_Sayfasi.h"
 #include "app/pages/PlayList_Sayfasi.h"
 #include "app/pages/TimeList_Sayfasi.h"
 #include "controls/KvnListView.h"
@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace app_test;
 
@@ -238,6 +239,152 @@ TEST_F(Announcements, AButtonsEkleOffersTheFileChosenOnTheFilePageOrNothing)
     ASSERT_TRUE(WaitFor([&] { return dialogs == 1; }));
     // Cancelled: nothing changes.
     EXPECT_EQ(Stored(), QStringList{QStringLiteral("Zil=zil.snd")});
+}
+
+namespace {
+
+// Runs Do, which must open no dialog: one that opens fails the test and is closed.
+void WithoutDialog(const std::function<void()>& Do)
+{
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, &guard, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a dialog opened: " << w->windowTitle().toStdString();
+            w->close();
+        }
+    });
+    guard.start(0);
+    Do();
+}
+
+} // namespace
+
+// The window's spare announcement menus: which control could open them, if any.
+TEST_F(Announcements, TheSpareMenusAreOpenedByNoControl)
+{
+    OpenWith({{0, QStringLiteral("Zil"), QStringLiteral("zil.snd")}});
+    TDosyaSayfasi* page = FForm->Dosya_Sayfasi();
+    QMenu* fileSpare = page->PopupMenu_FileList_Anonslara_Ekle();
+    QMenu* barSpare = FForm->Anonslar()->PopupMenu_Anonslar();
+    ASSERT_NE(fileSpare, nullptr);
+    ASSERT_NE(barSpare, nullptr);
+    QStringList entries;
+    for (QMenu* m : {fileSpare, barSpare})
+        for (QAction* a : m->actions())
+            entries << a->objectName() + QLatin1Char('=') + a->text();
+    EXPECT_EQ(entries,
+              (QStringList{"MenuItem_FileList_Anonslara_Ekle=Anonslara Ekle",
+                           "MenuItem_Anonslar_Ekle=Ekle", "MenuItem_Anonslar_Duzelt=Düzelt",
+                           "MenuItem_Anonslar_Sil=Sil"}));
+
+    // Right clicks on the file list, the bar and a button open their own menus only.
+    ShowPage(4);
+    TKvnListView* files = page->ListView_FileList();
+    const QPoint row = files->visualItemRect(files->Items(0)).center();
+    QWidget* places[] = {files->viewport(), FForm->Panel_Anonslar(), FModel->Anonslar[0]->Button};
+    for (QWidget* w : places) {
+        OpenContextMenu(w, w == files->viewport() ? row : QPoint(3, 3));
+        QApplication::processEvents();
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_NE(popup, nullptr) << w->objectName().toStdString();
+        EXPECT_NE(popup, fileSpare);
+        EXPECT_NE(popup, barSpare);
+        if (popup)
+            popup->close();
+    }
+    // Their entries sit in their menus alone.
+    for (QMenu* m : {fileSpare, barSpare})
+        for (QAction* a : m->actions()) {
+            const QObjectList holders = a->associatedObjects();
+            EXPECT_EQ(holders, QObjectList{m}) << a->objectName().toStdString();
+        }
+}
+
+// The handlers' own rules: the spare menus' entries are triggered as a menu would.
+TEST_F(Announcements, TheSpareFileListMenuOffersTheSelectedFileOrNothing)
+{
+    OpenWith({});
+    TDosyaSayfasi* page = FForm->Dosya_Sayfasi();
+    QAction* add = page->PopupMenu_FileList_Anonslara_Ekle()->actions().value(0);
+    ASSERT_NE(add, nullptr);
+
+    WithoutDialog([add] { add->trigger(); });
+    EXPECT_TRUE(Stored().isEmpty());
+
+    ShowPage(4);
+    TKvnListView* files = page->ListView_FileList();
+    const QRect r = files->visualItemRect(files->Items(RowOf(files, QStringLiteral("tören.snd"))));
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, r.center());
+    QString title, description, song;
+    OnNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<TFormPanelButtonsEkle*>(w);
+        ASSERT_NE(d, nullptr);
+        title = d->windowTitle();
+        description = d->Edit_Aciklama->text();
+        song = d->Combo_Dosya->currentText();
+        QTest::mouseClick(d->Btn_Tamam, Qt::LeftButton);
+    });
+    add->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !title.isEmpty(); }));
+    EXPECT_EQ(title, QStringLiteral("Anons Ekle"));
+    EXPECT_EQ(description, QStringLiteral("tören"));
+    EXPECT_EQ(song, QStringLiteral("tören.snd"));
+    const QStringList expected = {QStringLiteral("tören=tören.snd")};
+    ASSERT_TRUE(WaitFor([&] { return Bar() == expected; })) << Bar().join(u'|').toStdString();
+    EXPECT_EQ(Stored(), expected);
+
+    // The row unselected again (Ctrl and a click): nothing is offered.
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+    ASSERT_TRUE(files->selectedItems().isEmpty());
+    WithoutDialog([add] { add->trigger(); });
+    EXPECT_EQ(Stored(), expected);
+    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(FDevice->received().isEmpty());
+}
+
+TEST_F(Announcements, TheSpareButtonMenuActsOnTheFirstButton)
+{
+    OpenWith({{0, QStringLiteral("Bir"), QStringLiteral("zil.snd")},
+              {0, QStringLiteral("İki"), QStringLiteral("marş.snd")}});
+    QMenu* spare = FForm->Anonslar()->PopupMenu_Anonslar();
+    auto entry = [spare](const char* Name) {
+        return spare->findChild<QAction*>(QString::fromLatin1(Name));
+    };
+    ASSERT_NE(entry("MenuItem_Anonslar_Duzelt"), nullptr);
+
+    // "Düzelt": the first button, whatever button was used last.
+    QString description;
+    OnNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<TFormPanelButtonsEkle*>(w);
+        ASSERT_NE(d, nullptr);
+        description = d->Edit_Aciklama->text();
+        TypeDescription(d, QStringLiteral("Birinci"));
+        QTest::mouseClick(d->Btn_Tamam, Qt::LeftButton);
+    });
+    entry("MenuItem_Anonslar_Duzelt")->trigger();
+    EXPECT_EQ(description, QStringLiteral("Bir"));
+    QStringList expected = {QStringLiteral("Birinci=zil.snd"), QStringLiteral("İki=marş.snd")};
+    ASSERT_TRUE(WaitFor([&] { return Bar() == expected; })) << Bar().join(u'|').toStdString();
+    EXPECT_EQ(Stored(), expected);
+
+    // "Ekle" without a file chosen on the file page: nothing.
+    WithoutDialog([&] { entry("MenuItem_Anonslar_Ekle")->trigger(); });
+    EXPECT_EQ(Stored(), expected);
+
+    // "Sil": the first goes; with none left, "Sil" and "Düzelt" do nothing.
+    entry("MenuItem_Anonslar_Sil")->trigger();
+    expected = {QStringLiteral("İki=marş.snd")};
+    ASSERT_TRUE(WaitFor([&] { return Bar() == expected; })) << Bar().join(u'|').toStdString();
+    EXPECT_EQ(Stored(), expected);
+    entry("MenuItem_Anonslar_Sil")->trigger();
+    EXPECT_TRUE(Stored().isEmpty());
+    WithoutDialog([&] {
+        entry("MenuItem_Anonslar_Sil")->trigger();
+        entry("MenuItem_Anonslar_Duzelt")->trigger();
+    });
+    EXPECT_TRUE(Stored().isEmpty());
+    EXPECT_TRUE(Bar().isEmpty());
+    EXPECT_TRUE(FMessages.isEmpty());
 }
 
 TEST_F(Announcements, EditingChangesTheTextAndTheSongAndStoresThem)

@@ -1023,3 +1023,93 @@ TEST_F(FilePage, AReuploadedFileShowsItsNewSizeAndLength)
         << stored.join('|').toStdString();
     EXPECT_EQ(FModel->FileLists.Count(), 3);
 }
+
+TEST_F(FilePage, TheSpareUploadMenuIsOpenedByNoControlAndItsWidthEntriesAreHidden)
+{
+    PrepareData({}, {});
+    Open();
+    QMenu* spare = FPage->YEDEK_PopupMenu_SD_Karta_Ekle();
+    ASSERT_NE(spare, nullptr);
+    // Its two commands, each with the hidden widths under it.
+    QStringList items;
+    for (QAction* command : spare->actions()) {
+        ASSERT_NE(command->menu(), nullptr) << command->text().toStdString();
+        QStringList widths;
+        for (QAction* w : command->menu()->actions()) {
+            EXPECT_FALSE(w->isVisible()) << w->text().toStdString();
+            widths << QStringLiteral("%1=%2").arg(w->text()).arg(w->data().toInt());
+        }
+        items << command->text() + QStringLiteral(": ") + widths.join(QStringLiteral(", "));
+    }
+    EXPECT_EQ(items, (QStringList{"Cihaza Gönder:   8 bit=8, 10 bit=10",
+                                  "Klasöre Kaydet:   8 bit=8, 10 bit=10"}));
+
+    // The upload button opens the upload menu, whose entries have no widths to choose.
+    ASSERT_TRUE(input::Click(FPage->Btn_Dosya_Ekle()));
+    ASSERT_TRUE(WaitFor([this] { return FPage->PopupMenu_SD_Karta_Ekle()->isVisible(); }));
+    EXPECT_FALSE(spare->isVisible());
+    for (QAction* a : FPage->PopupMenu_SD_Karta_Ekle()->actions())
+        EXPECT_EQ(a->menu(), nullptr) << a->text().toStdString();
+    FPage->PopupMenu_SD_Karta_Ekle()->close();
+    // Nor does a right click anywhere on the page or its list bring the spare up.
+    for (QWidget* w : {static_cast<QWidget*>(FPage), FView->viewport()}) {
+        ASSERT_TRUE(input::RightClick(w, QPoint(5, 5)));
+        QApplication::processEvents();
+        EXPECT_FALSE(spare->isVisible());
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    // It is nobody's button menu.
+    for (QPushButton* b : FForm->findChildren<QPushButton*>())
+        EXPECT_NE(b->menu(), spare) << b->objectName().toStdString();
+}
+
+// The spare menu's width entries are the handlers' own rules: no control reaches them, so the
+// entry is triggered as the menu would.
+TEST_F(FilePage, TheSpareMenusWidthEntriesConvertWithTheirSampleWidth)
+{
+    SKIP_WITHOUT_DECODER();
+    struct Case
+    {
+        const char* entry;
+        bool toDevice;
+        int bytesPerSample;
+    };
+    const Case cases[] = {
+        {"YEDEK_MenuItem_Klasore_Dosya_Ekle_8_Bit", false, 1},
+        {"YEDEK_MenuItem_Klasore_Dosya_Ekle_10_Bit", false, 2},
+        {"YEDEK_MenuItem_SD_Karta_Dosya_Ekle_8_Bit", true, 1},
+        {"YEDEK_MenuItem_SD_Karta_Dosya_Ekle_10_Bit", true, 2},
+    };
+    OpenWithStoredSongs();
+    FState->diskSizeKb = 1000;
+    const QString wav = WriteWav("Gong.wav");
+    FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{wav}; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        QTemporaryDir out(FFiles.filePath("out-XXXXXX"));
+        ASSERT_TRUE(out.isValid());
+        FPage->Klasor_Secici_Ayarla([&](QWidget*, const QString&) { return out.path(); });
+        FState->card.remove("Gong.wav");
+        auto* entry = FPage->YEDEK_PopupMenu_SD_Karta_Ekle()->findChild<QAction*>(
+            QString::fromLatin1(c.entry));
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+
+        QByteArray converted;
+        if (c.toDevice) {
+            converted = FState->card.value("Gong.wav").data;
+        } else {
+            QFile f(out.filePath("Gong.wav"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            converted = f.readAll();
+        }
+        EXPECT_EQ(converted.size(), 16 + 8000 * c.bytesPerSample);
+        // The header's sample-rate word, then its bytes per sample.
+        EXPECT_EQ(converted.left(8).toHex(),
+                  QByteArray("00001f40000000") +
+                      QByteArray::number(c.bytesPerSample).rightJustified(2, '0'));
+        EXPECT_TRUE(FMessages.isEmpty()) << texts().join('|').toStdString();
+        EXPECT_TRUE(PanelsEnabled());
+    }
+}

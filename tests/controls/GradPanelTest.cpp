@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -314,4 +316,151 @@ TEST(GradientTest, BoundsFormCoversExactlyTheBounds)
         EXPECT_EQ(TouchedRows(Image), Range(4, 14)) << int(Type);
         EXPECT_EQ(TouchedColumns(Image), Range(3, 23)) << int(Type);
     }
+}
+
+namespace {
+
+// The start components and differences used by the component forms below.
+constexpr int FromR = 10, FromG = 20, FromB = 30;
+constexpr int DiffR = 200, DiffG = 100, DiffB = -30;
+
+QRgb Step(int I, int N)
+{
+    auto Part = [&](int From, int Diff) { return From + int(std::lround(double(I) * Diff / N)); };
+    return qRgb(Part(FromR, DiffR), Part(FromG, DiffG), Part(FromB, DiffB));
+}
+
+} // namespace
+
+TEST(GradientTest, ComponentFormsPaintTheirShapesFromTheOrigin)
+{
+    using Draw = std::function<void(QPainter&)>;
+    struct Probe
+    {
+        QPoint At;
+        QRgb Expected;
+    };
+    struct Case
+    {
+        const char* Name;
+        Draw Paint;
+        QList<Probe> Probes;
+    };
+    const QRgb Start = Step(0, 1), End = Step(1, 1);
+    const Case Cases[] = {
+        {"horizontal",
+         [](QPainter& P) {
+             kGradient::DoHorizontal(P, 10, 90, 256, FromR, FromG, FromB, DiffR, DiffG, DiffB);
+         },
+         {{{0, 10}, Start},
+          {{255, 89}, End},
+          {{128, 50}, Step(128, 255)},
+          {{0, 9}, Sentinel},
+          {{0, 90}, Sentinel}}},
+        {"vertical",
+         [](QPainter& P) {
+             kGradient::DoVertical(P, 20, 0, 256, 200, FromR, FromG, FromB, DiffR, DiffG, DiffB);
+         },
+         {{{20, 0}, Start},
+          {{219, 255}, End},
+          {{100, 128}, Step(128, 255)},
+          {{19, 0}, Sentinel},
+          {{220, 0}, Sentinel}}},
+        {"ellipse",
+         [](QPainter& P) {
+             kGradient::DoEllipse(P, 0, 0, 256, 256, FromR, FromG, FromB, DiffR, DiffG, DiffB);
+         },
+         // The fiftieth ellipse has no area; the forty-ninth holds the centre.
+         {{{128, 128}, Step(49, 50)}}},
+        {"rectangle",
+         [](QPainter& P) {
+             kGradient::DoRectangle(P, 256, 256, FromR, FromG, FromB, DiffR, DiffG, DiffB);
+         },
+         // One step inside before the first ring: the outermost pixels stay as they were,
+         // and the second ring rounds to the same edges as the first and covers it.
+         {{{0, 0}, Sentinel},
+          {{0, 128}, Sentinel},
+          {{1, 1}, Step(1, 255)},
+          {{255, 255}, Step(1, 255)},
+          {{128, 128}, Step(254, 255)}}},
+        {"vertical centre",
+         [](QPainter& P) {
+             kGradient::DoVertCenter(P, 256, 256, FromR, FromG, FromB, DiffR, DiffG, DiffB);
+         },
+         {{{5, 0}, Start},
+          {{5, 255}, Start},
+          {{5, 128}, End},
+          {{5, 127}, End},
+          {{5, 1}, Step(1, 128)}}},
+        {"horizontal centre",
+         [](QPainter& P) {
+             kGradient::DoHorCenter(P, 256, 200, FromR, FromG, FromB, DiffR, DiffG, DiffB);
+         },
+         {{{0, 5}, Start},
+          {{255, 5}, Start},
+          {{128, 5}, End},
+          {{254, 5}, Step(1, 128)},
+          {{5, 200}, Sentinel}}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QImage Image = Blank(256, 256);
+        {
+            QPainter P(&Image);
+            P.setPen(QPen(Qt::green, 3, Qt::DashLine));
+            C.Paint(P);
+            EXPECT_EQ(P.pen().color(), QColor(Qt::green)) << "the pen comes back";
+        }
+        for (const Probe& Pr : C.Probes)
+            EXPECT_EQ(Image.pixel(Pr.At), Pr.Expected) << Pr.At.x() << "," << Pr.At.y();
+        for (int Y = 0; Y < 256; Y += 5)
+            for (int X = 0; X < 256; X += 5)
+                ASSERT_NE(Image.pixel(X, Y), qRgb(0, 255, 0)) << "no outline in the pen";
+    }
+}
+
+TEST(GradientTest, EllipseCornersStayNearTheStartColour)
+{
+    QImage Image = Blank(256, 256);
+    {
+        QPainter P(&Image);
+        kGradient::DoEllipse(P, 0, 0, 256, 256, FromR, FromG, FromB, DiffR, DiffG, DiffB);
+    }
+    // Only the first few rings reach the corners of the area.
+    for (QPoint Corner : {QPoint(0, 0), QPoint(255, 0), QPoint(0, 255), QPoint(255, 255)}) {
+        EXPECT_TRUE(Near(Image.pixel(Corner), QColor(Step(7, 50)), 10))
+            << Corner.x() << "," << Corner.y();
+    }
+}
+
+TEST(GradientTest, RectangleComponentFormLeavesASolidPen)
+{
+    QImage Image = Blank(40, 40);
+    QPainter P(&Image);
+    P.setPen(QPen(Qt::red, 1, Qt::DotLine));
+    kGradient::DoRectangle(P, 40, 40, FromR, FromG, FromB, DiffR, DiffG, DiffB);
+    EXPECT_EQ(P.pen().style(), Qt::SolidLine);
+    EXPECT_EQ(P.pen().color(), QColor(Qt::red));
+}
+
+TEST(GradientTest, ComponentAndColourFormsAgree)
+{
+    // $BBGGRR of the start and of start + difference.
+    const TColor From = FromR | FromG << 8 | FromB << 16;
+    const TColor To = (FromR + DiffR) | (FromG + DiffG) << 8 | (FromB + DiffB) << 16;
+    QImage A = Blank(100, 70), B = Blank(100, 70);
+    {
+        QPainter Pa(&A), Pb(&B);
+        kGradient::DrawVertical(Pa, 0, 0, 100, 70, From, To);
+        kGradient::DoVertical(Pb, 0, 0, 70, 100, FromR, FromG, FromB, DiffR, DiffG, DiffB);
+    }
+    EXPECT_EQ(A, B);
+    A = Blank(100, 70);
+    B = Blank(100, 70);
+    {
+        QPainter Pa(&A), Pb(&B);
+        kGradient::DrawHorizontal(Pa, 0, 0, 70, 100, From, To);
+        kGradient::DoHorizontal(Pb, 0, 70, 100, FromR, FromG, FromB, DiffR, DiffG, DiffB);
+    }
+    EXPECT_EQ(A, B);
 }

@@ -147,6 +147,30 @@ TDosyaSayfasi::TDosyaSayfasi(TSayfaCercevesi& Form, QWidget* AParent)
     connect(kaydet, &QAction::triggered, this,
             [this, kaydet] { MenuItem_Klasore_Dosya_EkleClick(kaydet); });
 
+    // A spare of the upload menu whose entries choose the sample width: 8 or 10 bits by their
+    // tags. No control opens it and its width entries are hidden, so every upload of the
+    // operator stays 8-bit as the upload menu gives it.
+    FYEDEK_PopupMenu_SD_Karta_Ekle = new QMenu(this);
+    FYEDEK_PopupMenu_SD_Karta_Ekle->setObjectName(QStringLiteral("YEDEK_PopupMenu_SD_Karta_Ekle"));
+    const auto yedek = [this](const QString& Baslik, const QString& Ad,
+                              void (TDosyaSayfasi::*Islem)(QAction*)) {
+        QMenu* alt = FYEDEK_PopupMenu_SD_Karta_Ekle->addMenu(Baslik);
+        alt->menuAction()->setObjectName(Ad);
+        const std::pair<QString, int> genislikler[] = {{QStringLiteral("  8 bit"), 8},
+                                                       {QStringLiteral("10 bit"), 10}};
+        for (const auto& [metin, tag] : genislikler) {
+            QAction* a = alt->addAction(metin);
+            a->setObjectName(Ad + QStringLiteral("_%1_Bit").arg(tag));
+            a->setData(tag);
+            a->setVisible(false);
+            connect(a, &QAction::triggered, this, [this, a, Islem] { (this->*Islem)(a); });
+        }
+    };
+    yedek(QStringLiteral("Cihaza Gönder"), QStringLiteral("YEDEK_MenuItem_SD_Karta_Dosya_Ekle"),
+          &TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick);
+    yedek(QStringLiteral("Klasöre Kaydet"), QStringLiteral("YEDEK_MenuItem_Klasore_Dosya_Ekle"),
+          &TDosyaSayfasi::MenuItem_Klasore_Dosya_EkleClick);
+
     auto* govde = new QHBoxLayout;
     dikey->addLayout(govde, 1);
     auto* sol = new QVBoxLayout;
@@ -182,6 +206,15 @@ TDosyaSayfasi::TDosyaSayfasi(TSayfaCercevesi& Form, QWidget* AParent)
         QStringLiteral("MenuItem_Dosyalar_Yurut"), [this] { MenuItem_Dosyalar_YurutClick(); },
         [this] { return Secili_Dosya(FListView_FileList); });
     FPopupMenu_Panel_Anonslar->setObjectName(QStringLiteral("PopupMenu_Panel_Anonslar"));
+    // A spare of the list's menu with "Anonslara Ekle" alone; no control opens it.
+    FPopupMenu_FileList_Anonslara_Ekle = new QMenu(this);
+    FPopupMenu_FileList_Anonslara_Ekle->setObjectName(
+        QStringLiteral("PopupMenu_FileList_Anonslara_Ekle"));
+    QAction* anons =
+        FPopupMenu_FileList_Anonslara_Ekle->addAction(QStringLiteral("Anonslara Ekle"));
+    anons->setObjectName(QStringLiteral("MenuItem_FileList_Anonslara_Ekle"));
+    connect(anons, &QAction::triggered, this,
+            &TDosyaSayfasi::MenuItem_FileList_Anonslara_EkleClick);
     // The card panel.
     auto* kart = new QVBoxLayout;
     govde->addLayout(kart);
@@ -325,6 +358,21 @@ void TDosyaSayfasi::MenuItem_Dosyalar_YurutClick()
     const int satir = FListView_FileList->ItemIndex();
     if (satir >= 0 && FListView_FileList->Items(satir)->isSelected())
         FForm.Dosya_Yurut(FListView_FileList->Items(satir)->text(0));
+}
+
+QString TDosyaSayfasi::Secili_Dosya_Adi() const
+{
+    const int satir = FListView_FileList->ItemIndex();
+    return satir >= 0 && FListView_FileList->Items(satir)->isSelected()
+               ? FListView_FileList->Items(satir)->text(0)
+               : QString();
+}
+
+void TDosyaSayfasi::MenuItem_FileList_Anonslara_EkleClick()
+{
+    const QString dosya = Secili_Dosya_Adi();
+    if (!dosya.isEmpty())
+        FForm.ListView_Anonslara_Ekle(dosya);
 }
 
 void TDosyaSayfasi::ListView_FileListKeyDown(int& Key, Qt::KeyboardModifiers Shift)

@@ -43,6 +43,11 @@ public:
     void MenuItem_Klasore_Dosya_EkleClick(QAction* Sender);
     void Label_Disk_InfoDblClick();
     void MenuItem_Dosyalar_YurutClick();
+    // "Anonslara Ekle" of the spare file-list menu: the selected row's file to the
+    // announcement dialog; nothing without a selected row.
+    void MenuItem_FileList_Anonslara_EkleClick();
+    // The file of the list's selected row; empty when no row is selected.
+    QString Secili_Dosya_Adi() const;
 
     // The file and folder dialogs; tests put their own choosers in.
     void Dosya_Secici_Ayarla(TDosya_Secici Secici) { FDosya_Secici = std::move(Secici); }
@@ -60,6 +65,9 @@ public:
     QPushButton* Btn_Load_Files() const { return FBtn_Load_Files; }
     QMenu* PopupMenu_SD_Karta_Ekle() const { return FPopupMenu_SD_Karta_Ekle; }
     QMenu* PopupMenu_Panel_Anonslar() const { return FPopupMenu_Panel_Anonslar; }
+    // Spare menus that no control opens.
+    QMenu* YEDEK_PopupMenu_SD_Karta_Ekle() const { return FYEDEK_PopupMenu_SD_Karta_Ekle; }
+    QMenu* PopupMenu_FileList_Anonslara_Ekle() const { return FPopupMenu_FileList_Anonslara_Ekle; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -107,6 +115,8 @@ private:
     QPushButton* FBtn_Load_Files = nullptr;
     QMenu* FPopupMenu_SD_Karta_Ekle = nullptr;
     QMenu* FPopupMenu_Panel_Anonslar = nullptr;
+    QMenu* FYEDEK_PopupMenu_SD_Karta_Ekle = nullptr;
+    QMenu* FPopupMenu_FileList_Anonslara_Ekle = nullptr;
 
     QLabel* FImage_SD_Disk = nullptr;
     QLabel* FLabel_Disk_Info = nullptr;

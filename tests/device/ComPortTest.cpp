@@ -1,0 +1,505 @@
+#include "Pty_Cifti.h"
+#include "device/CPort.h"
+#include "support/Hex.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <termios.h>
+
+namespace {
+
+class ComPort : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(line.ok()) << "socat made no pty pair";
+        ASSERT_TRUE(port.SetPortNum(line.a));
+        port.Acma_Araligi_MSec = 1;
+    }
+
+    // Waits on the port's own reports until `count` bytes are in its queue.
+    bool gelene_kadar(int count)
+    {
+        QSignalSpy spy(&port, &TComPort::OnRxChar);
+        while (port.InputCount() < count)
+            if (!spy.wait(5000))
+                return false;
+        return true;
+    }
+
+    termios ayarlar() const
+    {
+        termios t{};
+        EXPECT_EQ(::tcgetattr(port.Handle(), &t), 0);
+        return t;
+    }
+
+    Pty_Cifti line;
+    TComPort port;
+};
+
+// Which code an operation failed with, and the system error beside it;
+// {0, 0} when it did not fail.
+std::pair<int, int> hata(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EComPort& e) {
+        return {e.Code(), e.WinCode()};
+    }
+    return {0, 0};
+}
+
+TEST_F(ComPort, TextsTravelInTheDeviceCodePage)
+{
+    ASSERT_EQ(port.Open(), 0);
+    // "Zil çaldı: İŞĞÜ" in Windows-1254, byte by byte.
+    const QByteArray bytes = hex("5A 69 6C 20 E7 61 6C 64 FD 3A 20 DD DE D0 DC");
+    EXPECT_EQ(port.WriteStr(QStringLiteral("Zil çaldı: İŞĞÜ")), bytes.size());
+    EXPECT_EQ(line.oku(int(bytes.size())), bytes);
+
+    ASSERT_TRUE(line.yaz(bytes));
+    ASSERT_TRUE(gelene_kadar(int(bytes.size())));
+    QString text;
+    EXPECT_EQ(port.ReadStr(text, 100), bytes.size());
+    EXPECT_EQ(text, QStringLiteral("Zil çaldı: İŞĞÜ"));
+}
+
+TEST_F(ComPort, AsynchronousFormsRoundTrip)
+{
+    ASSERT_EQ(port.Open(), 0);
+    PAsync yazma;
+    const QByteArray giden = hex("05 13 00 FF 7E");
+    port.WriteAsync(giden.constData(), int(giden.size()), yazma);
+    EXPECT_EQ(port.WaitForAsync(yazma), 5);
+    EXPECT_EQ(yazma, nullptr);
+    EXPECT_EQ(line.oku(5), giden);
+
+    PAsync yazi;
+    port.WriteStrAsync(QStringLiteral("ğ?"), yazi);
+    EXPECT_EQ(port.WaitForAsync(yazi), 2);
+    EXPECT_EQ(line.oku(2), hex("F0 3F"));
+
+    // A read that waits for all it asked for: nothing has come yet.
+    port.Timeouts().SetReadInterval(0);
+    char buf[4] = {};
+    PAsync okuma;
+    port.ReadAsync(buf, 4, okuma);
+    EXPECT_FALSE(port.IsAsyncCompleted(okuma));
+    ASSERT_TRUE(line.yaz(hex("01 02 03 04")));
+    EXPECT_EQ(port.WaitForAsync(okuma), 4);
+    EXPECT_EQ(QByteArray(buf, 4), hex("01 02 03 04"));
+
+    QString text;
+    PAsync okuma_yazi;
+    port.ReadStrAsync(text, 3, okuma_yazi);
+    ASSERT_TRUE(line.yaz(hex("FE FC 41")));
+    EXPECT_EQ(port.WaitForAsync(okuma_yazi), 3);
+    EXPECT_EQ(text, QStringLiteral("şüA"));
+}
+
+TEST_F(ComPort, AbortEndsARunningReadAndAMissingRecordIsRefused)
+{
+    ASSERT_EQ(port.Open(), 0);
+    port.Timeouts().SetReadInterval(0);
+    char buf[8];
+    PAsync okuma;
+    port.ReadAsync(buf, 8, okuma);
+    port.AbortAllAsync();
+    EXPECT_TRUE(port.IsAsyncCompleted(okuma));
+    EXPECT_EQ(port.WaitForAsync(okuma), 0);
+
+    EXPECT_EQ(hata([&] { port.WaitForAsync(okuma); }), std::make_pair(4, -1));
+    EXPECT_EQ(hata([&] { port.IsAsyncCompleted(okuma); }), std::make_pair(4, -1));
+}
+
+TEST_F(ComPort, CloseEndsARunningRead)
+{
+    ASSERT_EQ(port.Open(), 0);
+    port.Timeouts().SetReadInterval(0);
+    char buf[8];
+    PAsync okuma;
+    port.ReadAsync(buf, 8, okuma);
+    port.Close();
+    EXPECT_EQ(port.WaitForAsync(okuma), 0);
+}
+
+TEST_F(ComPort, RxCharReportsTheQueueAndLeavesTheBytesToTheReader)
+{
+    ASSERT_EQ(port.Open(), 0);
+    QSignalSpy spy(&port, &TComPort::OnRxChar);
+    ASSERT_TRUE(line.yaz("abcd"));
+    while (spy.isEmpty() || spy.last().at(0).toInt() < 4)
+        ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.last().at(0).toInt(), 4);
+
+    // Nothing was taken: the next bytes are reported on top of the old ones.
+    ASSERT_TRUE(line.yaz("ef"));
+    while (spy.last().at(0).toInt() < 6)
+        ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(port.InputCount(), 6);
+    EXPECT_EQ(port.Read(10), QByteArray("abcdef"));
+
+    // After a read, and after the queue was discarded, new bytes are news again.
+    ASSERT_TRUE(line.yaz("gh"));
+    ASSERT_TRUE(gelene_kadar(2));
+    port.ClearBuffer(true, false);
+    spy.clear();
+    ASSERT_TRUE(line.yaz("i"));
+    // A report made before the queue was discarded may still be on its way;
+    // it tells the count of its own moment, 0.
+    while (spy.isEmpty() || spy.last().at(0).toInt() == 0)
+        ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.last().at(0).toInt(), 1);
+}
+
+TEST_F(ComPort, HandlerReadsWhatItIsToldOf)
+{
+    ASSERT_EQ(port.Open(), 0);
+    QByteArray got;
+    QObject::connect(&port, &TComPort::OnRxChar, &port,
+                     [this, &got](int count) { got += port.Read(count); });
+    QSignalSpy spy(&port, &TComPort::OnRxChar);
+    ASSERT_TRUE(line.yaz(hex("05 13 00 00 00 0C")));
+    while (got.size() < 6)
+        ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(got, hex("05 13 00 00 00 0C"));
+}
+
+TEST_F(ComPort, TxEmptyFollowsAWrite)
+{
+    ASSERT_EQ(port.Open(), 0);
+    QSignalSpy spy(&port, &TComPort::OnTxEmpty);
+    EXPECT_EQ(port.Write(QByteArray("ping")), 4);
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(line.oku(4), QByteArray("ping"));
+}
+
+TEST_F(ComPort, EventCharacterAndEightyPercentMark)
+{
+    port.SetEventChar('\n');
+    port.Buffer().SetInputSize(10);
+    ASSERT_EQ(port.Open(), 0);
+    QSignalSpy flag(&port, &TComPort::OnRxFlag);
+    QSignalSpy full(&port, &TComPort::OnRx80Full);
+    ASSERT_TRUE(line.yaz("1234567\n"));
+    ASSERT_TRUE(full.wait(5000));
+    EXPECT_EQ(port.Read(8), QByteArray("1234567\n"));
+    ASSERT_TRUE(flag.wait(5000));
+}
+
+// Events that occur together are reported receive first, then transmit
+// empty, then the event character. The receive handler reads a line ending
+// in the event character and writes a byte; both follow-ups happen while the
+// event thread waits for the handler, so it finds them in one pass.
+TEST_F(ComPort, EventsOfOnePassComeInTheirOrder)
+{
+    port.SetEventChar('\n');
+    ASSERT_EQ(port.Open(), 0);
+    QStringList order;
+    bool done = false;
+    QObject::connect(&port, &TComPort::OnRxChar, &port, [&](int count) {
+        order << QStringLiteral("rx");
+        if (count == 6 && !done) {
+            done = true;
+            port.Read(count);
+            port.Write(QByteArray("x"));
+        }
+    });
+    QObject::connect(&port, &TComPort::OnTxEmpty, &port, [&] { order << QStringLiteral("tx"); });
+    QObject::connect(&port, &TComPort::OnRxFlag, &port, [&] { order << QStringLiteral("flag"); });
+    QSignalSpy flag(&port, &TComPort::OnRxFlag);
+    ASSERT_TRUE(line.yaz("12345\n"));
+    ASSERT_TRUE(flag.wait(5000));
+    // The line may bring the six bytes in more than one piece.
+    ASSERT_GE(order.size(), 3);
+    EXPECT_EQ(order.mid(order.size() - 3),
+              QStringList({QStringLiteral("rx"), QStringLiteral("tx"), QStringLiteral("flag")}));
+    EXPECT_EQ(order.count(QStringLiteral("tx")), 1);
+}
+
+TEST_F(ComPort, NullBytesAreDroppedWhenAsked)
+{
+    port.SetDiscardNull(true);
+    ASSERT_EQ(port.Open(), 0);
+    ASSERT_TRUE(line.yaz(hex("61 00 62 00 00 63")));
+    ASSERT_TRUE(gelene_kadar(6));
+    EXPECT_EQ(port.Read(6), QByteArray("abc"));
+}
+
+TEST_F(ComPort, EachSyncMethodDeliversOnItsThread)
+{
+    struct
+    {
+        TSyncMethod method;
+        bool on_main_thread;
+    } cases[] = {{TSyncMethod::smThreadSync, true},
+                 {TSyncMethod::smWindowSync, true},
+                 {TSyncMethod::smNone, false}};
+    for (const auto& c : cases) {
+        port.SetSyncMethod(c.method);
+        ASSERT_EQ(port.Open(), 0);
+        std::atomic<QThread*> where{nullptr};
+        auto tie = QObject::connect(
+            &port, &TComPort::OnRxChar, &port, [&where](int) { where = QThread::currentThread(); },
+            Qt::DirectConnection);
+        QSignalSpy spy(&port, &TComPort::OnRxChar);
+        ASSERT_TRUE(line.yaz("x"));
+        ASSERT_TRUE(spy.wait(5000)) << int(c.method);
+        EXPECT_EQ(where.load() == QThread::currentThread(), c.on_main_thread) << int(c.method);
+        QObject::disconnect(tie);
+        port.Close();
+    }
+}
+
+TEST_F(ComPort, AHandlerOnTheEventThreadMayCloseThePort)
+{
+    port.SetSyncMethod(TSyncMethod::smNone);
+    ASSERT_EQ(port.Open(), 0);
+    QObject::connect(
+        &port, &TComPort::OnRxChar, &port, [this](int) { port.Close(); }, Qt::DirectConnection);
+    QSignalSpy closed(&port, &TComPort::OnClose);
+    ASSERT_TRUE(line.yaz("x"));
+    ASSERT_TRUE(closed.wait(5000));
+    EXPECT_FALSE(port.Connected());
+    EXPECT_EQ(port.Handle(), -1);
+}
+
+TEST_F(ComPort, SyncMethodIsRefusedWhileOpen)
+{
+    ASSERT_EQ(port.Open(), 0);
+    EXPECT_EQ(hata([&] { port.SetSyncMethod(TSyncMethod::smNone); }), std::make_pair(14, -1));
+    EXPECT_EQ(port.SyncMethod(), TSyncMethod::smThreadSync);
+    port.Close();
+    port.SetSyncMethod(TSyncMethod::smNone);
+    EXPECT_EQ(port.SyncMethod(), TSyncMethod::smNone);
+}
+
+TEST_F(ComPort, ModemFunctionsFailOnALineWithoutModemLines)
+{
+    ASSERT_EQ(port.Open(), 0);
+    struct
+    {
+        const char* name;
+        int code;
+        std::function<void()> call;
+    } cases[] = {
+        {"ModemSignals", 11, [&] { port.ModemSignals(); }},
+        {"StateFlags", 10, [&] { port.StateFlags(); }},
+        {"LastErrors", 10, [&] { port.LastErrors(); }},
+        {"SetDTR", 12, [&] { port.SetDTR(true); }},
+        {"SetRTS", 12, [&] { port.SetRTS(false); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hata(c.call), std::make_pair(c.code, ENOTTY)) << c.name;
+
+    // A pseudo terminal does take a break, output flow and a single byte.
+    EXPECT_EQ(hata([&] { port.SetBreak(true); }), std::make_pair(0, 0));
+    EXPECT_EQ(hata([&] { port.SetBreak(false); }), std::make_pair(0, 0));
+    EXPECT_EQ(hata([&] { port.SetXonXoff(true); }), std::make_pair(0, 0));
+    port.TransmitChar('Z');
+    EXPECT_EQ(line.oku(1), QByteArray("Z"));
+}
+
+TEST_F(ComPort, ClosedPortRefusesEveryLineFunctionWithItsCode)
+{
+    struct
+    {
+        const char* name;
+        int code;
+        std::function<void()> call;
+    } cases[] = {
+        {"InputCount", 10, [&] { port.InputCount(); }},
+        {"OutputCount", 10, [&] { port.OutputCount(); }},
+        {"Read", 3, [&] { port.Read(1); }},
+        {"Write", 2, [&] { port.Write(QByteArray("a")); }},
+        {"ModemSignals", 11, [&] { port.ModemSignals(); }},
+        {"SetBreak", 12, [&] { port.SetBreak(true); }},
+        {"SetXonXoff", 12, [&] { port.SetXonXoff(true); }},
+        {"TransmitChar", 13, [&] { port.TransmitChar('a'); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hata(c.call), std::make_pair(c.code, EBADF)) << c.name;
+}
+
+// A pseudo terminal keeps what the settings say except the parity-enable bit
+// and the byte size (always 8); a request that it can only take by dropping
+// them, and that changes nothing else of the control flags, it refuses. So
+// the parity comes last here and is seen by its PARODD and CMSPAR bits.
+TEST_F(ComPort, SettingGroupsApplyToTheOpenLine)
+{
+    constexpr tcflag_t kParite = PARODD | CMSPAR;
+    ASSERT_EQ(port.Open(), 0);
+    termios t = ayarlar();
+    EXPECT_EQ(t.c_cflag & (kParite | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF | INPCK | ICRNL), 0u);
+    EXPECT_EQ(t.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B9600));
+
+    port.FlowControl().SetXonXoffOut(true);
+    port.FlowControl().SetXonChar(0x05);
+    t = ayarlar();
+    EXPECT_TRUE(t.c_iflag & IXON);
+    EXPECT_FALSE(t.c_iflag & IXOFF);
+    EXPECT_EQ(t.c_cc[VSTART], 0x05);
+    EXPECT_EQ(t.c_cc[VSTOP], 19);
+
+    port.SetBaudRate(TBaudRate::br57600);
+    port.SetStopBits(TStopBits::sbTwoStopBits);
+    t = ayarlar();
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B57600));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+
+    // A loose copy changes nothing until it is assigned to the port.
+    TComFlowControl flow = port.FlowControl();
+    EXPECT_EQ(flow.ComPort(), nullptr);
+    flow.SetOutCTSFlow(true);
+    flow.SetXonXoffOut(false);
+    flow.SetXonXoffIn(true);
+    flow.SetXonChar(17);
+    EXPECT_FALSE(ayarlar().c_cflag & CRTSCTS);
+    port.SetFlowControl(flow);
+    EXPECT_EQ(port.FlowControl().ComPort(), &port);
+    t = ayarlar();
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
+    EXPECT_TRUE(t.c_iflag & IXOFF);
+    EXPECT_FALSE(t.c_iflag & IXON);
+    EXPECT_EQ(t.c_cc[VSTART], 17);
+
+    // One and a half stop bits exist only on a line of five data bits.
+    EXPECT_EQ(hata([&] { port.SetStopBits(TStopBits::sbOne5StopBits); }),
+              std::make_pair(7, EINVAL));
+    EXPECT_TRUE(ayarlar().c_cflag & CSTOPB);
+    port.SetStopBits(TStopBits::sbOneStopBit);
+
+    port.Parity().SetCheck(true);
+    EXPECT_TRUE(ayarlar().c_iflag & INPCK);
+    port.Parity().SetBits(TParityBits::prOdd);
+    EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD));
+    TComParity copy = port.Parity();
+    copy.SetBits(TParityBits::prMark);
+    EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD));
+    port.SetParity(copy);
+    EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD | CMSPAR));
+}
+
+TEST_F(ComPort, ValuesSetWhileClosedTakeEffectOnOpen)
+{
+    port.SetBaudRate(TBaudRate::br57600);
+    port.FlowControl().SetXonXoffIn(true);
+    port.FlowControl().SetXoffChar(0x07);
+    ASSERT_EQ(port.Open(), 0);
+    const termios t = ayarlar();
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B57600));
+    EXPECT_TRUE(t.c_iflag & IXOFF);
+    EXPECT_EQ(t.c_cc[VSTOP], 0x07);
+}
+
+TEST_F(ComPort, TimeoutsAndBufferRefuseWhatTheLineCannotTake)
+{
+    ASSERT_EQ(port.Open(), 0);
+    EXPECT_EQ(hata([&] { port.Timeouts().SetReadTotalConstant(-2); }), std::make_pair(8, EINVAL));
+    EXPECT_EQ(hata([&] { port.Buffer().SetInputSize(0); }), std::make_pair(9, EINVAL));
+    TComBuffer b(4096, 2048);
+    port.SetBuffer(b);
+    EXPECT_EQ(port.Buffer().InputSize(), 4096);
+    EXPECT_EQ(port.Buffer().OutputSize(), 2048);
+}
+
+TEST_F(ComPort, SettingsThatFailOnOpenGiveNineAndLeaveTheLineFree)
+{
+    port.Buffer().SetInputSize(0);
+    QSignalSpy opened(&port, &TComPort::OnOpen);
+    EXPECT_EQ(port.Open(), 9);
+    EXPECT_FALSE(port.Connected());
+    EXPECT_EQ(port.Handle(), -1);
+    EXPECT_TRUE(opened.isEmpty());
+
+    TComPort other;
+    ASSERT_TRUE(other.SetPortNum(line.a));
+    EXPECT_EQ(other.Open(), 0);
+}
+
+TEST_F(ComPort, ALineInUseIsTriedAndRefusedWithOne)
+{
+    ASSERT_EQ(port.Open(), 0);
+    TComPort other;
+    ASSERT_TRUE(other.SetPortNum(line.a));
+    other.Acma_Araligi_MSec = 1;
+    EXPECT_EQ(other.Open(), 1);
+    EXPECT_FALSE(other.Connected());
+    port.Close();
+    EXPECT_EQ(other.Open(), 0);
+}
+
+// Records the three steps of opening and closing.
+class Adimli_Port : public TComPort
+{
+public:
+    QStringList adimlar;
+    int acma_sonucu = 0;
+    bool ayar_hatasi = false;
+
+protected:
+    int OpenPortHandle() override
+    {
+        adimlar << QStringLiteral("open");
+        return acma_sonucu != 0 ? acma_sonucu : TComPort::OpenPortHandle();
+    }
+    void ClosePortHandle() override
+    {
+        adimlar << QStringLiteral("close");
+        TComPort::ClosePortHandle();
+    }
+    void ApplyPortSettings() override
+    {
+        adimlar << QStringLiteral("apply");
+        if (ayar_hatasi)
+            throw EComPort(7, EINVAL);
+        TComPort::ApplyPortSettings();
+    }
+};
+
+TEST_F(ComPort, OpeningGoesThroughTheThreeSteps)
+{
+    struct
+    {
+        int acma_sonucu;
+        bool ayar_hatasi;
+        int open;
+        QStringList adimlar;
+    } cases[] = {
+        {0, false, 0, {"open", "apply"}},
+        {7, false, 7, {"open"}},
+        {0, true, 9, {"open", "apply", "close"}},
+    };
+    for (const auto& c : cases) {
+        Adimli_Port p;
+        ASSERT_TRUE(p.SetPortNum(line.a));
+        p.acma_sonucu = c.acma_sonucu;
+        p.ayar_hatasi = c.ayar_hatasi;
+        EXPECT_EQ(p.Open(), c.open);
+        EXPECT_EQ(p.adimlar, c.adimlar);
+        EXPECT_EQ(p.Connected(), c.open == 0);
+        p.Close();
+    }
+}
+
+TEST_F(ComPort, OpenAndCloseAreReported)
+{
+    QSignalSpy opened(&port, &TComPort::OnOpen);
+    QSignalSpy closed(&port, &TComPort::OnClose);
+    port.SetConnected(true);
+    EXPECT_TRUE(port.Connected());
+    EXPECT_EQ(port.Open(), 0);
+    port.SetConnected(false);
+    port.Close();
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(closed.size(), 1);
+}
+
+} // namespace
