@@ -135,10 +135,18 @@ void TCihazIslemi::Basarisiz(quint8 Kod, const QStringList& Ayrinti)
 void TCihazIslemi::Basarisiz(const QString& Mesaj, quint8 Kod, const QStringList& Ayrinti)
 {
     QStringList satirlar{Mesaj};
-    const QString Neden = Cihaz_Hata_Nedeni(Kod);
+    const QString Neden = Cihaz_Hata_Nedeni(Kod, FPencere.Komut_Uygulanmis_Olabilir());
     if (!Neden.isEmpty())
         satirlar << Neden;
     FPencere.Uyari((satirlar + Ayrinti).join(QLatin1Char('\n')));
+}
+
+QString Cihaz_Hata_Nedeni(quint8 Kod, bool Uygulanmis_Olabilir)
+{
+    if (Kod == 8 && Uygulanmis_Olabilir)
+        return QStringLiteral("Bağlantı yanıt gelmeden kesildi. Cihaz komutu uygulamış olabilir; "
+                              "durumunu kontrol edin.");
+    return Cihaz_Hata_Nedeni(Kod);
 }
 
 QString Cihaz_Hata_Nedeni(quint8 Kod)

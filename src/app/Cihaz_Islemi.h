@@ -16,6 +16,9 @@ public:
     virtual bool WaitPlay(bool AWait) = 0;
     // A warning of the window.
     virtual void Uyari(const QString& Mesaj) = 0;
+    // The last device command changes the device and its connection ended
+    // before the reply: the device may have carried it out.
+    virtual bool Komut_Uygulanmis_Olabilir() const { return false; }
 };
 
 // The window's device operations. They follow one pattern and differ only in
@@ -73,6 +76,9 @@ const TCihazIslemiKurali& Cihaz_Islemi_Kurali(TCihazIslemiTuru Tur);
 // code (its ResponseCmd). It is asked only after a failure, so 0 names a reply that said all
 // went well but lacked what the command needed.
 QString Cihaz_Hata_Nedeni(quint8 Kod);
+// The same, for a command that changes the device when Uygulanmis_Olabilir says
+// that it may have been carried out before the connection ended (code 8).
+QString Cihaz_Hata_Nedeni(quint8 Kod, bool Uygulanmis_Olabilir);
 
 // One running device operation. Whatever happens inside it (a refused
 // command, a device that is not there, an exception of the database or the

@@ -36,9 +36,13 @@ inline constexpr int Toplam_Bekleme_Alt_Siniri = 60000;
 // the event loop.
 inline constexpr int Ilk_Bakis_MSec = 2;
 
-// A kept connection whose last exchange ended with exactly its reply, the
-// read of it seeing nothing behind, less than this long ago (µs) is written
-// to without looking again; one idle for longer is looked at first.
-inline constexpr int Taze_Baglanti_USec = 500;
+// A device that closed the connection after our frame went out, without a
+// reply byte: how long (ms, real time) to wait for its stack's reset, which
+// tells that the frame came after its close and was never read. A frame the
+// device's stack never acknowledged meets the closed connection a round trip
+// later; one it acknowledged can only be reset by the device's program
+// closing right behind its close, at once.
+inline constexpr int Sifirlama_Bekleme_MSec = 50;
+inline constexpr int Onayli_Sifirlama_Bekleme_MSec = 10;
 
 } // namespace CommCore_Const

@@ -10,8 +10,9 @@ TKomut Bilgi(quint8 Komut)
     case 59:
     case 60:
     case 61:
-    case 110: // the card's listing
         return {true, Serbest};
+    case 110: // the card's listing: one 140-byte record a file
+        return {true, Serbest, 140};
     case 53: // date
     case 55: // time
         return {true, 3};
@@ -36,8 +37,10 @@ TKomut Bilgi(quint8 Komut)
 
 bool Yanit_Uyar(quint8 Komut, qsizetype Boyut)
 {
-    const int beklenen = Bilgi(Komut).Yanit_Boyutu;
-    return beklenen == Serbest || Boyut == beklenen;
+    const TKomut komut = Bilgi(Komut);
+    if (komut.Kayit_Boyutu > 0 && Boyut % komut.Kayit_Boyutu != 0)
+        return false;
+    return komut.Yanit_Boyutu == Serbest || Boyut == komut.Yanit_Boyutu;
 }
 
 } // namespace Komut_Tablosu

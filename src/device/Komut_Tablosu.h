@@ -15,6 +15,9 @@ struct TKomut
 {
     bool Salt_Sorgu = false;
     int Yanit_Boyutu = Serbest;
+    // When above 0, the reply data come in records of this many bytes: any
+    // other length is a broken reply.
+    int Kayit_Boyutu = 0;
 };
 
 // A code the table does not name changes something on the device and takes

@@ -2,6 +2,7 @@
 
 #include "device/CommCore.h"
 #include "device/CommCore_Const.h"
+#include "device/Komut_Tablosu.h"
 #include "utility/kBytes.h"
 #include "utility/kEncoding.h"
 #include "utility/kMath.h"
@@ -90,6 +91,7 @@ bool TMDeviceLib::Send_Bytes(const QString& Source, quint32 Port, quint32 Device
                              bool Baglantiyi_Kapat)
 {
     FOzel_Sonuc = -1;
+    FSon_Komut = Cmd;
     FHaberlesme->Mesgul = true;
     const bool ok = FHaberlesme->Gonder(Source, int(Port), Device_Num, Cmd, Data, TimeOut,
                                         Yanit_Verisini_Ayir, Baglantiyi_Kapat);
@@ -114,6 +116,11 @@ bool TMDeviceLib::Send_Bytes_For_LCD(const QString& Source, quint32 Port, quint3
 quint8 TMDeviceLib::ResponseCmd() const
 {
     return FOzel_Sonuc >= 0 ? quint8(FOzel_Sonuc) : FHaberlesme->Yanit_Komutu();
+}
+
+bool TMDeviceLib::Uygulanmis_Olabilir() const
+{
+    return ResponseCmd() == 8 && !Komut_Tablosu::Salt_Sorgu(FSon_Komut);
 }
 
 QByteArray TMDeviceLib::ResponseData() const

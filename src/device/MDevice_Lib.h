@@ -126,6 +126,9 @@ public:
                             quint8 a, quint8 b, quint8 c, quint8 d, const QByteArray& Text,
                             int TimeOut, bool Yanit_Verisini_Ayir);
     quint8 ResponseCmd() const;
+    // The last command failed with code 8 (the connection ended before its
+    // reply) and it changes the device: the device may have carried it out.
+    bool Uygulanmis_Olabilir() const;
     QByteArray ResponseData() const;
     quint32 ResponseSize() const;
 
@@ -260,6 +263,8 @@ private:
                       const QString& FileName, const TWavePlayList& AList,
                       const TEventSendFile& EventProc);
     void Sonuc_Kodu(quint8 Code) { FOzel_Sonuc = Code; }
+    // The command of the last exchange.
+    quint8 FSon_Komut = 0;
 
     std::unique_ptr<TAHaberlesme> FHaberlesme;
     std::unique_ptr<TMainThread> FMainThread;

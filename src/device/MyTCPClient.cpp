@@ -3,19 +3,27 @@
 #include "device/CommCore_Const.h"
 #include "device/KvnThread.h"
 #include "device/Link_Clock.h"
+#include "utility/Timing.h"
 
+#include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QMetaMethod>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QtEndian>
+#include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 // The exchange of short frames is counted in microseconds, and each turn
 // through the socket's own buffers costs several system calls (its write
@@ -40,6 +48,7 @@ TMyTCPClient::~TMyTCPClient()
     FThread_Recv->Stop(-1);
     if (FTCP)
         FTCP->abort();
+    Kopya_Kapat();
 }
 
 void TMyTCPClient::Baglanti_Hazirla()
@@ -49,6 +58,7 @@ void TMyTCPClient::Baglanti_Hazirla()
         FTCP->abort();
         FTCP->deleteLater();
     }
+    Kopya_Kapat();
     FConnected = false;
     Buffer.clear();
     All_Buffer.clear();
@@ -90,6 +100,12 @@ void TMyTCPClient::Set_Timer(bool Start)
 
 bool TMyTCPClient::Connect(const QString& Remote_Host, int Remote_Port, int Timeout)
 {
+    return Connect(false, Remote_Host, Remote_Port, Timeout, false);
+}
+
+bool TMyTCPClient::Connect(bool WorkModeDLL, const QString& Remote_Host, int Remote_Port,
+                           int Timeout, bool UseThread, const QString& ABoundIP, quint16 ABoundPort)
+{
     FConnected = FTCP->state() == QAbstractSocket::ConnectedState;
     FYeni_Baglanti = false;
     // The common case, the same address again, without building a new text.
@@ -105,9 +121,13 @@ bool TMyTCPClient::Connect(const QString& Remote_Host, int Remote_Port, int Time
     Set_Timer(false);
     Buffer.clear();
     FTCP->abort();
+    Kopya_Kapat();
     SetHost(host);
     FPort = Remote_Port;
-    if (!DoConnect(Timeout)) {
+    FBoundIP = ABoundIP;
+    FBoundIP.remove(QLatin1Char(' '));
+    FBoundPort = ABoundPort;
+    if (!DoConnect(Timeout, UseThread, WorkModeDLL)) {
         Baglanti_Hazirla();
         return false;
     }
@@ -116,18 +136,27 @@ bool TMyTCPClient::Connect(const QString& Remote_Host, int Remote_Port, int Time
     return true;
 }
 
-bool TMyTCPClient::DoConnect(int Timeout)
+bool TMyTCPClient::DoConnect(int Timeout, bool UseThread, bool WorkModeDLL)
 {
     FBloklu = false;
-    FKuyruk_Bildirimi = false;
-    FTemiz_Bitis.reset();
+    FKopma_Hatasi = 0;
+    FKapanis_Sifirlamasi = false;
+    FSifirlama = false;
     if (FPort < 1 || FPort > 65535 || FHost.isEmpty())
         return false;
+    if (UseThread)
+        return Thread_Ile_Baglan(Timeout, WorkModeDLL);
     TLinkWaiter waiter(FClock);
     waiter.Wake_On(FTCP, &QTcpSocket::connected);
     waiter.Wake_On(FTCP, &QTcpSocket::errorOccurred);
     waiter.Wake_On(FTCP, &QTcpSocket::stateChanged);
     const qint64 deadline = FClock->Now_MSec() + qMax(0, Timeout);
+    if (!FBoundIP.isEmpty() || FBoundPort != 0) {
+        const QHostAddress yerel =
+            FBoundIP.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(FBoundIP);
+        if (yerel.isNull() || !FTCP->bind(yerel, FBoundPort))
+            return false;
+    }
     FTCP->connectToHost(FHost, quint16(FPort));
     while (FTCP->state() != QAbstractSocket::ConnectedState &&
            FTCP->state() != QAbstractSocket::UnconnectedState && FClock->Now_MSec() < deadline)
@@ -136,11 +165,17 @@ bool TMyTCPClient::DoConnect(int Timeout)
         FTCP->abort();
         return false;
     }
+    Baglandi();
+    return true;
+}
+
+void TMyTCPClient::Baglandi()
+{
     // Frames are small and each is one write; they must leave at once.
     FTCP->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Ilk_Bakisa_Hazirla();
+    Kopya_Al();
     FConnected = true;
-    return true;
 }
 
 void TMyTCPClient::Ilk_Bakisa_Hazirla()
@@ -155,10 +190,6 @@ void TMyTCPClient::Ilk_Bakisa_Hazirla()
     const int fd = int(FTCP->socketDescriptor());
     if (fd < 0)
         return;
-    // Each read of ours then also says how much it left on the socket, and
-    // whether the peer's close waits behind it.
-    const int acik = 1;
-    FKuyruk_Bildirimi = ::setsockopt(fd, SOL_TCP, TCP_INQ, &acik, sizeof acik) == 0;
     timeval sure{0, CommCore_Const::Ilk_Bakis_MSec * 1000};
     if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &sure, sizeof sure) != 0 ||
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sure, sizeof sure) != 0)
@@ -168,13 +199,148 @@ void TMyTCPClient::Ilk_Bakisa_Hazirla()
         FBloklu = true;
 }
 
-bool TMyTCPClient::Reconnect()
+bool TMyTCPClient::Thread_Ile_Baglan(int Timeout, bool WorkModeDLL)
+{
+    FThreadConnected = false;
+    QPointer<TThreadConnection> is_parcacigi =
+        new TThreadConnection(this, WorkModeDLL, FHost, FPort, FBoundIP, FBoundPort, Timeout);
+    const std::shared_ptr<TThreadConnection::TOrtak> ortak = is_parcacigi->Ortak();
+    connect(is_parcacigi, &QThread::finished, is_parcacigi, &QObject::deleteLater);
+    is_parcacigi->start();
+    // Connecting is bounded in real time, whatever clock the link follows.
+    const QDeadlineTimer son(qMax(0, Timeout));
+    while (!ortak->Bitti.load() && !son.hasExpired())
+        kZaman::WaitForSingleObjEx(1);
+    FThreadConnected = ortak->Bitti.load() && ortak->FConnected.load();
+    int tanimlayici = -1;
+    if (FThreadConnected) {
+        tanimlayici = ortak->Tanimlayici.exchange(-1);
+        if (tanimlayici < 0 ||
+            !FTCP->setSocketDescriptor(tanimlayici, QAbstractSocket::ConnectedState)) {
+            if (tanimlayici >= 0)
+                ::close(tanimlayici);
+            FThreadConnected = false;
+        }
+    }
+    FConnected = FThreadConnected;
+    kZaman::Zaman_Ver(100, 0);
+    // A connect that is still under way is not wanted any more; what it
+    // connects late, it closes itself.
+    if (is_parcacigi)
+        is_parcacigi->requestInterruption();
+    if (!FConnected)
+        return false;
+    Baglandi();
+    Set_Timer(true);
+    emit OnConnect();
+    return true;
+}
+
+TMyTCPClient::TThreadConnection::TThreadConnection(TMyTCPClient* Client, bool DLL_Mode,
+                                                   const QString& Host, int Port,
+                                                   const QString& BoundIP, quint16 BoundPort,
+                                                   int Timeout)
+    : DLL_Mode(DLL_Mode), TCP_Client(Client), FHost(Host), FPort(Port), FBoundIP(BoundIP),
+      FBoundPort(BoundPort), FTimeout(Timeout)
+{}
+
+TMyTCPClient::TThreadConnection::TOrtak::~TOrtak()
+{
+    // Connected after the client stopped waiting, or never taken over.
+    const int fd = Tanimlayici.exchange(-1);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int TMyTCPClient::TThreadConnection::Baglan()
+{
+    in_addr uzak{};
+    if (::inet_pton(AF_INET, FHost.toLatin1().constData(), &uzak) != 1) {
+        addrinfo ipucu{};
+        ipucu.ai_family = AF_INET;
+        ipucu.ai_socktype = SOCK_STREAM;
+        addrinfo* sonuc = nullptr;
+        if (::getaddrinfo(FHost.toUtf8().constData(), nullptr, &ipucu, &sonuc) != 0 || !sonuc)
+            return -1;
+        uzak = reinterpret_cast<sockaddr_in*>(sonuc->ai_addr)->sin_addr;
+        ::freeaddrinfo(sonuc);
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    auto kapat = qScopeGuard([fd] { ::close(fd); });
+    if (!FBoundIP.isEmpty() || FBoundPort != 0) {
+        sockaddr_in yerel{};
+        yerel.sin_family = AF_INET;
+        yerel.sin_port = htons(FBoundPort);
+        if (!FBoundIP.isEmpty() &&
+            ::inet_pton(AF_INET, FBoundIP.toLatin1().constData(), &yerel.sin_addr) != 1)
+            return -1;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&yerel), sizeof yerel) != 0)
+            return -1;
+    }
+    sockaddr_in hedef{};
+    hedef.sin_family = AF_INET;
+    hedef.sin_port = htons(quint16(FPort));
+    hedef.sin_addr = uzak;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&hedef), sizeof hedef) != 0) {
+        if (errno != EINPROGRESS)
+            return -1;
+        // Waited for in short slices, so that being told to stop ends it soon.
+        const QDeadlineTimer son(qMax(0, FTimeout));
+        for (;;) {
+            if (isInterruptionRequested() || son.hasExpired())
+                return -1;
+            pollfd p{fd, POLLOUT, 0};
+            const int r =
+                ::poll(&p, 1, int(qMin<qint64>(50, qMax<qint64>(1, son.remainingTime()))));
+            if (r > 0)
+                break;
+            if (r < 0 && errno != EINTR)
+                return -1;
+        }
+        int hata = 0;
+        socklen_t uzunluk = sizeof hata;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &hata, &uzunluk) != 0 || hata != 0)
+            return -1;
+    }
+    const int acik = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &acik, sizeof acik);
+    kapat.dismiss();
+    return fd;
+}
+
+void TMyTCPClient::TThreadConnection::run()
+{
+    const int fd = Baglan();
+    const bool baglandi = fd >= 0;
+    std::shared_ptr<TOrtak> ortak = FOrtak;
+    if (baglandi)
+        ortak->Tanimlayici = fd;
+    if (DLL_Mode || !TCP_Client) {
+        ortak->FConnected = baglandi;
+        ortak->Bitti = true;
+        return;
+    }
+    // Handed over on the client's thread. When the client is gone by then
+    // the call is dropped with its share, which closes the descriptor.
+    QMetaObject::invokeMethod(
+        TCP_Client.data(),
+        [ortak, baglandi] {
+            ortak->FConnected = baglandi;
+            ortak->Bitti = true;
+        },
+        Qt::QueuedConnection);
+}
+
+bool TMyTCPClient::Reconnect(bool WorkModeDLL, bool UseThread)
 {
     if (Connected())
         return true;
     Set_Timer(false);
     FTCP->abort();
-    const bool ok = DoConnect(CommCore_Const::Zaman_Asimi);
+    Kopya_Kapat();
+    const bool ok = DoConnect(CommCore_Const::Zaman_Asimi, UseThread, WorkModeDLL);
     if (ok)
         Set_Timer(true);
     return ok;
@@ -182,11 +348,11 @@ bool TMyTCPClient::Reconnect()
 
 bool TMyTCPClient::Disconnect()
 {
-    FTemiz_Bitis.reset();
     FThread_Recv->Pause();
     FConnected = false;
     if (FTCP && FTCP->state() != QAbstractSocket::UnconnectedState)
         FTCP->abort();
+    Kopya_Kapat();
     return true;
 }
 
@@ -203,8 +369,6 @@ bool TMyTCPClient::GetReadInputBuffer()
         const QByteArray chunk = FTCP->readAll();
         Buffer += chunk;
         All_Buffer += chunk;
-        // Taken in by the socket itself: what it left behind is not known.
-        FArkada_Kalan = -1;
         Alindi();
     }
     return true;
@@ -231,15 +395,7 @@ void TMyTCPClient::Clear()
 {
     Buffer.clear();
     All_Buffer.clear();
-    const bool taze =
-        FTemiz_Bitis && std::chrono::steady_clock::now() - *FTemiz_Bitis <
-                            std::chrono::microseconds(CommCore_Const::Taze_Baglanti_USec);
-    FTemiz_Bitis.reset();
-    FArkada_Kalan = -1;
-    // The read that took the last reply a moment ago saw neither a byte nor
-    // a close behind it: that was the look, and a second one now would cost
-    // a round to the system for every short exchange.
-    if (!FTCP || taze)
+    if (!FTCP)
         return;
     if (FTCP->bytesAvailable() > 0)
         FTCP->readAll();
@@ -249,6 +405,10 @@ void TMyTCPClient::Clear()
     for (int i = 0; i < 256; ++i)
         if (Soketten_Oku(false, false) <= 0)
             break;
+    // Nothing of ours went out on a connection found closed here: how it
+    // ended does not matter, and it is let go at once.
+    if (!Connected())
+        Kopya_Kapat();
 }
 
 qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
@@ -261,27 +421,7 @@ qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
     char parca[16384];
     qint64 toplam = 0;
     for (;;) {
-        ssize_t n;
-        if (Sakla && FKuyruk_Bildirimi) {
-            // The same read tells what it leaves behind on the socket.
-            iovec parca_yeri{parca, sizeof parca};
-            alignas(cmsghdr) char denetim[CMSG_SPACE(sizeof(int))];
-            msghdr m{};
-            m.msg_iov = &parca_yeri;
-            m.msg_iovlen = 1;
-            m.msg_control = denetim;
-            m.msg_controllen = sizeof denetim;
-            n = ::recvmsg(fd, &m, Bekle ? 0 : MSG_DONTWAIT);
-            if (n > 0) {
-                FArkada_Kalan = -1;
-                for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
-                    if (c->cmsg_level == SOL_TCP && c->cmsg_type == TCP_CM_INQ &&
-                        c->cmsg_len >= CMSG_LEN(sizeof(int)))
-                        memcpy(&FArkada_Kalan, CMSG_DATA(c), sizeof(int));
-            }
-        } else {
-            n = ::recv(fd, parca, sizeof parca, Bekle ? 0 : MSG_DONTWAIT);
-        }
+        const ssize_t n = ::recv(fd, parca, sizeof parca, Bekle ? 0 : MSG_DONTWAIT);
         Bekle = false;
         if (n > 0) {
             toplam += n;
@@ -300,7 +440,7 @@ qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
             break;
         // The peer closed (0) or the connection broke. Bytes read before
         // are still the peer's and stay.
-        Koptu();
+        Koptu(n == 0 ? 0 : errno);
         if (toplam == 0)
             return -1;
         break;
@@ -310,11 +450,77 @@ qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
     return toplam;
 }
 
-void TMyTCPClient::Temiz_Bitti()
+void TMyTCPClient::Kopya_Al()
 {
-    if (FArkada_Kalan == 0 && Buffer.isEmpty() && FTCP && FTCP->bytesAvailable() == 0 &&
-        Connected())
-        FTemiz_Bitis = std::chrono::steady_clock::now();
+    Kopya_Kapat();
+    const int fd = FTCP ? int(FTCP->socketDescriptor()) : -1;
+    if (fd >= 0)
+        FKopya = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+void TMyTCPClient::Kopya_Kapat()
+{
+    if (FKopya >= 0) {
+        ::close(FKopya);
+        FKopya = -1;
+    }
+}
+
+TMyTCPClient::TKapanis TMyTCPClient::Kapanis_Durumu()
+{
+    // Linux keeps, for each connection, the state it is in and the error
+    // that ended it. A reset that comes while the connection stands half
+    // closed by the peer (CLOSE_WAIT) leaves EPIPE, one that comes on an
+    // open connection ECONNRESET. Neither a look at the state nor at the
+    // error takes bytes off the socket; the error is consumed by the first
+    // read, write or ask that meets it, which is why a verdict is kept.
+    if (FKapanis_Sifirlamasi)
+        return TKapanis::Kapanistan_Sonra_Sifirlandi;
+    if (FSifirlama)
+        return TKapanis::Sifirlandi;
+    // One of our own reads met the reset and took its error with it.
+    if (FKopma_Hatasi == EPIPE) {
+        FKapanis_Sifirlamasi = true;
+        return TKapanis::Kapanistan_Sonra_Sifirlandi;
+    }
+    if (FKopma_Hatasi != 0) {
+        FSifirlama = true;
+        return TKapanis::Sifirlandi;
+    }
+    // The socket object may have closed its own descriptor already; the
+    // second one keeps the connection there to be asked.
+    const int fd = FKopya >= 0 ? FKopya : (FTCP ? int(FTCP->socketDescriptor()) : -1);
+    if (fd < 0)
+        return TKapanis::Bilinmiyor;
+    tcp_info bilgi{};
+    socklen_t boy = sizeof bilgi;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &bilgi, &boy) != 0)
+        return TKapanis::Bilinmiyor;
+    if (bilgi.tcpi_state == TCP_CLOSE_WAIT)
+        return TKapanis::Kapandi;
+    if (bilgi.tcpi_state != TCP_CLOSE)
+        return TKapanis::Bilinmiyor;
+    int hata = 0;
+    socklen_t hata_boyu = sizeof hata;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &hata, &hata_boyu) != 0)
+        return TKapanis::Bilinmiyor;
+    if (hata == EPIPE) {
+        FKapanis_Sifirlamasi = true;
+        return TKapanis::Kapanistan_Sonra_Sifirlandi;
+    }
+    // Reset on an open connection, or a reset whose error a read of the
+    // socket object took: nothing tells what the peer read before.
+    FSifirlama = true;
+    return TKapanis::Sifirlandi;
+}
+
+bool TMyTCPClient::Hepsi_Onaylandi()
+{
+    if (FTCP && FTCP->bytesToWrite() > 0)
+        return false;
+    const int fd = FKopya >= 0 ? FKopya : (FTCP ? int(FTCP->socketDescriptor()) : -1);
+    int kalan = 0;
+    return fd >= 0 && ::ioctl(fd, SIOCOUTQ, &kalan) == 0 && kalan == 0;
 }
 
 void TMyTCPClient::Alindi()
@@ -340,9 +546,10 @@ void TMyTCPClient::disconnectNotify(const QMetaMethod& signal)
         FAlici_Sayisi = qMax(0, FAlici_Sayisi - 1);
 }
 
-void TMyTCPClient::Koptu()
+void TMyTCPClient::Koptu(int Hata)
 {
-    FTemiz_Bitis.reset();
+    if (Hata != 0 && FKopma_Hatasi == 0)
+        FKopma_Hatasi = Hata;
     FConnected = false;
     if (FTCP && FTCP->state() != QAbstractSocket::UnconnectedState)
         FTCP->abort();
@@ -384,7 +591,7 @@ qint64 TMyTCPClient::Send(const QByteArray& Veri)
         if (n < 0) {
             if (errno != EAGAIN && errno != EWOULDBLOCK) {
                 // Nothing of the frame went out.
-                Koptu();
+                Koptu(errno);
                 return -1;
             }
             n = 0;

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <chrono>
-#include <optional>
+#include <QThread>
+#include <atomic>
+#include <memory>
 
 class QTcpSocket;
 class TKvnThread;
@@ -25,15 +27,49 @@ public:
     explicit TMyTCPClient(QObject* parent = nullptr, TLinkClock* clock = nullptr);
     ~TMyTCPClient() override;
 
+    // How a connection that was written to ended, as far as its socket can
+    // tell (Kapanis_Durumu).
+    enum class TKapanis
+    {
+        // Still open, or nothing is known of how it ended.
+        Bilinmiyor,
+        // The peer closed cleanly; a reset may still follow.
+        Kapandi,
+        // The peer's stack reset the connection after the peer had closed
+        // it: what arrived after the close was never read by the peer.
+        Kapanistan_Sonra_Sifirlandi,
+        // A reset without a close before it: the peer may have read
+        // anything before it aborted.
+        Sifirlandi
+    };
+
     // Connects unless already connected to this host and port. The connect is
     // bounded by `Timeout` ms; the thread keeps handling events meanwhile.
     bool Connect(const QString& Remote_Host, int Remote_Port, int Timeout);
+    // The same, with the connect carried out on a thread of its own when
+    // `UseThread` is set (the caller keeps handling its events and polls for
+    // the outcome), from a given local address and port when they are given.
+    // `WorkModeDLL` hands the outcome over directly rather than through the
+    // caller's event loop.
+    bool Connect(bool WorkModeDLL, const QString& Remote_Host, int Remote_Port, int Timeout,
+                 bool UseThread, const QString& ABoundIP = {}, quint16 ABoundPort = 0);
     // Whether the last Connect made a new connection rather than keeping the
     // open one.
     bool Yeni_Baglanti() const { return FYeni_Baglanti; }
-    bool Reconnect();
+    bool Reconnect(bool WorkModeDLL = false, bool UseThread = false);
     bool Disconnect();
     bool Connected();
+    // The outcome of the last background connect.
+    bool ThreadConnected() const { return FThreadConnected.load(); }
+
+    // What the socket shows of the end of a connection that dropped after our
+    // last write. Asks the system without blocking and without taking
+    // anything off the socket; a reset seen once is remembered until the
+    // next connect.
+    TKapanis Kapanis_Durumu();
+    // Whether the peer's stack acknowledged everything we wrote on the
+    // connection that dropped.
+    bool Hepsi_Onaylandi();
 
     // Moves what arrived on the socket into Buffer (and All_Buffer) and returns
     // Buffer's size.
@@ -44,13 +80,9 @@ public:
     // Drops what has arrived and not been read, also what still waits in the
     // socket: a late reply to an earlier request must never pass for the
     // reply to the next one. A close or a reset that is waiting there is
-    // taken notice of, so that the next Connect makes a new connection.
-    // Right after an exchange that ended cleanly (Temiz_Bitti) the read of
-    // its reply was that look.
+    // taken notice of, so that the next Connect makes a new connection. This
+    // is the look at the connection before every write.
     void Clear();
-    // The exchange just ended having taken exactly its reply, and the read
-    // that took it found neither a byte nor the peer's close behind it.
-    void Temiz_Bitti();
     // Waits, blocking, at most CommCore_Const::Ilk_Bakis_MSec for bytes of the
     // peer and moves what came into Buffer; notices a close. True when bytes
     // came. For the first look for a reply, which mostly finds it without a
@@ -60,6 +92,46 @@ public:
     // One write per frame. Returns the bytes taken for sending.
     qint64 Send(const QByteArray& Veri);
     qint64 Send(quint32 Veri);
+
+    // The background connect: connects a socket of its own off the caller's
+    // thread and hands over the outcome, the connected descriptor included.
+    class TThreadConnection : public QThread
+    {
+    public:
+        // What the connecting thread and the client share; it outlives
+        // whichever of them ends first.
+        struct TOrtak
+        {
+            std::atomic<bool> FConnected{false};
+            std::atomic<bool> Bitti{false};
+            std::atomic<int> Tanimlayici{-1};
+            TOrtak() = default;
+            ~TOrtak();
+            TOrtak(const TOrtak&) = delete;
+            TOrtak& operator=(const TOrtak&) = delete;
+        };
+
+        TThreadConnection(TMyTCPClient* Client, bool DLL_Mode, const QString& Host, int Port,
+                          const QString& BoundIP, quint16 BoundPort, int Timeout);
+        const std::shared_ptr<TOrtak>& Ortak() const { return FOrtak; }
+
+        const bool DLL_Mode;
+        // The client, only for handing the outcome over on its thread.
+        const QPointer<TMyTCPClient> TCP_Client;
+
+    protected:
+        void run() override;
+
+    private:
+        int Baglan();
+
+        std::shared_ptr<TOrtak> FOrtak = std::make_shared<TOrtak>();
+        const QString FHost;
+        const int FPort;
+        const QString FBoundIP;
+        const quint16 FBoundPort;
+        const int FTimeout;
+    };
 
     QString Host() const { return FHost; }
     void SetHost(const QString& value);
@@ -90,16 +162,23 @@ protected:
 
 private:
     void Baglanti_Hazirla();
-    bool DoConnect(int Timeout);
+    bool DoConnect(int Timeout, bool UseThread = false, bool WorkModeDLL = false);
+    bool Thread_Ile_Baglan(int Timeout, bool WorkModeDLL);
+    // Readies a socket that has just connected for the exchanges.
+    void Baglandi();
+    // A second descriptor of the connected socket, so that what ended the
+    // connection can still be asked for once the socket object has let go.
+    void Kopya_Al();
+    void Kopya_Kapat();
     bool GetReadInputBuffer();
     // Reads what waits on the socket itself into Buffer or (`Sakla` false)
     // nowhere; the first receive blocks for the first look when `Bekle`.
     // Returns the bytes read, 0 when none came, -1 when the peer closed.
     qint64 Soketten_Oku(bool Sakla, bool Bekle);
     void Ilk_Bakisa_Hazirla();
-    // The peer closed or the connection broke: the socket goes down now, as
-    // it would once its own notification came.
-    void Koptu();
+    // The peer closed (`Hata` 0) or the connection broke with `Hata`: the
+    // socket goes down now, as it would once its own notification came.
+    void Koptu(int Hata = 0);
     // Tells OnReceive's listeners, if there are any, what has come.
     void Alindi();
     void Set_Timer(bool Start);
@@ -117,9 +196,14 @@ private:
     TReceiveMode FReceiveMode = TReceiveMode::rmManual;
     // Connections to OnReceive.
     int FAlici_Sayisi = 0;
-    // The system tells each of our reads what it left behind (bytes, or 1
-    // for a close that waits); -1 when the last read did not say.
-    bool FKuyruk_Bildirimi = false;
-    int FArkada_Kalan = -1;
-    std::optional<std::chrono::steady_clock::time_point> FTemiz_Bitis;
+    QString FBoundIP;
+    quint16 FBoundPort = 0;
+    std::atomic<bool> FThreadConnected{false};
+    int FKopya = -1;
+    // The error one of our own reads met when the connection broke; 0 for a
+    // clean close or none.
+    int FKopma_Hatasi = 0;
+    // A reset the socket reported after the peer's close.
+    bool FKapanis_Sifirlamasi = false;
+    bool FSifirlama = false;
 };

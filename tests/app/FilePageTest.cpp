@@ -785,12 +785,14 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
         {"cut by the device",
          Stop::Drop,
          false,
-         {" Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi."},
+         {" Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi. Cihaz komutu uygulamış "
+          "olabilir; durumunu kontrol edin."},
          {"a.wav", "old1.snd"}},
         {"written, then cut by the device before its answer",
          Stop::WriteThenDrop,
          false,
-         {" Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi."},
+         {" Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi. Cihaz komutu uygulamış "
+          "olabilir; durumunu kontrol edin."},
          {"a.wav", "old1.snd"}},
     };
     for (const Case& c : cases) {

@@ -615,7 +615,9 @@ TEST_F(Files, FailedChunkEndsTheUploadButClosesTheFile)
     EXPECT_EQ(sent, (QList<quint8>{155, 157}));
 }
 
-TEST_F(Files, ListingKeepsWholeRecordsOnly)
+// A listing is whole 140-byte records; data of any other length cannot be
+// one and is refused as a broken reply, leaving nothing listed.
+TEST_F(Files, ListingOfWholeRecordsOnly)
 {
     auto record = [](const QByteArray& name, quint32 size, quint32 secs, quint32 rate) {
         return nameField(name) + CommandDevice::le(size, 4) + CommandDevice::le(secs, 4) +
@@ -624,16 +626,20 @@ TEST_F(Files, ListingKeepsWholeRecordsOnly)
     struct Case
     {
         QByteArray reply;
+        bool ok;
         int files;
     };
     const QByteArray two = record("one.snd", 70000, 3725, 16000) + record("iki.snd", 5, 1, 8000);
     for (const Case& c :
-         {Case{two + QByteArray(20, 'x'), 2}, Case{two.left(139), 0}, Case{{}, 0}}) {
+         {Case{two, true, 2}, Case{{}, true, 0}, Case{two + QByteArray(20, 'x'), false, 0},
+          Case{two.left(139), false, 0}}) {
+        SCOPED_TRACE(c.reply.size());
         Reply r;
         r.data = c.reply;
         device.queueReply(110, r);
         TMDeviceLib::TFileList list;
-        ASSERT_TRUE(lib.LoadFiles(kHost, port, 1, list));
+        ASSERT_EQ(lib.LoadFiles(kHost, port, 1, list), c.ok);
+        EXPECT_EQ(lib.ResponseCmd(), c.ok ? 0 : 6);
         ASSERT_EQ(list.Count(), c.files);
         if (c.files == 2) {
             EXPECT_EQ(list[0]->FileName, QStringLiteral("one.snd"));

@@ -200,12 +200,12 @@ TEST_F(LinkTcp, GarbageAheadOfTheReplyIsNotTrusted)
 TEST_F(LinkTcp, SplitReplyIsCollected)
 {
     Reply r;
-    r.data = QByteArray(300, char(0x5A));
+    r.data = QByteArray(280, char(0x5A));
     r.chunkSize = 7;
     r.chunkDelayMs = 1;
     device.setReply(110, r);
     EXPECT_TRUE(send(110));
-    EXPECT_EQ(link.Yanit_Verisi(), QByteArray(300, char(0x5A)));
+    EXPECT_EQ(link.Yanit_Verisi(), QByteArray(280, char(0x5A)));
 }
 
 TEST_F(LinkTcp, TricklingReplyRestartsTheTimeOut)

@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <memory>
+#include <sys/socket.h>
 
 namespace test_device {
 
@@ -211,6 +212,20 @@ void Device::closeIo(QIODevice* io)
     // A serial line cannot be hung up; the device just stays silent.
 }
 
+void Device::closeRightAfterReply(QIODevice* io)
+{
+    auto* s = qobject_cast<QTcpSocket*>(io);
+    if (!s)
+        return;
+    // Our side is shut first, so the close goes out after the answer even
+    // when the client's next frame is here already; that frame stays unread,
+    // and the stack answers it, or anything that comes later, with a reset.
+    m_closing.insert(io);
+    if (s->socketDescriptor() >= 0)
+        ::shutdown(int(s->socketDescriptor()), SHUT_WR);
+    s->abort();
+}
+
 void Device::setReply(quint8 command, const Reply& reply)
 {
     m_replies.insert(command, reply);
@@ -272,7 +287,8 @@ void Device::onReadable(QIODevice* io)
         if (replyDelayMs > 0 && m_answers % qMax(1, delayEvery) == 0)
             reply.delayMs += replyDelayMs;
         ++m_answers;
-        reply.closeAfter = reply.closeAfter || closeAfterEveryReply;
+        reply.closeAfter = reply.closeAfter || closeAfterEveryReply ||
+                           (closeAfterReplyAt > 0 && ++m_answered == closeAfterReplyAt);
         send(io, *frame, reply);
         if (m_closing.contains(io))
             return;
@@ -331,7 +347,7 @@ void Device::send(QIODevice* io, const Frame& request, const Reply& reply)
         emit replySent(command);
         if (reply.closeAfter) {
             if (closeDelayMs <= 0) {
-                closeIo(target);
+                closeRightAfterReply(target);
             } else {
                 m_closing.insert(target);
                 QTimer::singleShot(closeDelayMs, target, [this, target] {

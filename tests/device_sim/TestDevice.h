@@ -98,6 +98,9 @@ public:
     // that has decided to close reads nothing more from that connection.
     bool closeAfterEveryReply = false;
     int closeDelayMs = 0;
+    // Close the connection right after the answer to the n-th request (the
+    // n-th from the start, counted over every connection), once. 0: never.
+    int closeAfterReplyAt = 0;
     // Hold back every delayEvery-th answer (the 1st, the 1+n-th, ...) by
     // replyDelayMs, as a slow device does now and then.
     int replyDelayMs = 0;
@@ -133,6 +136,10 @@ private:
     void onReadable(QIODevice* io);
     void send(QIODevice* io, const Frame& request, const Reply& reply);
     void closeIo(QIODevice* io);
+    // Ends the connection right behind the answer just written: the close
+    // follows the answer on the wire before anything else, and what comes
+    // after it is never read.
+    void closeRightAfterReply(QIODevice* io);
 
     QTcpServer* m_server = nullptr;
     QSerialPort* m_serial = nullptr;
@@ -146,6 +153,7 @@ private:
     int m_accepted = 0;
     int m_answers = 0;
     int m_requests = 0;
+    int m_answered = 0; // requests with an answer, for closeAfterReplyAt
     QSet<QIODevice*> m_closing;
 };
 

@@ -5,7 +5,8 @@
 // --commands keeps a clock, a card and the rest of the command set, and prints
 // each list file ("PlayList.LST", "TimeList.LST") once it has come in whole.
 // Fault modes: --close-after-reply [--close-delay MS] drops the connection
-// after every answer; --reply-delay MS [--delay-every N] holds answers back;
+// after every answer; --close-after-reply-at N drops it right after the
+// answer to the N-th request, once; --reply-delay MS [--delay-every N] holds answers back;
 // --echo answers with the request's own data; --act-then-close N carries out
 // every N-th request and drops the connection instead of answering it.
 #include "device_sim/CommandDevice.h"
@@ -85,6 +86,11 @@ int main(int argc, char** argv)
                                   QStringLiteral("With --close-after-reply: close this many ms "
                                                  "after the answer, reading nothing meanwhile."),
                                   QStringLiteral("ms"), QStringLiteral("0"));
+    QCommandLineOption closeAfterReplyAt(
+        QStringLiteral("close-after-reply-at"),
+        QStringLiteral("Close the connection right after the answer to the n-th request, "
+                       "once (fault mode)."),
+        QStringLiteral("n"), QStringLiteral("0"));
     QCommandLineOption replyDelay(QStringLiteral("reply-delay"),
                                   QStringLiteral("Hold answers back this many ms (fault mode)."),
                                   QStringLiteral("ms"), QStringLiteral("0"));
@@ -98,7 +104,7 @@ int main(int argc, char** argv)
                        "answering (fault mode)."),
         QStringLiteral("n"), QStringLiteral("0"));
     parser.addOptions({tcp, host, serial, baud, reply, commands, version, echo, closeAfterReply,
-                       closeDelay, replyDelay, delayEvery, actThenClose});
+                       closeAfterReplyAt, closeDelay, replyDelay, delayEvery, actThenClose});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -108,6 +114,7 @@ int main(int argc, char** argv)
     device.echo = parser.isSet(echo);
     device.closeAfterEveryReply = parser.isSet(closeAfterReply);
     device.closeDelayMs = parser.value(closeDelay).toInt();
+    device.closeAfterReplyAt = parser.value(closeAfterReplyAt).toInt();
     device.replyDelayMs = parser.value(replyDelay).toInt();
     device.delayEvery = parser.value(delayEvery).toInt();
     device.actThenCloseEvery = parser.value(actThenClose).toInt();

@@ -26,6 +26,7 @@ class TSayfaCercevesi : public TCihazPenceresi
 public:
     virtual TMainClass& Model() const = 0;
     virtual TMDeviceLib& DeviceLib() const = 0;
+    bool Komut_Uygulanmis_Olabilir() const override { return DeviceLib().Uygulanmis_Olabilir(); }
 
     // False while a device operation runs: its panels are disabled but events
     // still come in, and an operation started then would enable them too early.
