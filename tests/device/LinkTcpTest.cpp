@@ -390,6 +390,8 @@ TEST_F(LinkTcp, DeviceThatClosesAfterEveryReply)
         device.clearLog();
         link.Network()->Disconnect();
         for (int i = 0; i < 100; ++i) {
+            // Ten real seconds for each exchange, however slow the machine is.
+            guard->start();
             if (send(c.command, numbered(i))) {
                 EXPECT_EQ(link.Yanit_Komutu(), 0) << i;
                 EXPECT_EQ(link.Yanit_Verisi(), numbered(i)) << i;
