@@ -34,20 +34,6 @@ namespace {
 const TSarkilar kSongs = {{QStringLiteral("Zil_Sesi_01.mp3"), 95},
                           {QStringLiteral("İstiklal Marşı.mp3"), 210}};
 
-// Where a grab of each dialog goes when TUNESTRA_DIALOG_SHOTS names a folder.
-void Keep(QWidget* W, const char* Name)
-{
-    const QString dir = qEnvironmentVariable("TUNESTRA_DIALOG_SHOTS");
-    if (!dir.isEmpty())
-        W->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(Name) + QStringLiteral(".png"));
-}
-
-struct DialogCase
-{
-    const char* Name;
-    std::function<std::unique_ptr<QWidget>()> Open;
-};
-
 class DialogSizes : public AppTest
 {
 protected:
@@ -57,7 +43,7 @@ protected:
 TEST_F(DialogSizes, EveryDialogShowsEveryEditWholeAndWithoutWarnings)
 {
     TDevicesLib::TDeviceSocket socket;
-    const DialogCase cases[] = {
+    sizes::CheckDialogs({
         {"clock", [&] { return std::make_unique<TFormCihazZamani>(FLib, socket); }},
         {"time-list song, add",
          [] {
@@ -102,19 +88,7 @@ TEST_F(DialogSizes, EveryDialogShowsEveryEditWholeAndWithoutWarnings)
         {"login", [] { return std::make_unique<TFormSifreSor>(); }},
         {"about", [] { return std::make_unique<TFormHakkinda>(); }},
         {"database location", [] { return std::make_unique<TFormDBSettings>(); }},
-    };
-    for (const DialogCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        sizes::WarningRecorder warnings;
-        std::unique_ptr<QWidget> d = c.Open();
-        d->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
-        QApplication::processEvents();
-        Keep(d.get(), c.Name);
-        EXPECT_EQ(sizes::Text(sizes::Problems(d.get())), "");
-        d->close();
-        EXPECT_EQ(sizes::Text(warnings.Warnings()), "");
-    }
+    });
 }
 
 // The groups as stored: "start/window/days" each.

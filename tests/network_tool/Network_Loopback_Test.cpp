@@ -27,12 +27,7 @@ protected:
         // The device answers with a loopback address, so that writes to the
         // address it answered with stay on this machine.
         Device->Config.IP = QByteArray::fromHex("7F000001");
-        TNetworkSettings s;
-        s.First = {First, quint16(First + 1)};
-        s.Second = {Second, quint16(Second + 1)};
-        s.Broadcast_Address = QHostAddress(QHostAddress::LocalHost);
-        s.Search_First_Ms = 300;
-        s.Search_Next_Ms = 150;
+        TNetworkSettings s = Loopback_Settings(First, Second);
         s.Ack_Ms = 300;
         s.Clock_Pause_Ms = 10;
         Tool = std::make_unique<TNetworkCommands>(s);

@@ -106,10 +106,7 @@ protected:
         const quint16 second = Free_Port_Pair();
         ASSERT_NE(first, 0);
         ASSERT_NE(second, 0);
-        TNetworkSettings s;
-        s.First = {first, quint16(first + 1)};
-        s.Second = {second, quint16(second + 1)};
-        s.Broadcast_Address = QHostAddress(QHostAddress::LocalHost);
+        TNetworkSettings s = Loopback_Settings(first, second);
         s.Search_First_Ms = 100;
         s.Search_Next_Ms = 50;
         Arac = std::make_unique<TNetworkAraci>(nullptr, s);

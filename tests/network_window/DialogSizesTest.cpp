@@ -19,13 +19,6 @@
 
 namespace {
 
-void Keep(QWidget* W, const char* Name)
-{
-    const QString dir = qEnvironmentVariable("TUNESTRA_DIALOG_SHOTS");
-    if (!dir.isEmpty())
-        W->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(Name) + QStringLiteral(".png"));
-}
-
 class NetworkDialogSizes : public ::testing::Test
 {
 protected:
@@ -46,12 +39,7 @@ TEST_F(NetworkDialogSizes, TheToolWindowShowsEveryEditWholeOnEveryPage)
     const quint16 second = Free_Port_Pair();
     ASSERT_NE(first, 0);
     ASSERT_NE(second, 0);
-    TNetworkSettings s;
-    s.First = {first, quint16(first + 1)};
-    s.Second = {second, quint16(second + 1)};
-    s.Broadcast_Address = QHostAddress(QHostAddress::LocalHost);
-    s.Search_First_Ms = 300;
-    s.Search_Next_Ms = 150;
+    TNetworkSettings s = Loopback_Settings(first, second);
 
     sizes::WarningRecorder warnings;
     TNetworkAraci tool(nullptr, s);
@@ -61,7 +49,7 @@ TEST_F(NetworkDialogSizes, TheToolWindowShowsEveryEditWholeOnEveryPage)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool.Form()));
     ASSERT_TRUE(done.count() > 0 || done.wait(30000));
     QApplication::processEvents();
-    Keep(&tool.Form(), "network-tool");
+    sizes::Keep(&tool.Form(), "network-tool");
 
     EXPECT_EQ(sizes::Text(sizes::Problems(&tool.Form())), "");
     EXPECT_EQ(sizes::Text(warnings.Warnings()), "");
@@ -69,11 +57,7 @@ TEST_F(NetworkDialogSizes, TheToolWindowShowsEveryEditWholeOnEveryPage)
 
 TEST_F(NetworkDialogSizes, EveryDialogOfTheToolShowsEveryEditWhole)
 {
-    struct
-    {
-        const char* Name;
-        std::function<std::unique_ptr<QWidget>()> Open;
-    } cases[] = {
+    sizes::CheckDialogs({
         {"about", [] { return std::make_unique<TFormNetworkHakkinda>(); }},
         {"parameters",
          [] {
@@ -82,19 +66,7 @@ TEST_F(NetworkDialogSizes, EveryDialogOfTheToolShowsEveryEditWhole)
              return d;
          }},
         {"device password", [] { return std::make_unique<TFormDevicePassword>(); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        sizes::WarningRecorder warnings;
-        std::unique_ptr<QWidget> d = c.Open();
-        d->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
-        QApplication::processEvents();
-        Keep(d.get(), c.Name);
-        EXPECT_EQ(sizes::Text(sizes::Problems(d.get())), "");
-        d->close();
-        EXPECT_EQ(sizes::Text(warnings.Warnings()), "");
-    }
+    });
 }
 
 } // namespace

@@ -142,12 +142,7 @@ protected:
         // there only, wherever the searches left the current pair.
         Boot_Pair = {first, quint16(first + 1)};
         Device->Boot_Port = Boot_Pair.Device;
-        TNetworkSettings s;
-        s.First = {first, quint16(first + 1)};
-        s.Second = {second, quint16(second + 1)};
-        s.Broadcast_Address = QHostAddress(QHostAddress::LocalHost);
-        s.Search_First_Ms = 300;
-        s.Search_Next_Ms = 150;
+        TNetworkSettings s = Loopback_Settings(first, second);
         s.Ack_Ms = 300;
         Arac = std::make_unique<TNetworkAraci>(nullptr, s);
         Arac->Form().Kapanis_Bekleme_Ms = 0;

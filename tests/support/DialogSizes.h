@@ -21,6 +21,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace sizes {
 
@@ -257,6 +260,39 @@ inline QStringList Problems(QWidget* Window)
         QApplication::processEvents();
     }
     return problems;
+}
+
+// Where a grab of each window goes when TUNESTRA_DIALOG_SHOTS names a folder.
+inline void Keep(QWidget* W, const char* Name)
+{
+    const QString dir = qEnvironmentVariable("TUNESTRA_DIALOG_SHOTS");
+    if (!dir.isEmpty())
+        W->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(Name) + QStringLiteral(".png"));
+}
+
+// A dialog of the table: its name and how it is made ready to be shown.
+struct DialogCase
+{
+    const char* Name;
+    std::function<std::unique_ptr<QWidget>()> Open;
+};
+
+// Shows each dialog in turn and fails on any edit without room and on any warning of Qt's
+// while it is made, shown and closed.
+inline void CheckDialogs(const std::vector<DialogCase>& Cases)
+{
+    for (const DialogCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        WarningRecorder warnings;
+        std::unique_ptr<QWidget> d = c.Open();
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        QApplication::processEvents();
+        Keep(d.get(), c.Name);
+        EXPECT_EQ(Text(Problems(d.get())), "");
+        d->close();
+        EXPECT_EQ(Text(warnings.Warnings()), "");
+    }
 }
 
 } // namespace sizes
