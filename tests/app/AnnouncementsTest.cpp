@@ -49,6 +49,24 @@ void ChooseSong(TFormPanelButtonsEkle* D, const QString& Name)
 }
 
 // The operator replaces the description.
+// What the next announcement dialog offers; its "Tamam" is then clicked.
+struct TOffered
+{
+    QString Title, Description, Song;
+};
+
+void AcceptNextOffer(TOffered& Seen)
+{
+    OnNextModal([&Seen](QWidget* w) {
+        auto* d = qobject_cast<TFormPanelButtonsEkle*>(w);
+        ASSERT_NE(d, nullptr);
+        Seen.Title = d->windowTitle();
+        Seen.Description = d->Edit_Aciklama->text();
+        Seen.Song = d->Combo_Dosya->currentText();
+        QTest::mouseClick(d->Btn_Tamam, Qt::LeftButton);
+    });
+}
+
 void TypeDescription(TFormPanelButtonsEkle* D, const QString& Text)
 {
     QTest::mouseClick(D->Edit_Aciklama, Qt::LeftButton);
@@ -174,15 +192,10 @@ TEST_F(Announcements, AddingFromAPageProposesTheFileAndItsNameAndStoresTheButton
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShowPage(c.page);
-        QString title, description, song;
-        OnNextModal([&](QWidget* w) {
-            auto* d = qobject_cast<TFormPanelButtonsEkle*>(w);
-            ASSERT_NE(d, nullptr);
-            title = d->windowTitle();
-            description = d->Edit_Aciklama->text();
-            song = d->Combo_Dosya->currentText();
-            QTest::mouseClick(d->Btn_Tamam, Qt::LeftButton);
-        });
+        TOffered offered;
+        AcceptNextOffer(offered);
+        const QString &title = offered.Title, &description = offered.Description,
+                      &song = offered.Song;
         const QString file = QString::fromUtf8(c.song);
         if (c.page == 1)
             ChooseFromRow(FForm->TimeList_Sayfasi()->ListView_TimeList(), file, 1,
@@ -315,15 +328,9 @@ TEST_F(Announcements, TheSpareFileListMenuOffersTheSelectedFileOrNothing)
     TKvnListView* files = page->ListView_FileList();
     const QRect r = files->visualItemRect(files->Items(RowOf(files, QStringLiteral("tören.snd"))));
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, r.center());
-    QString title, description, song;
-    OnNextModal([&](QWidget* w) {
-        auto* d = qobject_cast<TFormPanelButtonsEkle*>(w);
-        ASSERT_NE(d, nullptr);
-        title = d->windowTitle();
-        description = d->Edit_Aciklama->text();
-        song = d->Combo_Dosya->currentText();
-        QTest::mouseClick(d->Btn_Tamam, Qt::LeftButton);
-    });
+    TOffered offered;
+    AcceptNextOffer(offered);
+    const QString &title = offered.Title, &description = offered.Description, &song = offered.Song;
     add->trigger();
     ASSERT_TRUE(WaitFor([&] { return !title.isEmpty(); }));
     EXPECT_EQ(title, QStringLiteral("Anons Ekle"));

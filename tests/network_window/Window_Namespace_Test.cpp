@@ -905,8 +905,11 @@ TEST_F(WindowInnerService, TheHiddenResetsAndAddressChangeKeepTheirOwnRules)
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
     EXPECT_TRUE(W->Board_List()->isEnabled());
 
-    // "IP Değiştir" asks for the address, then for a confirmation, both
-    // answered on the dialogs themselves.
+    // "IP Değiştir" has no control either, so its handler is called: it asks
+    // for the address, then for a confirmation, both answered on the dialogs
+    // themselves. That no click or key reaches it, in either mode, is what
+    // OutsideServiceModeTheResetsAndTheAddressChangeStayHidden and
+    // ServiceModeUnlocksTheIdentityAndTheListsServiceEntriesOnly show.
     const kMesaj::TGosterici capture = kMesaj::Gosterici_Ayarla({});
     QString asked;
     Sonraki_Pencerede<QInputDialog>([](QInputDialog* d) {
