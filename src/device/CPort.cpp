@@ -177,36 +177,64 @@ EComPort EComPort::CreateNoWinCode(int ACode)
 
 // --- Setting groups -----------------------------------------------------------
 
-TComBuffer& TComBuffer::operator=(const TComBuffer& other)
+void TComSettingGroup::Yeniden_Uygula() const
 {
-    if (*this == other)
-        return *this;
-    FInputSize = other.FInputSize;
-    FOutputSize = other.FOutputSize;
-    Changed();
-    return *this;
+    if (!FComPort)
+        return;
+    try {
+        FComPort->Ayar_Degisti(this);
+    } catch (const EComPort&) {
+        // The line went away meanwhile; the next open applies the values.
+    }
 }
+
+// A group takes a whole set of values or, when the open line refuses them,
+// none: a refused value kept would make the next open fail.
+#define TUNESTRA_ATAMA(Sinif, Kopyala)                                                             \
+    Sinif& Sinif::operator=(const Sinif& other)                                                    \
+    {                                                                                              \
+        if (*this == other)                                                                        \
+            return *this;                                                                          \
+        const Sinif eski(*this);                                                                   \
+        Kopyala(other);                                                                            \
+        try {                                                                                      \
+            Changed();                                                                             \
+        } catch (const EComPort&) {                                                                \
+            Kopyala(eski);                                                                         \
+            Yeniden_Uygula();                                                                      \
+            throw;                                                                                 \
+        }                                                                                          \
+        return *this;                                                                              \
+    }
+
+#define TUNESTRA_AYAR(Sinif, Ad, Tip)                                                              \
+    void Sinif::Set##Ad(Tip value)                                                                 \
+    {                                                                                              \
+        if (value == F##Ad)                                                                        \
+            return;                                                                                \
+        const Tip eski = F##Ad;                                                                    \
+        F##Ad = value;                                                                             \
+        try {                                                                                      \
+            Changed();                                                                             \
+        } catch (const EComPort&) {                                                                \
+            F##Ad = eski;                                                                          \
+            Yeniden_Uygula();                                                                      \
+            throw;                                                                                 \
+        }                                                                                          \
+    }
+
+TUNESTRA_ATAMA(TComBuffer, [this](const TComBuffer& o) {
+    FInputSize = o.FInputSize;
+    FOutputSize = o.FOutputSize;
+})
 
 bool TComBuffer::operator==(const TComBuffer& o) const
 {
     return FInputSize == o.FInputSize && FOutputSize == o.FOutputSize;
 }
 
-void TComBuffer::SetInputSize(int value)
-{
-    if (value != FInputSize) {
-        FInputSize = value;
-        Changed();
-    }
-}
-
-void TComBuffer::SetOutputSize(int value)
-{
-    if (value != FOutputSize) {
-        FOutputSize = value;
-        Changed();
-    }
-}
+TUNESTRA_AYAR(TComBuffer, InputSize, int)
+TUNESTRA_AYAR(TComBuffer, OutputSize, int)
 
 void TComBuffer::Changed()
 {
@@ -214,32 +242,18 @@ void TComBuffer::Changed()
         ComPort()->Ayar_Degisti(this);
 }
 
-TComParity& TComParity::operator=(const TComParity& other)
-{
-    if (*this == other)
-        return *this;
-    FBits = other.FBits;
-    FCheck = other.FCheck;
-    FReplace = other.FReplace;
-    FReplaceChar = other.FReplaceChar;
-    Changed();
-    return *this;
-}
+TUNESTRA_ATAMA(TComParity, [this](const TComParity& o) {
+    FBits = o.FBits;
+    FCheck = o.FCheck;
+    FReplace = o.FReplace;
+    FReplaceChar = o.FReplaceChar;
+})
 
 bool TComParity::operator==(const TComParity& o) const
 {
     return FBits == o.FBits && FCheck == o.FCheck && FReplace == o.FReplace &&
            FReplaceChar == o.FReplaceChar;
 }
-
-#define TUNESTRA_AYAR(Sinif, Ad, Tip)                                                              \
-    void Sinif::Set##Ad(Tip value)                                                                 \
-    {                                                                                              \
-        if (value != F##Ad) {                                                                      \
-            F##Ad = value;                                                                         \
-            Changed();                                                                             \
-        }                                                                                          \
-    }
 
 TUNESTRA_AYAR(TComParity, Bits, TParityBits)
 TUNESTRA_AYAR(TComParity, Check, bool)
@@ -252,18 +266,13 @@ void TComParity::Changed()
         ComPort()->Ayar_Degisti(this);
 }
 
-TComTimeouts& TComTimeouts::operator=(const TComTimeouts& other)
-{
-    if (*this == other)
-        return *this;
-    FReadInterval = other.FReadInterval;
-    FReadTotalMultiplier = other.FReadTotalMultiplier;
-    FReadTotalConstant = other.FReadTotalConstant;
-    FWriteTotalMultiplier = other.FWriteTotalMultiplier;
-    FWriteTotalConstant = other.FWriteTotalConstant;
-    Changed();
-    return *this;
-}
+TUNESTRA_ATAMA(TComTimeouts, [this](const TComTimeouts& o) {
+    FReadInterval = o.FReadInterval;
+    FReadTotalMultiplier = o.FReadTotalMultiplier;
+    FReadTotalConstant = o.FReadTotalConstant;
+    FWriteTotalMultiplier = o.FWriteTotalMultiplier;
+    FWriteTotalConstant = o.FWriteTotalConstant;
+})
 
 bool TComTimeouts::operator==(const TComTimeouts& o) const
 {
@@ -285,23 +294,18 @@ void TComTimeouts::Changed()
         ComPort()->Ayar_Degisti(this);
 }
 
-TComFlowControl& TComFlowControl::operator=(const TComFlowControl& other)
-{
-    if (*this == other)
-        return *this;
-    FOutCTSFlow = other.FOutCTSFlow;
-    FOutDSRFlow = other.FOutDSRFlow;
-    FControlDTR = other.FControlDTR;
-    FControlRTS = other.FControlRTS;
-    FXonXoffOut = other.FXonXoffOut;
-    FXonXoffIn = other.FXonXoffIn;
-    FDSRSensitivity = other.FDSRSensitivity;
-    FTxContinueOnXoff = other.FTxContinueOnXoff;
-    FXonChar = other.FXonChar;
-    FXoffChar = other.FXoffChar;
-    Changed();
-    return *this;
-}
+TUNESTRA_ATAMA(TComFlowControl, [this](const TComFlowControl& o) {
+    FOutCTSFlow = o.FOutCTSFlow;
+    FOutDSRFlow = o.FOutDSRFlow;
+    FControlDTR = o.FControlDTR;
+    FControlRTS = o.FControlRTS;
+    FXonXoffOut = o.FXonXoffOut;
+    FXonXoffIn = o.FXonXoffIn;
+    FDSRSensitivity = o.FDSRSensitivity;
+    FTxContinueOnXoff = o.FTxContinueOnXoff;
+    FXonChar = o.FXonChar;
+    FXoffChar = o.FXoffChar;
+})
 
 bool TComFlowControl::operator==(const TComFlowControl& o) const
 {
@@ -324,6 +328,7 @@ TUNESTRA_AYAR(TComFlowControl, XonChar, quint8)
 TUNESTRA_AYAR(TComFlowControl, XoffChar, quint8)
 
 #undef TUNESTRA_AYAR
+#undef TUNESTRA_ATAMA
 
 void TComFlowControl::Changed()
 {
@@ -382,23 +387,29 @@ QString TComPort::Aygit_Yolu(const QString& PortNum)
     return QStringLiteral("/dev/ttyS%1").arg(ok ? n - 1 : 0);
 }
 
+bool TComPort::Port_Adi(const QString& Name, QString& Stored)
+{
+    if (Name.startsWith(QLatin1Char('/'))) {
+        Stored = Name;
+        return true;
+    }
+    const QString number =
+        Name.left(3).compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0 ? Name.mid(3) : Name;
+    bool ok = false;
+    int n = number.toInt(&ok, 10);
+    if (!ok)
+        return false;
+    if (n < 1 || n > 16)
+        n = 1;
+    Stored = QStringLiteral("COM%1").arg(n);
+    return true;
+}
+
 bool TComPort::SetPortNum(const QString& Name)
 {
     QString stored;
-    if (Name.startsWith(QLatin1Char('/'))) {
-        stored = Name;
-    } else {
-        const QString number = Name.left(3).compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0
-                                   ? Name.mid(3)
-                                   : Name;
-        bool ok = false;
-        int n = number.toInt(&ok, 10);
-        if (!ok)
-            return false;
-        if (n < 1 || n > 16)
-            n = 1;
-        stored = QStringLiteral("COM%1").arg(n);
-    }
+    if (!Port_Adi(Name, stored))
+        return false;
     if (stored == FPortNum)
         return true;
     FPortNum = stored;
@@ -425,16 +436,18 @@ int TComPort::Open()
     if (sonuc != 0)
         return sonuc;
     FConnected = true;
+    {
+        std::lock_guard lock(FGelen_Kilidi);
+        FGelen.clear();
+        FAlinan_Toplam = 0;
+    }
     try {
         ApplyPortSettings();
-    } catch (const EComPort&) {
+    } catch (const EComPort& e) {
+        FAyar_Hata_Kodu = e.Code();
         ClosePortHandle();
         FConnected = false;
         return 9;
-    }
-    {
-        std::lock_guard lock(FOkuma_Kilidi);
-        FOkunan_Toplam = 0;
     }
     FTx_Bekliyor = false;
     FRx_Flag = false;
@@ -448,6 +461,8 @@ int TComPort::Open()
         if (FSyncMethod == TSyncMethod::smWindowSync)
             FWindow = std::make_unique<TMesaj_Penceresi>();
         FEventThread = std::make_unique<TComThread>(this);
+        FOlay_Threadi = FEventThread->Kimlik();
+        FEventThread->Baslat();
     }
     emit OnOpen();
     return 0;
@@ -459,14 +474,19 @@ void TComPort::Close()
         return;
     // A handler on the event thread (smNone) cannot wait for its own thread
     // to end; the port closes on its own thread as soon as that gets to it.
-    if (FEventThread && FEventThread->Icinde()) {
+    if (FOlay_Threadi.load() == std::this_thread::get_id()) {
         QMetaObject::invokeMethod(this, &TComPort::Close, Qt::QueuedConnection);
         return;
     }
     Async_Bitir_Hepsi();
     FEventThread.reset();
+    FOlay_Threadi = std::thread::id();
     FWindow.reset();
     ClosePortHandle();
+    {
+        std::lock_guard lock(FGelen_Kilidi);
+        FGelen.clear();
+    }
     FConnected = false;
     emit OnClose();
 }
@@ -625,46 +645,123 @@ void TComPort::ApplyBuffer()
         return;
     if (FBuffer.InputSize() <= 0 || FBuffer.OutputSize() <= 0)
         Firlat(9, EINVAL);
+    std::lock_guard lock(FGelen_Kilidi);
+    FGelen_Siniri = FBuffer.InputSize();
+}
+
+template <class T> void TComPort::Hat_Ayari(T& Alan, T Deger)
+{
+    if (Deger == Alan)
+        return;
+    const T eski = Alan;
+    Alan = Deger;
+    try {
+        ApplyDCB();
+    } catch (const EComPort&) {
+        Alan = eski;
+        try {
+            ApplyDCB();
+        } catch (const EComPort&) {
+            // The line went away meanwhile; the next open applies the values.
+        }
+        throw;
+    }
 }
 
 void TComPort::SetBaudRate(TBaudRate value)
 {
-    if (value == FBaudRate)
-        return;
-    FBaudRate = value;
-    ApplyDCB();
+    Hat_Ayari(FBaudRate, value);
 }
 
 void TComPort::SetDataBits(TDataBits value)
 {
-    if (value == FDataBits)
-        return;
-    FDataBits = value;
-    ApplyDCB();
+    Hat_Ayari(FDataBits, value);
 }
 
 void TComPort::SetStopBits(TStopBits value)
 {
-    if (value == FStopBits)
-        return;
-    FStopBits = value;
-    ApplyDCB();
+    Hat_Ayari(FStopBits, value);
 }
 
+// Neither is a setting of the line: both act where bytes come in, under the
+// input buffer's lock.
 void TComPort::SetDiscardNull(bool value)
 {
-    if (value == FDiscardNull)
-        return;
+    std::lock_guard lock(FGelen_Kilidi);
     FDiscardNull = value;
-    ApplyDCB();
 }
 
 void TComPort::SetEventChar(quint8 value)
 {
-    if (value == FEventChar)
-        return;
+    std::lock_guard lock(FGelen_Kilidi);
     FEventChar = value;
-    ApplyDCB();
+}
+
+TComAyarlari TComPort::Ayarlar() const
+{
+    TComAyarlari a;
+    a.PortNum = FPortNum;
+    a.BaudRate = FBaudRate;
+    a.DataBits = FDataBits;
+    a.StopBits = FStopBits;
+    a.Parity = FParity.Bits();
+    a.FlowControl = FFlowControl;
+    return a;
+}
+
+void TComPort::Ayarlari_Yaz(const TComAyarlari& A)
+{
+    FPortNum = A.PortNum;
+    FBaudRate = A.BaudRate;
+    FDataBits = A.DataBits;
+    FStopBits = A.StopBits;
+    // Loose for a moment, so the groups take their values without applying
+    // them one by one.
+    FParity.FComPort = nullptr;
+    FParity.SetBits(A.Parity);
+    FParity.FComPort = this;
+    FFlowControl.FComPort = nullptr;
+    FFlowControl = A.FlowControl;
+    FFlowControl.FComPort = this;
+}
+
+void TComPort::Ayarla(const TComAyarlari& Yeni)
+{
+    // The one combination no line takes is refused before anything changes.
+    if (Yeni.StopBits == TStopBits::sbOne5StopBits && Yeni.DataBits != TDataBits::dbFive)
+        Firlat(7, EINVAL);
+    TComAyarlari yeni = Yeni;
+    if (!Port_Adi(Yeni.PortNum, yeni.PortNum))
+        Firlat(1, EINVAL);
+    const TComAyarlari eski = Ayarlar();
+    if (!FConnected) {
+        Ayarlari_Yaz(yeni);
+        return;
+    }
+    if (yeni.PortNum != eski.PortNum) {
+        Close();
+        Ayarlari_Yaz(yeni);
+        const int sonuc = Open();
+        if (sonuc == 0)
+            return;
+        const int kod = sonuc == 9 ? FAyar_Hata_Kodu : 1;
+        const int hata = FSon_Hata;
+        Ayarlari_Yaz(eski);
+        Open();
+        Firlat(kod, hata);
+    }
+    Ayarlari_Yaz(yeni);
+    try {
+        ApplyDCB();
+    } catch (const EComPort&) {
+        Ayarlari_Yaz(eski);
+        try {
+            ApplyDCB();
+        } catch (const EComPort&) {
+            // The line went away meanwhile; the next open applies the values.
+        }
+        throw;
+    }
 }
 
 void TComPort::SetSyncMethod(TSyncMethod value)
@@ -674,12 +771,17 @@ void TComPort::SetSyncMethod(TSyncMethod value)
     FSyncMethod = value;
 }
 
-int TComPort::InputCount() const
+int TComPort::InputCount()
 {
+    if (!FConnected)
+        Firlat(10, EBADF);
+    std::lock_guard lock(FGelen_Kilidi);
+    // A line that failed says so to the next read; here it has brought nothing.
+    Gelenleri_Al();
     int n = 0;
-    if (::ioctl(FHandle, FIONREAD, &n) != 0)
+    if (FGelen.size() >= FGelen_Siniri && ::ioctl(FHandle, FIONREAD, &n) != 0)
         Firlat(10, errno);
-    return n;
+    return int(FGelen.size()) + n;
 }
 
 int TComPort::OutputCount() const
@@ -696,17 +798,40 @@ void TComPort::Uyandir() const
         Olay_Say(FUyandirma);
 }
 
-int TComPort::Sistem_Oku(char* Buffer, int Count, int& error)
+int TComPort::Gelenleri_Al()
 {
-    std::lock_guard lock(FOkuma_Kilidi);
-    const ssize_t n = ::read(FHandle, Buffer, size_t(Count));
-    if (n > 0) {
-        FOkunan_Toplam += quint64(n);
-        return int(n);
+    if (FHandle < 0)
+        return EBADF;
+    const quint64 once = FAlinan_Toplam;
+    bool isaret = false;
+    int hata = 0;
+    char parca[4096];
+    while (FGelen.size() < FGelen_Siniri) {
+        const int yer = int(qMin<qsizetype>(sizeof parca, FGelen_Siniri - FGelen.size()));
+        const ssize_t n = ::read(FHandle, parca, size_t(yer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            hata = errno;
+        if (n <= 0)
+            break;
+        const char* son = FDiscardNull ? std::remove(parca, parca + n, '\0') : parca + n;
+        const qsizetype alinan = son - parca;
+        if (std::memchr(parca, FEventChar, size_t(alinan)) != nullptr)
+            isaret = true;
+        FGelen.append(parca, alinan);
+        FAlinan_Toplam += quint64(alinan);
+        if (n < yer)
+            break;
     }
-    if (n < 0 && errno != EAGAIN && errno != EINTR)
-        error = errno;
-    return 0;
+    if (FAlinan_Toplam != once) {
+        if (isaret)
+            FRx_Flag = true;
+        FGelen_Degisti.notify_all();
+        // Whoever took them, the event thread reports them.
+        Uyandir();
+    }
+    return hata;
 }
 
 int TComPort::Oku(char* Buffer, int Count, quint64 abort_generation, int& error)
@@ -722,22 +847,25 @@ int TComPort::Oku(char* Buffer, int Count, quint64 abort_generation, int& error)
     const qint64 bas = Simdi_MSec();
     qint64 son_bayt = bas;
     int alinan = 0;
+    std::unique_lock lock(FGelen_Kilidi);
     for (;;) {
-        int n = Sistem_Oku(Buffer + alinan, Count - alinan, error);
-        if (error != 0)
-            break;
+        const bool doluydu = FGelen.size() >= FGelen_Siniri;
+        const int hata = Gelenleri_Al();
+        const int n = int(qMin<qsizetype>(Count - alinan, FGelen.size()));
         if (n > 0) {
-            son_bayt = Simdi_MSec();
-            if (FEvents.testFlag(TEvent::evRxFlag) &&
-                std::memchr(Buffer + alinan, FEventChar, size_t(n)) != nullptr) {
-                FRx_Flag = true;
-                Uyandir();
-            }
-            if (FDiscardNull) {
-                char* son = std::remove(Buffer + alinan, Buffer + alinan + n, '\0');
-                n = int(son - (Buffer + alinan));
-            }
+            std::memcpy(Buffer + alinan, FGelen.constData(), size_t(n));
+            FGelen.remove(0, n);
             alinan += n;
+            son_bayt = Simdi_MSec();
+            // The event thread stopped taking bytes while the buffer was full.
+            if (doluydu)
+                Uyandir();
+        }
+        // What came before the line failed is handed out first.
+        if (hata != 0 && FGelen.isEmpty()) {
+            if (alinan == 0)
+                error = hata;
+            break;
         }
         if (alinan >= Count || hemen || FIptal_Nesli != abort_generation)
             break;
@@ -751,18 +879,11 @@ int TComPort::Oku(char* Buffer, int Count, quint64 abort_generation, int& error)
         }
         if (bekle == 0)
             break;
-        pollfd pf[2] = {{FHandle, POLLIN, 0}, {FIptal, POLLIN, 0}};
-        const int r = ::poll(pf, 2, int(qMin<qint64>(bekle, INT_MAX)));
-        if (r < 0 && errno != EINTR) {
-            error = errno;
-            break;
-        }
-        if (FIptal_Nesli != abort_generation)
-            break;
-        if ((pf[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(pf[0].revents & POLLIN)) {
-            error = EIO;
-            break;
-        }
+        // The event thread says when it took bytes. When none runs, or it
+        // waits for a handler on this very thread, the bytes stay in the
+        // driver: then this reader looks there itself now and then.
+        const qint64 dilim = bekle < 0 ? kYoklama_MSec : qMin<qint64>(bekle, kYoklama_MSec);
+        FGelen_Degisti.wait_for(lock, std::chrono::milliseconds(dilim));
     }
     return alinan;
 }
@@ -951,6 +1072,10 @@ void TComPort::Async_Bitir_Hepsi()
         return;
     ++FIptal_Nesli;
     Olay_Say(FIptal);
+    {
+        std::lock_guard gelen(FGelen_Kilidi);
+        FGelen_Degisti.notify_all();
+    }
     FAsync_Bitti.wait(lock, [this] { return FAsync_Calisan == 0; });
     Olay_Bosalt(FIptal);
 }
@@ -965,15 +1090,14 @@ void TComPort::AbortAllAsync()
 
 void TComPort::Kuyruk_Bosalt(int Kuyruk)
 {
-    // Discarded input counts as taken: the event thread must see the bytes
-    // that come next as new, however many it saw before.
-    std::lock_guard lock(FOkuma_Kilidi);
-    int bekleyen = 0;
-    if (Kuyruk != TCOFLUSH && ::ioctl(FHandle, FIONREAD, &bekleyen) != 0)
-        bekleyen = 0;
+    std::lock_guard lock(FGelen_Kilidi);
     if (::tcflush(FHandle, Kuyruk) != 0)
         Firlat(5, errno);
-    FOkunan_Toplam += quint64(qMax(0, bekleyen));
+    if (Kuyruk != TCOFLUSH) {
+        FGelen.clear();
+        // The event thread may have stopped taking bytes at a full buffer.
+        Uyandir();
+    }
 }
 
 void TComPort::ClearBuffer(bool Input, bool Output)
@@ -1003,7 +1127,6 @@ TComStateFlags TComPort::StateFlags() const
         Firlat(10, errno);
     TComStateFlags f;
     f.setFlag(TComStateFlag::fsCTSHold, FFlowControl.OutCTSFlow() && !(hat & TIOCM_CTS));
-    f.setFlag(TComStateFlag::fsDSRHold, FFlowControl.OutDSRFlow() && !(hat & TIOCM_DSR));
     return f;
 }
 
@@ -1124,6 +1247,7 @@ struct TComThread::TPaylasilan
 {
     std::mutex m;
     std::condition_variable cv;
+    bool started = false;
     bool stopping = false;
     bool alive = true;
     quint64 sira = 0;
@@ -1132,11 +1256,31 @@ struct TComThread::TPaylasilan
 
 TComThread::TComThread(TComPort* ComPort)
     : FComPort(ComPort), FIzlenen(ComPort->FEvents.toInt()),
-      FEsik(int(qint64(qMax(1, ComPort->FBuffer.InputSize())) * 8 / 10)),
       FStopEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       FPaylasilan(std::make_shared<TPaylasilan>())
 {
-    FThread = std::thread([this] { Execute(); });
+    // The thread waits until Baslat: a handler that runs on it may close the
+    // port, which asks for this object and its thread, both still being set
+    // up until then.
+    FThread = std::thread([this] {
+        {
+            std::unique_lock lock(FPaylasilan->m);
+            FPaylasilan->cv.wait(lock,
+                                 [this] { return FPaylasilan->started || FPaylasilan->stopping; });
+            if (FPaylasilan->stopping)
+                return;
+        }
+        Execute();
+    });
+}
+
+void TComThread::Baslat()
+{
+    {
+        std::lock_guard lock(FPaylasilan->m);
+        FPaylasilan->started = true;
+    }
+    FPaylasilan->cv.notify_all();
 }
 
 TComThread::~TComThread()
@@ -1206,7 +1350,6 @@ void TComThread::Execute()
 {
     TComPort* port = FComPort;
     const int fd = port->FHandle;
-    const unsigned kGelen = Bit(TEvent::evRxChar) | Bit(TEvent::evRx80Full);
     const unsigned kHat = Bit(TEvent::evBreak) | Bit(TEvent::evRing) | Bit(TEvent::evCTS) |
                           Bit(TEvent::evDSR) | Bit(TEvent::evRLSD) | Bit(TEvent::evError);
     quint64 gorulen = 0;
@@ -1223,24 +1366,26 @@ void TComThread::Execute()
 
     while (!durdu()) {
         unsigned olan = 0;
-        int bekleyen = 0;
-        if (FIzlenen & kGelen) {
-            quint64 gelen = 0;
-            {
-                std::lock_guard lock(port->FOkuma_Kilidi);
-                if (::ioctl(fd, FIONREAD, &bekleyen) != 0)
-                    bekleyen = 0;
-                gelen = port->FOkunan_Toplam + quint64(bekleyen);
-            }
-            if (gelen > gorulen) {
-                gorulen = gelen;
-                olan |= Bit(TEvent::evRxChar);
-            }
-            const bool simdi_dolu = bekleyen >= FEsik;
-            if (simdi_dolu && !dolu)
-                olan |= Bit(TEvent::evRx80Full);
-            dolu = simdi_dolu;
+        quint64 gelen = 0;
+        bool yer_var = true;
+        bool simdi_dolu = false;
+        {
+            std::lock_guard lock(port->FGelen_Kilidi);
+            if (port->Gelenleri_Al() != 0)
+                kapandi = true;
+            else if (port->FAlinan_Toplam != gorulen)
+                kapandi = false;
+            gelen = port->FAlinan_Toplam;
+            yer_var = port->FGelen.size() < port->FGelen_Siniri;
+            simdi_dolu = port->FGelen.size() * 10 >= port->FGelen_Siniri * 8;
         }
+        if (gelen > gorulen) {
+            gorulen = gelen;
+            olan |= Bit(TEvent::evRxChar);
+        }
+        if (simdi_dolu && !dolu)
+            olan |= Bit(TEvent::evRx80Full);
+        dolu = simdi_dolu;
         if ((FIzlenen & Bit(TEvent::evTxEmpty)) && port->FTx_Bekliyor) {
             int kuyruk = 0;
             if (::ioctl(fd, TIOCOUTQ, &kuyruk) != 0 || kuyruk == 0) {
@@ -1276,21 +1421,15 @@ void TComThread::Execute()
             continue;
         }
 
-        // Nothing new: sleep until the line, the port or the stop request
-        // says something, or until it is time to look again at what cannot
-        // be waited for.
+        // Nothing new: sleep until the line brings bytes, the port or the
+        // stop request says something, or it is time to look again at what
+        // cannot be waited for. A full buffer takes nothing until a reader
+        // makes room and wakes us; a line whose other end went away stays
+        // "hung up" for poll and is looked at now and then instead.
         pollfd pf[3] = {{FStopEvent, POLLIN, 0}, {port->FUyandirma, POLLIN, 0}, {fd, POLLIN, 0}};
-        nfds_t n = 2;
+        const nfds_t n = yer_var && !kapandi ? 3 : 2;
         int bekle = -1;
-        if (FIzlenen & kGelen) {
-            if (bekleyen == 0 && !kapandi)
-                n = 3;
-            else
-                bekle = kYoklama_MSec;
-        }
-        if ((FIzlenen & Bit(TEvent::evTxEmpty)) && port->FTx_Bekliyor)
-            bekle = kYoklama_MSec;
-        if (sayac_var)
+        if (kapandi || sayac_var || ((FIzlenen & Bit(TEvent::evTxEmpty)) && port->FTx_Bekliyor))
             bekle = kYoklama_MSec;
         if (::poll(pf, n, bekle) < 0 && errno != EINTR)
             break;
@@ -1298,8 +1437,6 @@ void TComThread::Execute()
             break;
         if (pf[1].revents)
             Olay_Bosalt(port->FUyandirma);
-        // A line whose other end went away stays "hung up" for poll; it is
-        // then looked at now and then instead.
         if (n == 3 && (pf[2].revents & (POLLHUP | POLLERR | POLLNVAL)))
             kapandi = true;
     }

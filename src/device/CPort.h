@@ -165,14 +165,18 @@ protected:
     TComSettingGroup(const TComSettingGroup&) {}
     TComSettingGroup& operator=(const TComSettingGroup&) { return *this; }
     ~TComSettingGroup() = default;
+    // Applies the group to the open line again after a refused value was
+    // taken back: the line took these values before.
+    void Yeniden_Uygula() const;
 
 private:
     friend class TComPort;
     TComPort* FComPort = nullptr;
 };
 
-// The driver's queue sizes. The line drivers here have fixed queues, so the
-// sizes only set the 80 % mark of evRx80Full; they must be positive.
+// The queue sizes; both must be positive. InputSize bounds the port's own
+// input buffer (what comes beyond it waits in the driver until there is room)
+// and sets its 80 % mark of evRx80Full. The driver's output queue is fixed.
 class TComBuffer : public TComSettingGroup
 {
 public:
@@ -257,6 +261,7 @@ private:
 // rtsEnable/rtsDisable set the lines when the port opens. Without a meaning
 // here, and only kept: OutDSRFlow, dtrHandshake, rtsToggle, DSRSensitivity,
 // TxContinueOnXoff (and the Xon/Xoff limits, which the driver fixes itself).
+// No DSR hold exists, so StateFlags never reports one.
 class TComFlowControl : public TComSettingGroup
 {
 public:
@@ -319,6 +324,17 @@ private:
 };
 using PAsync = std::unique_ptr<TAsync>;
 
+// The values the settings dialog edits, for setting them together.
+struct TComAyarlari
+{
+    QString PortNum;
+    TBaudRate BaudRate = TBaudRate::br9600;
+    TDataBits DataBits = TDataBits::dbEight;
+    TStopBits StopBits = TStopBits::sbOneStopBit;
+    TParityBits Parity = TParityBits::prNone;
+    TComFlowControl FlowControl;
+};
+
 // The serial port. Port names are "COMn" (n 1..16, the n-th serial line
 // /dev/ttyS(n-1)) or a device path such as /dev/ttyUSB0. Texts travel in the
 // program's device code page (Windows-1254, one byte per character).
@@ -340,10 +356,12 @@ public:
     // The open line's file descriptor, -1 when closed.
     int Handle() const { return FHandle; }
 
-    int InputCount() const;
+    // Bytes that came and were not read yet: the port's input buffer, and
+    // what waits in the driver once that buffer is full.
+    int InputCount();
     int OutputCount() const;
-    // Reads up to `Count` bytes as the read time-outs allow; with the default
-    // time-outs only what is already there, never waiting.
+    // Reads up to `Count` bytes, oldest first, as the read time-outs allow;
+    // with the default time-outs only what is already there, never waiting.
     QByteArray Read(int Count);
     int Read(void* Buffer, int Count);
     // Writes all of `Buffer` unless the write time-out passes first; returns
@@ -379,12 +397,21 @@ public:
     void SetBreak(bool OnOff);
     void TransmitChar(char Ch);
 
+    // The values the settings dialog edits, and all of them set at once: when
+    // the static rules or the open line refuse one, EComPort says why and the
+    // port is as it was, open or closed. A new name on an open port opens
+    // that line; when it cannot be opened, the old line is opened again.
+    TComAyarlari Ayarlar() const;
+    void Ayarla(const TComAyarlari& Yeni);
+
     QString PortNum() const { return FPortNum; }
     // Takes "COMn" in any case (n outside 1..16 becomes 1), a bare number, or a
     // device path. Returns false and keeps the old name for anything else.
     bool SetPortNum(const QString& Name);
     // The device file the port name stands for.
     static QString Aygit_Yolu(const QString& PortNum);
+    // The name SetPortNum stores for `Name`; false when it takes none.
+    static bool Port_Adi(const QString& Name, QString& Stored);
 
     TBaudRate BaudRate() const { return FBaudRate; }
     void SetBaudRate(TBaudRate value);
@@ -392,8 +419,8 @@ public:
     void SetDataBits(TDataBits value);
     TStopBits StopBits() const { return FStopBits; }
     void SetStopBits(TStopBits value);
-    // The terminal layer has no byte it drops, nor an event character: both
-    // are done on the bytes Read hands out (InputCount still counts NULs).
+    // Both act as bytes come into the port's input buffer: NULs never reach
+    // it, and the event character raises OnRxFlag as it arrives, read or not.
     bool DiscardNull() const { return FDiscardNull; }
     void SetDiscardNull(bool value);
     quint8 EventChar() const { return FEventChar; }
@@ -453,6 +480,7 @@ private:
     friend class TComParity;
     friend class TComTimeouts;
     friend class TComFlowControl;
+    friend class TComSettingGroup;
     friend class TComThread;
 
     void ApplyDCB();
@@ -464,7 +492,13 @@ private:
     // is no longer the current one. Sets `error` to errno on failure.
     int Oku(char* Buffer, int Count, quint64 abort_generation, int& error);
     int Yaz(const char* Buffer, int Count, quint64 abort_generation, int& error);
-    int Sistem_Oku(char* Buffer, int Count, int& error);
+    // Moves what the driver holds into FGelen, as far as there is room; with
+    // FGelen_Kilidi held. errno of a failing read, else 0.
+    int Gelenleri_Al();
+    // Stores a value of the line settings and applies it to an open line;
+    // a value the line refuses is not kept.
+    template <class T> void Hat_Ayari(T& Alan, T Deger);
+    void Ayarlari_Yaz(const TComAyarlari& A);
     void Async_Baslat(TOperationKind Kind, QByteArray Data, int Count, PAsync& AsyncPtr);
     void Async_Bitir_Hepsi();
     void Kuyruk_Bosalt(int Kuyruk);
@@ -493,10 +527,18 @@ private:
     mutable int FSon_Hata = 0;
     [[noreturn]] void Firlat(int ACode, int AError) const;
 
-    // Every read takes its bytes and counts them under this lock, so the event
-    // thread, which only looks at the queue, can tell new bytes from old ones.
-    mutable std::mutex FOkuma_Kilidi;
-    quint64 FOkunan_Toplam = 0;
+    // The port's input buffer. The event thread moves arriving bytes into it,
+    // and so does every reader that finds it short, all under this lock, so
+    // the bytes keep their order whoever takes them from the driver.
+    std::mutex FGelen_Kilidi;
+    std::condition_variable FGelen_Degisti; // bytes came, or operations are ended
+    QByteArray FGelen;
+    qsizetype FGelen_Siniri = 1024;
+    quint64 FAlinan_Toplam = 0; // every byte ever taken in, for telling new from old
+    // The event thread, once it runs; Close asks whether it is called there.
+    std::atomic<std::thread::id> FOlay_Threadi{};
+    // Why the settings could not be applied when Open returned 9.
+    int FAyar_Hata_Kodu = 0;
     std::atomic<bool> FTx_Bekliyor{false};
     std::atomic<bool> FRx_Flag{false};
 
@@ -514,10 +556,10 @@ private:
     TSayaclar FSon_Sayac;
 };
 
-// Watches the line for the port's events and hands them to the port. It
-// never reads: it looks at the queue's count, the line's counters and modem
-// lines, so every byte stays for the port's reader. Stopped and joined when
-// destroyed.
+// Takes arriving bytes into the port's input buffer, watches the line's
+// counters and modem lines, and hands the port's events to the port. Made
+// waiting; it runs from Baslat, once the port holds it. Stopped and joined
+// when destroyed.
 class TComThread
 {
 public:
@@ -526,8 +568,8 @@ public:
     TComThread(const TComThread&) = delete;
     TComThread& operator=(const TComThread&) = delete;
 
-    // True on the event thread itself.
-    bool Icinde() const { return FThread.get_id() == std::this_thread::get_id(); }
+    void Baslat();
+    std::thread::id Kimlik() const { return FThread.get_id(); }
 
     struct TPaylasilan;
 
@@ -538,7 +580,6 @@ private:
     TComPort* FComPort;
     unsigned FMask = 0; // the events that occurred in the last pass
     unsigned FIzlenen = 0;
-    int FEsik = 0; // the queue's 80 % mark
     int FStopEvent = -1;
     std::shared_ptr<TPaylasilan> FPaylasilan;
     std::thread FThread;

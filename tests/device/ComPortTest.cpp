@@ -2,12 +2,16 @@
 #include "device/CPort.h"
 #include "support/Hex.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <termios.h>
+#include <thread>
 
 namespace {
 
@@ -189,37 +193,102 @@ TEST_F(ComPort, EventCharacterAndEightyPercentMark)
     ASSERT_TRUE(line.yaz("1234567\n"));
     ASSERT_TRUE(full.wait(5000));
     EXPECT_EQ(port.Read(8), QByteArray("1234567\n"));
+    ASSERT_TRUE(flag.isEmpty() ? flag.wait(5000) : true);
+}
+
+// A handler that waits for the end of a frame hears of it while nobody reads:
+// the event character is reported as it arrives, and the bytes stay.
+TEST_F(ComPort, EventCharacterIsReportedAsItArrivesWithNobodyReading)
+{
+    port.SetEventChar(0x0D);
+    ASSERT_EQ(port.Open(), 0);
+    QSignalSpy flag(&port, &TComPort::OnRxFlag);
+    QSignalSpy rx(&port, &TComPort::OnRxChar);
+    ASSERT_TRUE(line.yaz(hex("41 42 0D 43")));
     ASSERT_TRUE(flag.wait(5000));
+    EXPECT_FALSE(rx.isEmpty());
+    ASSERT_TRUE(gelene_kadar(4));
+    EXPECT_EQ(port.InputCount(), 4);
+    EXPECT_EQ(port.Read(10), hex("41 42 0D 43"));
+
+    // A frame without it raises none.
+    flag.clear();
+    ASSERT_TRUE(line.yaz(hex("44 45")));
+    ASSERT_TRUE(gelene_kadar(2));
+    EXPECT_EQ(port.Read(10), hex("44 45"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(flag.isEmpty());
+}
+
+// Bytes come into the port's buffer through the event thread, through a
+// reader that finds it short, and, once it is full, wait in the driver. A
+// stream many times the buffer, read in small pieces by a handler and by
+// the main loop at once, comes whole, in order, nothing doubled.
+TEST_F(ComPort, AStreamLargerThanTheBufferComesWholeAndInOrder)
+{
+    port.Buffer().SetInputSize(64);
+    ASSERT_EQ(port.Open(), 0);
+    QByteArray stream;
+    for (int i = 0; i < 20000; ++i)
+        stream += char((i * 7 + i / 251) & 0xFF);
+    QByteArray got;
+    QObject::connect(&port, &TComPort::OnRxChar, &port,
+                     [&](int count) { got += port.Read(qMin(count, 5)); });
+    std::thread writer([&] {
+        for (qsizetype at = 0; at < stream.size();) {
+            pollfd p{line.fd, POLLOUT, 0};
+            ::poll(&p, 1, 1000);
+            const ssize_t n = ::write(line.fd, stream.constData() + at,
+                                      size_t(qMin<qsizetype>(stream.size() - at, 1000)));
+            if (n > 0)
+                at += n;
+        }
+    });
+    QElapsedTimer bound;
+    bound.start();
+    while (got.size() < stream.size() && bound.elapsed() < 60000) {
+        const QByteArray piece = port.Read(7);
+        got += piece;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, piece.isEmpty() ? 5 : 0);
+    }
+    writer.join();
+    EXPECT_EQ(got.size(), stream.size());
+    EXPECT_TRUE(got == stream);
+    EXPECT_EQ(port.InputCount(), 0);
 }
 
 // Events that occur together are reported receive first, then transmit
-// empty, then the event character. The receive handler reads a line ending
-// in the event character and writes a byte; both follow-ups happen while the
-// event thread waits for the handler, so it finds them in one pass.
+// empty, then the event character. The first receive handler brings all
+// three about while the event thread waits for it: a line ending in the
+// event character comes (taken in here, by asking for the count) and a byte
+// goes out, so the thread finds them in one pass.
 TEST_F(ComPort, EventsOfOnePassComeInTheirOrder)
 {
     port.SetEventChar('\n');
     ASSERT_EQ(port.Open(), 0);
     QStringList order;
     bool done = false;
-    QObject::connect(&port, &TComPort::OnRxChar, &port, [&](int count) {
+    QObject::connect(&port, &TComPort::OnRxChar, &port, [&](int) {
         order << QStringLiteral("rx");
-        if (count == 6 && !done) {
-            done = true;
-            port.Read(count);
-            port.Write(QByteArray("x"));
-        }
+        if (done)
+            return;
+        done = true;
+        port.Read(10);
+        ASSERT_TRUE(line.yaz("12345\n"));
+        port.Write(QByteArray("x"));
+        QElapsedTimer bound;
+        bound.start();
+        while (port.InputCount() < 6 && bound.elapsed() < 5000)
+            QThread::msleep(1);
     });
     QObject::connect(&port, &TComPort::OnTxEmpty, &port, [&] { order << QStringLiteral("tx"); });
     QObject::connect(&port, &TComPort::OnRxFlag, &port, [&] { order << QStringLiteral("flag"); });
     QSignalSpy flag(&port, &TComPort::OnRxFlag);
-    ASSERT_TRUE(line.yaz("12345\n"));
+    ASSERT_TRUE(line.yaz("a"));
     ASSERT_TRUE(flag.wait(5000));
-    // The line may bring the six bytes in more than one piece.
-    ASSERT_GE(order.size(), 3);
-    EXPECT_EQ(order.mid(order.size() - 3),
-              QStringList({QStringLiteral("rx"), QStringLiteral("tx"), QStringLiteral("flag")}));
-    EXPECT_EQ(order.count(QStringLiteral("tx")), 1);
+    EXPECT_EQ(order, QStringList({QStringLiteral("rx"), QStringLiteral("rx"), QStringLiteral("tx"),
+                                  QStringLiteral("flag")}));
+    EXPECT_EQ(port.Read(10), QByteArray("12345\n"));
 }
 
 TEST_F(ComPort, NullBytesAreDroppedWhenAsked)
@@ -227,7 +296,9 @@ TEST_F(ComPort, NullBytesAreDroppedWhenAsked)
     port.SetDiscardNull(true);
     ASSERT_EQ(port.Open(), 0);
     ASSERT_TRUE(line.yaz(hex("61 00 62 00 00 63")));
-    ASSERT_TRUE(gelene_kadar(6));
+    // They never reach the port's buffer, so they are not counted either.
+    ASSERT_TRUE(gelene_kadar(3));
+    EXPECT_EQ(port.InputCount(), 3);
     EXPECT_EQ(port.Read(6), QByteArray("abc"));
 }
 
@@ -256,17 +327,26 @@ TEST_F(ComPort, EachSyncMethodDeliversOnItsThread)
     }
 }
 
+// Also with input waiting at Open, when the handler runs as soon as the
+// thread does.
 TEST_F(ComPort, AHandlerOnTheEventThreadMayCloseThePort)
 {
     port.SetSyncMethod(TSyncMethod::smNone);
-    ASSERT_EQ(port.Open(), 0);
     QObject::connect(
         &port, &TComPort::OnRxChar, &port, [this](int) { port.Close(); }, Qt::DirectConnection);
-    QSignalSpy closed(&port, &TComPort::OnClose);
-    ASSERT_TRUE(line.yaz("x"));
-    ASSERT_TRUE(closed.wait(5000));
-    EXPECT_FALSE(port.Connected());
-    EXPECT_EQ(port.Handle(), -1);
+    for (const bool input_first : {true, false}) {
+        if (input_first) {
+            ASSERT_TRUE(line.yaz("x"));
+        }
+        ASSERT_EQ(port.Open(), 0) << input_first;
+        QSignalSpy closed(&port, &TComPort::OnClose);
+        if (!input_first) {
+            ASSERT_TRUE(line.yaz("x"));
+        }
+        ASSERT_TRUE(closed.wait(5000)) << input_first;
+        EXPECT_FALSE(port.Connected());
+        EXPECT_EQ(port.Handle(), -1);
+    }
 }
 
 TEST_F(ComPort, SyncMethodIsRefusedWhileOpen)
@@ -374,6 +454,7 @@ TEST_F(ComPort, SettingGroupsApplyToTheOpenLine)
     EXPECT_EQ(hata([&] { port.SetStopBits(TStopBits::sbOne5StopBits); }),
               std::make_pair(7, EINVAL));
     EXPECT_TRUE(ayarlar().c_cflag & CSTOPB);
+    EXPECT_EQ(port.StopBits(), TStopBits::sbTwoStopBits);
     port.SetStopBits(TStopBits::sbOneStopBit);
 
     port.Parity().SetCheck(true);
@@ -385,6 +466,109 @@ TEST_F(ComPort, SettingGroupsApplyToTheOpenLine)
     EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD));
     port.SetParity(copy);
     EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD | CMSPAR));
+}
+
+// A value the open line refuses is not kept, so the port still opens after
+// a close.
+TEST_F(ComPort, ARefusedValueIsNotKept)
+{
+    ASSERT_EQ(port.Open(), 0);
+    EXPECT_EQ(hata([&] { port.SetStopBits(TStopBits::sbOne5StopBits); }).first, 7);
+    EXPECT_EQ(port.StopBits(), TStopBits::sbOneStopBit);
+    // A pseudo terminal refuses even parity when nothing else changes.
+    EXPECT_EQ(hata([&] { port.Parity().SetBits(TParityBits::prEven); }).first, 7);
+    EXPECT_EQ(port.Parity().Bits(), TParityBits::prNone);
+    TComParity even;
+    even.SetBits(TParityBits::prEven);
+    EXPECT_EQ(hata([&] { port.SetParity(even); }).first, 7);
+    EXPECT_EQ(port.Parity().Bits(), TParityBits::prNone);
+    EXPECT_EQ(hata([&] { port.Buffer().SetInputSize(0); }).first, 9);
+    EXPECT_EQ(port.Buffer().InputSize(), 1024);
+    port.Close();
+    EXPECT_EQ(port.Open(), 0);
+}
+
+bool Ayni(const TComAyarlari& a, const TComAyarlari& b)
+{
+    return a.PortNum == b.PortNum && a.BaudRate == b.BaudRate && a.DataBits == b.DataBits &&
+           a.StopBits == b.StopBits && a.Parity == b.Parity && a.FlowControl == b.FlowControl;
+}
+
+// The dialog's values go to the port together or not at all; a refusal
+// leaves the open line and the stored values as they were.
+TEST_F(ComPort, TheDialogsValuesAreSetTogetherOrNotAtAll)
+{
+    ASSERT_EQ(port.Open(), 0);
+    const TComAyarlari eski = port.Ayarlar();
+    const termios once = ayarlar();
+    struct
+    {
+        const char* name;
+        std::function<void(TComAyarlari&)> change;
+        int code;
+        int error;
+    } cases[] = {
+        {"1.5 stop bits with 8 data bits",
+         [](TComAyarlari& a) {
+             a.BaudRate = TBaudRate::br38400;
+             a.StopBits = TStopBits::sbOne5StopBits;
+         },
+         7, EINVAL},
+        {"even parity the line refuses",
+         [](TComAyarlari& a) {
+             a.Parity = TParityBits::prEven;
+             a.FlowControl.SetControlDTR(TDTRFlowControl::dtrEnable);
+             a.FlowControl.SetDSRSensitivity(true);
+         },
+         7, EINVAL},
+        {"a line that is not there",
+         [this](TComAyarlari& a) {
+             a.PortNum = line.dir.filePath(QStringLiteral("missing"));
+             a.BaudRate = TBaudRate::br57600;
+         },
+         1, ENOENT},
+        {"a name no port takes", [](TComAyarlari& a) { a.PortNum = QStringLiteral("COMX"); }, 1,
+         EINVAL},
+    };
+    port.Acma_Denemesi = 1;
+    for (const auto& c : cases) {
+        TComAyarlari yeni = eski;
+        c.change(yeni);
+        EXPECT_EQ(hata([&] { port.Ayarla(yeni); }), std::make_pair(c.code, c.error)) << c.name;
+        EXPECT_TRUE(Ayni(port.Ayarlar(), eski)) << c.name;
+        ASSERT_TRUE(port.Connected()) << c.name;
+        const termios t = ayarlar();
+        EXPECT_EQ(t.c_cflag, once.c_cflag) << c.name;
+        EXPECT_EQ(t.c_iflag, once.c_iflag) << c.name;
+    }
+    port.Close();
+    ASSERT_EQ(port.Open(), 0);
+    const termios acilista = ayarlar();
+    EXPECT_EQ(::cfgetospeed(&acilista), ::cfgetospeed(&once));
+
+    TComAyarlari yeni = eski;
+    yeni.BaudRate = TBaudRate::br57600;
+    yeni.Parity = TParityBits::prOdd;
+    yeni.FlowControl.SetXonXoffIn(true);
+    port.Ayarla(yeni);
+    EXPECT_TRUE(Ayni(port.Ayarlar(), yeni));
+    const termios t = ayarlar();
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B57600));
+    EXPECT_EQ(t.c_cflag & (PARODD | CMSPAR), tcflag_t(PARODD));
+    EXPECT_TRUE(t.c_iflag & IXOFF);
+
+    // A closed port stores what the line may take at the next open.
+    port.Close();
+    yeni.StopBits = TStopBits::sbTwoStopBits;
+    port.Ayarla(yeni);
+    EXPECT_EQ(port.StopBits(), TStopBits::sbTwoStopBits);
+    EXPECT_EQ(hata([&] {
+                  yeni.StopBits = TStopBits::sbOne5StopBits;
+                  port.Ayarla(yeni);
+              }).first,
+              7);
+    EXPECT_EQ(port.StopBits(), TStopBits::sbTwoStopBits);
+    EXPECT_EQ(port.Open(), 0);
 }
 
 TEST_F(ComPort, ValuesSetWhileClosedTakeEffectOnOpen)

@@ -6,9 +6,12 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <cstring>
 
 namespace {
 
@@ -96,6 +99,11 @@ TSerialFrm::TSerialFrm(QWidget* parent) : QDialog(parent)
     ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
     ButtonOK->setDefault(true);
     ButtonCancel->setAutoDefault(false);
+    LabelHata = new QLabel(this);
+    LabelHata->setTextFormat(Qt::PlainText);
+    LabelHata->setWordWrap(true);
+    LabelHata->setStyleSheet(QStringLiteral("color: #b00000;"));
+    LabelHata->hide();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ButtonOK);
@@ -107,6 +115,7 @@ TSerialFrm::TSerialFrm(QWidget* parent) : QDialog(parent)
     auto* main = new QVBoxLayout(this);
     main->addLayout(lists);
     main->addLayout(middle);
+    main->addWidget(LabelHata);
     main->addLayout(buttons);
 
     connect(ButtonRtsCts, &QPushButton::clicked, this, [this] {
@@ -127,12 +136,32 @@ TSerialFrm::TSerialFrm(QWidget* parent) : QDialog(parent)
         RadioRTS->button(int(TRTSFlowControl::rtsDisable))->setChecked(true);
         RadioDTR->button(int(TDTRFlowControl::dtrDisable))->setChecked(true);
     });
-    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ComboDataBits, &QComboBox::currentIndexChanged, this,
+            &TSerialFrm::Durma_Bitlerini_Sinirla);
+    connect(ButtonOK, &QPushButton::clicked, this, &TSerialFrm::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Durma_Bitlerini_Sinirla();
 }
 
-void TSerialFrm::Goster(const TComPort& Port)
+void TSerialFrm::Durma_Bitlerini_Sinirla()
 {
+    const bool bes = ComboDataBits->currentIndex() == int(TDataBits::dbFive);
+    auto* model = qobject_cast<QStandardItemModel*>(ComboStopBits->model());
+    model->item(int(TStopBits::sbOne5StopBits))->setEnabled(bes);
+    // The longer stop stays: a line of more data bits takes two.
+    if (!bes && ComboStopBits->currentIndex() == int(TStopBits::sbOne5StopBits))
+        ComboStopBits->setCurrentIndex(int(TStopBits::sbTwoStopBits));
+}
+
+void TSerialFrm::ButtonOKClick()
+{
+    if (!FPort || Uygula(*FPort))
+        accept();
+}
+
+void TSerialFrm::Goster(TComPort& Port)
+{
+    FPort = &Port;
     // A name the list does not hold (COM9 and up, a device path) is shown as
     // it is, so that "OK" without touching it keeps it.
     int i = ComboPort->findText(Port.PortNum());
@@ -142,8 +171,10 @@ void TSerialFrm::Goster(const TComPort& Port)
     }
     ComboPort->setCurrentIndex(i);
     ComboBaudRate->setCurrentIndex(int(Port.BaudRate()));
-    ComboStopBits->setCurrentIndex(int(Port.StopBits()));
+    // Data bits first: they may change what the stop bits offer.
     ComboDataBits->setCurrentIndex(int(Port.DataBits()));
+    ComboStopBits->setCurrentIndex(int(Port.StopBits()));
+    LabelHata->hide();
     ComboParity->setCurrentIndex(int(Port.Parity().Bits()));
 
     FFlowControl = Port.FlowControl();
@@ -155,31 +186,55 @@ void TSerialFrm::Goster(const TComPort& Port)
     RadioDTR->button(int(FFlowControl.ControlDTR()))->setChecked(true);
 }
 
-void TSerialFrm::Uygula(TComPort& Port) const
+TComAyarlari TSerialFrm::Secilenler() const
 {
-    Port.SetPortNum(ComboPort->currentText());
-    Port.SetBaudRate(TBaudRate(ComboBaudRate->currentIndex()));
-    // Data bits before stop bits: one and a half stop bits need five data bits.
-    Port.SetDataBits(TDataBits(ComboDataBits->currentIndex()));
-    Port.SetStopBits(TStopBits(ComboStopBits->currentIndex()));
-    Port.Parity().SetBits(TParityBits(ComboParity->currentIndex()));
+    TComAyarlari a;
+    a.PortNum = ComboPort->currentText();
+    a.BaudRate = TBaudRate(ComboBaudRate->currentIndex());
+    a.DataBits = TDataBits(ComboDataBits->currentIndex());
+    a.StopBits = TStopBits(ComboStopBits->currentIndex());
+    a.Parity = TParityBits(ComboParity->currentIndex());
+    a.FlowControl = FFlowControl;
+    a.FlowControl.SetOutCTSFlow(CheckCTS->isChecked());
+    a.FlowControl.SetOutDSRFlow(CheckDSR->isChecked());
+    a.FlowControl.SetXonXoffOut(CheckXonXoffOut->isChecked());
+    a.FlowControl.SetXonXoffIn(CheckXonXoffIn->isChecked());
+    a.FlowControl.SetControlRTS(TRTSFlowControl(RadioRTS->checkedId()));
+    a.FlowControl.SetControlDTR(TDTRFlowControl(RadioDTR->checkedId()));
+    return a;
+}
 
-    TComFlowControl flow = FFlowControl;
-    flow.SetOutCTSFlow(CheckCTS->isChecked());
-    flow.SetOutDSRFlow(CheckDSR->isChecked());
-    flow.SetXonXoffOut(CheckXonXoffOut->isChecked());
-    flow.SetXonXoffIn(CheckXonXoffIn->isChecked());
-    flow.SetControlRTS(TRTSFlowControl(RadioRTS->checkedId()));
-    flow.SetControlDTR(TDTRFlowControl(RadioDTR->checkedId()));
-    Port.SetFlowControl(flow);
+bool TSerialFrm::Uygula(TComPort& Port)
+{
+    QString neden;
+    try {
+        Port.Ayarla(Secilenler());
+        LabelHata->hide();
+        return true;
+    } catch (const EComPort& e) {
+        neden = QStringLiteral("Code %1: %2").arg(e.Code()).arg(QString::fromStdString(e.what()));
+        if (e.WinCode() > 0)
+            neden += QStringLiteral(" - ") + QString::fromLocal8Bit(std::strerror(e.WinCode()));
+    } catch (const std::exception& e) {
+        neden = QString::fromStdString(e.what());
+    }
+    LabelHata->setText(QStringLiteral("The port did not take these settings; nothing was "
+                                      "changed.\n") +
+                       neden);
+    LabelHata->show();
+    return false;
 }
 
 bool ShowSetupDialog(TComPort& Port, QWidget* Parent)
 {
-    TSerialFrm frm(Parent);
-    frm.Goster(Port);
-    if (frm.exec() != QDialog::Accepted)
+    // The port refuses values inside the dialog, which says why; anything
+    // else that goes wrong must not run through the caller's event loop.
+    try {
+        TSerialFrm frm(Parent);
+        frm.Goster(Port);
+        return frm.exec() == QDialog::Accepted;
+    } catch (const std::exception& e) {
+        qWarning("Communication Settings: %s", e.what());
         return false;
-    frm.Uygula(Port);
-    return true;
+    }
 }
