@@ -5,14 +5,19 @@
 #include "device_sim/TestDevice.h"
 #include "support/Hex.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,16 +94,67 @@ TEST_F(LinkSerial, SilentDeviceTimesOut)
     EXPECT_FALSE(link.ComPort()->Connected());
 }
 
+// Bytes that wait in the line of A, seen through a descriptor of the test's
+// own that never reads.
+class Line_Watcher
+{
+public:
+    explicit Line_Watcher(const QString& path)
+        : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK))
+    {}
+    ~Line_Watcher()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int waiting() const
+    {
+        int n = 0;
+        return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+    }
+    const int fd;
+};
+
 TEST_F(LinkSerial, InputFromBeforeTheRequestIsDropped)
 {
     // The link has the port open only during an exchange; what the device
-    // sent before (here a stale reply with code 9) must not count.
+    // sent before (here a stale reply with code 9) must not count once it is
+    // in the line when the exchange starts.
+    Line_Watcher line(a);
+    ASSERT_GE(line.fd, 0);
     ASSERT_TRUE(send(a, 51));
-    device.sendRaw(test_device::buildFrame(1, 9, {}));
-    QTest::qWait(20);
+    const QByteArray stale = test_device::buildFrame(1, 9, {});
+    device.sendRaw(stale);
+    QElapsedTimer bound;
+    bound.start();
+    while (line.waiting() < stale.size() && bound.elapsed() < 10000)
+        QTest::qWait(1);
+    ASSERT_EQ(line.waiting(), stale.size());
 
     EXPECT_TRUE(send(a, 51));
     EXPECT_EQ(link.Yanit_Komutu(), 0);
+    EXPECT_EQ(device.received().size(), 2);
+}
+
+// The port's buffer holds 4096 bytes on the link; a reply many times that,
+// in pieces, comes whole.
+TEST_F(LinkSerial, AReplyLargerThanThePortsBufferComesWhole)
+{
+    QByteArray data;
+    for (int i = 0; i < 30000; ++i)
+        data += char((i * 13 + i / 256) & 0xFF);
+    Reply r;
+    r.data = data;
+    r.chunkSize = 1000;
+    device.setReply(104, r);
+    // Should a byte go missing, the reply time-out passes after twenty real seconds.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &clock, [this] { clock.Advance(60000); });
+    watchdog.start(20000);
+    EXPECT_TRUE(send(a, 104));
+    EXPECT_EQ(link.Yanit_Komutu(), 0);
+    EXPECT_TRUE(link.Yanit_Verisi() == data);
 }
 
 TEST_F(LinkSerial, PortThatCannotBeOpenedFailsWithCode5)
@@ -113,8 +169,11 @@ TEST_F(LinkSerial, NameThePortCannotTakeIsNotSentToThePreviousPort)
     ASSERT_TRUE(send(a, 51));
     EXPECT_FALSE(send(QStringLiteral("xcomy"), 51));
     EXPECT_EQ(link.Yanit_Komutu(), 5);
-    QTest::qWait(30);
-    EXPECT_EQ(device.received().size(), 1);
+    // The line keeps its order: a request sent meanwhile would come before
+    // the next one.
+    ASSERT_TRUE(send(a, 104));
+    ASSERT_EQ(device.received().size(), 2);
+    EXPECT_EQ(device.received()[1].command, 104);
 }
 
 // The command library on the same line, the device keeping a state.

@@ -150,7 +150,7 @@ TEST(SerialFrm, OkSetsTheChosenValuesAndKeepsWhatItDoesNotShow)
         QTest::keyClick(d->ComboPort, Qt::Key_Down);     // COM4
         QTest::keyClick(d->ComboBaudRate, Qt::Key_Down); // 38400
         QTest::keyClick(d->ComboDataBits, Qt::Key_Down); // 8
-        QTest::keyClick(d->ComboStopBits, Qt::Key_Up);   // 1.5
+        QTest::keyClick(d->ComboStopBits, Qt::Key_Up);   // 1: no 1.5 with 8 data bits
         QTest::keyClick(d->ComboStopBits, Qt::Key_Up);   // 1
         QTest::keyClick(d->ComboParity, Qt::Key_End);    // Space
         QTest::mouseClick(d->ButtonRtsCts, Qt::LeftButton);

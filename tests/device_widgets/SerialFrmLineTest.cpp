@@ -1,0 +1,157 @@
+#include "device/CPort.h"
+#include "device/Pty_Cifti.h"
+#include "device/widgets/CPortFrm.h"
+#include "support/Input.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <termios.h>
+
+namespace {
+
+// Runs `operator_` on the settings dialog once it is up and waiting; the
+// dialog is modal, so the test's steps come from the dialog's own loop.
+void Dialogda(std::function<void(TSerialFrm*)> operator_)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, operator_] {
+        auto* d = qobject_cast<TSerialFrm*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        operator_(d);
+    });
+    poll->start(0);
+}
+
+bool Ayni(const TComAyarlari& a, const TComAyarlari& b)
+{
+    return a.PortNum == b.PortNum && a.BaudRate == b.BaudRate && a.DataBits == b.DataBits &&
+           a.StopBits == b.StopBits && a.Parity == b.Parity && a.FlowControl == b.FlowControl;
+}
+
+// An open line, as a pseudo terminal: it refuses even parity when nothing
+// else of its settings changes.
+class SerialFrmLine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(line.ok()) << "socat made no pty pair";
+        ASSERT_TRUE(port.SetPortNum(line.a));
+        port.SetBaudRate(TBaudRate::br19200);
+        ASSERT_EQ(port.Open(), 0);
+        before = port.Ayarlar();
+        line_before = ayarlar();
+    }
+
+    termios ayarlar() const
+    {
+        termios t{};
+        EXPECT_EQ(::tcgetattr(port.Handle(), &t), 0);
+        return t;
+    }
+
+    // Even parity and the DTR line on: the line refuses the first, so neither
+    // may be set.
+    static void Refused_Choice(TSerialFrm* d)
+    {
+        ASSERT_TRUE(input::Choose(d->ComboParity, QStringLiteral("Even")));
+        ASSERT_TRUE(input::Tick(d->RadioDTR->button(int(TDTRFlowControl::dtrEnable))));
+        ASSERT_EQ(d->RadioDTR->checkedId(), int(TDTRFlowControl::dtrEnable));
+        ASSERT_TRUE(input::Click(d->ButtonOK));
+        QApplication::processEvents();
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_TRUE(d->LabelHata->isVisible());
+        EXPECT_TRUE(d->LabelHata->text().contains(
+            QStringLiteral("Code 7: SetCommState fonksiyonu başarısız")))
+            << d->LabelHata->text().toStdString();
+    }
+
+    void Unchanged()
+    {
+        EXPECT_TRUE(Ayni(port.Ayarlar(), before));
+        ASSERT_TRUE(port.Connected());
+        const termios t = ayarlar();
+        EXPECT_EQ(t.c_cflag, line_before.c_cflag);
+        EXPECT_EQ(t.c_iflag, line_before.c_iflag);
+    }
+
+    Pty_Cifti line;
+    TComPort port;
+    TComAyarlari before;
+    termios line_before{};
+};
+
+TEST_F(SerialFrmLine, ARefusedValueIsExplainedAndCancelLeavesThePortAsItWas)
+{
+    bool checked = false;
+    Dialogda([&](TSerialFrm* d) {
+        Refused_Choice(d);
+        Unchanged();
+        checked = true;
+        ASSERT_TRUE(input::Click(d->ButtonCancel));
+    });
+    EXPECT_FALSE(ShowSetupDialog(port));
+    EXPECT_TRUE(checked);
+    Unchanged();
+
+    // The port still opens, with its old settings.
+    port.Close();
+    ASSERT_EQ(port.Open(), 0);
+    const termios t = ayarlar();
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B19200));
+    EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CMSPAR), 0u);
+    EXPECT_TRUE(Ayni(port.Ayarlar(), before));
+}
+
+TEST_F(SerialFrmLine, AfterARefusalAValueTheLineTakesGoesThroughWithTheRest)
+{
+    Dialogda([](TSerialFrm* d) {
+        Refused_Choice(d);
+        ASSERT_TRUE(input::Choose(d->ComboParity, QStringLiteral("Odd")));
+        ASSERT_TRUE(input::Click(d->ButtonOK));
+    });
+    EXPECT_TRUE(ShowSetupDialog(port));
+    EXPECT_EQ(port.Parity().Bits(), TParityBits::prOdd);
+    EXPECT_EQ(port.FlowControl().ControlDTR(), TDTRFlowControl::dtrEnable);
+    EXPECT_EQ(ayarlar().c_cflag & (PARODD | CMSPAR), tcflag_t(PARODD));
+}
+
+// One and a half stop bits are offered only with five data bits: the keys
+// pass over them otherwise, and leaving five data bits takes two stop bits.
+TEST(SerialFrm, OneAndAHalfStopBitsOnlyWithFiveDataBits)
+{
+    TComPort port;
+    Dialogda([](TSerialFrm* d) {
+        EXPECT_EQ(d->ComboDataBits->currentText(), QStringLiteral("8"));
+        EXPECT_EQ(d->ComboStopBits->currentText(), QStringLiteral("1"));
+        QTest::keyClick(d->ComboStopBits, Qt::Key_Down);
+        EXPECT_EQ(d->ComboStopBits->currentText(), QStringLiteral("2"));
+        QTest::keyClick(d->ComboStopBits, Qt::Key_Up);
+        EXPECT_EQ(d->ComboStopBits->currentText(), QStringLiteral("1"));
+
+        ASSERT_TRUE(input::Choose(d->ComboDataBits, QStringLiteral("5")));
+        QTest::keyClick(d->ComboStopBits, Qt::Key_Down);
+        EXPECT_EQ(d->ComboStopBits->currentText(), QStringLiteral("1.5"));
+        ASSERT_TRUE(input::Choose(d->ComboDataBits, QStringLiteral("6")));
+        EXPECT_EQ(d->ComboStopBits->currentText(), QStringLiteral("2"));
+
+        ASSERT_TRUE(input::Choose(d->ComboDataBits, QStringLiteral("5")));
+        ASSERT_TRUE(input::Choose(d->ComboStopBits, QStringLiteral("1.5")));
+        ASSERT_TRUE(input::Click(d->ButtonOK));
+    });
+    EXPECT_TRUE(ShowSetupDialog(port));
+    EXPECT_EQ(port.DataBits(), TDataBits::dbFive);
+    EXPECT_EQ(port.StopBits(), TStopBits::sbOne5StopBits);
+}
+
+} // namespace
