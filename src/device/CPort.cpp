@@ -849,8 +849,8 @@ int TComPort::Oku(char* Buffer, int Count, quint64 abort_generation, int& error)
     int alinan = 0;
     std::unique_lock lock(FGelen_Kilidi);
     for (;;) {
-        const bool doluydu = FGelen.size() >= FGelen_Siniri;
         const int hata = Gelenleri_Al();
+        const bool doluydu = FGelen.size() >= FGelen_Siniri;
         const int n = int(qMin<qsizetype>(Count - alinan, FGelen.size()));
         if (n > 0) {
             std::memcpy(Buffer + alinan, FGelen.constData(), size_t(n));
@@ -867,8 +867,15 @@ int TComPort::Oku(char* Buffer, int Count, quint64 abort_generation, int& error)
                 error = hata;
             break;
         }
-        if (alinan >= Count || hemen || FIptal_Nesli != abort_generation)
+        if (alinan >= Count || FIptal_Nesli != abort_generation)
             break;
+        // Without waiting, what the driver held beyond a full buffer is
+        // there already: it comes in as room is made.
+        if (hemen) {
+            if (n > 0 && doluydu)
+                continue;
+            break;
+        }
         const qint64 simdi = Simdi_MSec();
         qint64 bekle = -1;
         if (toplam >= 0)

@@ -220,6 +220,20 @@ TEST_F(ComPort, EventCharacterIsReportedAsItArrivesWithNobodyReading)
     EXPECT_TRUE(flag.isEmpty());
 }
 
+// What the line brings beyond a full buffer waits in the driver; it is
+// counted, and a read that waits for nothing hands it out with the rest.
+TEST_F(ComPort, WhatWaitsBeyondAFullBufferIsCountedAndRead)
+{
+    port.Buffer().SetInputSize(16);
+    ASSERT_EQ(port.Open(), 0);
+    const QByteArray bytes("0123456789abcdefghijklmnopqrstuvwxyzABCD");
+    ASSERT_TRUE(line.yaz(bytes));
+    ASSERT_TRUE(gelene_kadar(int(bytes.size())));
+    EXPECT_EQ(port.InputCount(), bytes.size());
+    EXPECT_EQ(port.Read(100), bytes);
+    EXPECT_EQ(port.InputCount(), 0);
+}
+
 // Bytes come into the port's buffer through the event thread, through a
 // reader that finds it short, and, once it is full, wait in the driver. A
 // stream many times the buffer, read in small pieces by a handler and by
