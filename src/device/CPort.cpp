@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QMetaObject>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -351,6 +352,15 @@ TComPort::TComPort(QObject* parent) : QObject(parent)
     Olay_Dagiticisi_Hazirla();
     FUyandirma = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     FIptal = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    FKapatma_Istegi = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (FKapatma_Istegi >= 0) {
+        FKapatma_Bildirici =
+            std::make_unique<QSocketNotifier>(FKapatma_Istegi, QSocketNotifier::Read);
+        connect(FKapatma_Bildirici.get(), &QSocketNotifier::activated, this, [this] {
+            Olay_Bosalt(FKapatma_Istegi);
+            Close();
+        });
+    }
     FBuffer.FComPort = this;
     FParity.FComPort = this;
     FTimeouts.FComPort = this;
@@ -360,6 +370,9 @@ TComPort::TComPort(QObject* parent) : QObject(parent)
 TComPort::~TComPort()
 {
     Close();
+    FKapatma_Bildirici.reset();
+    if (FKapatma_Istegi >= 0)
+        ::close(FKapatma_Istegi);
     if (FUyandirma >= 0)
         ::close(FUyandirma);
     if (FIptal >= 0)
@@ -474,8 +487,10 @@ void TComPort::Close()
         return;
     // A handler on the event thread (smNone) cannot wait for its own thread
     // to end; the port closes on its own thread as soon as that gets to it.
+    // The request goes through a descriptor rather than a posted call, so
+    // that nothing is handed between the threads but a count.
     if (FOlay_Threadi.load() == std::this_thread::get_id()) {
-        QMetaObject::invokeMethod(this, &TComPort::Close, Qt::QueuedConnection);
+        Olay_Say(FKapatma_Istegi);
         return;
     }
     Async_Bitir_Hepsi();

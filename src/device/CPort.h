@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+class QSocketNotifier;
 class TComPort;
 class TComThread;
 
@@ -507,8 +508,10 @@ private:
     void Uyandir() const;
 
     int FHandle = -1;
-    int FUyandirma = -1; // eventfd: wakes the event thread
-    int FIptal = -1;     // eventfd: readable while running operations are being ended
+    int FUyandirma = -1;      // eventfd: wakes the event thread
+    int FIptal = -1;          // eventfd: readable while running operations are being ended
+    int FKapatma_Istegi = -1; // eventfd: a handler on the event thread asks for Close
+    std::unique_ptr<QSocketNotifier> FKapatma_Bildirici;
     bool FConnected = false;
     std::unique_ptr<TComThread> FEventThread;
     std::unique_ptr<QObject> FWindow;

@@ -349,11 +349,13 @@ TEST_F(ComPort, AHandlerOnTheEventThreadMayCloseThePort)
     QObject::connect(
         &port, &TComPort::OnRxChar, &port, [this](int) { port.Close(); }, Qt::DirectConnection);
     for (const bool input_first : {true, false}) {
+        // Made before the port opens: a handler may run on the event thread
+        // from then on.
+        QSignalSpy closed(&port, &TComPort::OnClose);
         if (input_first) {
             ASSERT_TRUE(line.yaz("x"));
         }
         ASSERT_EQ(port.Open(), 0) << input_first;
-        QSignalSpy closed(&port, &TComPort::OnClose);
         if (!input_first) {
             ASSERT_TRUE(line.yaz("x"));
         }

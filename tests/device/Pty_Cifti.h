@@ -3,19 +3,23 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 // A serial line made of a socat pty pair in a private folder: the port under
 // test opens A, the test plays the other end on B through a plain descriptor.
+// socat is started with a plain fork: the thread checker follows that one,
+// while the way the toolkit starts programs leaves it blind to the test's
+// own locks afterwards, and it then reports races that are none.
 class Pty_Cifti
 {
 public:
@@ -25,10 +29,15 @@ public:
             return;
         a = dir.filePath(QStringLiteral("A"));
         b = dir.filePath(QStringLiteral("B"));
-        socat.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
-                                              QStringLiteral("pty,raw,echo=0,link=%1").arg(a),
-                                              QStringLiteral("pty,raw,echo=0,link=%1").arg(b)});
-        if (!socat.waitForStarted(5000))
+        const QByteArray pty_a = QFile::encodeName(QStringLiteral("pty,raw,echo=0,link=") + a);
+        const QByteArray pty_b = QFile::encodeName(QStringLiteral("pty,raw,echo=0,link=") + b);
+        socat = ::fork();
+        if (socat == 0) {
+            ::execlp("socat", "socat", pty_a.constData(), pty_b.constData(),
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (socat < 0)
             return;
         // socat makes the links once both ends exist; there is no signal for it.
         for (int i = 0; i < 500 && !(QFileInfo::exists(a) && QFileInfo::exists(b)); ++i)
@@ -46,10 +55,16 @@ public:
     {
         if (fd >= 0)
             ::close(fd);
-        socat.terminate();
-        if (!socat.waitForFinished(3000))
-            socat.kill();
-        socat.waitForFinished(3000);
+        if (socat <= 0)
+            return;
+        ::kill(socat, SIGTERM);
+        for (int i = 0; i < 300; ++i) {
+            if (::waitpid(socat, nullptr, WNOHANG) == socat)
+                return;
+            QTest::qWait(10);
+        }
+        ::kill(socat, SIGKILL);
+        ::waitpid(socat, nullptr, 0);
     }
 
     bool ok() const { return fd >= 0; }
@@ -84,6 +99,6 @@ public:
     QTemporaryDir dir;
     QString a;
     QString b;
-    QProcess socat;
+    pid_t socat = -1;
     int fd = -1;
 };
