@@ -7,13 +7,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QMetaObject>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <functional>
 #include <linux/serial.h>
@@ -352,14 +352,11 @@ TComPort::TComPort(QObject* parent) : QObject(parent)
     Olay_Dagiticisi_Hazirla();
     FUyandirma = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     FIptal = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    FKapatma_Istegi = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (FKapatma_Istegi >= 0) {
-        FKapatma_Bildirici =
-            std::make_unique<QSocketNotifier>(FKapatma_Istegi, QSocketNotifier::Read);
-        connect(FKapatma_Bildirici.get(), &QSocketNotifier::activated, this, [this] {
-            Olay_Bosalt(FKapatma_Istegi);
-            Close();
-        });
+    FIs_Istegi = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (FIs_Istegi >= 0) {
+        FIs_Bildirici = std::make_unique<QSocketNotifier>(FIs_Istegi, QSocketNotifier::Read);
+        connect(FIs_Bildirici.get(), &QSocketNotifier::activated, this,
+                &TComPort::Istekleri_Karsila);
     }
     FBuffer.FComPort = this;
     FParity.FComPort = this;
@@ -370,9 +367,9 @@ TComPort::TComPort(QObject* parent) : QObject(parent)
 TComPort::~TComPort()
 {
     Close();
-    FKapatma_Bildirici.reset();
-    if (FKapatma_Istegi >= 0)
-        ::close(FKapatma_Istegi);
+    FIs_Bildirici.reset();
+    if (FIs_Istegi >= 0)
+        ::close(FIs_Istegi);
     if (FUyandirma >= 0)
         ::close(FUyandirma);
     if (FIptal >= 0)
@@ -487,10 +484,9 @@ void TComPort::Close()
         return;
     // A handler on the event thread (smNone) cannot wait for its own thread
     // to end; the port closes on its own thread as soon as that gets to it.
-    // The request goes through a descriptor rather than a posted call, so
-    // that nothing is handed between the threads but a count.
     if (FOlay_Threadi.load() == std::this_thread::get_id()) {
-        Olay_Say(FKapatma_Istegi);
+        FKapatma_Istendi = true;
+        Olay_Say(FIs_Istegi);
         return;
     }
     Async_Bitir_Hepsi();
@@ -1263,6 +1259,15 @@ void TComPort::Olay_Isle(TEvent Event)
     }
 }
 
+void TComPort::Istekleri_Karsila()
+{
+    Olay_Bosalt(FIs_Istegi);
+    if (FEventThread)
+        TComThread::Isleri_Calistir(FEventThread->FPaylasilan);
+    if (FKapatma_Istendi.exchange(false))
+        Close();
+}
+
 // --- TComThread -------------------------------------------------------------
 
 struct TComThread::TPaylasilan
@@ -1274,7 +1279,25 @@ struct TComThread::TPaylasilan
     bool alive = true;
     quint64 sira = 0;
     quint64 biten = 0;
+    // What the event thread hands to the port's thread, oldest first.
+    std::deque<std::function<void()>> isler;
 };
+
+void TComThread::Isleri_Calistir(const std::shared_ptr<TPaylasilan>& s)
+{
+    // `s` is held here: a job may close the port, which ends the thread.
+    for (;;) {
+        std::function<void()> is;
+        {
+            std::lock_guard lock(s->m);
+            if (s->isler.empty())
+                return;
+            is = std::move(s->isler.front());
+            s->isler.pop_front();
+        }
+        is();
+    }
+}
 
 TComThread::TComThread(TComPort* ComPort)
     : FComPort(ComPort), FIzlenen(ComPort->FEvents.toInt()),
@@ -1324,30 +1347,35 @@ void TComThread::Dagit(unsigned Mask)
     TComPort* port = FComPort;
     const std::shared_ptr<TPaylasilan> s = FPaylasilan;
     // Runs `is` on the port's thread and waits until it ran or the thread is
-    // being stopped (the port's thread may be the one stopping it).
+    // being stopped (the port's thread may be the one stopping it). The job
+    // goes there through the port's request descriptor, not as a posted call,
+    // so that it changes threads under the shared lock alone.
     auto bekle_calistir = [&](std::function<void()> is, bool mesajla) {
+        auto gorev = [s, port, mesajla, is = std::move(is)](quint64 no) {
+            {
+                std::lock_guard lock(s->m);
+                if (!s->alive)
+                    return;
+            }
+            if (mesajla) {
+                TIs_Mesaji mesaj(is);
+                QCoreApplication::sendEvent(port->FWindow.get(), &mesaj);
+            } else {
+                is();
+            }
+            std::lock_guard lock(s->m);
+            s->biten = qMax(s->biten, no);
+            s->cv.notify_all();
+        };
         quint64 no = 0;
         {
             std::lock_guard lock(s->m);
             if (s->stopping)
                 return false;
             no = ++s->sira;
+            s->isler.push_back([gorev = std::move(gorev), no] { gorev(no); });
         }
-        auto gorev = [s, no, is = std::move(is)] {
-            {
-                std::lock_guard lock(s->m);
-                if (!s->alive)
-                    return;
-            }
-            is();
-            std::lock_guard lock(s->m);
-            s->biten = qMax(s->biten, no);
-            s->cv.notify_all();
-        };
-        if (mesajla)
-            QCoreApplication::postEvent(port->FWindow.get(), new TIs_Mesaji(std::move(gorev)));
-        else
-            QMetaObject::invokeMethod(port, std::move(gorev), Qt::QueuedConnection);
+        Olay_Say(port->FIs_Istegi);
         std::unique_lock lock(s->m);
         s->cv.wait(lock, [&] { return s->stopping || s->biten >= no; });
         return !s->stopping;

@@ -506,12 +506,17 @@ private:
     void Olaylari_Isle(unsigned Mask);
     void Olay_Isle(TEvent Event);
     void Uyandir() const;
+    void Istekleri_Karsila();
 
     int FHandle = -1;
-    int FUyandirma = -1;      // eventfd: wakes the event thread
-    int FIptal = -1;          // eventfd: readable while running operations are being ended
-    int FKapatma_Istegi = -1; // eventfd: a handler on the event thread asks for Close
-    std::unique_ptr<QSocketNotifier> FKapatma_Bildirici;
+    int FUyandirma = -1; // eventfd: wakes the event thread
+    int FIptal = -1;     // eventfd: readable while running operations are being ended
+    // eventfd: the event thread asks the port's thread to run its handlers
+    // or, from a handler on the event thread, to close. Counts are all that
+    // cross: the jobs go through the event thread's own lock.
+    int FIs_Istegi = -1;
+    std::unique_ptr<QSocketNotifier> FIs_Bildirici;
+    std::atomic<bool> FKapatma_Istendi{false};
     bool FConnected = false;
     std::unique_ptr<TComThread> FEventThread;
     std::unique_ptr<QObject> FWindow;
@@ -575,8 +580,11 @@ public:
     std::thread::id Kimlik() const { return FThread.get_id(); }
 
     struct TPaylasilan;
+    // On the port's thread: runs what the event thread handed over.
+    static void Isleri_Calistir(const std::shared_ptr<TPaylasilan>& s);
 
 private:
+    friend class TComPort;
     void Execute();
     void Dagit(unsigned Mask);
 

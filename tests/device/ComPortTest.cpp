@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
@@ -327,17 +328,22 @@ TEST_F(ComPort, EachSyncMethodDeliversOnItsThread)
                  {TSyncMethod::smNone, false}};
     for (const auto& c : cases) {
         port.SetSyncMethod(c.method);
-        ASSERT_EQ(port.Open(), 0);
+        // Tied before the port opens and watched without a spy: with smNone
+        // the handler runs on the event thread while this one waits.
         std::atomic<QThread*> where{nullptr};
         auto tie = QObject::connect(
             &port, &TComPort::OnRxChar, &port, [&where](int) { where = QThread::currentThread(); },
             Qt::DirectConnection);
-        QSignalSpy spy(&port, &TComPort::OnRxChar);
+        ASSERT_EQ(port.Open(), 0);
         ASSERT_TRUE(line.yaz("x"));
-        ASSERT_TRUE(spy.wait(5000)) << int(c.method);
+        QElapsedTimer bound;
+        bound.start();
+        while (!where.load() && bound.elapsed() < 5000)
+            QTest::qWait(1);
+        ASSERT_NE(where.load(), nullptr) << int(c.method);
         EXPECT_EQ(where.load() == QThread::currentThread(), c.on_main_thread) << int(c.method);
-        QObject::disconnect(tie);
         port.Close();
+        QObject::disconnect(tie);
     }
 }
 
