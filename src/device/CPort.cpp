@@ -353,11 +353,6 @@ TComPort::TComPort(QObject* parent) : QObject(parent)
     FUyandirma = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     FIptal = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     FIs_Istegi = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (FIs_Istegi >= 0) {
-        FIs_Bildirici = std::make_unique<QSocketNotifier>(FIs_Istegi, QSocketNotifier::Read);
-        connect(FIs_Bildirici.get(), &QSocketNotifier::activated, this,
-                &TComPort::Istekleri_Karsila);
-    }
     FBuffer.FComPort = this;
     FParity.FComPort = this;
     FTimeouts.FComPort = this;
@@ -470,6 +465,13 @@ int TComPort::Open()
     if (FEvents) {
         if (FSyncMethod == TSyncMethod::smWindowSync)
             FWindow = std::make_unique<TMesaj_Penceresi>();
+        // Made here, not with the port: watching a descriptor needs the
+        // port's thread to have its event loop, which it has by now.
+        if (!FIs_Bildirici && FIs_Istegi >= 0) {
+            FIs_Bildirici = std::make_unique<QSocketNotifier>(FIs_Istegi, QSocketNotifier::Read);
+            connect(FIs_Bildirici.get(), &QSocketNotifier::activated, this,
+                    &TComPort::Istekleri_Karsila);
+        }
         FEventThread = std::make_unique<TComThread>(this);
         FOlay_Threadi = FEventThread->Kimlik();
         FEventThread->Baslat();
