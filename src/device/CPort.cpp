@@ -494,6 +494,8 @@ void TComPort::Close()
     Async_Bitir_Hepsi();
     FEventThread.reset();
     FOlay_Threadi = std::thread::id();
+    // A handler's request is met by this close; it must not end the next session.
+    FKapatma_Istendi = false;
     FWindow.reset();
     ClosePortHandle();
     {

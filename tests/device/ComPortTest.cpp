@@ -371,6 +371,38 @@ TEST_F(ComPort, AHandlerOnTheEventThreadMayCloseThePort)
     }
 }
 
+// A handler's request to close is met by a close of the port's own thread
+// that comes first; it does not end the session opened after that.
+TEST_F(ComPort, AHandlersCloseRequestDoesNotEndTheNextSession)
+{
+    port.SetSyncMethod(TSyncMethod::smNone);
+    std::atomic<bool> asked{false};
+    auto tie = QObject::connect(
+        &port, &TComPort::OnRxChar, &port,
+        [&](int) {
+            port.Close();
+            asked = true;
+        },
+        Qt::DirectConnection);
+    ASSERT_EQ(port.Open(), 0);
+    ASSERT_TRUE(line.yaz("x"));
+    // This thread's events must not run meanwhile, or they would meet the request.
+    QElapsedTimer bound;
+    bound.start();
+    while (!asked && bound.elapsed() < 5000)
+        QThread::msleep(1);
+    ASSERT_TRUE(asked);
+    port.Close();
+    QObject::disconnect(tie);
+
+    ASSERT_EQ(port.Open(), 0);
+    QSignalSpy closed(&port, &TComPort::OnClose);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(port.Connected());
+    EXPECT_TRUE(closed.isEmpty());
+}
+
 TEST_F(ComPort, SyncMethodIsRefusedWhileOpen)
 {
     ASSERT_EQ(port.Open(), 0);
