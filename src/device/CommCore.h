@@ -122,21 +122,15 @@ private:
         bool Zaman_Doldu = false;
         bool Koptu = false;      // the device closed the connection during the wait
         bool Veri_Geldi = false; // some reply bytes arrived
-        // The device's stack reset the connection after the device had
-        // closed it, with no reply byte: the frame was never read.
-        bool Okunmadi = false;
     };
     // How a network attempt ended, beyond its success.
     struct TDeneme
     {
         bool Bitti = false;   // ended by time-out or stop request
-        bool Yazildi = false; // the frame went out
-        // The device closed a connection kept from an earlier exchange
-        // before sending a byte of the reply. Whether it read the frame
-        // first nobody can tell.
-        bool Kapandi = false;
-        // The frame reached a connection the device had already closed.
-        bool Okunmadi = false;
+        bool Yazildi = false; // the frame went out whole
+        // The connection ended before a whole reply came. Whether the
+        // device read the frame first nobody can tell.
+        bool Koptu = false;
     };
 
     // A wait loop of the link: Dur starts and ends clear, and Dongu_Icinde
@@ -176,9 +170,6 @@ private:
     bool Comport_Gonder(const QString& Source, int Baudrate, const QByteArray& Veri,
                         int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
     TBekleme_Sonucu Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur);
-    // After a drop without a reply byte: whether the socket proves, within a
-    // short real-time window, that the device never read our frame.
-    bool Okunmadigi_Kanitlandi(bool Durdurma);
     bool Baglan(const QString& Source, int Port);
     int Oku(bool Ag);
     void Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayir, quint8 Komut);

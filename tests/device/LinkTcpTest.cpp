@@ -366,25 +366,26 @@ QByteArray numbered(int i)
 // once, the close is there before the next frame goes: the link looks before
 // it writes, connects anew, and every command goes through, whatever its
 // kind. When it closes a while later, reading nothing meanwhile, the next
-// frame meets the closing connection and is never read: a query goes once
-// more on a new connection; a command that changes something fails with the
-// reason and is not sent again, as the link cannot tell whether the device
-// took it. No wait runs into its time-out.
+// frame meets the closing connection and is never read: a query or a
+// repeat-safe change goes once more on a new connection; any other command
+// fails with the reason and is not sent again, as the link cannot tell
+// whether the device took it. No wait runs into its time-out.
 TEST_F(LinkTcp, DeviceThatClosesAfterEveryReply)
 {
     struct Case
     {
         const char* what;
         int closeDelayMs;
-        quint8 command; // 58 asks for the name, 104 resumes playback
+        quint8 command; // 58 asks for the name, 104 resumes playback, 161 moves on
         bool allGoThrough;
     };
     device.closeAfterEveryReply = true;
     device.echo = true;
     const auto guard = watchdog();
     for (const Case& c :
-         {Case{"at once, queries", 0, 58, true}, Case{"at once, changing commands", 0, 104, true},
-          Case{"later, queries", 10, 58, true}, Case{"later, changing commands", 10, 104, false}}) {
+         {Case{"at once, queries", 0, 58, true}, Case{"at once, changing commands", 0, 161, true},
+          Case{"later, queries", 10, 58, true}, Case{"later, repeat-safe changes", 10, 104, true},
+          Case{"later, other changes", 10, 161, false}}) {
         SCOPED_TRACE(c.what);
         device.closeDelayMs = c.closeDelayMs;
         device.clearLog();
