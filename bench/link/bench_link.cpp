@@ -3,8 +3,11 @@
 // frame and looks at the connection before each write, as the link must),
 // against two devices on loopback: the test device, and a raw-socket device
 // of this benchmark's own that answers at once, so that a slow device cannot
-// hide a slow client. Also the CPU a reply wait costs while nothing arrives.
-// Exits with 1 when a figure misses its goal.
+// hide a slow client. Against the raw device closing after every reply, the
+// cost of a command on a new connection each time, next to the lean client
+// connecting, sending, reading the reply and closing for each. Also the CPU
+// a reply wait costs while nothing arrives. Exits with 1 when a figure
+// misses its goal.
 #include "BenchGoals.h"
 #include "LeanClient.h"
 #include "device/CommCore.h"
@@ -37,6 +40,9 @@ constexpr int kRounds = 13;
 constexpr int kSlicesPerRound = 100;
 constexpr qint64 kSliceMSec = 5;
 constexpr double kRatioGoal = 0.90;
+// A command on a new connection may cost at most this many times what the
+// lean client pays for connecting, its round trip and closing.
+constexpr double kReconnectCostGoal = 2.0;
 constexpr double kIdleCpuGoalMSec = 50;
 
 double threadCpuMSec()
@@ -56,7 +62,9 @@ double threadCpuMSec()
 class RawDevice
 {
 public:
-    RawDevice()
+    // `closeAfterReply`: every connection is closed right behind its first
+    // reply, as some devices do.
+    explicit RawDevice(bool closeAfterReply = false) : m_closeAfterReply(closeAfterReply)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -120,7 +128,7 @@ private:
                 if (waits[i].revents == 0)
                     continue;
                 Connection& c = connections[i - 2];
-                if (!answer(c)) {
+                if (!answer(c, m_closeAfterReply)) {
                     ::close(c.fd);
                     c.fd = -1;
                 }
@@ -133,7 +141,7 @@ private:
 
     // Reads what came and answers every whole frame; false when the
     // connection is to go.
-    static bool answer(Connection& C)
+    static bool answer(Connection& C, bool CloseAfterReply)
     {
         unsigned char chunk[65536];
         const ssize_t n = ::recv(C.fd, chunk, sizeof chunk, MSG_DONTWAIT);
@@ -159,10 +167,13 @@ private:
             reply[11] = static_cast<unsigned char>(sum);
             if (::send(C.fd, reply, sizeof reply, MSG_NOSIGNAL) != ssize_t(sizeof reply))
                 return false;
+            if (CloseAfterReply)
+                return false;
             in.erase(in.begin(), in.begin() + std::ptrdiff_t(length));
         }
     }
 
+    bool m_closeAfterReply = false;
     int m_listener = -1;
     int m_stop[2] = {-1, -1};
     quint16 m_port = 0;
@@ -242,7 +253,8 @@ int main(int argc, char** argv)
         },
         Qt::BlockingQueuedConnection);
     RawDevice raw;
-    if (testPort == 0 || raw.port() == 0) {
+    RawDevice closing(true);
+    if (testPort == 0 || raw.port() == 0 || closing.port() == 0) {
         std::fprintf(stderr, "a device could not listen\n");
         return 1;
     }
@@ -283,6 +295,21 @@ int main(int argc, char** argv)
                                  forgetRequests)});
     }
 
+    // A device that closes after every reply: each command pays for a new
+    // connection, and so does the reference, which connects, sends, reads
+    // the reply and closes for each.
+    Rates reconnects;
+    {
+        TAHaberlesme link;
+        const quint16 port = closing.port();
+        reconnects = rates([&] { return link.Gonder(host, port, 1, 51, {}, 5000, true); },
+                           [&] {
+                               bench::LeanClient reference(port);
+                               return reference.roundTrip(1, 51, nullptr, 0);
+                           },
+                           [] {});
+    }
+
     // A reply that never comes: the wait should sleep, not spin.
     TAHaberlesme idleLink;
     const double cpuBefore = threadCpuMSec();
@@ -301,11 +328,18 @@ int main(int argc, char** argv)
     for (const Figure& f : figures)
         std::printf("  %-40s %10.0f %10.0f   %.2f to %.2f\n", f.what.c_str(), f.rates.link,
                     f.rates.reference, f.rates.leastRatio, f.rates.mostRatio);
+    std::printf("a command on a new connection each time, device closing after every reply:\n"
+                "  %-40s %10.1f %10.1f   microseconds a command, link / reference by round "
+                "%.2f to %.2f\n",
+                "empty command (51), raw device", 1e6 / reconnects.link, 1e6 / reconnects.reference,
+                1 / reconnects.mostRatio, 1 / reconnects.leastRatio);
     std::printf("idle reply wait over %lld ms (a plain sleep as long costs %.1f ms CPU)\n",
                 qint64(idleWall), sleepCpu);
     bench::Goals goals;
     for (const Figure& f : figures)
         goals.atLeast((f.what + ", link / reference").c_str(), f.rates.ratio, "x", kRatioGoal);
+    goals.atMost("new connection each command, link / reference cost",
+                 reconnects.ratio > 0 ? 1 / reconnects.ratio : 1e9, "x", kReconnectCostGoal);
     goals.atMost("idle reply wait, CPU", idleCpu, "ms", kIdleCpuGoalMSec);
 
     QMetaObject::invokeMethod(
