@@ -28,6 +28,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -44,6 +45,27 @@ constexpr double kRatioGoal = 0.90;
 // lean client pays for connecting, its round trip and closing.
 constexpr double kReconnectCostGoal = 2.0;
 constexpr double kIdleCpuGoalMSec = 50;
+// The wait gives up its core for the first look, for the event loop and for
+// the close: a handful of times, whatever the wait's length.
+constexpr double kIdleSwitchGoal = 10;
+
+// How often this thread has left its core, by its own will or not.
+long threadSwitches()
+{
+    std::FILE* f = std::fopen("/proc/thread-self/status", "r");
+    if (!f)
+        return -1;
+    long total = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        long n = 0;
+        if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1 ||
+            std::sscanf(line, "nonvoluntary_ctxt_switches: %ld", &n) == 1)
+            total += n;
+    }
+    std::fclose(f);
+    return total;
+}
 
 double threadCpuMSec()
 {
@@ -240,6 +262,7 @@ int main(int argc, char** argv)
     QThread deviceThread;
     deviceThread.start();
     auto* device = new test_device::Device;
+    test_device::Device* closingDevice = nullptr;
     device->moveToThread(&deviceThread);
     test_device::Reply silent;
     silent.silent = true;
@@ -295,29 +318,58 @@ int main(int argc, char** argv)
                                  forgetRequests)});
     }
 
-    // A device that closes after every reply: each command pays for a new
+    // Devices that close after every reply: each command pays for a new
     // connection, and so does the reference, which connects, sends, reads
     // the reply and closes for each.
-    Rates reconnects;
-    {
+    quint16 closingTestPort = 0;
+    QMetaObject::invokeMethod(
+        device,
+        [&] {
+            closingDevice = new test_device::Device;
+            closingDevice->closeAfterEveryReply = true;
+            if (closingDevice->listenTcp())
+                closingTestPort = closingDevice->tcpPort();
+        },
+        Qt::BlockingQueuedConnection);
+    const auto forgetClosingRequests = [&] {
+        QMetaObject::invokeMethod(
+            device, [&] { closingDevice->clearLog(); }, Qt::BlockingQueuedConnection);
+    };
+    std::vector<Figure> reconnects;
+    for (const auto& [deviceName, port, betweenRounds] :
+         {std::tuple{"test device", closingTestPort, std::function<void()>(forgetClosingRequests)},
+          std::tuple{"raw device", closing.port(), std::function<void()>([] {})}}) {
+        if (port == 0) {
+            std::fprintf(stderr, "a closing device could not listen\n");
+            return 1;
+        }
         TAHaberlesme link;
-        const quint16 port = closing.port();
-        reconnects = rates([&] { return link.Gonder(host, port, 1, 51, {}, 5000, true); },
-                           [&] {
-                               bench::LeanClient reference(port);
-                               return reference.roundTrip(1, 51, nullptr, 0);
-                           },
-                           [] {});
+        reconnects.push_back(
+            {std::string("empty command (51), ") + deviceName,
+             rates([&, port = port] { return link.Gonder(host, port, 1, 51, {}, 5000, true); },
+                   [port = port] {
+                       bench::LeanClient reference(port);
+                       return reference.roundTrip(1, 51, nullptr, 0);
+                   },
+                   betweenRounds)});
     }
 
-    // A reply that never comes: the wait should sleep, not spin.
+    // A reply that never comes: the wait should sleep, not spin. The
+    // connection is made first, so that the figure is the wait's alone.
+    // The CPU a thread is charged here also counts for each time it wakes
+    // (on a loaded virtual machine even a plain sleep is charged a
+    // millisecond or more), so the times the wait gave up its core are
+    // counted as well: a wait that spins or polls shows there at once.
     TAHaberlesme idleLink;
+    idleLink.Gonder(host, testPort, 1, 51, {}, 5000, true);
+    const long switchesBefore = threadSwitches();
     const double cpuBefore = threadCpuMSec();
     QElapsedTimer idle;
     idle.start();
     idleLink.Gonder(host, testPort, 1, 200, {}, 2000, true);
     const double idleCpu = threadCpuMSec() - cpuBefore;
     const qint64 idleWall = idle.elapsed();
+    const long idleSwitches = threadSwitches() - switchesBefore;
     // What a plain sleep of the same length is charged here, for comparison.
     const double sleepBefore = threadCpuMSec();
     QThread::msleep(static_cast<unsigned long>(idleWall));
@@ -328,22 +380,32 @@ int main(int argc, char** argv)
     for (const Figure& f : figures)
         std::printf("  %-40s %10.0f %10.0f   %.2f to %.2f\n", f.what.c_str(), f.rates.link,
                     f.rates.reference, f.rates.leastRatio, f.rates.mostRatio);
-    std::printf("a command on a new connection each time, device closing after every reply:\n"
-                "  %-40s %10.1f %10.1f   microseconds a command, link / reference by round "
-                "%.2f to %.2f\n",
-                "empty command (51), raw device", 1e6 / reconnects.link, 1e6 / reconnects.reference,
-                1 / reconnects.mostRatio, 1 / reconnects.leastRatio);
-    std::printf("idle reply wait over %lld ms (a plain sleep as long costs %.1f ms CPU)\n",
-                qint64(idleWall), sleepCpu);
+    std::printf("microseconds a command on a new connection each time (device closing after "
+                "every reply), median of %d rounds\n",
+                kRounds);
+    std::printf("  %-40s %10s %10s   %s\n", "", "link", "reference", "link / reference by round");
+    for (const Figure& f : reconnects)
+        std::printf("  %-40s %10.1f %10.1f   %.2f to %.2f\n", f.what.c_str(), 1e6 / f.rates.link,
+                    1e6 / f.rates.reference, 1 / f.rates.mostRatio, 1 / f.rates.leastRatio);
+    std::printf("idle reply wait over %lld ms: %.1f ms CPU, %ld times off the core (a plain "
+                "sleep as long costs %.1f ms CPU)\n",
+                qint64(idleWall), idleCpu, idleSwitches, sleepCpu);
     bench::Goals goals;
     for (const Figure& f : figures)
         goals.atLeast((f.what + ", link / reference").c_str(), f.rates.ratio, "x", kRatioGoal);
-    goals.atMost("new connection each command, link / reference cost",
-                 reconnects.ratio > 0 ? 1 / reconnects.ratio : 1e9, "x", kReconnectCostGoal);
+    for (const Figure& f : reconnects)
+        goals.atMost((f.what + ", reconnecting, cost").c_str(),
+                     f.rates.ratio > 0 ? 1 / f.rates.ratio : 1e9, "x", kReconnectCostGoal);
     goals.atMost("idle reply wait, CPU", idleCpu, "ms", kIdleCpuGoalMSec);
+    goals.atMost("idle reply wait, times off the core", double(idleSwitches), "", kIdleSwitchGoal);
 
     QMetaObject::invokeMethod(
-        device, [device] { delete device; }, Qt::BlockingQueuedConnection);
+        device,
+        [&] {
+            delete closingDevice;
+            delete device;
+        },
+        Qt::BlockingQueuedConnection);
     deviceThread.quit();
     deviceThread.wait();
     return goals.exitCode();
