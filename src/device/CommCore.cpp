@@ -561,10 +561,8 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
         }
         if (!durdurma && Dur)
             break;
-        if (Oku(Ag) > 0) {
+        if (Oku(Ag) > 0)
             yeniden_say = true;
-            s.Veri_Geldi = true;
-        }
         if (durdurma) {
             if (FYanit.contains(Durdurma_Yaniti())) {
                 s.Tamam = true;

@@ -120,8 +120,7 @@ private:
         bool Bitti = false; // ended by time-out or stop request
         bool Tasma = false; // the reply grew beyond what we accept
         bool Zaman_Doldu = false;
-        bool Koptu = false;      // the device closed the connection during the wait
-        bool Veri_Geldi = false; // some reply bytes arrived
+        bool Koptu = false; // the device closed the connection during the wait
     };
     // How a network attempt ended, beyond its success.
     struct TDeneme

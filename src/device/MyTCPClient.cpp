@@ -196,7 +196,7 @@ bool TMyTCPClient::DoConnect(int Timeout, bool UseThread, bool WorkModeDLL)
     // socket's own way, which looks it up.
     in_addr adres{};
     if (::inet_pton(AF_INET, FHost.toLatin1().constData(), &adres) == 1)
-        return Kendi_Baglan(Timeout);
+        return Kendi_Baglan(adres, Timeout);
     TLinkWaiter waiter(FClock);
     waiter.Wake_On(FTCP, &QTcpSocket::connected);
     waiter.Wake_On(FTCP, &QTcpSocket::errorOccurred);
@@ -220,16 +220,13 @@ bool TMyTCPClient::DoConnect(int Timeout, bool UseThread, bool WorkModeDLL)
     return true;
 }
 
-bool TMyTCPClient::Kendi_Baglan(int Timeout)
+bool TMyTCPClient::Kendi_Baglan(const in_addr& Uzak, int Timeout)
 {
     // The socket's own connect costs a turn of the event loop at the least,
     // and against a device that closes after every reply each command pays
     // for a connect.
-    in_addr uzak{};
-    if (::inet_pton(AF_INET, FHost.toLatin1().constData(), &uzak) != 1)
-        return false;
     bool surmekte = false;
-    int fd = Baglanti_Baslat(uzak, quint16(FPort), FBoundIP, FBoundPort, surmekte);
+    int fd = Baglanti_Baslat(Uzak, quint16(FPort), FBoundIP, FBoundPort, surmekte);
     if (fd < 0)
         return false;
     const auto kapat = qScopeGuard([&fd] {

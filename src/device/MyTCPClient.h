@@ -9,6 +9,7 @@
 #include <memory>
 
 class QTcpSocket;
+struct in_addr;
 class TKvnThread;
 class TLinkClock;
 
@@ -141,7 +142,7 @@ private:
     bool Thread_Ile_Baglan(int Timeout, bool WorkModeDLL);
     // Connects a descriptor of our own and hands it to the socket: no turn
     // of the event loop when the connect completes within the first look.
-    bool Kendi_Baglan(int Timeout);
+    bool Kendi_Baglan(const in_addr& Uzak, int Timeout);
     // Readies a socket that has just connected for the exchanges.
     void Baglandi();
     // Ends the connection so that the peer has our close before anything
