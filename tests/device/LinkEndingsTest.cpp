@@ -1,8 +1,10 @@
 #include "device/CommCore_Const.h"
 #include "device/Link_Clock.h"
 #include "device/MDevice_Lib.h"
+#include "device/Wave_Header.h"
 #include "device_sim/EndingDevice.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -160,7 +162,7 @@ QByteArray pattern(int size)
 // An upload whose chunk meets an ending after the device stored it: the
 // chunk is not sent again, the file is still ended, and the upload is
 // reported as failed. Whatever the ending, the call is never true with a
-// card file that differs from the source.
+// card file that differs from the source. A list file's block likewise.
 TEST(LinkEndings, UploadIsNeverTrueWithADifferentCardFile)
 {
     QTemporaryDir dir;
@@ -197,6 +199,24 @@ TEST(LinkEndings, UploadIsNeverTrueWithADifferentCardFile)
             EXPECT_EQ(result, stored == sound) << i;
             EXPECT_EQ(stored, sound.left(stored.size())) << i;
         }
+    }
+
+    TWavePlayList songs;
+    for (int i = 0; i < 54; ++i) // 4 + 54 * 147 bytes: two blocks
+        songs.Add()->FileName = QStringLiteral("song%1.snd").arg(i);
+    QBuffer listFile;
+    listFile.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(TWave::SaveToPlayListFile_v370(songs, listFile));
+    for (const EndingCase& e : kActedEndings) {
+        SCOPED_TRACE(std::string("a play list, ") + e.what);
+        EndingDevice device({e.ending, 3, e.delayUs}); // the version, then the second block
+        ASSERT_NE(device.port(), 0);
+        TMDeviceLib lib;
+        EXPECT_FALSE(
+            lib.SendPlayList(kHost, device.port(), 1, QStringLiteral("PlayList.LST"), songs, {}));
+        EXPECT_EQ(lib.ResponseCmd(), 8);
+        EXPECT_EQ(device.acted(158), 2);
+        EXPECT_EQ(device.listFile("PlayList.LST"), listFile.data());
     }
 }
 

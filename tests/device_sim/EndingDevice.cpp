@@ -81,6 +81,12 @@ QByteArray EndingDevice::cardFile(const QByteArray& name) const
     return m_card.value(name);
 }
 
+QByteArray EndingDevice::listFile(const QByteArray& name) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_lists.value(name);
+}
+
 void EndingDevice::serve()
 {
     for (;;) {
@@ -219,23 +225,28 @@ void EndingDevice::act(const QByteArray& frame)
     const quint8 command = quint8(frame[10]);
     // The data end before the sum byte, which may be the one left unread.
     const QByteArray data = frame.mid(11, qsizetype(lengthOf(frame)) - qsizetype(kEmptyFrame));
+    const QByteArray field = data.left(128);
+    const qsizetype zero = field.indexOf('\0');
+    const QByteArray name = zero < 0 ? field : field.left(zero);
     const std::lock_guard lock(m_mutex);
     m_acted.append(command);
     switch (command) {
-    case 155: {
-        const QByteArray field = data.left(128);
-        const qsizetype zero = field.indexOf('\0');
-        m_openFile = zero < 0 ? field : field.left(zero);
+    case 155:
+        m_openFile = name;
         m_card[m_openFile].clear();
         m_fileOpen = true;
         break;
-    }
     case 156:
         if (m_fileOpen)
             m_card[m_openFile] += data;
         break;
     case 157:
         m_fileOpen = false;
+        break;
+    case 158: // name field, first-block flag, four FF bytes, the block
+        if (data.size() > 128 && data[128] != 0)
+            m_lists[name].clear();
+        m_lists[name] += data.mid(133);
         break;
     default:
         break;

@@ -14,8 +14,8 @@
 // connection at a time, as small devices do, and notes when a client opened
 // a new connection while its last one still stood open. It acts on a frame
 // as soon as it has read it (on all but its last byte for the ending that
-// leaves that byte unread), answers "done", and keeps a card of files sent
-// with the file commands. Its frame code is its own.
+// leaves that byte unread), answers "done", and keeps a card of files and
+// list files sent with the file commands. Its frame code is its own.
 namespace test_device {
 
 class EndingDevice
@@ -63,6 +63,8 @@ public:
     QList<quint8> actedCommands() const;
     // The card file of that name as commands 155, 156 and 157 built it.
     QByteArray cardFile(const QByteArray& name) const;
+    // The list file of that name as the blocks of command 158 built it.
+    QByteArray listFile(const QByteArray& name) const;
     int connectionsAccepted() const { return m_accepted.load(); }
     // A new connection was asked for while the last one still stood open
     // from the client's side.
@@ -92,6 +94,7 @@ private:
     mutable std::mutex m_mutex;
     QList<quint8> m_acted;
     QHash<QByteArray, QByteArray> m_card;
+    QHash<QByteArray, QByteArray> m_lists;
     QByteArray m_openFile;
     bool m_fileOpen = false;
 };
