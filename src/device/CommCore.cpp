@@ -371,21 +371,37 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
 {
     Deneme = TDeneme();
     FYanit.clear();
+    if (!FNetwork->Ayni_Adres(Source, Port))
+        FCihaz_Kapatiyor = false;
     // Look before every write: a late reply to an earlier request is
     // dropped, and a connection the device has closed meanwhile is noticed
     // and made anew, so that the frame does not go out on a connection
     // nobody reads.
+    const bool acikti = FNetwork->Connected();
     FNetwork->Clear();
+    if (acikti && !FNetwork->Connected())
+        FCihaz_Kapatiyor = true;
+    // A device that closes after its replies may be closing the connection
+    // we keep right now, unseen: a frame whose repeat would act twice goes
+    // on a connection of its own, which the device has no reply on yet.
+    if (FCihaz_Kapatiyor && !Komut_Tablosu::Tekrarlanabilir(Komutu(Veri)))
+        FNetwork->Disconnect();
     if (!Baglan(Source, Port) || FNetwork->Send(Veri) != Veri.size()) {
         Basarisiz_Gonderim();
         return false;
     }
+    const bool kalan_baglanti = !FNetwork->Yeni_Baglanti();
     Deneme.Yazildi = true;
     if (Azami_Yanit_Zamani == 0)
         return true;
     const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, true, Tur);
     Deneme.Bitti = s.Bitti;
     Deneme.Koptu = s.Koptu;
+    // A kept connection that carried this reply too tells that the device
+    // does not close after each; one it closed before the reply tells that
+    // it does.
+    if (kalan_baglanti && (s.Tamam || s.Koptu))
+        FCihaz_Kapatiyor = s.Koptu;
     // The reply may still come after a time-out; on this connection it would
     // pass for the reply to the next request.
     if (s.Zaman_Doldu || s.Tasma)

@@ -182,6 +182,10 @@ private:
     quint8 FYanit_Komutu = 8;
     QByteArray FYanit_Verisi;
     bool FDegisim_Icinde = false;
+    // The device at the link's address has closed a connection of ours
+    // after a reply: it may close the one we keep at any moment, and a frame
+    // that meets the close cannot go again unless a repeat is harmless.
+    bool FCihaz_Kapatiyor = false;
     // A serial wait ended without a reply that fits its request: how long
     // (ms, the reply time-out of that request) the line must stay quiet
     // before the next request goes out; 0 when nothing is owed.

@@ -156,11 +156,7 @@ bool TMyTCPClient::Connect(bool WorkModeDLL, const QString& Remote_Host, int Rem
 {
     FConnected = FTCP->state() == QAbstractSocket::ConnectedState;
     FYeni_Baglanti = false;
-    // The common case, the same address again, without building a new text.
-    const bool ayni_adres = Remote_Host.contains(QLatin1Char(' '))
-                                ? QString(Remote_Host).remove(QLatin1Char(' ')) == FHost
-                                : Remote_Host == FHost;
-    if (FConnected && ayni_adres && Remote_Port == FPort) {
+    if (FConnected && Ayni_Adres(Remote_Host, Remote_Port)) {
         Set_Timer(true);
         return true;
     }
@@ -183,6 +179,15 @@ bool TMyTCPClient::Connect(bool WorkModeDLL, const QString& Remote_Host, int Rem
     FYeni_Baglanti = true;
     Set_Timer(true);
     return true;
+}
+
+bool TMyTCPClient::Ayni_Adres(const QString& Remote_Host, int Remote_Port) const
+{
+    // The common case, the same address again, without building a new text.
+    const bool ayni_adres = Remote_Host.contains(QLatin1Char(' '))
+                                ? QString(Remote_Host).remove(QLatin1Char(' ')) == FHost
+                                : Remote_Host == FHost;
+    return ayni_adres && Remote_Port == FPort;
 }
 
 bool TMyTCPClient::DoConnect(int Timeout, bool UseThread, bool WorkModeDLL)

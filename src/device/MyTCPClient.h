@@ -41,6 +41,8 @@ public:
     // Whether the last Connect made a new connection rather than keeping the
     // open one.
     bool Yeni_Baglanti() const { return FYeni_Baglanti; }
+    // Whether this host and port (blanks aside) are those of the last Connect.
+    bool Ayni_Adres(const QString& Remote_Host, int Remote_Port) const;
     bool Reconnect(bool WorkModeDLL = false, bool UseThread = false);
     bool Disconnect();
     bool Connected();

@@ -39,32 +39,37 @@ struct Command
 {
     const char* what;
     quint8 code;
+    // A query or a repeat-safe change: it may go once more after a lost
+    // connection.
+    bool repeats;
     std::function<bool(TMDeviceLib&, quint16)> call;
 };
 
-const Command kQuery{"a query (the sound level)", 107, [](TMDeviceLib& lib, quint16 port) {
-                         quint32 level = 0;
-                         return lib.GetSound(kHost, port, 1, level) && level == 42;
-                     }};
-const Command kRepeatSafe[] = {
-    {"the sound level", 106,
+// One query, repeat-safe changes, and other commands, each through its
+// operation of the command library.
+const Command kCommands[] = {
+    {"a query (the sound level)", 107, true,
+     [](TMDeviceLib& lib, quint16 port) {
+         quint32 level = 0;
+         return lib.GetSound(kHost, port, 1, level) && level == 42;
+     }},
+    {"the sound level", 106, true,
      [](TMDeviceLib& lib, quint16 port) { return lib.SetSound(kHost, port, 1, 30); }},
-    {"stop", 102, [](TMDeviceLib& lib, quint16 port) { return lib.StopSound(kHost, port, 1); }},
-    {"the relay", 114,
+    {"stop", 102, true,
+     [](TMDeviceLib& lib, quint16 port) { return lib.StopSound(kHost, port, 1); }},
+    {"the relay", 114, true,
      [](TMDeviceLib& lib, quint16 port) { return lib.Trigger_Relay(kHost, port, 1, true); }},
-};
-const Command kOthers[] = {
-    {"the next song", 161,
+    {"the next song", 161, false,
      [](TMDeviceLib& lib, quint16 port) { return lib.NextPlay(kHost, port, 1); }},
-    {"the prior song", 160,
+    {"the prior song", 160, false,
      [](TMDeviceLib& lib, quint16 port) { return lib.PriorPlay(kHost, port, 1); }},
-    {"a song", 101,
+    {"a song", 101, false,
      [](TMDeviceLib& lib, quint16 port) {
          return lib.PlaySound(kHost, port, 1, QStringLiteral("bell.snd"));
      }},
-    {"factory settings", 63,
+    {"factory settings", 63, false,
      [](TMDeviceLib& lib, quint16 port) { return lib.Manufacture_Settings(kHost, port, 1); }},
-    {"a deletion", 111,
+    {"a deletion", 111, false,
      [](TMDeviceLib& lib, quint16 port) {
          TMDeviceLib::TFileList files;
          files.Add()->FileName = QStringLiteral("old.snd");
@@ -79,32 +84,23 @@ const Command kOthers[] = {
 // out once and reported as possibly carried out, never sent again.
 TEST(LinkEndings, EachKindOfCommandAgainstEachEnding)
 {
-    struct Row
-    {
-        const Command* command;
-        bool repeats;
-    };
-    QList<Row> rows{{&kQuery, true}};
-    for (const Command& c : kRepeatSafe)
-        rows.append({&c, true});
-    for (const Command& c : kOthers)
-        rows.append({&c, false});
     for (const EndingCase& e : kActedEndings) {
-        for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(e.what) + ", " + row.command->what);
+        for (const Command& command : kCommands) {
+            SCOPED_TRACE(std::string(e.what) + ", " + command.what);
             EndingDevice device({e.ending, 2, e.delayUs});
             ASSERT_NE(device.port(), 0);
             TMDeviceLib lib;
             ASSERT_TRUE(lib.Device_Control(kHost, device.port(), 1));
-            const bool result = row.command->call(lib, device.port());
-            if (row.repeats) {
+            const bool result = command.call(lib, device.port());
+            device.finish();
+            if (command.repeats) {
                 EXPECT_TRUE(result) << "code " << int(lib.ResponseCmd());
-                EXPECT_EQ(device.acted(row.command->code), 2);
+                EXPECT_EQ(device.acted(command.code), 2);
             } else {
                 EXPECT_FALSE(result);
                 EXPECT_EQ(lib.ResponseCmd(), 8);
                 EXPECT_TRUE(lib.Uygulanmis_Olabilir());
-                EXPECT_EQ(device.acted(row.command->code), 1);
+                EXPECT_EQ(device.acted(command.code), 1);
             }
             EXPECT_EQ(device.overlaps(), 0);
         }
@@ -116,27 +112,22 @@ TEST(LinkEndings, EachKindOfCommandAgainstEachEnding)
 // or the link sees the close first and sends it on a new connection. A
 // query and a repeat-safe change always succeed, each carried out once; any
 // other command is carried out at most once, and succeeds exactly when it
-// was.
+// was. Once the device has shown that it closes after its replies, any other
+// command goes on a connection of its own: at most the first one fails.
 TEST(LinkEndings, DeviceThatClosesShortlyAfterEveryReply)
 {
     constexpr int kRuns = 40;
-    QList<const Command*> commands{&kQuery};
-    for (const Command& c : kRepeatSafe)
-        commands.append(&c);
-    for (const Command& c : kOthers)
-        commands.append(&c);
-    for (const Command* command : commands) {
-        SCOPED_TRACE(command->what);
-        const bool repeats = command->code == kQuery.code || command->code == 106 ||
-                             command->code == 102 || command->code == 114;
+    for (const Command& command : kCommands) {
+        SCOPED_TRACE(command.what);
         EndingDevice device({Ending::CloseAfterEveryReply, 0, 200});
         ASSERT_NE(device.port(), 0);
         TMDeviceLib lib;
+        int failures = 0;
         for (int i = 0; i < kRuns; ++i) {
-            const int before = device.acted(command->code);
-            const bool result = command->call(lib, device.port());
-            const int acted = device.acted(command->code) - before;
-            if (repeats) {
+            const int before = device.acted(command.code);
+            const bool result = command.call(lib, device.port());
+            const int acted = device.acted(command.code) - before;
+            if (command.repeats) {
                 EXPECT_TRUE(result) << i << ", code " << int(lib.ResponseCmd());
                 EXPECT_EQ(acted, 1) << i;
             } else {
@@ -144,9 +135,11 @@ TEST(LinkEndings, DeviceThatClosesShortlyAfterEveryReply)
                 EXPECT_EQ(result, acted == 1) << i;
                 if (!result) {
                     EXPECT_EQ(lib.ResponseCmd(), 8) << i;
+                    ++failures;
                 }
             }
         }
+        EXPECT_LE(failures, 1);
         EXPECT_EQ(device.overlaps(), 0);
     }
 }
@@ -184,6 +177,7 @@ TEST(LinkEndings, UploadIsNeverTrueWithADifferentCardFile)
         TMDeviceLib lib;
         EXPECT_FALSE(lib.SendFiles(kHost, device.port(), 1, files, {}));
         EXPECT_EQ(lib.ResponseCmd(), 8);
+        device.finish();
         EXPECT_EQ(device.acted(156), kEndAt - 1);
         EXPECT_EQ(device.acted(157), 1);
         EXPECT_EQ(device.cardFile("bell.snd"), sound.left((kEndAt - 1) * 8000));
@@ -193,12 +187,16 @@ TEST(LinkEndings, UploadIsNeverTrueWithADifferentCardFile)
         EndingDevice device({Ending::CloseAfterEveryReply, 0, 200});
         ASSERT_NE(device.port(), 0);
         TMDeviceLib lib;
+        int failures = 0;
         for (int i = 0; i < 5; ++i) {
             const bool result = lib.SendFiles(kHost, device.port(), 1, files, {});
             const QByteArray stored = device.cardFile("bell.snd");
             EXPECT_EQ(result, stored == sound) << i;
             EXPECT_EQ(stored, sound.left(stored.size())) << i;
+            failures += !result;
         }
+        // Only until the device has shown that it closes after its replies.
+        EXPECT_LE(failures, 1);
     }
 
     TWavePlayList songs;
@@ -215,6 +213,7 @@ TEST(LinkEndings, UploadIsNeverTrueWithADifferentCardFile)
         EXPECT_FALSE(
             lib.SendPlayList(kHost, device.port(), 1, QStringLiteral("PlayList.LST"), songs, {}));
         EXPECT_EQ(lib.ResponseCmd(), 8);
+        device.finish();
         EXPECT_EQ(device.acted(158), 2);
         EXPECT_EQ(device.listFile("PlayList.LST"), listFile.data());
     }

@@ -53,14 +53,19 @@ EndingDevice::EndingDevice(const Options& options) : m_options(options)
 
 EndingDevice::~EndingDevice()
 {
-    if (m_thread.joinable()) {
-        const char stop = 1;
-        [[maybe_unused]] const ssize_t n = ::write(m_stop[1], &stop, 1);
-        m_thread.join();
-    }
+    finish();
     for (int fd : {m_listener, m_stop[0], m_stop[1]})
         if (fd >= 0)
             ::close(fd);
+}
+
+void EndingDevice::finish()
+{
+    if (!m_thread.joinable())
+        return;
+    const char stop = 1;
+    [[maybe_unused]] const ssize_t n = ::write(m_stop[1], &stop, 1);
+    m_thread.join();
 }
 
 int EndingDevice::acted(quint8 command) const
@@ -96,7 +101,8 @@ void EndingDevice::serve()
                 continue;
             return;
         }
-        if (waits[0].revents)
+        // A connection that is waiting is served before the device stops.
+        if (!(waits[1].revents & POLLIN))
             return;
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
@@ -122,10 +128,11 @@ bool EndingDevice::waitReadable(int fd)
                 continue;
             return false;
         }
-        if (waits[0].revents)
-            return false;
+        // What came on the connection is taken before the device stops.
         if (waits[1].revents)
             return true;
+        if (waits[0].revents)
+            return false;
         if (waits[2].revents) {
             // The client asks for a new connection. Its close of this one,
             // sent before, would be here already.

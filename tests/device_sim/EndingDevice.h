@@ -53,6 +53,10 @@ public:
 
     explicit EndingDevice(const Options& options);
     ~EndingDevice();
+    // Ends the device once it has taken what came in: a device that closed
+    // before reading may still be reading and acting when the client has
+    // given up, and its counts are final only after this.
+    void finish();
     EndingDevice(const EndingDevice&) = delete;
     EndingDevice& operator=(const EndingDevice&) = delete;
 
