@@ -3,8 +3,11 @@
 // frame and looks at the connection before each write, as the link must),
 // against two devices on loopback: the test device, and a raw-socket device
 // of this benchmark's own that answers at once, so that a slow device cannot
-// hide a slow client. Also the CPU a reply wait costs while nothing arrives.
-// Exits with 1 when a figure misses its goal.
+// hide a slow client. Against the raw device closing after every reply, the
+// cost of a command on a new connection each time, next to the lean client
+// connecting, sending, reading the reply and closing for each. Also the CPU
+// a reply wait costs while nothing arrives. Exits with 1 when a figure
+// misses its goal.
 #include "BenchGoals.h"
 #include "LeanClient.h"
 #include "device/CommCore.h"
@@ -25,6 +28,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -37,7 +41,31 @@ constexpr int kRounds = 13;
 constexpr int kSlicesPerRound = 100;
 constexpr qint64 kSliceMSec = 5;
 constexpr double kRatioGoal = 0.90;
+// A command on a new connection may cost at most this many times what the
+// lean client pays for connecting, its round trip and closing.
+constexpr double kReconnectCostGoal = 2.0;
 constexpr double kIdleCpuGoalMSec = 50;
+// The wait gives up its core for the first look, for the event loop and for
+// the close: a handful of times, whatever the wait's length.
+constexpr double kIdleSwitchGoal = 10;
+
+// How often this thread has left its core, by its own will or not.
+long threadSwitches()
+{
+    std::FILE* f = std::fopen("/proc/thread-self/status", "r");
+    if (!f)
+        return -1;
+    long total = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        long n = 0;
+        if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1 ||
+            std::sscanf(line, "nonvoluntary_ctxt_switches: %ld", &n) == 1)
+            total += n;
+    }
+    std::fclose(f);
+    return total;
+}
 
 double threadCpuMSec()
 {
@@ -56,7 +84,9 @@ double threadCpuMSec()
 class RawDevice
 {
 public:
-    RawDevice()
+    // `closeAfterReply`: every connection is closed right behind its first
+    // reply, as some devices do.
+    explicit RawDevice(bool closeAfterReply = false) : m_closeAfterReply(closeAfterReply)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -120,7 +150,7 @@ private:
                 if (waits[i].revents == 0)
                     continue;
                 Connection& c = connections[i - 2];
-                if (!answer(c)) {
+                if (!answer(c, m_closeAfterReply)) {
                     ::close(c.fd);
                     c.fd = -1;
                 }
@@ -133,7 +163,7 @@ private:
 
     // Reads what came and answers every whole frame; false when the
     // connection is to go.
-    static bool answer(Connection& C)
+    static bool answer(Connection& C, bool CloseAfterReply)
     {
         unsigned char chunk[65536];
         const ssize_t n = ::recv(C.fd, chunk, sizeof chunk, MSG_DONTWAIT);
@@ -159,10 +189,13 @@ private:
             reply[11] = static_cast<unsigned char>(sum);
             if (::send(C.fd, reply, sizeof reply, MSG_NOSIGNAL) != ssize_t(sizeof reply))
                 return false;
+            if (CloseAfterReply)
+                return false;
             in.erase(in.begin(), in.begin() + std::ptrdiff_t(length));
         }
     }
 
+    bool m_closeAfterReply = false;
     int m_listener = -1;
     int m_stop[2] = {-1, -1};
     quint16 m_port = 0;
@@ -229,6 +262,7 @@ int main(int argc, char** argv)
     QThread deviceThread;
     deviceThread.start();
     auto* device = new test_device::Device;
+    test_device::Device* closingDevice = nullptr;
     device->moveToThread(&deviceThread);
     test_device::Reply silent;
     silent.silent = true;
@@ -242,7 +276,8 @@ int main(int argc, char** argv)
         },
         Qt::BlockingQueuedConnection);
     RawDevice raw;
-    if (testPort == 0 || raw.port() == 0) {
+    RawDevice closing(true);
+    if (testPort == 0 || raw.port() == 0 || closing.port() == 0) {
         std::fprintf(stderr, "a device could not listen\n");
         return 1;
     }
@@ -283,14 +318,58 @@ int main(int argc, char** argv)
                                  forgetRequests)});
     }
 
-    // A reply that never comes: the wait should sleep, not spin.
+    // Devices that close after every reply: each command pays for a new
+    // connection, and so does the reference, which connects, sends, reads
+    // the reply and closes for each.
+    quint16 closingTestPort = 0;
+    QMetaObject::invokeMethod(
+        device,
+        [&] {
+            closingDevice = new test_device::Device;
+            closingDevice->closeAfterEveryReply = true;
+            if (closingDevice->listenTcp())
+                closingTestPort = closingDevice->tcpPort();
+        },
+        Qt::BlockingQueuedConnection);
+    const auto forgetClosingRequests = [&] {
+        QMetaObject::invokeMethod(
+            device, [&] { closingDevice->clearLog(); }, Qt::BlockingQueuedConnection);
+    };
+    std::vector<Figure> reconnects;
+    for (const auto& [deviceName, port, betweenRounds] :
+         {std::tuple{"test device", closingTestPort, std::function<void()>(forgetClosingRequests)},
+          std::tuple{"raw device", closing.port(), std::function<void()>([] {})}}) {
+        if (port == 0) {
+            std::fprintf(stderr, "a closing device could not listen\n");
+            return 1;
+        }
+        TAHaberlesme link;
+        reconnects.push_back(
+            {std::string("empty command (51), ") + deviceName,
+             rates([&, port = port] { return link.Gonder(host, port, 1, 51, {}, 5000, true); },
+                   [port = port] {
+                       bench::LeanClient reference(port);
+                       return reference.roundTrip(1, 51, nullptr, 0);
+                   },
+                   betweenRounds)});
+    }
+
+    // A reply that never comes: the wait should sleep, not spin. The
+    // connection is made first, so that the figure is the wait's alone.
+    // The CPU a thread is charged here also counts for each time it wakes
+    // (on a loaded virtual machine even a plain sleep is charged a
+    // millisecond or more), so the times the wait gave up its core are
+    // counted as well: a wait that spins or polls shows there at once.
     TAHaberlesme idleLink;
+    idleLink.Gonder(host, testPort, 1, 51, {}, 5000, true);
+    const long switchesBefore = threadSwitches();
     const double cpuBefore = threadCpuMSec();
     QElapsedTimer idle;
     idle.start();
     idleLink.Gonder(host, testPort, 1, 200, {}, 2000, true);
     const double idleCpu = threadCpuMSec() - cpuBefore;
     const qint64 idleWall = idle.elapsed();
+    const long idleSwitches = threadSwitches() - switchesBefore;
     // What a plain sleep of the same length is charged here, for comparison.
     const double sleepBefore = threadCpuMSec();
     QThread::msleep(static_cast<unsigned long>(idleWall));
@@ -301,15 +380,32 @@ int main(int argc, char** argv)
     for (const Figure& f : figures)
         std::printf("  %-40s %10.0f %10.0f   %.2f to %.2f\n", f.what.c_str(), f.rates.link,
                     f.rates.reference, f.rates.leastRatio, f.rates.mostRatio);
-    std::printf("idle reply wait over %lld ms (a plain sleep as long costs %.1f ms CPU)\n",
-                qint64(idleWall), sleepCpu);
+    std::printf("microseconds a command on a new connection each time (device closing after "
+                "every reply), median of %d rounds\n",
+                kRounds);
+    std::printf("  %-40s %10s %10s   %s\n", "", "link", "reference", "link / reference by round");
+    for (const Figure& f : reconnects)
+        std::printf("  %-40s %10.1f %10.1f   %.2f to %.2f\n", f.what.c_str(), 1e6 / f.rates.link,
+                    1e6 / f.rates.reference, 1 / f.rates.mostRatio, 1 / f.rates.leastRatio);
+    std::printf("idle reply wait over %lld ms: %.1f ms CPU, %ld times off the core (a plain "
+                "sleep as long costs %.1f ms CPU)\n",
+                qint64(idleWall), idleCpu, idleSwitches, sleepCpu);
     bench::Goals goals;
     for (const Figure& f : figures)
         goals.atLeast((f.what + ", link / reference").c_str(), f.rates.ratio, "x", kRatioGoal);
+    for (const Figure& f : reconnects)
+        goals.atMost((f.what + ", reconnecting, cost").c_str(),
+                     f.rates.ratio > 0 ? 1 / f.rates.ratio : 1e9, "x", kReconnectCostGoal);
     goals.atMost("idle reply wait, CPU", idleCpu, "ms", kIdleCpuGoalMSec);
+    goals.atMost("idle reply wait, times off the core", double(idleSwitches), "", kIdleSwitchGoal);
 
     QMetaObject::invokeMethod(
-        device, [device] { delete device; }, Qt::BlockingQueuedConnection);
+        device,
+        [&] {
+            delete closingDevice;
+            delete device;
+        },
+        Qt::BlockingQueuedConnection);
     deviceThread.quit();
     deviceThread.wait();
     return goals.exitCode();

@@ -7,7 +7,6 @@
 #include "utility/KvnMemoryStream.h"
 #include "utility/kBytes.h"
 
-#include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -372,11 +371,21 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
 {
     Deneme = TDeneme();
     FYanit.clear();
+    if (!FNetwork->Ayni_Adres(Source, Port))
+        FCihaz_Kapatiyor = false;
     // Look before every write: a late reply to an earlier request is
     // dropped, and a connection the device has closed meanwhile is noticed
     // and made anew, so that the frame does not go out on a connection
     // nobody reads.
+    const bool acikti = FNetwork->Connected();
     FNetwork->Clear();
+    if (acikti && !FNetwork->Connected())
+        FCihaz_Kapatiyor = true;
+    // A device that closes after its replies may be closing the connection
+    // we keep right now, unseen: a frame whose repeat would act twice goes
+    // on a connection of its own, which the device has no reply on yet.
+    if (FCihaz_Kapatiyor && !Komut_Tablosu::Tekrarlanabilir(Komutu(Veri)))
+        FNetwork->Disconnect();
     if (!Baglan(Source, Port) || FNetwork->Send(Veri) != Veri.size()) {
         Basarisiz_Gonderim();
         return false;
@@ -387,8 +396,12 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
         return true;
     const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, true, Tur);
     Deneme.Bitti = s.Bitti;
-    Deneme.Kapandi = s.Koptu && kalan_baglanti && !s.Veri_Geldi;
-    Deneme.Okunmadi = s.Koptu && s.Okunmadi && !s.Veri_Geldi;
+    Deneme.Koptu = s.Koptu;
+    // A kept connection that carried this reply too tells that the device
+    // does not close after each; one it closed before the reply tells that
+    // it does.
+    if (kalan_baglanti && (s.Tamam || s.Koptu))
+        FCihaz_Kapatiyor = s.Koptu;
     // The reply may still come after a time-out; on this connection it would
     // pass for the reply to the next request.
     if (s.Zaman_Doldu || s.Tasma)
@@ -408,17 +421,16 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
     } catch (const std::exception&) {
         sonuc = false;
     }
-    // A frame that never left goes once more on a new connection, and so
-    // does one that reached a connection the device had already closed: its
-    // stack answered it with a reset after the close, which Linux reports as
-    // EPIPE (Okunmadigi_Kanitlandi). Any other frame that left whole may
-    // have been carried out even when the device closed the connection
-    // without a word (a restart, a watchdog, a clean close right after
-    // acting), so only a command that merely asks goes again; any other
-    // reports the failure, as a second copy could write a file block twice
-    // or skip a song.
-    const bool yeniden = !deneme.Yazildi || deneme.Okunmadi ||
-                         (deneme.Kapandi && Komut_Tablosu::Salt_Sorgu(Komutu(Veri)));
+    // A frame that never left whole goes once more on a new connection.
+    // One that left may have been read and carried out whatever the
+    // connection showed afterwards (a close, a reset, a close with bytes
+    // unread), and replies carry no request number: after a lost
+    // connection it goes again only when a second copy leaves the device
+    // as the first did. Any other reports the failure, as a second copy
+    // could write a file block twice or skip a song. A time-out gets no
+    // second attempt: the device may still be at work on the first.
+    const bool yeniden =
+        !deneme.Yazildi || (deneme.Koptu && Komut_Tablosu::Tekrarlanabilir(Komutu(Veri)));
     if (!sonuc && !deneme.Bitti && yeniden) {
         FNetwork->Disconnect();
         try {
@@ -565,10 +577,8 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
         }
         if (!durdurma && Dur)
             break;
-        if (Oku(Ag) > 0) {
+        if (Oku(Ag) > 0)
             yeniden_say = true;
-            s.Veri_Geldi = true;
-        }
         if (durdurma) {
             if (FYanit.contains(Durdurma_Yaniti())) {
                 s.Tamam = true;
@@ -592,8 +602,6 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
         // time-out.
         if (Ag && !FNetwork->Connected()) {
             s.Koptu = true;
-            if (!s.Veri_Geldi)
-                s.Okunmadi = Okunmadigi_Kanitlandi(durdurma);
             break;
         }
         if (yeniden_say) {
@@ -617,41 +625,6 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
     if (!durdurma)
         Dur = false;
     return s;
-}
-
-bool TAHaberlesme::Okunmadigi_Kanitlandi(bool Durdurma)
-{
-    // Our frame went out whole and the device closed the connection before
-    // a byte of its reply. Two ends look alike at first: the device took the
-    // frame and closed (it may have acted on it), or it had closed before the
-    // frame came. In the second case its stack, having no reader for the
-    // frame, answers it with a reset; Linux records a reset that comes after
-    // the peer's close (our side in CLOSE_WAIT) as EPIPE, one on an open
-    // connection as ECONNRESET. Only EPIPE proves the frame unread: a device
-    // that closed its side reads nothing more, so whatever its reset answers
-    // came after its last read. A device closes with the frame unread also
-    // by a bare reset (ECONNRESET, no close before it), which looks like one
-    // that read, acted and aborted: that, a clean close with no reset in the
-    // window, and anything else the socket cannot tell, are not resent.
-    const QDeadlineTimer son(FNetwork->Hepsi_Onaylandi()
-                                 ? CommCore_Const::Onayli_Sifirlama_Bekleme_MSec
-                                 : CommCore_Const::Sifirlama_Bekleme_MSec);
-    TLinkClock* saat = FWaiter->Clock();
-    for (;;) {
-        switch (FNetwork->Kapanis_Durumu()) {
-        case TMyTCPClient::TKapanis::Kapanistan_Sonra_Sifirlandi:
-            return true;
-        case TMyTCPClient::TKapanis::Kapandi:
-            // Closed cleanly so far; the reset, if one comes, is a round
-            // trip behind the close.
-            break;
-        default:
-            return false;
-        }
-        if (son.hasExpired() || (!Durdurma && Dur))
-            return false;
-        FWaiter->Sleep_Until(saat->Now_MSec() + 1);
-    }
 }
 
 void TAHaberlesme::Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayir, quint8 Komut)

@@ -120,23 +120,16 @@ private:
         bool Bitti = false; // ended by time-out or stop request
         bool Tasma = false; // the reply grew beyond what we accept
         bool Zaman_Doldu = false;
-        bool Koptu = false;      // the device closed the connection during the wait
-        bool Veri_Geldi = false; // some reply bytes arrived
-        // The device's stack reset the connection after the device had
-        // closed it, with no reply byte: the frame was never read.
-        bool Okunmadi = false;
+        bool Koptu = false; // the device closed the connection during the wait
     };
     // How a network attempt ended, beyond its success.
     struct TDeneme
     {
         bool Bitti = false;   // ended by time-out or stop request
-        bool Yazildi = false; // the frame went out
-        // The device closed a connection kept from an earlier exchange
-        // before sending a byte of the reply. Whether it read the frame
-        // first nobody can tell.
-        bool Kapandi = false;
-        // The frame reached a connection the device had already closed.
-        bool Okunmadi = false;
+        bool Yazildi = false; // the frame went out whole
+        // The connection ended before a whole reply came. Whether the
+        // device read the frame first nobody can tell.
+        bool Koptu = false;
     };
 
     // A wait loop of the link: Dur starts and ends clear, and Dongu_Icinde
@@ -176,9 +169,6 @@ private:
     bool Comport_Gonder(const QString& Source, int Baudrate, const QByteArray& Veri,
                         int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
     TBekleme_Sonucu Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur);
-    // After a drop without a reply byte: whether the socket proves, within a
-    // short real-time window, that the device never read our frame.
-    bool Okunmadigi_Kanitlandi(bool Durdurma);
     bool Baglan(const QString& Source, int Port);
     int Oku(bool Ag);
     void Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayir, quint8 Komut);
@@ -192,6 +182,10 @@ private:
     quint8 FYanit_Komutu = 8;
     QByteArray FYanit_Verisi;
     bool FDegisim_Icinde = false;
+    // The device at the link's address has closed a connection of ours
+    // after a reply: it may close the one we keep at any moment, and a frame
+    // that meets the close cannot go again unless a repeat is harmless.
+    bool FCihaz_Kapatiyor = false;
     // A serial wait ended without a reply that fits its request: how long
     // (ms, the reply time-out of that request) the line must stay quiet
     // before the next request goes out; 0 when nothing is owed.

@@ -32,17 +32,8 @@ inline constexpr int Azami_Yanit_Boyutu = 16 * 1024 * 1024;
 inline constexpr int Toplam_Bekleme_Carpani = 12;
 inline constexpr int Toplam_Bekleme_Alt_Siniri = 60000;
 
-// The first look for a reply blocks this long (ms) before the wait turns to
-// the event loop.
+// The first look for a reply, and for a connect to complete, blocks this long
+// (ms) before the wait turns to the event loop.
 inline constexpr int Ilk_Bakis_MSec = 2;
-
-// A device that closed the connection after our frame went out, without a
-// reply byte: how long (ms, real time) to wait for its stack's reset, which
-// tells that the frame came after its close and was never read. A frame the
-// device's stack never acknowledged meets the closed connection a round trip
-// later; one it acknowledged can only be reset by the device's program
-// closing right behind its close, at once.
-inline constexpr int Sifirlama_Bekleme_MSec = 50;
-inline constexpr int Onayli_Sifirlama_Bekleme_MSec = 10;
 
 } // namespace CommCore_Const

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QMetaMethod>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QtEndian>
 #include <arpa/inet.h>
@@ -33,6 +34,56 @@
 // bytes (a frame that did not fit at once, or bytes the socket took in on
 // its own during an event-loop wait), and those always come first.
 
+namespace {
+
+// Opens a non-blocking IPv4 socket, bound when asked, with Nagle off, and
+// starts its connect. Returns the descriptor, connected or with the connect
+// under way (`Surmekte`), or -1.
+int Baglanti_Baslat(const in_addr& Uzak, quint16 Port, const QString& BoundIP, quint16 BoundPort,
+                    bool& Surmekte)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    auto kapat = qScopeGuard([fd] { ::close(fd); });
+    const int acik = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &acik, sizeof acik);
+    if (!BoundIP.isEmpty() || BoundPort != 0) {
+        sockaddr_in yerel{};
+        yerel.sin_family = AF_INET;
+        yerel.sin_port = htons(BoundPort);
+        if (!BoundIP.isEmpty() &&
+            ::inet_pton(AF_INET, BoundIP.toLatin1().constData(), &yerel.sin_addr) != 1)
+            return -1;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&yerel), sizeof yerel) != 0)
+            return -1;
+    }
+    sockaddr_in hedef{};
+    hedef.sin_family = AF_INET;
+    hedef.sin_port = htons(Port);
+    hedef.sin_addr = Uzak;
+    Surmekte = false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&hedef), sizeof hedef) != 0) {
+        // An interrupted connect goes on by itself, as one in progress does.
+        if (errno != EINPROGRESS && errno != EINTR)
+            return -1;
+        Surmekte = true;
+    }
+    kapat.dismiss();
+    return fd;
+}
+
+// Whether a connect that was under way and whose socket became writable
+// succeeded.
+bool Baglanti_Kuruldu(int fd)
+{
+    int hata = 0;
+    socklen_t uzunluk = sizeof hata;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &hata, &uzunluk) == 0 && hata == 0;
+}
+
+} // namespace
+
 TMyTCPClient::TMyTCPClient(QObject* parent, TLinkClock* clock)
     : QObject(parent), FThread_Recv(new TKvnThread(this)),
       FClock(clock ? clock : TSteadyLinkClock::Shared())
@@ -46,19 +97,16 @@ TMyTCPClient::TMyTCPClient(QObject* parent, TLinkClock* clock)
 TMyTCPClient::~TMyTCPClient()
 {
     FThread_Recv->Stop(-1);
-    if (FTCP)
-        FTCP->abort();
-    Kopya_Kapat();
+    Kapat();
 }
 
 void TMyTCPClient::Baglanti_Hazirla()
 {
     if (FTCP) {
         FTCP->disconnect(this);
-        FTCP->abort();
+        Kapat();
         FTCP->deleteLater();
     }
-    Kopya_Kapat();
     FConnected = false;
     Buffer.clear();
     All_Buffer.clear();
@@ -108,11 +156,7 @@ bool TMyTCPClient::Connect(bool WorkModeDLL, const QString& Remote_Host, int Rem
 {
     FConnected = FTCP->state() == QAbstractSocket::ConnectedState;
     FYeni_Baglanti = false;
-    // The common case, the same address again, without building a new text.
-    const bool ayni_adres = Remote_Host.contains(QLatin1Char(' '))
-                                ? QString(Remote_Host).remove(QLatin1Char(' ')) == FHost
-                                : Remote_Host == FHost;
-    if (FConnected && ayni_adres && Remote_Port == FPort) {
+    if (FConnected && Ayni_Adres(Remote_Host, Remote_Port)) {
         Set_Timer(true);
         return true;
     }
@@ -120,8 +164,9 @@ bool TMyTCPClient::Connect(bool WorkModeDLL, const QString& Remote_Host, int Rem
     host.remove(QLatin1Char(' '));
     Set_Timer(false);
     Buffer.clear();
-    FTCP->abort();
-    Kopya_Kapat();
+    // The connection given up is closed before the next one is asked for:
+    // a device may take one connection at a time.
+    Kapat();
     SetHost(host);
     FPort = Remote_Port;
     FBoundIP = ABoundIP;
@@ -136,16 +181,27 @@ bool TMyTCPClient::Connect(bool WorkModeDLL, const QString& Remote_Host, int Rem
     return true;
 }
 
+bool TMyTCPClient::Ayni_Adres(const QString& Remote_Host, int Remote_Port) const
+{
+    // The common case, the same address again, without building a new text.
+    const bool ayni_adres = Remote_Host.contains(QLatin1Char(' '))
+                                ? QString(Remote_Host).remove(QLatin1Char(' ')) == FHost
+                                : Remote_Host == FHost;
+    return ayni_adres && Remote_Port == FPort;
+}
+
 bool TMyTCPClient::DoConnect(int Timeout, bool UseThread, bool WorkModeDLL)
 {
     FBloklu = false;
-    FKopma_Hatasi = 0;
-    FKapanis_Sifirlamasi = false;
-    FSifirlama = false;
     if (FPort < 1 || FPort > 65535 || FHost.isEmpty())
         return false;
     if (UseThread)
         return Thread_Ile_Baglan(Timeout, WorkModeDLL);
+    // A device's address is an IPv4 address; only a host name goes the
+    // socket's own way, which looks it up.
+    in_addr adres{};
+    if (::inet_pton(AF_INET, FHost.toLatin1().constData(), &adres) == 1)
+        return Kendi_Baglan(adres, Timeout);
     TLinkWaiter waiter(FClock);
     waiter.Wake_On(FTCP, &QTcpSocket::connected);
     waiter.Wake_On(FTCP, &QTcpSocket::errorOccurred);
@@ -169,12 +225,59 @@ bool TMyTCPClient::DoConnect(int Timeout, bool UseThread, bool WorkModeDLL)
     return true;
 }
 
+bool TMyTCPClient::Kendi_Baglan(const in_addr& Uzak, int Timeout)
+{
+    // The socket's own connect costs a turn of the event loop at the least,
+    // and against a device that closes after every reply each command pays
+    // for a connect.
+    bool surmekte = false;
+    int fd = Baglanti_Baslat(Uzak, quint16(FPort), FBoundIP, FBoundPort, surmekte);
+    if (fd < 0)
+        return false;
+    const auto kapat = qScopeGuard([&fd] {
+        if (fd >= 0)
+            ::close(fd);
+    });
+    if (surmekte) {
+        // A device nearby accepts within a fraction of a millisecond: one
+        // short look catches most connects, as the first look for a reply
+        // catches most replies; then the thread keeps handling its events
+        // while it waits.
+        pollfd p{fd, POLLOUT, 0};
+        int r;
+        do
+            r = ::poll(&p, 1, CommCore_Const::Ilk_Bakis_MSec);
+        while (r < 0 && errno == EINTR);
+        if (r == 0) {
+            TLinkWaiter waiter(FClock);
+            QSocketNotifier yazilabilir(qintptr(fd), QSocketNotifier::Write);
+            waiter.Wake_On(&yazilabilir, &QSocketNotifier::activated);
+            const qint64 deadline = FClock->Now_MSec() + qMax(0, Timeout);
+            while (FClock->Now_MSec() < deadline) {
+                waiter.Sleep_Until(deadline);
+                do
+                    r = ::poll(&p, 1, 0);
+                while (r < 0 && errno == EINTR);
+                if (r != 0)
+                    break;
+            }
+        }
+        if (r <= 0 || !Baglanti_Kuruldu(fd))
+            return false;
+    }
+    if (!FTCP->setSocketDescriptor(fd, QAbstractSocket::ConnectedState))
+        return false;
+    fd = -1;
+    Baglandi();
+    emit OnConnect();
+    return true;
+}
+
 void TMyTCPClient::Baglandi()
 {
     // Frames are small and each is one write; they must leave at once.
     FTCP->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Ilk_Bakisa_Hazirla();
-    Kopya_Al();
     FConnected = true;
 }
 
@@ -265,27 +368,12 @@ int TMyTCPClient::TThreadConnection::Baglan()
         uzak = reinterpret_cast<sockaddr_in*>(sonuc->ai_addr)->sin_addr;
         ::freeaddrinfo(sonuc);
     }
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    bool surmekte = false;
+    const int fd = Baglanti_Baslat(uzak, quint16(FPort), FBoundIP, FBoundPort, surmekte);
     if (fd < 0)
         return -1;
     auto kapat = qScopeGuard([fd] { ::close(fd); });
-    if (!FBoundIP.isEmpty() || FBoundPort != 0) {
-        sockaddr_in yerel{};
-        yerel.sin_family = AF_INET;
-        yerel.sin_port = htons(FBoundPort);
-        if (!FBoundIP.isEmpty() &&
-            ::inet_pton(AF_INET, FBoundIP.toLatin1().constData(), &yerel.sin_addr) != 1)
-            return -1;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&yerel), sizeof yerel) != 0)
-            return -1;
-    }
-    sockaddr_in hedef{};
-    hedef.sin_family = AF_INET;
-    hedef.sin_port = htons(quint16(FPort));
-    hedef.sin_addr = uzak;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&hedef), sizeof hedef) != 0) {
-        if (errno != EINPROGRESS)
-            return -1;
+    if (surmekte) {
         // Waited for in short slices, so that being told to stop ends it soon.
         const QDeadlineTimer son(qMax(0, FTimeout));
         for (;;) {
@@ -299,13 +387,9 @@ int TMyTCPClient::TThreadConnection::Baglan()
             if (r < 0 && errno != EINTR)
                 return -1;
         }
-        int hata = 0;
-        socklen_t uzunluk = sizeof hata;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &hata, &uzunluk) != 0 || hata != 0)
+        if (!Baglanti_Kuruldu(fd))
             return -1;
     }
-    const int acik = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &acik, sizeof acik);
     kapat.dismiss();
     return fd;
 }
@@ -338,8 +422,7 @@ bool TMyTCPClient::Reconnect(bool WorkModeDLL, bool UseThread)
     if (Connected())
         return true;
     Set_Timer(false);
-    FTCP->abort();
-    Kopya_Kapat();
+    Kapat();
     const bool ok = DoConnect(CommCore_Const::Zaman_Asimi, UseThread, WorkModeDLL);
     if (ok)
         Set_Timer(true);
@@ -350,9 +433,7 @@ bool TMyTCPClient::Disconnect()
 {
     FThread_Recv->Pause();
     FConnected = false;
-    if (FTCP && FTCP->state() != QAbstractSocket::UnconnectedState)
-        FTCP->abort();
-    Kopya_Kapat();
+    Kapat();
     return true;
 }
 
@@ -405,10 +486,6 @@ void TMyTCPClient::Clear()
     for (int i = 0; i < 256; ++i)
         if (Soketten_Oku(false, false) <= 0)
             break;
-    // Nothing of ours went out on a connection found closed here: how it
-    // ended does not matter, and it is let go at once.
-    if (!Connected())
-        Kopya_Kapat();
 }
 
 qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
@@ -440,7 +517,7 @@ qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
             break;
         // The peer closed (0) or the connection broke. Bytes read before
         // are still the peer's and stay.
-        Koptu(n == 0 ? 0 : errno);
+        Koptu();
         if (toplam == 0)
             return -1;
         break;
@@ -448,79 +525,6 @@ qint64 TMyTCPClient::Soketten_Oku(bool Sakla, bool Bekle)
     if (toplam > 0)
         Alindi();
     return toplam;
-}
-
-void TMyTCPClient::Kopya_Al()
-{
-    Kopya_Kapat();
-    const int fd = FTCP ? int(FTCP->socketDescriptor()) : -1;
-    if (fd >= 0)
-        FKopya = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-}
-
-void TMyTCPClient::Kopya_Kapat()
-{
-    if (FKopya >= 0) {
-        ::close(FKopya);
-        FKopya = -1;
-    }
-}
-
-TMyTCPClient::TKapanis TMyTCPClient::Kapanis_Durumu()
-{
-    // Linux keeps, for each connection, the state it is in and the error
-    // that ended it. A reset that comes while the connection stands half
-    // closed by the peer (CLOSE_WAIT) leaves EPIPE, one that comes on an
-    // open connection ECONNRESET. Neither a look at the state nor at the
-    // error takes bytes off the socket; the error is consumed by the first
-    // read, write or ask that meets it, which is why a verdict is kept.
-    if (FKapanis_Sifirlamasi)
-        return TKapanis::Kapanistan_Sonra_Sifirlandi;
-    if (FSifirlama)
-        return TKapanis::Sifirlandi;
-    // One of our own reads met the reset and took its error with it.
-    if (FKopma_Hatasi == EPIPE) {
-        FKapanis_Sifirlamasi = true;
-        return TKapanis::Kapanistan_Sonra_Sifirlandi;
-    }
-    if (FKopma_Hatasi != 0) {
-        FSifirlama = true;
-        return TKapanis::Sifirlandi;
-    }
-    // The socket object may have closed its own descriptor already; the
-    // second one keeps the connection there to be asked.
-    const int fd = FKopya >= 0 ? FKopya : (FTCP ? int(FTCP->socketDescriptor()) : -1);
-    if (fd < 0)
-        return TKapanis::Bilinmiyor;
-    tcp_info bilgi{};
-    socklen_t boy = sizeof bilgi;
-    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &bilgi, &boy) != 0)
-        return TKapanis::Bilinmiyor;
-    if (bilgi.tcpi_state == TCP_CLOSE_WAIT)
-        return TKapanis::Kapandi;
-    if (bilgi.tcpi_state != TCP_CLOSE)
-        return TKapanis::Bilinmiyor;
-    int hata = 0;
-    socklen_t hata_boyu = sizeof hata;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &hata, &hata_boyu) != 0)
-        return TKapanis::Bilinmiyor;
-    if (hata == EPIPE) {
-        FKapanis_Sifirlamasi = true;
-        return TKapanis::Kapanistan_Sonra_Sifirlandi;
-    }
-    // Reset on an open connection, or a reset whose error a read of the
-    // socket object took: nothing tells what the peer read before.
-    FSifirlama = true;
-    return TKapanis::Sifirlandi;
-}
-
-bool TMyTCPClient::Hepsi_Onaylandi()
-{
-    if (FTCP && FTCP->bytesToWrite() > 0)
-        return false;
-    const int fd = FKopya >= 0 ? FKopya : (FTCP ? int(FTCP->socketDescriptor()) : -1);
-    int kalan = 0;
-    return fd >= 0 && ::ioctl(fd, SIOCOUTQ, &kalan) == 0 && kalan == 0;
 }
 
 void TMyTCPClient::Alindi()
@@ -546,13 +550,29 @@ void TMyTCPClient::disconnectNotify(const QMetaMethod& signal)
         FAlici_Sayisi = qMax(0, FAlici_Sayisi - 1);
 }
 
-void TMyTCPClient::Koptu(int Hata)
+void TMyTCPClient::Koptu()
 {
-    if (Hata != 0 && FKopma_Hatasi == 0)
-        FKopma_Hatasi = Hata;
     FConnected = false;
-    if (FTCP && FTCP->state() != QAbstractSocket::UnconnectedState)
-        FTCP->abort();
+    Kapat();
+}
+
+void TMyTCPClient::Kapat()
+{
+    if (!FTCP || FTCP->state() == QAbstractSocket::UnconnectedState)
+        return;
+    const int fd = int(FTCP->socketDescriptor());
+    if (fd >= 0 && FTCP->state() == QAbstractSocket::ConnectedState) {
+        // Bytes left unread would turn the close into a reset, which the
+        // peer may take for a fault; shutting our side first puts the close
+        // on the wire now, whatever still comes in before the descriptor
+        // is let go.
+        char bos[4096];
+        for (int i = 0; i < 64; ++i)
+            if (::recv(fd, bos, sizeof bos, MSG_DONTWAIT) <= 0)
+                break;
+        ::shutdown(fd, SHUT_WR);
+    }
+    FTCP->abort();
 }
 
 bool TMyTCPClient::Bekleyerek_Oku()
@@ -591,7 +611,7 @@ qint64 TMyTCPClient::Send(const QByteArray& Veri)
         if (n < 0) {
             if (errno != EAGAIN && errno != EWOULDBLOCK) {
                 // Nothing of the frame went out.
-                Koptu(errno);
+                Koptu();
                 return -1;
             }
             n = 0;

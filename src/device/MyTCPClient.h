@@ -9,6 +9,7 @@
 #include <memory>
 
 class QTcpSocket;
+struct in_addr;
 class TKvnThread;
 class TLinkClock;
 
@@ -27,22 +28,6 @@ public:
     explicit TMyTCPClient(QObject* parent = nullptr, TLinkClock* clock = nullptr);
     ~TMyTCPClient() override;
 
-    // How a connection that was written to ended, as far as its socket can
-    // tell (Kapanis_Durumu).
-    enum class TKapanis
-    {
-        // Still open, or nothing is known of how it ended.
-        Bilinmiyor,
-        // The peer closed cleanly; a reset may still follow.
-        Kapandi,
-        // The peer's stack reset the connection after the peer had closed
-        // it: what arrived after the close was never read by the peer.
-        Kapanistan_Sonra_Sifirlandi,
-        // A reset without a close before it: the peer may have read
-        // anything before it aborted.
-        Sifirlandi
-    };
-
     // Connects unless already connected to this host and port. The connect is
     // bounded by `Timeout` ms; the thread keeps handling events meanwhile.
     bool Connect(const QString& Remote_Host, int Remote_Port, int Timeout);
@@ -56,20 +41,13 @@ public:
     // Whether the last Connect made a new connection rather than keeping the
     // open one.
     bool Yeni_Baglanti() const { return FYeni_Baglanti; }
+    // Whether this host and port (blanks aside) are those of the last Connect.
+    bool Ayni_Adres(const QString& Remote_Host, int Remote_Port) const;
     bool Reconnect(bool WorkModeDLL = false, bool UseThread = false);
     bool Disconnect();
     bool Connected();
     // The outcome of the last background connect.
     bool ThreadConnected() const { return FThreadConnected.load(); }
-
-    // What the socket shows of the end of a connection that dropped after our
-    // last write. Asks the system without blocking and without taking
-    // anything off the socket; a reset seen once is remembered until the
-    // next connect.
-    TKapanis Kapanis_Durumu();
-    // Whether the peer's stack acknowledged everything we wrote on the
-    // connection that dropped.
-    bool Hepsi_Onaylandi();
 
     // Moves what arrived on the socket into Buffer (and All_Buffer) and returns
     // Buffer's size.
@@ -164,21 +142,23 @@ private:
     void Baglanti_Hazirla();
     bool DoConnect(int Timeout, bool UseThread = false, bool WorkModeDLL = false);
     bool Thread_Ile_Baglan(int Timeout, bool WorkModeDLL);
+    // Connects a descriptor of our own and hands it to the socket: no turn
+    // of the event loop when the connect completes within the first look.
+    bool Kendi_Baglan(const in_addr& Uzak, int Timeout);
     // Readies a socket that has just connected for the exchanges.
     void Baglandi();
-    // A second descriptor of the connected socket, so that what ended the
-    // connection can still be asked for once the socket object has let go.
-    void Kopya_Al();
-    void Kopya_Kapat();
+    // Ends the connection so that the peer has our close before anything
+    // else happens: the link holds one connection to a device at a time.
+    void Kapat();
     bool GetReadInputBuffer();
     // Reads what waits on the socket itself into Buffer or (`Sakla` false)
     // nowhere; the first receive blocks for the first look when `Bekle`.
     // Returns the bytes read, 0 when none came, -1 when the peer closed.
     qint64 Soketten_Oku(bool Sakla, bool Bekle);
     void Ilk_Bakisa_Hazirla();
-    // The peer closed (`Hata` 0) or the connection broke with `Hata`: the
-    // socket goes down now, as it would once its own notification came.
-    void Koptu(int Hata = 0);
+    // The peer closed or the connection broke: ours goes down now, as it
+    // would once the socket's own notification came.
+    void Koptu();
     // Tells OnReceive's listeners, if there are any, what has come.
     void Alindi();
     void Set_Timer(bool Start);
@@ -199,11 +179,4 @@ private:
     QString FBoundIP;
     quint16 FBoundPort = 0;
     std::atomic<bool> FThreadConnected{false};
-    int FKopya = -1;
-    // The error one of our own reads met when the connection broke; 0 for a
-    // clean close or none.
-    int FKopma_Hatasi = 0;
-    // A reset the socket reported after the peer's close.
-    bool FKapanis_Sifirlamasi = false;
-    bool FSifirlama = false;
 };

@@ -57,21 +57,25 @@ TEST_F(MainWindow, WithoutAConfiguredDeviceTheSliderIsLoudestAndAMoveStoresNothi
     EXPECT_EQ(FForm->ConvertToSoundLevel(slider->value()), 1024);
 
     // Nothing answers here: on port 5000 listens only the test's device, which hangs up
-    // without a reply, as a device that is switched off does, and tells what it was sent.
+    // without a reply to every request, as a device that is switched off does, and tells
+    // what it was sent.
     test_device::Device nobody;
     ASSERT_TRUE(nobody.listenTcp(QHostAddress::AnyIPv4, 5000));
-    test_device::CommandDevice hangsUp(nobody);
-    hangsUp.dropNth(105, 1);
+    test_device::Reply hangUp;
+    hangUp.closeConnection = true;
+    nobody.setDefaultReply(hangUp);
     QSignalSpy stored(FForm->Timer_SetSoundLevel(), &QTimer::timeout);
     ASSERT_TRUE(input::Click(slider));
     ASSERT_TRUE(input::Key(Qt::Key_PageDown));
     ASSERT_NE(slider->value(), 0);
     // The volatile send waits for its reply with events running, so the wait here sees the
     // request only once the send has failed and its handler is over; only a success would
-    // have started the stored send.
+    // have started the stored send. A level for now is repeat-safe: after the lost
+    // connection it went once more on a new one, and was lost again.
     ASSERT_TRUE(WaitFor([&] { return !nobody.received().isEmpty(); }));
-    ASSERT_EQ(nobody.received().size(), 1);
+    ASSERT_EQ(nobody.received().size(), 2);
     EXPECT_EQ(nobody.received().first().command, 105);
+    EXPECT_EQ(nobody.received().last().command, 105);
     EXPECT_FALSE(FForm->Timer_VolatileSoundLevel()->isActive());
     EXPECT_FALSE(FForm->Timer_SetSoundLevel()->isActive());
     EXPECT_EQ(stored.count(), 0);

@@ -106,9 +106,12 @@ QString writeSound(const QTemporaryDir& dir, const QByteArray& sound)
 }
 
 // A device that closes its connection once, right after a reply within an
-// upload, costs the upload nothing: the library looks before the next write,
-// or its frame meets the closed connection and goes once more on a new one.
-TEST(ClosingDevice, UploadSurvivesOneCloseAfterAnyReply)
+// upload. The library looks before the next write and mostly sees the close
+// in time; when its frame has met the closing connection instead, nothing
+// tells whether the device read it, and a file step is never sent twice:
+// the upload then fails with the reason. Either way no chunk reaches the
+// device twice, and the call is true only with the whole file on the card.
+TEST(ClosingDevice, UploadAgainstOneCloseAfterAnyReplyIsWholeOrReported)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -128,16 +131,22 @@ TEST(ClosingDevice, UploadSurvivesOneCloseAfterAnyReply)
         ThreadedDevice device([&](test_device::Device& d) { d.closeAfterReplyAt = c.request; });
         ASSERT_NE(device.port(), 0);
         TMDeviceLib lib;
-        EXPECT_TRUE(upload(lib, device.port(), path)) << "code " << int(lib.ResponseCmd());
-        EXPECT_EQ(device.cardFile("bell.snd"), sound);
-        EXPECT_EQ(count(device.received(), 156), kChunks);
+        const bool ok = upload(lib, device.port(), path);
+        const QByteArray stored = device.cardFile("bell.snd");
+        if (ok) {
+            EXPECT_EQ(stored, sound);
+        } else {
+            EXPECT_EQ(lib.ResponseCmd(), 8);
+        }
+        EXPECT_EQ(stored, sound.left(stored.size()));
+        EXPECT_LE(count(device.received(), 156), kChunks);
     }
 }
 
-// Against a device that closes after every reply, a run of commands that
-// change it all go through, each reaching the device once, and an upload
-// arrives whole.
-TEST(ClosingDevice, EveryReplyClosedCostsNoCommand)
+// Against a device that closes after every reply, a run of repeat-safe
+// changes all go through, each reaching the device once; an upload is true
+// only when it arrived whole.
+TEST(ClosingDevice, EveryReplyClosedCostsNoRepeatSafeCommand)
 {
     ThreadedDevice device([](test_device::Device& d) { d.closeAfterEveryReply = true; });
     ASSERT_NE(device.port(), 0);
@@ -158,9 +167,11 @@ TEST(ClosingDevice, EveryReplyClosedCostsNoCommand)
     const QByteArray sound = pattern(300 * 1024);
     const QString path = writeSound(dir, sound);
     ASSERT_FALSE(path.isEmpty());
-    EXPECT_TRUE(upload(lib, device.port(), path)) << "code " << int(lib.ResponseCmd());
-    EXPECT_EQ(device.cardFile("bell.snd"), sound);
-    EXPECT_EQ(count(device.received(), 156), (300 * 1024 + 7999) / 8000);
+    const bool ok = upload(lib, device.port(), path);
+    const QByteArray stored = device.cardFile("bell.snd");
+    EXPECT_EQ(ok, stored == sound) << "code " << int(lib.ResponseCmd());
+    EXPECT_EQ(stored, sound.left(stored.size()));
+    EXPECT_LE(count(device.received(), 156), (300 * 1024 + 7999) / 8000);
 }
 
 // A peer written with plain blocking sockets: it answers the first frame of
@@ -266,33 +277,36 @@ private:
     std::atomic<int> FRead{0};
 };
 
-// What the connection shows after our write decides whether a command that
-// changes the device goes again: only a reset after the device's close proves
-// that its program never read the frame.
-TEST(LinkClose, FrameGoesAgainOnlyWhenTheDeviceNeverReadIt)
+// Nothing the connection shows after our frame left proves that the device
+// did not read it: however the connection ended, a repeat-safe change (104,
+// resume) goes once more on a new connection, and any other command (161,
+// the next song) is reported, never sent again.
+TEST(LinkClose, FrameThatLeftGoesAgainOnlyWhenARepeatIsHarmless)
 {
     struct Case
     {
         const char* what;
         Peer::End end;
-        bool result;
-        int framesRead;
+        int framesReadOfTheSecond; // copies of the second frame the peer read on its first
+                                   // connection
     };
-    for (const Case& c : {Case{"closed before the frame was read: sent again",
-                               Peer::End::CloseBeforeNextFrameIsRead, true, 2},
-                          Case{"read, then closed: reported", Peer::End::ReadThenClose, false, 2},
-                          Case{"read, then reset: reported", Peer::End::ReadThenAbort, false, 2},
-                          Case{"a bare reset over the unread frame: reported",
-                               Peer::End::CloseWithFrameUnread, false, 1}}) {
-        SCOPED_TRACE(c.what);
-        Peer peer(c.end);
-        ASSERT_NE(peer.port(), 0);
-        TAHaberlesme link;
-        ASSERT_TRUE(link.Gonder(kHost, peer.port(), 1, 104, {}, 5000, true));
-        EXPECT_EQ(link.Gonder(kHost, peer.port(), 1, 104, {}, 5000, true), c.result);
-        EXPECT_EQ(link.Yanit_Komutu(), c.result ? 0 : 8);
-        // The peer has read what it will read once the link reports.
-        EXPECT_EQ(peer.framesRead(), c.framesRead);
+    for (const Case& c :
+         {Case{"closed before the frame was read", Peer::End::CloseBeforeNextFrameIsRead, 0},
+          Case{"read, then closed", Peer::End::ReadThenClose, 1},
+          Case{"read, then reset", Peer::End::ReadThenAbort, 1},
+          Case{"a bare reset over the unread frame", Peer::End::CloseWithFrameUnread, 0}}) {
+        for (const quint8 command : {quint8(104), quint8(161)}) {
+            SCOPED_TRACE(std::string(c.what) + ", command " + std::to_string(command));
+            const bool repeats = command == 104;
+            Peer peer(c.end);
+            ASSERT_NE(peer.port(), 0);
+            TAHaberlesme link;
+            ASSERT_TRUE(link.Gonder(kHost, peer.port(), 1, command, {}, 5000, true));
+            EXPECT_EQ(link.Gonder(kHost, peer.port(), 1, command, {}, 5000, true), repeats);
+            EXPECT_EQ(link.Yanit_Komutu(), repeats ? 0 : 8);
+            // The peer has read what it will read once the link reports.
+            EXPECT_EQ(peer.framesRead(), 1 + c.framesReadOfTheSecond + (repeats ? 1 : 0));
+        }
     }
 }
 

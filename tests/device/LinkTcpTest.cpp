@@ -366,29 +366,33 @@ QByteArray numbered(int i)
 // once, the close is there before the next frame goes: the link looks before
 // it writes, connects anew, and every command goes through, whatever its
 // kind. When it closes a while later, reading nothing meanwhile, the next
-// frame meets the closing connection and is never read: a query goes once
-// more on a new connection; a command that changes something fails with the
-// reason and is not sent again, as the link cannot tell whether the device
-// took it. No wait runs into its time-out.
+// frame meets the closing connection and is never read: a query or a
+// repeat-safe change goes once more on a new connection; any other command
+// fails with the reason and is not sent again, as the link cannot tell
+// whether the device took it. From then on such a command goes on a
+// connection of its own, so only the first fails. No wait runs into its
+// time-out.
 TEST_F(LinkTcp, DeviceThatClosesAfterEveryReply)
 {
     struct Case
     {
         const char* what;
         int closeDelayMs;
-        quint8 command; // 58 asks for the name, 104 resumes playback
-        bool allGoThrough;
+        quint8 command; // 58 asks for the name, 104 resumes playback, 161 moves on
+        int mostFailures;
     };
     device.closeAfterEveryReply = true;
     device.echo = true;
     const auto guard = watchdog();
     for (const Case& c :
-         {Case{"at once, queries", 0, 58, true}, Case{"at once, changing commands", 0, 104, true},
-          Case{"later, queries", 10, 58, true}, Case{"later, changing commands", 10, 104, false}}) {
+         {Case{"at once, queries", 0, 58, 0}, Case{"at once, changing commands", 0, 161, 0},
+          Case{"later, queries", 10, 58, 0}, Case{"later, repeat-safe changes", 10, 104, 0},
+          Case{"later, other changes", 10, 161, 1}}) {
         SCOPED_TRACE(c.what);
         device.closeDelayMs = c.closeDelayMs;
         device.clearLog();
         link.Network()->Disconnect();
+        int failures = 0;
         for (int i = 0; i < 100; ++i) {
             // Ten real seconds for each exchange, however slow the machine is.
             guard->start();
@@ -397,15 +401,16 @@ TEST_F(LinkTcp, DeviceThatClosesAfterEveryReply)
                 EXPECT_EQ(link.Yanit_Verisi(), numbered(i)) << i;
                 continue;
             }
-            EXPECT_FALSE(c.allGoThrough) << i;
+            ++failures;
             EXPECT_EQ(link.Yanit_Komutu(), 8) << i;
         }
+        EXPECT_LE(failures, c.mostFailures);
         QList<QByteArray> got;
         for (const auto& f : device.received())
             got.append(f.data);
         const QSet<QByteArray> distinct(got.cbegin(), got.cend());
         EXPECT_EQ(distinct.size(), got.size()) << "a frame reached the device twice";
-        if (c.allGoThrough) {
+        if (c.mostFailures == 0) {
             EXPECT_EQ(got.size(), 100);
         }
     }

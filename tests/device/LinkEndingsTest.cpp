@@ -1,0 +1,270 @@
+#include "device/CommCore_Const.h"
+#include "device/Link_Clock.h"
+#include "device/MDevice_Lib.h"
+#include "device/Wave_Header.h"
+#include "device_sim/EndingDevice.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using test_device::EndingDevice;
+using Ending = EndingDevice::Ending;
+
+const QString kHost = QStringLiteral("127.0.0.1");
+
+struct EndingCase
+{
+    const char* what;
+    Ending ending;
+    int delayUs;
+};
+
+// The ways a device may end a connection after it has read our frame and
+// carried it out. Nothing the link sees tells any of them from a device that
+// never read the frame.
+const EndingCase kActedEndings[] = {
+    {"close, then a reset at once", Ending::FinThenReset, 0},
+    {"close, then a reset 5 ms later", Ending::FinThenReset, 5000},
+    {"half-close, then read, act and reset", Ending::HalfCloseThenReset, 0},
+    {"close with the frame's last byte unread", Ending::CloseWithLastByteUnread, 0},
+};
+
+struct Command
+{
+    const char* what;
+    quint8 code;
+    // A query or a repeat-safe change: it may go once more after a lost
+    // connection.
+    bool repeats;
+    std::function<bool(TMDeviceLib&, quint16)> call;
+};
+
+// One query, repeat-safe changes, and other commands, each through its
+// operation of the command library.
+const Command kCommands[] = {
+    {"a query (the sound level)", 107, true,
+     [](TMDeviceLib& lib, quint16 port) {
+         quint32 level = 0;
+         return lib.GetSound(kHost, port, 1, level) && level == 42;
+     }},
+    {"the sound level", 106, true,
+     [](TMDeviceLib& lib, quint16 port) { return lib.SetSound(kHost, port, 1, 30); }},
+    {"stop", 102, true,
+     [](TMDeviceLib& lib, quint16 port) { return lib.StopSound(kHost, port, 1); }},
+    {"the relay", 114, true,
+     [](TMDeviceLib& lib, quint16 port) { return lib.Trigger_Relay(kHost, port, 1, true); }},
+    {"the next song", 161, false,
+     [](TMDeviceLib& lib, quint16 port) { return lib.NextPlay(kHost, port, 1); }},
+    {"the prior song", 160, false,
+     [](TMDeviceLib& lib, quint16 port) { return lib.PriorPlay(kHost, port, 1); }},
+    {"a song", 101, false,
+     [](TMDeviceLib& lib, quint16 port) {
+         return lib.PlaySound(kHost, port, 1, QStringLiteral("bell.snd"));
+     }},
+    {"factory settings", 63, false,
+     [](TMDeviceLib& lib, quint16 port) { return lib.Manufacture_Settings(kHost, port, 1); }},
+    {"a deletion", 111, false,
+     [](TMDeviceLib& lib, quint16 port) {
+         TMDeviceLib::TFileList files;
+         files.Add()->FileName = QStringLiteral("old.snd");
+         return lib.DeleteFiles(kHost, port, 1, files, {});
+     }},
+};
+
+// Each kind of command against each ending of the connection that carried
+// it, sent on a connection an earlier command opened: how often the device
+// carried it out and what the call says. A query and a repeat-safe change go
+// once more on a new connection and succeed; any other command is carried
+// out once and reported as possibly carried out, never sent again.
+TEST(LinkEndings, EachKindOfCommandAgainstEachEnding)
+{
+    for (const EndingCase& e : kActedEndings) {
+        for (const Command& command : kCommands) {
+            SCOPED_TRACE(std::string(e.what) + ", " + command.what);
+            EndingDevice device({e.ending, 2, e.delayUs});
+            ASSERT_NE(device.port(), 0);
+            TMDeviceLib lib;
+            ASSERT_TRUE(lib.Device_Control(kHost, device.port(), 1));
+            const bool result = command.call(lib, device.port());
+            device.finish();
+            if (command.repeats) {
+                EXPECT_TRUE(result) << "code " << int(lib.ResponseCmd());
+                EXPECT_EQ(device.acted(command.code), 2);
+            } else {
+                EXPECT_FALSE(result);
+                EXPECT_EQ(lib.ResponseCmd(), 8);
+                EXPECT_TRUE(lib.Uygulanmis_Olabilir());
+                EXPECT_EQ(device.acted(command.code), 1);
+            }
+            EXPECT_EQ(device.overlaps(), 0);
+        }
+    }
+}
+
+// A device that closes shortly after every reply and reads nothing more:
+// the next frame may reach the closing connection and is then never read,
+// or the link sees the close first and sends it on a new connection. A
+// query and a repeat-safe change always succeed, each carried out once; any
+// other command is carried out at most once, and succeeds exactly when it
+// was. Once the device has shown that it closes after its replies, any other
+// command goes on a connection of its own: at most the first one fails.
+TEST(LinkEndings, DeviceThatClosesShortlyAfterEveryReply)
+{
+    constexpr int kRuns = 40;
+    for (const Command& command : kCommands) {
+        SCOPED_TRACE(command.what);
+        EndingDevice device({Ending::CloseAfterEveryReply, 0, 200});
+        ASSERT_NE(device.port(), 0);
+        TMDeviceLib lib;
+        int failures = 0;
+        for (int i = 0; i < kRuns; ++i) {
+            const int before = device.acted(command.code);
+            const bool result = command.call(lib, device.port());
+            const int acted = device.acted(command.code) - before;
+            if (command.repeats) {
+                EXPECT_TRUE(result) << i << ", code " << int(lib.ResponseCmd());
+                EXPECT_EQ(acted, 1) << i;
+            } else {
+                EXPECT_LE(acted, 1) << i;
+                EXPECT_EQ(result, acted == 1) << i;
+                if (!result) {
+                    EXPECT_EQ(lib.ResponseCmd(), 8) << i;
+                    ++failures;
+                }
+            }
+        }
+        EXPECT_LE(failures, 1);
+        EXPECT_EQ(device.overlaps(), 0);
+    }
+}
+
+QByteArray pattern(int size)
+{
+    QByteArray out(size, '\0');
+    for (int i = 0; i < size; ++i)
+        out[i] = char((i * 31 + i / 397) & 0xFF);
+    return out;
+}
+
+// An upload whose chunk meets an ending after the device stored it: the
+// chunk is not sent again, the file is still ended, and the upload is
+// reported as failed. Whatever the ending, the call is never true with a
+// card file that differs from the source. A list file's block likewise.
+TEST(LinkEndings, UploadIsNeverTrueWithADifferentCardFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray sound = pattern(200 * 1024); // 26 chunks
+    const QString path = dir.filePath(QStringLiteral("bell.snd"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(sound), sound.size());
+    }
+    TMDeviceLib::TFileList files;
+    files.Add()->FileName = path;
+    constexpr int kEndAt = 5; // the begin, then the fourth chunk
+    for (const EndingCase& e : kActedEndings) {
+        SCOPED_TRACE(e.what);
+        EndingDevice device({e.ending, kEndAt, e.delayUs});
+        ASSERT_NE(device.port(), 0);
+        TMDeviceLib lib;
+        EXPECT_FALSE(lib.SendFiles(kHost, device.port(), 1, files, {}));
+        EXPECT_EQ(lib.ResponseCmd(), 8);
+        device.finish();
+        EXPECT_EQ(device.acted(156), kEndAt - 1);
+        EXPECT_EQ(device.acted(157), 1);
+        EXPECT_EQ(device.cardFile("bell.snd"), sound.left((kEndAt - 1) * 8000));
+    }
+    {
+        SCOPED_TRACE("a close shortly after every reply");
+        EndingDevice device({Ending::CloseAfterEveryReply, 0, 200});
+        ASSERT_NE(device.port(), 0);
+        TMDeviceLib lib;
+        int failures = 0;
+        for (int i = 0; i < 5; ++i) {
+            const bool result = lib.SendFiles(kHost, device.port(), 1, files, {});
+            const QByteArray stored = device.cardFile("bell.snd");
+            EXPECT_EQ(result, stored == sound) << i;
+            EXPECT_EQ(stored, sound.left(stored.size())) << i;
+            failures += !result;
+        }
+        // Only until the device has shown that it closes after its replies.
+        EXPECT_LE(failures, 1);
+    }
+
+    TWavePlayList songs;
+    for (int i = 0; i < 54; ++i) // 4 + 54 * 147 bytes: two blocks
+        songs.Add()->FileName = QStringLiteral("song%1.snd").arg(i);
+    QBuffer listFile;
+    listFile.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(TWave::SaveToPlayListFile_v370(songs, listFile));
+    for (const EndingCase& e : kActedEndings) {
+        SCOPED_TRACE(std::string("a play list, ") + e.what);
+        EndingDevice device({e.ending, 3, e.delayUs}); // the version, then the second block
+        ASSERT_NE(device.port(), 0);
+        TMDeviceLib lib;
+        EXPECT_FALSE(
+            lib.SendPlayList(kHost, device.port(), 1, QStringLiteral("PlayList.LST"), songs, {}));
+        EXPECT_EQ(lib.ResponseCmd(), 8);
+        device.finish();
+        EXPECT_EQ(device.acted(158), 2);
+        EXPECT_EQ(device.listFile("PlayList.LST"), listFile.data());
+    }
+}
+
+// After a reset with its close, and after a reply that never came, the link
+// closes the connection it gives up before it opens the next one: a device
+// that takes one connection at a time never finds a new one waiting while
+// the old one still stands.
+TEST(LinkEndings, OneConnectionAtATime)
+{
+    {
+        SCOPED_TRACE("reset");
+        EndingDevice device({});
+        ASSERT_NE(device.port(), 0);
+        TMDeviceLib lib;
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_TRUE(lib.Reset(kHost, device.port(), 1)) << i;
+            EXPECT_TRUE(lib.Device_Control(kHost, device.port(), 1)) << i;
+        }
+        EXPECT_EQ(device.acted(66), 20);
+        EXPECT_EQ(device.acted(51), 20);
+        EXPECT_EQ(device.connectionsAccepted(), 21);
+        EXPECT_EQ(device.overlaps(), 0);
+    }
+    {
+        SCOPED_TRACE("a reply that never came");
+        EndingDevice device({Ending::None, 0, 0, 51});
+        ASSERT_NE(device.port(), 0);
+        // The link's clock moves past the time-out once the device has read
+        // the request it leaves unanswered, and at no other time.
+        TManualLinkClock clock;
+        int timedOut = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &clock, [&] {
+            if (device.acted(51) > timedOut) {
+                timedOut = device.acted(51);
+                clock.Advance(CommCore_Const::Zaman_Asimi);
+            }
+        });
+        tick.start(5);
+        TMDeviceLib lib(&clock);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_FALSE(lib.Device_Control(kHost, device.port(), 1)) << i;
+            EXPECT_EQ(lib.ResponseCmd(), 3) << i;
+            quint32 level = 0;
+            EXPECT_TRUE(lib.GetSound(kHost, device.port(), 1, level)) << i;
+        }
+        EXPECT_EQ(device.connectionsAccepted(), 6);
+        EXPECT_EQ(device.overlaps(), 0);
+    }
+}
+
+} // namespace

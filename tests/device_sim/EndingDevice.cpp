@@ -1,0 +1,317 @@
+#include "device_sim/EndingDevice.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace test_device {
+
+namespace {
+
+constexpr qsizetype kHeader = 6;
+constexpr quint32 kEmptyFrame = 12;
+constexpr quint32 kLargestFrame = 1u << 20;
+
+quint32 lengthOf(const QByteArray& frame)
+{
+    return (quint32(quint8(frame[2])) << 24) | (quint32(quint8(frame[3])) << 16) |
+           (quint32(quint8(frame[4])) << 8) | quint32(quint8(frame[5]));
+}
+
+void pause(int microseconds)
+{
+    if (microseconds <= 0)
+        return;
+    timespec t{microseconds / 1000000, long(microseconds % 1000000) * 1000};
+    while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+EndingDevice::EndingDevice(const Options& options) : m_options(options)
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (m_listener < 0 || ::pipe2(m_stop, O_CLOEXEC) != 0 ||
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+        ::listen(m_listener, 8) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        return;
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { serve(); });
+}
+
+EndingDevice::~EndingDevice()
+{
+    finish();
+    for (int fd : {m_listener, m_stop[0], m_stop[1]})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void EndingDevice::finish()
+{
+    if (!m_thread.joinable())
+        return;
+    const char stop = 1;
+    [[maybe_unused]] const ssize_t n = ::write(m_stop[1], &stop, 1);
+    m_thread.join();
+}
+
+int EndingDevice::acted(quint8 command) const
+{
+    const std::lock_guard lock(m_mutex);
+    return int(m_acted.count(command));
+}
+
+QList<quint8> EndingDevice::actedCommands() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_acted;
+}
+
+QByteArray EndingDevice::cardFile(const QByteArray& name) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_card.value(name);
+}
+
+QByteArray EndingDevice::listFile(const QByteArray& name) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_lists.value(name);
+}
+
+void EndingDevice::serve()
+{
+    for (;;) {
+        pollfd waits[2] = {{m_stop[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        // A connection that is waiting is served before the device stops.
+        if (!(waits[1].revents & POLLIN))
+            return;
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ++m_accepted;
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // A client that stops halfway through a frame must not hold the
+        // device, nor the test, for ever.
+        timeval limit{10, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        serveConnection(fd);
+    }
+}
+
+bool EndingDevice::waitReadable(int fd)
+{
+    for (;;) {
+        pollfd waits[3] = {
+            {m_stop[0], POLLIN, 0}, {fd, POLLIN | POLLRDHUP, 0}, {m_listener, POLLIN, 0}};
+        if (::poll(waits, 3, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        // What came on the connection is taken before the device stops.
+        if (waits[1].revents)
+            return true;
+        if (waits[0].revents)
+            return false;
+        if (waits[2].revents) {
+            // The client asks for a new connection. Its close of this one,
+            // sent before, would be here already.
+            pollfd again{fd, POLLRDHUP, 0};
+            if (::poll(&again, 1, 0) > 0)
+                return true;
+            ++m_overlaps;
+            return false;
+        }
+    }
+}
+
+bool EndingDevice::readExactly(int fd, QByteArray& into, qsizetype size)
+{
+    const qsizetype start = into.size();
+    into.resize(start + size);
+    qsizetype got = 0;
+    while (got < size) {
+        const ssize_t n = ::recv(fd, into.data() + start + got, size_t(size - got), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += n;
+    }
+    return true;
+}
+
+void EndingDevice::reset(int fd)
+{
+    const linger abort{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::close(fd);
+}
+
+void EndingDevice::serveConnection(int fd)
+{
+    const Ending ending = m_options.ending;
+    for (;;) {
+        if (!waitReadable(fd)) {
+            ::close(fd);
+            return;
+        }
+        const bool ends = ending != Ending::None && ending != Ending::CloseAfterEveryReply &&
+                          m_frames + 1 == m_options.endAt;
+        if (ends && ending == Ending::HalfCloseThenReset)
+            ::shutdown(fd, SHUT_WR);
+        QByteArray frame;
+        if (!readExactly(fd, frame, kHeader)) {
+            ::close(fd);
+            return;
+        }
+        const quint32 length = lengthOf(frame);
+        if (length < kEmptyFrame || length > kLargestFrame) {
+            ::close(fd);
+            return;
+        }
+        const bool leaveLastByte = ends && ending == Ending::CloseWithLastByteUnread;
+        if (!readExactly(fd, frame, qsizetype(length) - kHeader - (leaveLastByte ? 1 : 0))) {
+            ::close(fd);
+            return;
+        }
+        ++m_frames;
+        act(frame);
+        if (ends) {
+            switch (ending) {
+            case Ending::FinThenReset:
+                ::shutdown(fd, SHUT_WR);
+                pause(m_options.delayUs);
+                reset(fd);
+                return;
+            case Ending::HalfCloseThenReset:
+                reset(fd);
+                return;
+            default:
+                ::close(fd);
+                return;
+            }
+        }
+        if (quint8(frame[10]) == m_options.silentCommand)
+            continue;
+        const QByteArray reply = replyTo(frame);
+        if (::send(fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL) != reply.size()) {
+            ::close(fd);
+            return;
+        }
+        if (ending == Ending::CloseAfterEveryReply) {
+            pause(m_options.delayUs);
+            ::close(fd);
+            return;
+        }
+    }
+}
+
+void EndingDevice::act(const QByteArray& frame)
+{
+    const quint8 command = quint8(frame[10]);
+    // The data end before the sum byte, which may be the one left unread.
+    const QByteArray data = frame.mid(11, qsizetype(lengthOf(frame)) - qsizetype(kEmptyFrame));
+    const QByteArray field = data.left(128);
+    const qsizetype zero = field.indexOf('\0');
+    const QByteArray name = zero < 0 ? field : field.left(zero);
+    const std::lock_guard lock(m_mutex);
+    m_acted.append(command);
+    switch (command) {
+    case 155:
+        m_openFile = name;
+        m_card[m_openFile].clear();
+        m_fileOpen = true;
+        break;
+    case 156:
+        if (m_fileOpen)
+            m_card[m_openFile] += data;
+        break;
+    case 157:
+        m_fileOpen = false;
+        break;
+    case 158: // name field, first-block flag, four FF bytes, the block
+        if (data.size() > 128 && data[128] != 0)
+            m_lists[name].clear();
+        m_lists[name] += data.mid(133);
+        break;
+    default:
+        break;
+    }
+}
+
+QByteArray EndingDevice::replyTo(const QByteArray& frame)
+{
+    QByteArray data;
+    switch (quint8(frame[10])) {
+    case 53: // date: 1 January 2026
+        data = QByteArray::fromHex("01011a");
+        break;
+    case 55: // time: 12:00:00
+        data = QByteArray::fromHex("0c0000");
+        break;
+    case 57:
+    case 107:
+        data = QByteArray::fromHex("0000002a");
+        break;
+    case 58:
+    case 59:
+    case 60:
+    case 61:
+        data = "V3.7.0";
+        break;
+    case 65:
+    case 152:
+    case 154:
+    case 176:
+        data = QByteArray::fromHex("01");
+        break;
+    case 67:
+        data = QByteArray(12, '\0');
+        break;
+    case 69:
+        data = QByteArray::fromHex("01011a0c0000");
+        break;
+    case 112:
+        data = QByteArray(8, '\0');
+        break;
+    default:
+        break;
+    }
+    const quint32 length = quint32(data.size()) + kEmptyFrame;
+    QByteArray reply;
+    reply.append(char(0x05)).append(char(0x13));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        reply.append(char((length >> shift) & 0xFF));
+    reply.append(2, '\0');
+    reply.append(frame.mid(8, 2)); // the device number, as asked
+    reply.append('\0');            // done
+    reply.append(data);
+    unsigned sum = 0;
+    for (const char c : reply)
+        sum += quint8(c);
+    reply.append(char(sum & 0xFF));
+    return reply;
+}
+
+} // namespace test_device

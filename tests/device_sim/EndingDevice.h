@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+// A device reduced to plain blocking sockets that ends a connection in the
+// ways a real device's network stack and program can: a close followed by
+// a reset, a half-close before reading the last frame, a close with a byte
+// of the frame still unread, a close shortly after every reply. It takes one
+// connection at a time, as small devices do, and notes when a client opened
+// a new connection while its last one still stood open. It acts on a frame
+// as soon as it has read it (on all but its last byte for the ending that
+// leaves that byte unread), answers "done", and keeps a card of files and
+// list files sent with the file commands. Its frame code is its own.
+namespace test_device {
+
+class EndingDevice
+{
+public:
+    enum class Ending
+    {
+        // Answers everything, closes nothing.
+        None,
+        // Reads the frame, acts, sends no reply but its close, then resets
+        // the connection `delayUs` later.
+        FinThenReset,
+        // Closes its sending side once the frame is there, then reads it,
+        // acts, and resets the connection.
+        HalfCloseThenReset,
+        // Reads all of the frame but its last byte, acts, and closes; the
+        // unread byte makes its stack send a reset, and no close before it.
+        CloseWithLastByteUnread,
+        // Answers every frame and closes `delayUs` after each answer,
+        // reading nothing meanwhile (a frame that came in between is never
+        // read, and its stack resets the connection over it).
+        CloseAfterEveryReply
+    };
+
+    struct Options
+    {
+        Ending ending = Ending::None;
+        // Which frame, counted from 1 over all connections, meets the
+        // ending (not for CloseAfterEveryReply, which is every answer).
+        int endAt = 2;
+        int delayUs = 0;
+        // Frames with this command are read and never answered.
+        int silentCommand = -1;
+    };
+
+    explicit EndingDevice(const Options& options);
+    ~EndingDevice();
+    // Ends the device once it has taken what came in: a device that closed
+    // before reading may still be reading and acting when the client has
+    // given up, and its counts are final only after this.
+    void finish();
+    EndingDevice(const EndingDevice&) = delete;
+    EndingDevice& operator=(const EndingDevice&) = delete;
+
+    quint16 port() const { return m_port; }
+    // How often the device carried out a frame with this command.
+    int acted(quint8 command) const;
+    // All commands carried out, in order.
+    QList<quint8> actedCommands() const;
+    // The card file of that name as commands 155, 156 and 157 built it.
+    QByteArray cardFile(const QByteArray& name) const;
+    // The list file of that name as the blocks of command 158 built it.
+    QByteArray listFile(const QByteArray& name) const;
+    int connectionsAccepted() const { return m_accepted.load(); }
+    // A new connection was asked for while the last one still stood open
+    // from the client's side.
+    int overlaps() const { return m_overlaps.load(); }
+
+private:
+    void serve();
+    // Serves one connection to its end.
+    void serveConnection(int fd);
+    // Waits until the connection is readable (or ends, or the device stops).
+    // False when it is to go.
+    bool waitReadable(int fd);
+    // Reads exactly `size` bytes; false when the connection ended first.
+    static bool readExactly(int fd, QByteArray& into, qsizetype size);
+    void act(const QByteArray& frame);
+    static QByteArray replyTo(const QByteArray& frame);
+    static void reset(int fd);
+
+    Options m_options;
+    int m_listener = -1;
+    int m_stop[2] = {-1, -1};
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<int> m_accepted{0};
+    std::atomic<int> m_overlaps{0};
+    int m_frames = 0; // frames read, over all connections (server thread only)
+    mutable std::mutex m_mutex;
+    QList<quint8> m_acted;
+    QHash<QByteArray, QByteArray> m_card;
+    QHash<QByteArray, QByteArray> m_lists;
+    QByteArray m_openFile;
+    bool m_fileOpen = false;
+};
+
+} // namespace test_device
