@@ -170,7 +170,7 @@ private:
         return Run;
     }
 
-    // Those of Names that this binary knows outside an inner run, other than the running test
+    // Those of Names that this binary lists outside an inner run, other than the running test
     // itself (which a test that runs itself again legitimately selects): CTest runs them on
     // their own, where they would skip or fail.
     static QStringList OwnTests(const QStringList& Names)
@@ -178,7 +178,8 @@ private:
         QStringList Own;
         const ::testing::UnitTest& Unit = *::testing::UnitTest::GetInstance();
         for (const QString& Name : Names) {
-            if (Name == CurrentTestFilter())
+            if (Name == CurrentTestFilter() ||
+                inner_test::InnerSuite(Name.section(QLatin1Char('.'), 0, 0).toLatin1().constData()))
                 continue;
             for (int S = 0; S < Unit.total_test_suite_count(); ++S) {
                 const ::testing::TestSuite& Suite = *Unit.GetTestSuite(S);

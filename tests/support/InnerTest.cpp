@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace inner_test {
@@ -49,6 +50,21 @@ void RegisterAll()
 {
     for (const auto& Register : Registrations())
         Register();
+}
+
+bool InnerSuite(const char* Suite)
+{
+    return std::strstr(Suite, "Inner") != nullptr;
+}
+
+void LeaveInnerSuitesOut()
+{
+    // Patterns after the first '-' are left out; "*Inner*.*" matches the suite part only, as
+    // test names hold no dot.
+    std::string Filter = GTEST_FLAG_GET(filter);
+    Filter += Filter.find('-') == std::string::npos ? "-" : ":";
+    Filter += "*Inner*.*";
+    GTEST_FLAG_SET(filter, Filter);
 }
 
 } // namespace inner_test

@@ -28,6 +28,12 @@ bool TakeInnerRunFlags(int& argc, char** argv);
 // Registers every inner half with GoogleTest; only an inner run calls it.
 void RegisterAll();
 
+// A suite whose name holds "Inner" belongs to inner halves as well, however its tests are
+// declared: a plain run leaves it out (LeaveInnerSuitesOut adds that to GoogleTest's filter),
+// so a TEST_F on an inner fixture written before these macros stays out of CTest too.
+bool InnerSuite(const char* Suite);
+void LeaveInnerSuitesOut();
+
 } // namespace inner_test
 
 // GoogleTest owns each test object the factory makes, as it does for TEST.

@@ -48,5 +48,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (InnerRun)
         inner_test::RegisterAll();
+    else
+        inner_test::LeaveInnerSuitesOut();
     return ExitCode(RUN_ALL_TESTS());
 }
