@@ -49,9 +49,32 @@ function(tunestra_library target)
   tunestra_refresh_autogen(${target})
 endfunction()
 
+# tunestra_discover_tests(<target> <properties...>)
+# Declares the target's GoogleTest tests to CTest when CTest runs, as GoogleTest's
+# PRE_TEST discovery does, but without its skip pattern: see TunestraDiscoverTests.cmake.
+# Inner halves of wrapper tests (tests/support/InnerTest.h) are not listed by the binary,
+# so they are never CTest tests of their own.
+set(TUNESTRA_DISCOVER_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TunestraDiscoverTests.cmake)
+function(tunestra_discover_tests target)
+  set(_base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  string(CONCAT _content
+    "set(TUNESTRA_GTEST_DISCOVERY_SCRIPT [==[${_GOOGLETEST_DISCOVER_TESTS_SCRIPT}]==])\n"
+    "set(TUNESTRA_TEST_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])\n"
+    "set(TUNESTRA_TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+    "set(TUNESTRA_TEST_PROPERTIES [==[${ARGN}]==])\n"
+    "set(TUNESTRA_TEST_LIST [==[${target}_TESTS]==])\n"
+    "set(TUNESTRA_TEST_FILE [==[${_base}_gtest.cmake]==])\n"
+    "set(TUNESTRA_TEST_OWN_FILE [==[${_base}_tests.cmake]==])\n"
+    "set(TUNESTRA_TEST_INCLUDE_FILE [==[${_base}_include.cmake]==])\n"
+    "include([==[${TUNESTRA_DISCOVER_TESTS_SCRIPT}]==])\n")
+  file(GENERATE OUTPUT "${_base}_include.cmake" CONTENT "${_content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_base}_include.cmake")
+endfunction()
+
 # tunestra_test_suite(<target> [DIR <folder>] LIBS <libs...>)
 # One GoogleTest executable from the .cpp files in DIR, linked with the shared
-# test main (QApplication on the offscreen platform) and registered with CTest.
+# test main (QApplication on the offscreen platform, a skip fails under CI) and
+# registered with CTest.
 function(tunestra_test_suite target)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
   if(NOT ARG_DIR)
@@ -65,9 +88,11 @@ function(tunestra_test_suite target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE tunestra_test_main ${ARG_LIBS})
   tunestra_refresh_autogen(${target})
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 300
+  tunestra_discover_tests(${target}
+    TIMEOUT 300
+    # A binary whose tests skipped (and none failed) ends with this code, see
+    # tests/support/SkipOrFail.h; under CI a skip fails instead.
+    SKIP_RETURN_CODE 77
     # One variable only: a list here would be split into separate properties.
     # Tests find their own folder through the application path.
     ENVIRONMENT "TUNESTRA_BIN_DIR=${CMAKE_BINARY_DIR}/bin")

@@ -86,6 +86,11 @@ bool TMDeviceLib::IsBusy() const
     return FHaberlesme->Mesgul;
 }
 
+bool TMDeviceLib::StopServed() const
+{
+    return FMainThread->Islem_Stop;
+}
+
 bool TMDeviceLib::Send_Bytes(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
                              const QByteArray& Data, int TimeOut, bool Yanit_Verisini_Ayir,
                              bool Baglantiyi_Kapat)

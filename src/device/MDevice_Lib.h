@@ -119,6 +119,9 @@ public:
     TAHaberlesme* Haberlesme() const { return FHaberlesme.get(); }
 
     bool IsBusy() const;
+    // Whether the worker has served the last stop request (StopProcess gives up waiting for
+    // it after a grace period and returns all the same).
+    bool StopServed() const;
     bool Send_Bytes(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
                     const QByteArray& Data, int TimeOut, bool Yanit_Verisini_Ayir,
                     bool Baglantiyi_Kapat = false);

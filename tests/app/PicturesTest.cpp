@@ -54,7 +54,8 @@ void Seffaf_Ve_Opak(const QImage& Resim, const QString& Ad)
     EXPECT_TRUE(Opak) << qPrintable(Ad);
 }
 
-QList<QImage> Gif_Kareleri(const QByteArray& Gif)
+// The frames of a GIF and the delay each one stores (in milliseconds), as read from the file.
+QList<QImage> Gif_Kareleri(const QByteArray& Gif, QList<int>* Gecikmeler = nullptr)
 {
     QBuffer Kaynak;
     Kaynak.setData(Gif);
@@ -62,8 +63,11 @@ QList<QImage> Gif_Kareleri(const QByteArray& Gif)
     QImageReader Okuyucu(&Kaynak, "gif");
     QList<QImage> Kareler;
     QImage Kare;
-    while (Okuyucu.read(&Kare))
+    while (Okuyucu.read(&Kare)) {
         Kareler.append(Kare.convertToFormat(QImage::Format_ARGB32));
+        if (Gecikmeler)
+            Gecikmeler->append(Okuyucu.nextImageDelay());
+    }
     return Kareler;
 }
 
@@ -101,7 +105,6 @@ TEST(PicturesTest, WaitSpinnerPlaysTwelveDistinctFramesInTheAnimatedPicture)
 {
     const kResimler::TAnimasyon Animasyon = kResimler::Bekle_Kareleri();
     ASSERT_EQ(Animasyon.Kareler.size(), 12);
-    EXPECT_GT(Animasyon.Gecikme_ms, 0);
     for (qsizetype I = 0; I < Animasyon.Kareler.size(); ++I) {
         EXPECT_EQ(Animasyon.Kareler[I].size(), QSize(48, 48));
         Seffaf_Ve_Opak(Animasyon.Kareler[I].convertToFormat(QImage::Format_ARGB32),
@@ -111,8 +114,12 @@ TEST(PicturesTest, WaitSpinnerPlaysTwelveDistinctFramesInTheAnimatedPicture)
     }
 
     // What the control shows must be those frames: same opaque shape, same colours.
-    const QList<QImage> Okunan = Gif_Kareleri(kResimler::Bekle_Gif());
+    QList<int> Gecikmeler;
+    const QList<QImage> Okunan = Gif_Kareleri(kResimler::Bekle_Gif(), &Gecikmeler);
     ASSERT_EQ(Okunan.size(), 12);
+    // Every frame stores the animation's delay (in hundredths of a second, so 80 ms exactly).
+    EXPECT_EQ(Gecikmeler, QList<int>(12, 80));
+    EXPECT_EQ(Animasyon.Gecikme_ms, 80);
     for (qsizetype I = 0; I < Okunan.size(); ++I) {
         const QImage Asil = Animasyon.Kareler[I].convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(Okunan[I].size(), Asil.size());
@@ -130,7 +137,6 @@ TEST(PicturesTest, WaitSpinnerPlaysTwelveDistinctFramesInTheAnimatedPicture)
     ASSERT_TRUE(Bekle.LoadFromData(kResimler::Bekle_Gif()));
     ASSERT_TRUE(Bekle.IsGif());
     EXPECT_EQ(Bekle.Movie()->frameCount(), 12);
-    EXPECT_EQ(Bekle.Movie()->nextFrameDelay(), 80);
     Bekle.Gif().SetAnimate(true);
     EXPECT_EQ(Bekle.Movie()->state(), QMovie::Running);
 }

@@ -1,6 +1,7 @@
 #include "data/Veritabani.h"
 
 #include "support/ChildRun.h"
+#include "support/InnerTest.h"
 #include "support/SkipOrFail.h"
 #include "support/TempHome.h"
 #include "utility/TIniFileEx.h"
@@ -387,13 +388,12 @@ TEST_F(VeritabaniTest, ConnectionTestNeedsTheProgramsDatabase)
 
 namespace {
 
-// Run only as a child of the tests below: holds a read (a shared lock) or a write (an
-// exclusive lock) on the file for the given time, then lets go.
-TEST(VeritabaniChild, HoldsTheFile)
+// Inner half of the tests below, in a process of its own: holds a read (a shared lock) or a
+// write (an exclusive lock) on the file for the given time, then lets go.
+TUNESTRA_INNER_TEST(VeritabaniChild, HoldsTheFile)
 {
     const QString file = qEnvironmentVariable("TUNESTRA_DB_FILE");
-    if (file.isEmpty())
-        GTEST_SKIP() << "only as a child process";
+    ASSERT_FALSE(file.isEmpty()) << "the database file was not passed on";
     kDB::TConnection db;
     db.Open(file, true, qEnvironmentVariable("TUNESTRA_DB_KEY"));
     const bool write = qEnvironmentVariable("TUNESTRA_DB_HOLD") == QStringLiteral("write");

@@ -51,15 +51,15 @@ TEST(StopRequest, FromAHandlerInsideTheWaitEndsItPromptly)
 }
 
 // A stop asked for as soon as the library (and its worker) exists is served,
-// not erased when the worker starts.
+// not erased when the worker starts. How soon a busy machine lets the worker
+// run is not the point: that it reports the request served is.
 TEST(StopRequest, RightAfterTheWorkerIsMadeIsServed)
 {
     for (int i = 0; i < 5; ++i) {
         TMDeviceLib lib;
-        QElapsedTimer t;
-        t.start();
+        EXPECT_FALSE(lib.StopServed());
         EXPECT_TRUE(lib.StopProcess());
-        EXPECT_LT(t.elapsed(), 1000) << "round " << i;
+        EXPECT_TRUE(lib.StopServed()) << "round " << i;
         EXPECT_FALSE(lib.IsBusy());
     }
 }

@@ -7,6 +7,7 @@
 #include "network_tool/Network_Commands.h"
 #include "network_tool/QorNetworkAdaptors.h"
 #include "support/ChildRun.h"
+#include "support/InnerTest.h"
 #include "support/NetNamespaces.h"
 #include "support/SkipOrFail.h"
 #include "utility/Evrensel_Sabitler.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const char kInnerVariable[] = "TUNESTRA_NETNS_INNER";
 const QString kToolAddress = TNetNamespaces::kToolAddress;
 const QString kDeviceAddress = TNetNamespaces::kDeviceAddress;
 
@@ -29,11 +29,6 @@ QByteArray Image()
     for (int i = 0; i < 700; ++i)
         b += char((i * 13 + 5) & 0xFF);
     return b;
-}
-
-bool Inner()
-{
-    return qEnvironmentVariableIsSet(kInnerVariable);
 }
 
 // The one test device, at the device end of the veth pair.
@@ -47,10 +42,9 @@ bool Start_Device(TNetNamespaces& Ns)
 ::testing::AssertionResult Run_Inner(TNetNamespaces& Ns, const QString& Name, QString* Log)
 {
     const TInnerRun Run;
-    const int Code = Ns.Run_In_Tool_NS(QCoreApplication::applicationFilePath(),
-                                       Run.Arguments(QStringLiteral("NamespaceInner.") + Name),
-                                       {{QString::fromLatin1(kInnerVariable), QStringLiteral("1")}},
-                                       Log, 120000);
+    const int Code =
+        Ns.Run_In_Tool_NS(QCoreApplication::applicationFilePath(),
+                          Run.Arguments(QStringLiteral("NamespaceInner.") + Name), {}, Log, 120000);
     return Run.Passed(Code, *Log);
 }
 
@@ -58,8 +52,6 @@ bool Start_Device(TNetNamespaces& Ns)
 
 TEST(Namespaces, SearchWriteCommandsAndPingOnTheRealPorts)
 {
-    if (Inner())
-        GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
@@ -77,8 +69,6 @@ TEST(Namespaces, SearchWriteCommandsAndPingOnTheRealPorts)
 
 TEST(Namespaces, FirmwareUpdateOnTheRealPorts)
 {
-    if (Inner())
-        GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
@@ -96,13 +86,11 @@ TEST(Namespaces, FirmwareUpdateOnTheRealPorts)
 }
 
 // ---------------------------------------------------------------------------
-// Inside the tool's namespace
+// Inside the tool's namespace: inner halves, run only by the tests above
 // ---------------------------------------------------------------------------
 
-TEST(NamespaceInner, Tool)
+TUNESTRA_INNER_TEST(NamespaceInner, Tool)
 {
-    if (!Inner())
-        GTEST_SKIP() << "runs inside a namespace made by the Namespaces tests";
     TQorNetworkAdaptors adaptors;
     adaptors.LoadAdaptors(false);
     ASSERT_EQ(adaptors.Addresses(), QStringList{kToolAddress});
@@ -137,10 +125,8 @@ TEST(NamespaceInner, Tool)
     EXPECT_FALSE(unused.Ping(QStringLiteral("abcd")));
 }
 
-TEST(NamespaceInner, Update)
+TUNESTRA_INNER_TEST(NamespaceInner, Update)
 {
-    if (!Inner())
-        GTEST_SKIP() << "runs inside a namespace made by the Namespaces tests";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("f.bin"));
     QFile f(path);

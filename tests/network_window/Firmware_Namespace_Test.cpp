@@ -10,6 +10,7 @@
 #include "network_window/Form_Network_Main.h"
 #include "network_window/Network_Araci.h"
 #include "support/ChildRun.h"
+#include "support/InnerTest.h"
 #include "support/Input.h"
 #include "support/NetNamespaces.h"
 #include "support/SkipOrFail.h"
@@ -36,13 +37,6 @@
 #include <memory>
 
 namespace {
-
-const char kInner[] = "TUNESTRA_FWNS_INNER";
-
-bool Inner()
-{
-    return qEnvironmentVariableIsSet(kInner);
-}
 
 // The device in boot mode reports chip 1768 (type 8) and board 7.
 QByteArray Image()
@@ -71,7 +65,7 @@ void Run_Inner(TNetNamespaces& Ns, const QString& Filter, bool As_Nobody = false
     QString program = QCoreApplication::applicationFilePath();
     const TInnerRun Run;
     QStringList args = Run.Arguments(Filter);
-    QList<QPair<QString, QString>> env{{QString::fromLatin1(kInner), QStringLiteral("1")}};
+    QList<QPair<QString, QString>> env;
     if (As_Nobody) {
         args.prepend(program);
         args = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
@@ -100,8 +94,6 @@ class FirmwareNamespace : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (Inner())
-            GTEST_SKIP() << "runs from outside the namespaces";
         Ns = std::make_unique<TNetNamespaces>();
         if (!Ns->Skip.isEmpty())
             TUNESTRA_SKIP_OR_FAIL(Ns->Skip);
@@ -174,7 +166,7 @@ TEST_F(FirmwareNamespace, TheFirmwarePageFollowsTheAddressAPasteOrTheConfigureCo
 }
 
 // ---------------------------------------------------------------------------
-// Inside the tool's namespace
+// Inside the tool's namespace: inner halves, run only by the tests above
 // ---------------------------------------------------------------------------
 
 class FirmwareInner : public ::testing::Test
@@ -182,8 +174,6 @@ class FirmwareInner : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!Inner())
-            GTEST_SKIP() << "runs inside a namespace made by the FirmwareNamespace tests";
         FSaved = kMesaj::Gosterici_Ayarla([this](const kMesaj::TMesaj& m) {
             FMessages << m.Metin;
             return QMessageBox::Ok;
@@ -200,8 +190,7 @@ protected:
     void TearDown() override
     {
         FArac.reset();
-        if (Inner())
-            kMesaj::Gosterici_Ayarla(FSaved);
+        kMesaj::Gosterici_Ayarla(FSaved);
     }
 
     template <typename T> T* Page(const char* Name) const
@@ -243,7 +232,7 @@ protected:
     kMesaj::TGosterici FSaved;
 };
 
-TEST_F(FirmwareInner, UpdateAfterAFullSearch)
+TUNESTRA_INNER_TEST_F(FirmwareInner, UpdateAfterAFullSearch)
 {
     ASSERT_EQ(FArac->Form().Board_List()->Count(), 1);
     // The full search ends on its second pair.
@@ -253,7 +242,7 @@ TEST_F(FirmwareInner, UpdateAfterAFullSearch)
     EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
 }
 
-TEST_F(FirmwareInner, WithoutPort67)
+TUNESTRA_INNER_TEST_F(FirmwareInner, WithoutPort67)
 {
     // The search said once that it could not open port 67 and found the
     // device on the other pair.
@@ -272,7 +261,7 @@ TEST_F(FirmwareInner, WithoutPort67)
     EXPECT_TRUE(FArac->Form().Board_List()->isEnabled());
 }
 
-TEST_F(FirmwareInner, ConnectionPictures)
+TUNESTRA_INNER_TEST_F(FirmwareInner, ConnectionPictures)
 {
     const auto legend = [this](const char* Name) {
         auto* l = FArac->Form().findChild<QLabel*>(QString::fromLatin1(Name));
@@ -312,7 +301,7 @@ TEST_F(FirmwareInner, ConnectionPictures)
     }
 }
 
-TEST_F(FirmwareInner, PageFollowsTheShownDevice)
+TUNESTRA_INNER_TEST_F(FirmwareInner, PageFollowsTheShownDevice)
 {
     TFormNetworkMain& w = FArac->Form();
     TKvnListView* list = w.Board_List();

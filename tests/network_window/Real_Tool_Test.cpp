@@ -4,6 +4,7 @@
 // Esc. Both ways out end the tool with status 0.
 
 #include "support/ChildRun.h"
+#include "support/InnerTest.h"
 #include "support/NetNamespaces.h"
 #include "support/SkipOrFail.h"
 #include "support/Xvfb.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-const char kChild[] = "TUNESTRA_NETWIN_XVFB_CHILD";
 const char kShot[] = "TUNESTRA_NETWIN_SHOT";
 
 QString Bin_Dir()
@@ -44,8 +44,6 @@ QString Xdotool(const QStringList& Args)
 
 TEST(NetworkWindow, RealToolUnderXvfbSearchesAndPicks)
 {
-    if (qEnvironmentVariableIsSet(kChild))
-        GTEST_SKIP() << "runs from outside the namespaces";
     const QString missing = XvfbMissing();
     if (!missing.isEmpty())
         TUNESTRA_SKIP_OR_FAIL(missing);
@@ -65,8 +63,7 @@ TEST(NetworkWindow, RealToolUnderXvfbSearchesAndPicks)
                                                    QStringLiteral("-screen 0 1280x800x24"),
                                                    QCoreApplication::applicationFilePath()} +
                                            run.Arguments(QStringLiteral("XvfbInner.*")),
-                                       {{QString::fromLatin1(kChild), QStringLiteral("1")},
-                                        {QString::fromLatin1(kShot), shot},
+                                       {{QString::fromLatin1(kShot), shot},
                                         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}},
                                        &log);
     EXPECT_TRUE(run.Passed(code, log, 2));
@@ -115,21 +112,17 @@ QString Tool_Window()
 
 } // namespace
 
-// The tool started under the X server, its first search ended.
+// Inner halves of the test above, under its X server in the tool's namespace: the tool
+// started, its first search ended.
 class XvfbInner : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (!qEnvironmentVariableIsSet(kChild))
-            GTEST_SKIP() << "runs under the X server the NetworkWindow test starts";
-        ASSERT_TRUE(Start_Tool(tool, out));
-    }
+    void SetUp() override { ASSERT_TRUE(Start_Tool(tool, out)); }
     QProcess tool;
     QByteArray out;
 };
 
-TEST_F(XvfbInner, EscClosesTheToolWithStatusZero)
+TUNESTRA_INNER_TEST_F(XvfbInner, EscClosesTheToolWithStatusZero)
 {
     const QString id = Tool_Window();
     ASSERT_FALSE(id.isEmpty());
@@ -145,7 +138,7 @@ TEST_F(XvfbInner, EscClosesTheToolWithStatusZero)
     EXPECT_FALSE(out.contains("SECILDI")) << out.toStdString();
 }
 
-TEST_F(XvfbInner, SearchScreenshotAndPick)
+TUNESTRA_INNER_TEST_F(XvfbInner, SearchScreenshotAndPick)
 {
     QTest::qWait(700);
     const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();

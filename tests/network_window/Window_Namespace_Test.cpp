@@ -12,6 +12,7 @@
 #include "network_window/Network_Araci.h"
 #include "network_window/Ping_Sayfasi.h"
 #include "support/ChildRun.h"
+#include "support/InnerTest.h"
 #include "support/Input.h"
 #include "support/NetNamespaces.h"
 #include "support/SkipOrFail.h"
@@ -50,13 +51,6 @@
 
 namespace {
 
-const char kInner[] = "TUNESTRA_NETWIN_INNER";
-
-bool Inner()
-{
-    return qEnvironmentVariableIsSet(kInner);
-}
-
 // The devices of the namespace: one of each reply kind, a panel device, and
 // three that answer a write wrongly.
 const QStringList kDevices = {
@@ -77,8 +71,7 @@ const QStringList kDevices = {
 {
     const TInnerRun Run;
     const int Code =
-        Ns.Run_In_Tool_NS(QCoreApplication::applicationFilePath(), Run.Arguments(Filter),
-                          {{QString::fromLatin1(kInner), QStringLiteral("1")}}, Log);
+        Ns.Run_In_Tool_NS(QCoreApplication::applicationFilePath(), Run.Arguments(Filter), {}, Log);
     return Run.Passed(Code, *Log, Expected);
 }
 
@@ -90,8 +83,6 @@ const QStringList kDevices = {
 
 TEST(NetworkWindow, SearchPagesWritesCommandsAndPingInTheNamespaces)
 {
-    if (Inner())
-        GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
@@ -149,8 +140,6 @@ TEST(NetworkWindow, SearchPagesWritesCommandsAndPingInTheNamespaces)
 
 TEST(NetworkWindow, NoDeviceInTheNamespaces)
 {
-    if (Inner())
-        GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
@@ -160,8 +149,6 @@ TEST(NetworkWindow, NoDeviceInTheNamespaces)
 
 TEST(NetworkWindow, ConfigureModeSearchInTheNamespaces)
 {
-    if (Inner())
-        GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
@@ -184,8 +171,6 @@ TEST(NetworkWindow, ConfigureModeSearchInTheNamespaces)
 
 TEST(NetworkWindow, ConfigureModeSearchThatFindsNothingAgainInTheNamespaces)
 {
-    if (Inner())
-        GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
@@ -200,8 +185,6 @@ TEST(NetworkWindow, ConfigureModeSearchThatFindsNothingAgainInTheNamespaces)
 
 TEST(NetworkWindow, CommandsKeepTheWindowAndTheirDeviceThroughTheirWaitsInTheNamespaces)
 {
-    if (Inner())
-        GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
@@ -235,7 +218,7 @@ TEST(NetworkWindow, CommandsKeepTheWindowAndTheirDeviceThroughTheirWaitsInTheNam
 }
 
 // ---------------------------------------------------------------------------
-// Inside the tool's namespace
+// Inside the tool's namespace: inner halves, run only by the tests above
 // ---------------------------------------------------------------------------
 
 class WindowInner : public ::testing::Test
@@ -243,8 +226,6 @@ class WindowInner : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!Inner())
-            GTEST_SKIP() << "runs inside a namespace made by the NetworkWindow tests";
         FSaved = kMesaj::Gosterici_Ayarla([this](const kMesaj::TMesaj& m) {
             FMessages << m;
             return FAnswer;
@@ -279,8 +260,7 @@ protected:
         W = nullptr;
         FArac.reset();
         FForm.reset();
-        if (Inner())
-            kMesaj::Gosterici_Ayarla(FSaved);
+        kMesaj::Gosterici_Ayarla(FSaved);
     }
 
     template <typename T> T* Find(const QString& Name) const
@@ -435,7 +415,7 @@ protected:
     kMesaj::TGosterici FSaved;
 };
 
-TEST_F(WindowInner, SearchListsEveryKindWithItsFieldsInThePages)
+TUNESTRA_INNER_TEST_F(WindowInner, SearchListsEveryKindWithItsFieldsInThePages)
 {
     EXPECT_EQ(W->Board_List()->Count(), kDevices.size());
     EXPECT_EQ(Find<QLabel>(QStringLiteral("Status_Text"))->text(),
@@ -478,7 +458,7 @@ TEST_F(WindowInner, SearchListsEveryKindWithItsFieldsInThePages)
     }
 }
 
-TEST_F(WindowInner, AnEditedRecordIsWrittenAcknowledgedAndReadBack)
+TUNESTRA_INNER_TEST_F(WindowInner, AnEditedRecordIsWrittenAcknowledgedAndReadBack)
 {
     Click_Row(QStringLiteral("10.200.0.3"));
     Type_Into(W->Dinleme_Portu(), QStringLiteral("6001"));
@@ -496,7 +476,7 @@ TEST_F(WindowInner, AnEditedRecordIsWrittenAcknowledgedAndReadBack)
     EXPECT_EQ(Find<QLineEdit>(QStringLiteral("Edit_Cihaz_Adi"))->text(), QStringLiteral("Salon"));
 }
 
-TEST_F(WindowInner, WritesThatAreNotAcknowledgedFail)
+TUNESTRA_INNER_TEST_F(WindowInner, WritesThatAreNotAcknowledgedFail)
 {
     // No answer, an answer naming another MAC, an answer without "OK".
     for (const QString ip : {"10.200.0.7", "10.200.0.8", "10.200.0.9"}) {
@@ -515,7 +495,7 @@ TEST_F(WindowInner, WritesThatAreNotAcknowledgedFail)
     }
 }
 
-TEST_F(WindowInner, PagesFollowTheDeviceTypeAndTheirRules)
+TUNESTRA_INNER_TEST_F(WindowInner, PagesFollowTheDeviceTypeAndTheirRules)
 {
     auto* mtu = Find<TNumberEdit>(QStringLiteral("Edit_TCP_MTU"));
     // A device that is not an access device shows MTU 1365 whatever it holds,
@@ -601,7 +581,7 @@ TEST_F(WindowInner, PagesFollowTheDeviceTypeAndTheirRules)
     EXPECT_EQ(Device(QStringLiteral("192.25.0.2"))->NTP.RequestTime, 1u);
 }
 
-TEST_F(WindowInner, CopyAndPasteWithAndWithoutTheMac)
+TUNESTRA_INNER_TEST_F(WindowInner, CopyAndPasteWithAndWithoutTheMac)
 {
     // A paste before any copy says so and leaves the record alone.
     Click_Row(QStringLiteral("10.200.0.4"));
@@ -640,7 +620,7 @@ TEST_F(WindowInner, CopyAndPasteWithAndWithoutTheMac)
     EXPECT_EQ(W->Board_List()->Items(row)->foreground(0).color(), QColor(255, 0, 0));
 }
 
-TEST_F(WindowInner, PingTheDeviceAndAnUnusedAddress)
+TUNESTRA_INNER_TEST_F(WindowInner, PingTheDeviceAndAnUnusedAddress)
 {
     auto* tabs = Find<QTabWidget>(QStringLiteral("PageControl1"));
     auto* page = Find<TPingPage>(QStringLiteral("TabSheet_Ping"));
@@ -674,7 +654,7 @@ TEST_F(WindowInner, PingTheDeviceAndAnUnusedAddress)
     EXPECT_TRUE(tabs->isEnabled());
 }
 
-TEST_F(WindowInner, TheHiddenPingPageLogsEveryReplyInTurkish)
+TUNESTRA_INNER_TEST_F(WindowInner, TheHiddenPingPageLogsEveryReplyInTurkish)
 {
     auto* page = Find<TPingPage>(QStringLiteral("TabSheet_Test"));
     Click_Row(QStringLiteral("10.200.0.2"));
@@ -689,7 +669,7 @@ TEST_F(WindowInner, TheHiddenPingPageLogsEveryReplyInTurkish)
               QStringLiteral(" /  2"));
 }
 
-TEST_F(WindowInner, DirectSearchByAddressAddsInPlaceAndCancelChangesNothing)
+TUNESTRA_INNER_TEST_F(WindowInner, DirectSearchByAddressAddsInPlaceAndCancelChangesNothing)
 {
     TKvnListView* list = W->Board_List();
     const int before = list->Count();
@@ -741,7 +721,7 @@ TEST_F(WindowInner, DirectSearchByAddressAddsInPlaceAndCancelChangesNothing)
     EXPECT_EQ(direct, 1);
 }
 
-TEST_F(WindowInner, DoubleClickPicksTheDevice)
+TUNESTRA_INNER_TEST_F(WindowInner, DoubleClickPicksTheDevice)
 {
     TKvnListView* list = W->Board_List();
     const int row = Row_Of(QStringLiteral("10.200.0.3"));
@@ -825,7 +805,7 @@ protected:
     TTempHome FHome; // no stored service code: the built-in one counts
 };
 
-TEST_F(WindowInnerService, OutsideServiceModeTheResetsAndTheAddressChangeStayHidden)
+TUNESTRA_INNER_TEST_F(WindowInnerService, OutsideServiceModeTheResetsAndTheAddressChangeStayHidden)
 {
     // A wrong character first: the code no longer matches.
     Kodu_Yaz(QStringLiteral("XTN25"));
@@ -837,7 +817,8 @@ TEST_F(WindowInnerService, OutsideServiceModeTheResetsAndTheAddressChangeStayHid
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }
 
-TEST_F(WindowInnerService, ServiceModeUnlocksTheIdentityAndTheListsServiceEntriesOnly)
+TUNESTRA_INNER_TEST_F(WindowInnerService,
+                      ServiceModeUnlocksTheIdentityAndTheListsServiceEntriesOnly)
 {
     Kodu_Yaz(QStringLiteral("TN25"));
     ASSERT_TRUE(W->Servis_Modu());
@@ -896,7 +877,7 @@ TEST_F(WindowInnerService, ServiceModeUnlocksTheIdentityAndTheListsServiceEntrie
     }
 }
 
-TEST_F(WindowInnerService, TheHiddenResetsAndAddressChangeKeepTheirOwnRules)
+TUNESTRA_INNER_TEST_F(WindowInnerService, TheHiddenResetsAndAddressChangeKeepTheirOwnRules)
 {
     // No control reaches these; their handlers still act as the device expects.
     Click_Row(QStringLiteral("10.200.0.4"));
@@ -948,7 +929,7 @@ protected:
     QUdpSocket FBusy;
 };
 
-TEST_F(WindowInnerBusyPort, ABindThatFailsIsReportedOnceAndTheOtherPairStillSearches)
+TUNESTRA_INNER_TEST_F(WindowInnerBusyPort, ABindThatFailsIsReportedOnceAndTheOtherPairStillSearches)
 {
     ASSERT_EQ(FMessages.size(), 1) << Texts().join('\n').toStdString();
     EXPECT_TRUE(FMessages.front().Metin.contains(QStringLiteral("UDP port 67 açılamadı")))
@@ -963,7 +944,7 @@ class EmptyInner : public WindowInner
 {
 };
 
-TEST_F(EmptyInner, NothingFoundBlinksAndADoubleClickClosesWithAnEmptyList)
+TUNESTRA_INNER_TEST_F(EmptyInner, NothingFoundBlinksAndADoubleClickClosesWithAnEmptyList)
 {
     EXPECT_EQ(W->Board_List()->Count(), 0);
     EXPECT_EQ(Find<QLabel>(QStringLiteral("Status_Text"))->text(),
@@ -987,7 +968,7 @@ class OzelInner : public WindowInner
 {
 };
 
-TEST_F(OzelInner, GivesNewDevicesAnIdentityAndSearchesAgain)
+TUNESTRA_INNER_TEST_F(OzelInner, GivesNewDevicesAnIdentityAndSearchesAgain)
 {
     ASSERT_EQ(W->Board_List()->Count(), 2);
     W->Ozel_Ara();
@@ -1042,7 +1023,7 @@ protected:
     }
 };
 
-TEST_F(BusyInner, NothingStartsWhileACommandWaitsAndItEndsOnItsDevice)
+TUNESTRA_INNER_TEST_F(BusyInner, NothingStartsWhileACommandWaitsAndItEndsOnItsDevice)
 {
     for (const Command& c : Commands(QStringLiteral("10.200.0.3"))) {
         SCOPED_TRACE(c.Name.toStdString());
@@ -1071,7 +1052,7 @@ TEST_F(BusyInner, NothingStartsWhileACommandWaitsAndItEndsOnItsDevice)
     EXPECT_EQ(Device(QStringLiteral("192.168.1.14"))->Listen_Port, 5000);
 }
 
-TEST_F(BusyInner, ACommandWhoseDeviceLeftTheListStopsWithAMessage)
+TUNESTRA_INNER_TEST_F(BusyInner, ACommandWhoseDeviceLeftTheListStopsWithAMessage)
 {
     QList<Command> commands = Commands(QStringLiteral("10.200.0.2"));
     // No control reaches the reset, which stays hidden; that it finds its own device
@@ -1109,7 +1090,7 @@ class OzelSilentInner : public WindowInner
 {
 };
 
-TEST_F(OzelSilentInner, ASecondSearchThatFindsNothingEmptiesTheListAndThePages)
+TUNESTRA_INNER_TEST_F(OzelSilentInner, ASecondSearchThatFindsNothingEmptiesTheListAndThePages)
 {
     TKvnListView* list = W->Board_List();
     ASSERT_EQ(list->Count(), 1);
@@ -1250,8 +1231,6 @@ QMap<QByteArray, sim::ConverterWrite> Writes(const QStringList& Log)
 
 TEST(NetworkWindow, WhatTheOperatorDidNotTouchGoesBackAsItWasRead)
 {
-    if (Inner())
-        GTEST_SKIP() << "runs from outside the namespaces";
     TNetNamespaces ns;
     if (!ns.Skip.isEmpty())
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
@@ -1300,7 +1279,7 @@ protected:
     TTempHome FHome; // no stored service code: the built-in one counts
 };
 
-TEST_F(PagesInner, ValuesOutsideAListAreShownAsTheyCanBeAndWrittenBack)
+TUNESTRA_INNER_TEST_F(PagesInner, ValuesOutsideAListAreShownAsTheyCanBeAndWrittenBack)
 {
     ASSERT_EQ(W->Board_List()->Count(), Page_Devices().size());
     for (const TOutside& o : kOutside) {
@@ -1316,7 +1295,7 @@ TEST_F(PagesInner, ValuesOutsideAListAreShownAsTheyCanBeAndWrittenBack)
     }
 }
 
-TEST_F(PagesInner, APeriodTheOperatorChoosesIsWritten)
+TUNESTRA_INNER_TEST_F(PagesInner, APeriodTheOperatorChoosesIsWritten)
 {
     Click_Row(QString::fromLatin1(kChosen.Ip));
     ASSERT_TRUE(Tab(3));
@@ -1326,7 +1305,7 @@ TEST_F(PagesInner, APeriodTheOperatorChoosesIsWritten)
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }
 
-TEST_F(PagesInner, EveryDeviceShowsAndKeepsItsOwnCloseTime)
+TUNESTRA_INNER_TEST_F(PagesInner, EveryDeviceShowsAndKeepsItsOwnCloseTime)
 {
     // The client is shown first; showing makes it a server, as every device
     // the pages show becomes.
@@ -1342,7 +1321,7 @@ TEST_F(PagesInner, EveryDeviceShowsAndKeepsItsOwnCloseTime)
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }
 
-TEST_F(PagesInner, ListColumnsAndTheDaylightGridShowAllTheyHoldAtTheFirstSize)
+TUNESTRA_INNER_TEST_F(PagesInner, ListColumnsAndTheDaylightGridShowAllTheyHoldAtTheFirstSize)
 {
     TKvnListView* list = W->Board_List();
     const QFontMetrics fm = list->fontMetrics();
@@ -1394,7 +1373,7 @@ TEST_F(PagesInner, ListColumnsAndTheDaylightGridShowAllTheyHoldAtTheFirstSize)
               grid->viewport()->width());
 }
 
-TEST_F(PagesInner, MessageAndConfirmationBoxesCarryTheToolsCaption)
+TUNESTRA_INNER_TEST_F(PagesInner, MessageAndConfirmationBoxesCarryTheToolsCaption)
 {
     ASSERT_EQ(W->windowTitle(), QStringLiteral("Cihaz Ayarları"));
     const kMesaj::TGosterici capture = kMesaj::Gosterici_Ayarla({});

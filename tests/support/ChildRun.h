@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/InnerTest.h"
 #include "support/SkipOrFail.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,9 +30,8 @@ inline QString CurrentTestFilter()
 }
 
 // What an inner run of this test binary did, read from the report it writes. An inner run that
-// ran nothing (a filter that matches no test, a marker that did not reach it) or skipped its
-// test ends with code 0 as well, so its exit code alone would let the outer test pass without
-// anything having been tried.
+// ran nothing (a filter that matches no test) or skipped its test may end with code 0 as well,
+// so its exit code alone would let the outer test pass without anything having been tried.
 class TInnerRun
 {
 public:
@@ -50,53 +51,65 @@ public:
 
     QString Report() const { return FDir.filePath(QStringLiteral("report.json")); }
 
-    // The arguments that select the inner tests and have the run report on them.
-    QStringList Arguments(const QString& Filter) const
+    // The arguments that select the inner tests, make them exist (see InnerTest.h) and have the
+    // run report on them. Marker, when given, is set in the inner run's environment.
+    QStringList Arguments(const QString& Filter, const char* Marker = nullptr) const
     {
+        QString Flag = QString::fromLatin1(inner_test::kInnerRunFlag);
+        if (Marker)
+            Flag += QLatin1Char('=') + QString::fromLatin1(Marker);
         return {QStringLiteral("--gtest_filter=") + Filter,
-                QStringLiteral("--gtest_output=json:") + Report()};
+                QStringLiteral("--gtest_output=json:") + Report(), Flag};
     }
 
     // The inner run ended with code 0 after running exactly Expected tests, none of them failed
-    // and none skipped.
+    // and none skipped, and each of them an inner half.
     ::testing::AssertionResult Passed(int ExitCode, const QString& Output, int Expected = 1) const
     {
-        QFile File(Report());
-        const QJsonDocument Doc = File.open(QIODevice::ReadOnly)
-                                      ? QJsonDocument::fromJson(File.readAll())
-                                      : QJsonDocument();
-        if (!Doc.isObject())
+        const TOutcome Run = Read();
+        if (!Run.Written)
             return ::testing::AssertionFailure()
                    << "the inner run wrote no report (exit code " << ExitCode << ")\n"
                    << Output.toStdString();
-        int Ran = 0;
-        QStringList Skipped, Failed, NotRun;
-        for (const QJsonValue& Suite : Doc.object().value(QStringLiteral("testsuites")).toArray())
-            for (const QJsonValue& Case :
-                 Suite.toObject().value(QStringLiteral("testsuite")).toArray()) {
-                const QJsonObject Test = Case.toObject();
-                const QString Name = Suite.toObject().value(QStringLiteral("name")).toString() +
-                                     QLatin1Char('.') +
-                                     Test.value(QStringLiteral("name")).toString();
-                if (Test.value(QStringLiteral("status")).toString() != QStringLiteral("RUN"))
-                    NotRun << Name;
-                else if (Test.value(QStringLiteral("result")).toString() !=
-                         QStringLiteral("COMPLETED"))
-                    Skipped << Name;
-                else if (!Test.value(QStringLiteral("failures")).toArray().isEmpty())
-                    Failed << Name;
-                else
-                    ++Ran;
-            }
-        if (ExitCode == 0 && Ran == Expected && Skipped.isEmpty() && Failed.isEmpty() &&
-            NotRun.isEmpty())
+        if (const QStringList Own = OwnTests(Run.All); !Own.isEmpty())
+            return ::testing::AssertionFailure()
+                   << "[" << Own.join(QStringLiteral(", ")).toStdString()
+                   << "] ran inside this wrapper but are tests of their own as well; declare them "
+                      "with TUNESTRA_INNER_TEST (support/InnerTest.h)";
+        if (ExitCode == 0 && Run.Ran == Expected && Run.Skipped.isEmpty() && Run.Failed.isEmpty() &&
+            Run.NotRun.isEmpty())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-               << "the inner run ended with code " << ExitCode << " and passed " << Ran << " of "
-               << Expected << " tests; failed: [" << Failed.join(QStringLiteral(", ")).toStdString()
-               << "], skipped: [" << Skipped.join(QStringLiteral(", ")).toStdString()
-               << "], not run: [" << NotRun.join(QStringLiteral(", ")).toStdString() << "]\n"
+               << "the inner run ended with code " << ExitCode << " and passed " << Run.Ran
+               << " of " << Expected << " tests; failed: ["
+               << Run.Failed.join(QStringLiteral(", ")).toStdString() << "], skipped: ["
+               << Run.Skipped.join(QStringLiteral(", ")).toStdString() << "], not run: ["
+               << Run.NotRun.join(QStringLiteral(", ")).toStdString() << "]\n"
                << Output.toStdString();
+    }
+
+    // Why the inner run's tests skipped, when skipping is all that kept them from passing;
+    // empty otherwise. A wrapper passes that on through the one skip guard.
+    QString SkippedBecause(const QString& Output, int Expected = 1) const
+    {
+        const TOutcome Run = Read();
+        if (!Run.Written || Run.Skipped.isEmpty() || !Run.Failed.isEmpty() ||
+            !Run.NotRun.isEmpty() || Run.Ran + Run.Skipped.size() != Expected ||
+            !OwnTests(Run.All).isEmpty())
+            return {};
+        // GoogleTest prints "<file>:<line>: Skipped", the reason, then "[  SKIPPED ] <test>".
+        QStringList Reasons;
+        static const QRegularExpression Skip(
+            QStringLiteral(": Skipped\\n(.*?)\\n\\[  SKIPPED \\] "),
+            QRegularExpression::DotMatchesEverythingOption);
+        for (auto It = Skip.globalMatch(Output); It.hasNext();)
+            Reasons << It.next().captured(1).trimmed();
+        Reasons.removeAll(QString());
+        Reasons.removeDuplicates();
+        return QStringLiteral("the inner run skipped [%1]: %2")
+            .arg(Run.Skipped.join(QStringLiteral(", ")), Reasons.isEmpty()
+                                                             ? QStringLiteral("no reason given")
+                                                             : Reasons.join(QStringLiteral("; ")));
     }
 
     // For an inner test whose work is to end its own process: it was started, and the process
@@ -104,6 +117,11 @@ public:
     ::testing::AssertionResult EndedTheProcess(int ExitCode, const QString& Output,
                                                const QString& Test) const
     {
+        if (const QStringList Own = OwnTests({Test}); !Own.isEmpty())
+            return ::testing::AssertionFailure()
+                   << Test.toStdString()
+                   << " runs inside this wrapper but is a test of its own as well; declare it "
+                      "with TUNESTRA_INNER_TEST (support/InnerTest.h)";
         const bool Started = Output.contains(QStringLiteral("[ RUN      ] ") + Test);
         if (ExitCode == 0 && Started && QFileInfo(Report()).size() == 0)
             return ::testing::AssertionSuccess();
@@ -116,11 +134,70 @@ public:
     }
 
 private:
+    struct TOutcome
+    {
+        bool Written = false;
+        int Ran = 0;
+        QStringList Skipped, Failed, NotRun, All;
+    };
+
+    TOutcome Read() const
+    {
+        TOutcome Run;
+        QFile File(Report());
+        const QJsonDocument Doc = File.open(QIODevice::ReadOnly)
+                                      ? QJsonDocument::fromJson(File.readAll())
+                                      : QJsonDocument();
+        Run.Written = Doc.isObject();
+        for (const QJsonValue& Suite : Doc.object().value(QStringLiteral("testsuites")).toArray())
+            for (const QJsonValue& Case :
+                 Suite.toObject().value(QStringLiteral("testsuite")).toArray()) {
+                const QJsonObject Test = Case.toObject();
+                const QString Name = Suite.toObject().value(QStringLiteral("name")).toString() +
+                                     QLatin1Char('.') +
+                                     Test.value(QStringLiteral("name")).toString();
+                Run.All << Name;
+                if (Test.value(QStringLiteral("status")).toString() != QStringLiteral("RUN"))
+                    Run.NotRun << Name;
+                else if (Test.value(QStringLiteral("result")).toString() !=
+                         QStringLiteral("COMPLETED"))
+                    Run.Skipped << Name;
+                else if (!Test.value(QStringLiteral("failures")).toArray().isEmpty())
+                    Run.Failed << Name;
+                else
+                    ++Run.Ran;
+            }
+        return Run;
+    }
+
+    // Those of Names that this binary lists outside an inner run, other than the running test
+    // itself (which a test that runs itself again legitimately selects): CTest runs them on
+    // their own, where they would skip or fail.
+    static QStringList OwnTests(const QStringList& Names)
+    {
+        QStringList Own;
+        const ::testing::UnitTest& Unit = *::testing::UnitTest::GetInstance();
+        for (const QString& Name : Names) {
+            if (Name == CurrentTestFilter() ||
+                inner_test::InnerSuite(Name.section(QLatin1Char('.'), 0, 0).toLatin1().constData()))
+                continue;
+            for (int S = 0; S < Unit.total_test_suite_count(); ++S) {
+                const ::testing::TestSuite& Suite = *Unit.GetTestSuite(S);
+                for (int T = 0; T < Suite.total_test_count(); ++T)
+                    if (Name == QString::fromLatin1(Suite.name()) + QLatin1Char('.') +
+                                    QString::fromLatin1(Suite.GetTestInfo(T)->name()))
+                        Own << Name;
+            }
+        }
+        return Own;
+    }
+
     QTemporaryDir FDir{QDir::tempPath() + QStringLiteral("/tunestra-inner-XXXXXX")};
 };
 
 // Runs Program with Args, followed by this test binary and Filter, with Marker set and the
-// environment as Adjust leaves it, and expects the one test to pass.
+// environment as Adjust leaves it, and expects the one test to pass. When skipping is all the
+// inner run did, the test skips with its reasons (or fails under CI).
 inline void RunTestInChild(const char* Marker, const QString& Filter, const QString& Program,
                            const QStringList& Args,
                            const std::function<void(QProcessEnvironment&)>& Adjust = {})
@@ -134,9 +211,12 @@ inline void RunTestInChild(const char* Marker, const QString& Filter, const QStr
     Child.setProcessEnvironment(Env);
     Child.setProcessChannelMode(QProcess::MergedChannels);
     Child.start(Program, Args + QStringList{QCoreApplication::applicationFilePath()} +
-                             Run.Arguments(Filter));
+                             Run.Arguments(Filter, Marker));
     ASSERT_TRUE(Child.waitForStarted(10000));
     ASSERT_TRUE(Child.waitForFinished(180000));
-    EXPECT_TRUE(Run.Passed(Child.exitStatus() == QProcess::NormalExit ? Child.exitCode() : -1,
-                           QString::fromLocal8Bit(Child.readAll())));
+    const int Code = Child.exitStatus() == QProcess::NormalExit ? Child.exitCode() : -1;
+    const QString Output = QString::fromLocal8Bit(Child.readAll());
+    if (const QString Why = Run.SkippedBecause(Output); !Why.isEmpty())
+        TUNESTRA_SKIP_OR_FAIL(Why);
+    EXPECT_TRUE(Run.Passed(Code, Output));
 }

@@ -1,4 +1,5 @@
 #include "support/ManualClock.h"
+#include "support/SkipOrFail.h"
 #include "utility/widgets/kEkran.h"
 #include "utility/widgets/kSistem_Gui.h"
 
@@ -384,7 +385,8 @@ TEST(SistemFont, ApplicationFontsComeAndGo)
     // adding it for this program is visible, and nothing is installed for the user.
     const QString file = QStringLiteral("/usr/share/qt6/doc/global/template/style/icomoon.ttf");
     if (!QFile::exists(file))
-        GTEST_SKIP() << "no font file outside the system's font folders";
+        TUNESTRA_SKIP_OR_FAIL(file + QStringLiteral(" (from qt6-base-dev) is missing; the test "
+                                                    "needs a font outside the system's folders"));
     QWidget top;
     FontChanges changes;
     top.installEventFilter(&changes);

@@ -1,3 +1,4 @@
+#include "support/SkipOrFail.h"
 #include "utility/kEncoding.h"
 #include "utility/widgets/kGoruntu.h"
 
@@ -417,8 +418,11 @@ class ScreenCopy : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Only there is the screen the test's own windows and nothing else.
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            GTEST_SKIP() << "the copy is checked on the offscreen screen only";
+            TUNESTRA_SKIP_OR_FAIL(QStringLiteral("the copy is checked on the offscreen screen "
+                                                 "only; QT_QPA_PLATFORM chose ") +
+                                  QGuiApplication::platformName());
     }
 
     // A borderless window of one colour at a known place on the first screen.

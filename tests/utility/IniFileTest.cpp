@@ -1,3 +1,4 @@
+#include "support/WithoutRoot.h"
 #include "utility/TIniFileEx.h"
 #include "utility/kStr.h"
 
@@ -250,14 +251,18 @@ TEST_F(IniFile, FailedWritesAreReported)
     QString v = QStringLiteral("old");
     EXPECT_FALSE(TIniFileEx::Ini_Oku(path, QStringLiteral("S"), QStringLiteral("k"), v));
     EXPECT_TRUE(v.isEmpty());
+}
 
+TEST_F(IniFile, AFolderThatMayNotBeWrittenIsReported)
+{
+    // Root writes into any folder whatever its mode.
+    TUNESTRA_TEST_WITHOUT_ROOT("TUNESTRA_INI_WITHOUT_ROOT");
     const QString readOnlyDir = dir.filePath(QStringLiteral("ro"));
     ASSERT_TRUE(QDir().mkpath(readOnlyDir));
-    QFile::setPermissions(readOnlyDir, QFile::ReadOwner | QFile::ExeOwner);
-    if (::geteuid() != 0) { // root writes anywhere
-        EXPECT_FALSE(TIniFileEx::Ini_Yaz(readOnlyDir + QStringLiteral("/x.ini"),
-                                         QStringLiteral("S"), QStringLiteral("k"), "v"));
-    }
+    ASSERT_TRUE(QFile::setPermissions(readOnlyDir, QFile::ReadOwner | QFile::ExeOwner));
+    const QString file = readOnlyDir + QStringLiteral("/x.ini");
+    EXPECT_FALSE(TIniFileEx::Ini_Yaz(file, QStringLiteral("S"), QStringLiteral("k"), "v"));
+    EXPECT_FALSE(QFile::exists(file));
     QFile::setPermissions(readOnlyDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

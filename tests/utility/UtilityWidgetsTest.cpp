@@ -1,4 +1,5 @@
 #include "support/ChildRun.h"
+#include "support/InnerTest.h"
 #include "utility/widgets/kEkran.h"
 #include "utility/widgets/kGoruntu.h"
 #include "utility/widgets/kMesaj.h"
@@ -191,12 +192,12 @@ TEST(SingleInstanceGui, SecondCopyIsToldWhenAsked)
     EXPECT_EQ(rec.shown[0].Ikon, QMessageBox::Information);
 }
 
-// Run only as a child of the next test: a second copy must end the process with code 0.
-TEST(SingleInstanceGui, ChildEndsOnSecondCopy)
+// Inner half of the next test, in a process of its own: a second copy must end the process
+// with code 0.
+TUNESTRA_INNER_TEST(SingleInstanceGui, ChildEndsOnSecondCopy)
 {
     const QString name = qEnvironmentVariable("TUNESTRA_SECOND_COPY_NAME");
-    if (name.isEmpty())
-        GTEST_SKIP() << "only as a child process";
+    ASSERT_FALSE(name.isEmpty()) << "the lock's name was not passed on";
     kSistem::Programin_Baska_Kopyasi_Calisiyormu(name, true, false);
     kSistem::Programin_Baska_Kopyasi_Calisiyormu(name, true, false);
     std::puts("STILL RUNNING");

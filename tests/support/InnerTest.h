@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <gtest/gtest.h>
+
+// The inner half of a wrapper test needs a setting its wrapper makes first (network
+// namespaces, a private X server, another user, a second process holding a file) and means
+// nothing anywhere else. Declared with TUNESTRA_INNER_TEST or TUNESTRA_INNER_TEST_F instead of
+// TEST/TEST_F, it exists only in a run its wrapper starts through TInnerRun (ChildRun.h): that
+// run carries kInnerRunFlag. Everywhere else the binary does not know it, so CTest never lists
+// it as a test of its own, and it can neither be reported as skipped nor go missing quietly.
+// The wrapper passes its name to TInnerRun::Arguments and checks the run with Passed.
+
+namespace inner_test {
+
+// On the command line of a run a wrapper starts; "=NAME" also sets the environment variable
+// NAME to 1 there, so that a test that runs itself again knows it is the inner run even when
+// the program in between (ip netns exec, xvfb-run, setpriv) does not pass the environment on.
+inline constexpr char kInnerRunFlag[] = "--tunestra_inner_run";
+
+// Keeps a registration for the inner runs; true, for the static that calls it.
+bool Add(std::function<void()> Register);
+
+// Takes the inner-run flags out of argv (the main program calls it first) and says whether
+// this is an inner run.
+bool TakeInnerRunFlags(int& argc, char** argv);
+
+// Registers every inner half with GoogleTest; only an inner run calls it.
+void RegisterAll();
+
+// A suite whose name holds "Inner" belongs to inner halves as well, however its tests are
+// declared: a plain run leaves it out (LeaveInnerSuitesOut adds that to GoogleTest's filter),
+// so a TEST_F on an inner fixture written before these macros stays out of CTest too.
+bool InnerSuite(const char* Suite);
+void LeaveInnerSuitesOut();
+
+} // namespace inner_test
+
+// GoogleTest owns each test object the factory makes, as it does for TEST.
+#define TUNESTRA_INNER_TEST_(Suite, Name, Fixture)                                                 \
+    class Suite##_##Name##_InnerTest : public Fixture                                              \
+    {                                                                                              \
+    public:                                                                                        \
+        void TestBody() override;                                                                  \
+    };                                                                                             \
+    [[maybe_unused]] static const bool Suite##_##Name##_InnerAdded = ::inner_test::Add([] {        \
+        ::testing::RegisterTest(#Suite, #Name, nullptr, nullptr, __FILE__, __LINE__,               \
+                                []() -> Fixture* { return new Suite##_##Name##_InnerTest; });      \
+    });                                                                                            \
+    void Suite##_##Name##_InnerTest::TestBody()
+
+// TEST and TEST_F for inner halves.
+#define TUNESTRA_INNER_TEST(Suite, Name) TUNESTRA_INNER_TEST_(Suite, Name, ::testing::Test)
+#define TUNESTRA_INNER_TEST_F(Fixture, Name) TUNESTRA_INNER_TEST_(Fixture, Name, Fixture)
