@@ -332,20 +332,23 @@ TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
         QList<int> holds;
     };
     const QList<Case> cases = {
-        {"no device", 0, "Cihaz ile bağlantı kurulamıyor!", {}},
-        {"refused presence check", 1, "Cihaz ile bağlantı kurulamıyor!", {0}},
+        {"no device", 0, "Cihaz ile bağlantı kurulamıyor!\nCihaza bağlanılamadı.", {}},
+        {"refused presence check",
+         1,
+         "Cihaz ile bağlantı kurulamıyor!\nCihaz komutu reddetti (kod 1).",
+         {0}},
         {"refused block",
          2,
-         " Hata: TimeList gönderilemedi!\nCihaz komutu reddetti (kod 1).",
+         "Hata: TimeList gönderilemedi!\nCihaz komutu reddetti (kod 1).",
          {1, 0}},
         // Failures the device gave no code for still say why in a second line.
         {"abort pressed",
          3,
-         " Hata: TimeList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir hata kodu bildirmedi.",
+         "Hata: TimeList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir hata kodu bildirmedi.",
          {1, 0}},
         {"version reply without the version",
          4,
-         " Hata: TimeList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir hata kodu bildirmedi.",
+         "Hata: TimeList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir hata kodu bildirmedi.",
          {1, 0}},
     };
     for (const Case& c : cases) {
