@@ -476,6 +476,7 @@ TEST_F(DirectCommands, AMissingHelperLeavesTheFlagAndSaysWhy)
     EXPECT_FALSE(FModel->DB.Settings.Saat_Sunucu);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Otomatik saat güncelleme açılamadı!\nSaat "
                                                   "eşitleme programı (Time_Sync) bulunamadı.")});
+    EXPECT_EQ(FMessages.value(0).Ikon, QMessageBox::Critical);
 }
 
 TEST_F(DirectCommands, AFailingHelpersOwnWordsComeUnderATurkishMessage)

@@ -426,6 +426,7 @@ TEST_F(TimeListPage, AWeekTheDatabaseRefusesIsReportedAndNotSent)
     EXPECT_TRUE(texts().at(0).startsWith(QStringLiteral("Zaman listesi kaydedilemedi: ")))
         << texts().at(0).toStdString();
     EXPECT_TRUE(texts().at(0).contains(QStringLiteral("disk dolu")));
+    EXPECT_EQ(FMessages[0].Ikon, QMessageBox::Critical);
     EXPECT_TRUE(FDevice->received().isEmpty());
     EXPECT_TRUE(PanelsEnabled());
     // The pasted day is still there to store again; the database keeps the last stored week.

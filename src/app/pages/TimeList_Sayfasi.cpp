@@ -285,7 +285,7 @@ bool TTimeListSayfasi::Btn_TimeList_KaydetClick()
     if (adet > 0 && secili >= 0)
         FListView_TimeList->Select(qMin(secili, adet - 1), true, true);
     if (!hata.isEmpty()) {
-        FForm.Uyari(QStringLiteral("Zaman listesi kaydedilemedi: ") + hata);
+        FForm.Hata(QStringLiteral("Zaman listesi kaydedilemedi: ") + hata);
         return false;
     }
     FDugmeler.Kaydet->hide();
