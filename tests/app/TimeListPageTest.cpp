@@ -581,7 +581,7 @@ TEST_F(TimeListPage, ThePopUpMenuNamesItsKeysAsTheKeyboardDoesUnderTheTurkishTra
     for (const auto& [name, shown] : rows) {
         QAction* a = FPage->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;
-        EXPECT_EQ(ShownRow(menu, a), shown) << name;
+        EXPECT_EQ(ShownRow(menu, a).toStdString(), shown.toStdString()) << name;
     }
     menu->close();
 }
