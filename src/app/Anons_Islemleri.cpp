@@ -10,15 +10,18 @@
 #include "utility/widgets/kMesaj.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <exception>
 
 namespace {
 
-void uyari(const QString& Metin)
+// The announcements could not be read or stored: a failure, shown as the window's other
+// failures are.
+void hata(const QString& Metin)
 {
-    kMesaj::Mesaj(Metin, kMesaj::MB_ICONWARNING);
+    kMesaj::Mesaj(nullptr, Metin, QGuiApplication::applicationDisplayName(), kMesaj::MB_ICONERROR);
 }
 
 } // namespace
@@ -55,7 +58,7 @@ void TAnonsIslemleri::Yukle()
     try {
         kayitli = FModel.DB.Load_Anonslar();
     } catch (const std::exception& e) {
-        uyari(QStringLiteral("Anonslar okunamadı: ") + QString::fromUtf8(e.what()));
+        hata(QStringLiteral("Anonslar okunamadı: ") + QString::fromUtf8(e.what()));
     }
     for (const TVeritabani::TAnons& a : kayitli)
         dugmeler.AddButton(
@@ -76,7 +79,7 @@ void TAnonsIslemleri::Yeniden_Kur()
     try {
         FModel.DB.Save_Anonslar(liste);
     } catch (const std::exception& e) {
-        uyari(QStringLiteral("Anonslar kaydedilemedi: ") + QString::fromUtf8(e.what()));
+        hata(QStringLiteral("Anonslar kaydedilemedi: ") + QString::fromUtf8(e.what()));
     }
     // Loaded back either way: after a failed store the bar shows the stored list again.
     Yukle();

@@ -3,7 +3,9 @@
 #include "device/MDevice_Lib.h"
 #include "utility/Timing.h"
 #include "utility/widgets/kEkran.h"
+#include "utility/widgets/kMesaj.h"
 
+#include <QGuiApplication>
 #include <QTextStream>
 #include <array>
 #include <exception>
@@ -46,13 +48,13 @@ const TCihazIslemiKurali& Cihaz_Islemi_Kurali(TCihazIslemiTuru Tur)
     static const std::array<TCihazIslemiKurali, 13> kurallar = {
         // PlayList_Gonder
         kural(true, TDenetim::Imlecsiz, false, TBekletme::Her_Zaman_Birak,
-              QStringLiteral(" Hata: PlayList gönderilemedi!"), 0),
+              QStringLiteral("Hata: PlayList gönderilemedi!"), 0),
         // TimeList_Gonder
         kural(true, TDenetim::Imlecsiz, false, TBekletme::Her_Zaman_Birak,
-              QStringLiteral(" Hata: TimeList gönderilemedi!"), 0),
+              QStringLiteral("Hata: TimeList gönderilemedi!"), 0),
         // Dosya_Yukle
         kural(true, TDenetim::Imlecli, false, TBekletme::Tutulduysa_Birak,
-              QStringLiteral(" Hata: Dosyalar gönderilemedi!"), 500),
+              QStringLiteral("Hata: Dosyalar gönderilemedi!"), 500),
         // Dosya_Sil
         kural(true, TDenetim::Imlecli, false, TBekletme::Tutulduysa_Birak,
               QStringLiteral("Cihazdaki dosyalar yüklenemedi!"), 500),
@@ -134,11 +136,24 @@ void TCihazIslemi::Basarisiz(quint8 Kod, const QStringList& Ayrinti)
 
 void TCihazIslemi::Basarisiz(const QString& Mesaj, quint8 Kod, const QStringList& Ayrinti)
 {
-    QStringList satirlar{Mesaj};
-    const QString Neden = Cihaz_Hata_Nedeni(Kod, FPencere.Komut_Uygulanmis_Olabilir());
-    if (!Neden.isEmpty())
-        satirlar << Neden;
-    FPencere.Uyari((satirlar + Ayrinti).join(QLatin1Char('\n')));
+    const QStringList satirlar{Cihaz_Hata_Mesaji(Mesaj, Kod, FPencere.Komut_Uygulanmis_Olabilir())};
+    FPencere.Hata((satirlar + Ayrinti).join(QLatin1Char('\n')));
+}
+
+void TCihazPenceresi::Hata(const QString& Mesaj)
+{
+    kMesaj::Mesaj(nullptr, Mesaj, QGuiApplication::applicationDisplayName(), kMesaj::MB_ICONERROR);
+}
+
+QString Cihaz_Hata_Mesaji(const QString& Ilk_Satir, quint8 Kod, bool Uygulanmis_Olabilir)
+{
+    const QString Neden = Cihaz_Hata_Nedeni(Kod, Uygulanmis_Olabilir);
+    return Neden.isEmpty() ? Ilk_Satir : Ilk_Satir + QLatin1Char('\n') + Neden;
+}
+
+QString Baglanti_Hatasi(quint8 Kod)
+{
+    return Cihaz_Hata_Mesaji(QStringLiteral("Cihaz ile bağlantı kurulamıyor!"), Kod);
 }
 
 QString Cihaz_Hata_Nedeni(quint8 Kod, bool Uygulanmis_Olabilir)

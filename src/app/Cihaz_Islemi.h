@@ -16,6 +16,9 @@ public:
     virtual bool WaitPlay(bool AWait) = 0;
     // A warning of the window.
     virtual void Uyari(const QString& Mesaj) = 0;
+    // A device operation that failed: the same box with the error icon, so that a failure
+    // never looks like a notice.
+    virtual void Hata(const QString& Mesaj);
     // The last device command changes the device and its connection ended
     // before the reply: the device may have carried it out.
     virtual bool Komut_Uygulanmis_Olabilir() const { return false; }
@@ -79,6 +82,10 @@ QString Cihaz_Hata_Nedeni(quint8 Kod);
 // The same, for a command that changes the device when Uygulanmis_Olabilir says
 // that it may have been carried out before the connection ended (code 8).
 QString Cihaz_Hata_Nedeni(quint8 Kod, bool Uygulanmis_Olabilir);
+// A failure's message: its first line, and under it why (Cihaz_Hata_Nedeni).
+QString Cihaz_Hata_Mesaji(const QString& Ilk_Satir, quint8 Kod, bool Uygulanmis_Olabilir = false);
+// What a failed presence check says, with why it failed.
+QString Baglanti_Hatasi(quint8 Kod);
 
 // One running device operation. Whatever happens inside it (a refused
 // command, a device that is not there, an exception of the database or the

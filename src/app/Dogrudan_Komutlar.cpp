@@ -1,9 +1,9 @@
 #include "app/Dogrudan_Komutlar.h"
 
 #include "app/Cihaz_Islemi.h"
-#include "app/dialogs/Form_Cihaz_Zamani.h"
 #include "app/Resimler.h"
 #include "app/Saat_Servisi.h"
+#include "app/dialogs/Form_Cihaz_Zamani.h"
 #include "controls/ImageButton.h"
 #include "data/widgets/Main_Class.h"
 #include "utility/widgets/kEkran.h"
@@ -130,8 +130,7 @@ void TDogrudanKomutlar::Btn_Get_SoundClick()
     try {
         FModel.DB.Save_DevicesList(FModel.Devices);
     } catch (const std::exception& e) {
-        FPencere.Uyari(QStringLiteral("Ses seviyesi kaydedilemedi: ") +
-                       QString::fromUtf8(e.what()));
+        FPencere.Hata(QStringLiteral("Ses seviyesi kaydedilemedi: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -165,8 +164,8 @@ bool TDogrudanKomutlar::Saat_Sunucu_Kaydet(bool Acik)
         return db.Settings.Saat_Sunucu == Acik;
     } catch (const std::exception& e) {
         db.Settings.Saat_Sunucu = onceki;
-        FPencere.Uyari(QStringLiteral("Otomatik saat güncelleme ayarı kaydedilemedi: ") +
-                       QString::fromUtf8(e.what()));
+        FPencere.Hata(QStringLiteral("Otomatik saat güncelleme ayarı kaydedilemedi: ") +
+                      QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -191,9 +190,9 @@ void TDogrudanKomutlar::MenuItem_Time_ServiceClick()
     const QString konum = FModel.DB.Settings.Program_Konumu;
     const kSaatServisi::TSonuc sonuc = kSaatServisi::Ayarla(konum, !acik);
     if (!sonuc.Basarili) {
-        FPencere.Uyari((acik ? QStringLiteral("Otomatik saat güncelleme kapatılamadı!\n")
-                             : QStringLiteral("Otomatik saat güncelleme açılamadı!\n")) +
-                       sonuc.Neden);
+        FPencere.Hata((acik ? QStringLiteral("Otomatik saat güncelleme kapatılamadı!\n")
+                            : QStringLiteral("Otomatik saat güncelleme açılamadı!\n")) +
+                      sonuc.Neden);
         return;
     }
     if (!Saat_Sunucu_Kaydet(!acik))

@@ -412,7 +412,7 @@ bool TFormMain::DeviceControl(bool KumSaati)
                                            quint32(s.Device_Num.Value));
     }
     if (!sonuc)
-        Uyari(QStringLiteral("Cihaz ile bağlantı kurulamıyor!"));
+        Uyari(Baglanti_Hatasi(DeviceLib().ResponseCmd()));
     return sonuc;
 }
 

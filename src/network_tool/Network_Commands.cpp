@@ -5,6 +5,22 @@
 #include <QElapsedTimer>
 #include <algorithm>
 
+namespace {
+
+// Why a datagram that ended the acknowledgement wait is no acknowledgement of MAC.
+QString Onay_Hatasi(const QByteArray& Datagram, const QByteArray& MAC)
+{
+    static const QByteArray etiket = QByteArrayLiteral("<Tamam>");
+    if (!Datagram.startsWith(etiket) || Datagram.size() < etiket.size() + 6)
+        return QStringLiteral("Cihazdan onay yerine başka bir yanıt geldi.");
+    const QByteArray mac = Datagram.mid(etiket.size(), 6);
+    if (mac != MAC.left(6))
+        return QStringLiteral("Onay başka bir cihazdan geldi (%1).").arg(Bytes_To_MAC_Str(mac));
+    return QStringLiteral("Cihaz yazılan ayarları kabul etmedi.");
+}
+
+} // namespace
+
 TNetworkCommands::TNetworkCommands(const Settings& S)
     : Current_Pair(S.First), FSettings(S), FDeviceList(std::make_unique<TDeviceList>())
 {}
@@ -47,6 +63,7 @@ void TNetworkCommands::Kayit_Ekle(const TReplyBuffer::Record& Rec)
     if (d) {
         d->Added_With_IP = !IP_No.isEmpty();
         d->Bound_IP = Bound_IP;
+        ++FYanit_Sayisi;
     }
 }
 
@@ -79,6 +96,7 @@ void TNetworkCommands::Ara(TSearchKind Kind, const QStringList& Adapters, const 
                            const std::function<void(int)>& Progress)
 {
     FErrors.clear();
+    FYanit_Sayisi = 0;
     Enable_Add = Kind != TSearchKind::Ara;
     if (Kind == TSearchKind::Ara)
         Yeni_Liste();
@@ -147,9 +165,13 @@ bool TNetworkCommands::Konfigurasyon_Yaz(TDeviceInfo& Device)
                                   return d ? d->Data : QByteArray();
                               },
                               FSettings.Ack_Ms, 0);
+    QByteArray answer;
     receive.Run([&](const QByteArray& d) {
+        answer = d;
         acknowledged = NetworkMessages::Is_Acknowledgement(d, written_mac);
     });
+    if (!acknowledged && !answer.isEmpty())
+        FErrors << Onay_Hatasi(answer, written_mac);
     TDeviceInfo* d = listed ? FDeviceList->Bul(key) : &Device;
     if (acknowledged && d && d->Device_IP_Id.left(4) != written_ip)
         d->Device_IP_Id = written_ip;

@@ -65,6 +65,9 @@ public:
 
     // Errors of the last command (a port that could not be bound, ...).
     QStringList Errors() const { return FErrors; }
+    // How many replies of the last full or direct search gave a device (one found anew or
+    // found again); 0 means nobody answered.
+    int Yanit_Sayisi() const { return FYanit_Sayisi; }
 
     // The send routine: a new socket bound to BoundIP:LocalPort, unicast to
     // Host when it is a full dotted address, else broadcast. nullptr (and an
@@ -128,4 +131,5 @@ private:
     std::unique_ptr<TDeviceList> FDeviceList;
     TReplyBuffer FStack;
     QStringList FErrors;
+    int FYanit_Sayisi = 0;
 };

@@ -838,7 +838,12 @@ void TFormNetworkMain::Ara(TAramaTuru Tur)
             QCoreApplication::processEvents();
         };
         if (Tur == TAramaTuru::IP_Ile) {
-            FKomutlar->Ara(TNetworkCommands::TSearchKind::Dogrudan, {}, ip, progress);
+            // One pass whose length depends on whether anyone answers: the bar runs as a busy
+            // bar and the overlay names what is awaited, so a silent address never looks done.
+            Bekleme_Goster(true, Dogrudan_Bekleme_Metni(ip));
+            FGosterge->setRange(0, 0);
+            FKomutlar->Ara(TNetworkCommands::TSearchKind::Dogrudan, {}, ip);
+            FGosterge->setRange(0, 100);
         } else {
             const QStringList adapters = FCombo_Network->currentIndex() > 0
                                              ? QStringList{FCombo_Network->currentText()}
@@ -851,6 +856,29 @@ void TFormNetworkMain::Ara(TAramaTuru Tur)
         Bekleme_Goster(false);
     }
     Arama_Sonu(QStringLiteral("Arama sırasında hata oluştu:"), true);
+    // A direct search adds to the list, so a list that still shows devices says nothing about
+    // this address; a send that failed has been named above.
+    if (Tur == TAramaTuru::IP_Ile && FKomutlar->Yanit_Sayisi() == 0 &&
+        FKomutlar->Errors().isEmpty())
+        Mesaj_Goster(Dogrudan_Yanitsiz_Metni(ip), 48);
+}
+
+QString TFormNetworkMain::Dogrudan_Bekleme_Metni(const QString& Ip)
+{
+    const QString adres = Clean_Host(Ip);
+    return Is_Unicast_Host(adres)
+               ? QStringLiteral("\"%1\"   adresindeki cihazın yanıtı bekleniyor...").arg(adres)
+               : QStringLiteral("Cihazların yanıtı bekleniyor...");
+}
+
+QString TFormNetworkMain::Dogrudan_Yanitsiz_Metni(const QString& Ip)
+{
+    const QString adres = Clean_Host(Ip);
+    return Is_Unicast_Host(adres)
+               ? QStringLiteral("Cihaz bulunamadı!\n\"%1\" adresinden hiçbir cihaz yanıt "
+                                "vermedi.")
+                     .arg(adres)
+               : QStringLiteral("Cihaz bulunamadı!\nHiçbir cihaz yanıt vermedi.");
 }
 
 void TFormNetworkMain::Arama_Sonu(const QString& Hata_Basligi, bool Listeye_Odak)

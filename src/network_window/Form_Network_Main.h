@@ -158,6 +158,9 @@ private:
     // The end of a search: the window usable again, the list filled (or the
     // blinking "nothing found"), its errors under Hata_Basligi, Arama_Bitti.
     void Arama_Sonu(const QString& Hata_Basligi, bool Listeye_Odak);
+    // What the overlay says while a direct search waits, and the message when nobody answered.
+    static QString Dogrudan_Bekleme_Metni(const QString& Ip);
+    static QString Dogrudan_Yanitsiz_Metni(const QString& Ip);
     void Satir_Yaz(QTreeWidgetItem* Item, const TDeviceInfo& D);
     // Every column of the list as wide as the longest text it shows.
     void Sutunlari_Uydur();

@@ -1,6 +1,9 @@
 #include "app/Cihaz_Islemi.h"
 #include "utility/widgets/kEkran.h"
+#include "utility/widgets/kMesaj.h"
 
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -90,9 +93,9 @@ TEST(DeviceOperation, FailureMessagesAndPanelRules)
         int pause;
     };
     for (const Case& c : {
-             Case{TCihazIslemiTuru::PlayList_Gonder, true, " Hata: PlayList gönderilemedi!", 0},
-             Case{TCihazIslemiTuru::TimeList_Gonder, true, " Hata: TimeList gönderilemedi!", 0},
-             Case{TCihazIslemiTuru::Dosya_Yukle, true, " Hata: Dosyalar gönderilemedi!", 500},
+             Case{TCihazIslemiTuru::PlayList_Gonder, true, "Hata: PlayList gönderilemedi!", 0},
+             Case{TCihazIslemiTuru::TimeList_Gonder, true, "Hata: TimeList gönderilemedi!", 0},
+             Case{TCihazIslemiTuru::Dosya_Yukle, true, "Hata: Dosyalar gönderilemedi!", 500},
              Case{TCihazIslemiTuru::Dosya_Sil, true, "Cihazdaki dosyalar yüklenemedi!", 500},
              Case{TCihazIslemiTuru::Disk_Bilgisi, true, "", 500},
              Case{TCihazIslemiTuru::Dosya_Yurut, false, "Dosya yürütülemiyor!", 0},
@@ -104,6 +107,36 @@ TEST(DeviceOperation, FailureMessagesAndPanelRules)
         EXPECT_EQ(k.Hata_Mesaji, c.message) << int(c.kind);
         EXPECT_EQ(k.Birakma_Oncesi_Bekleme, c.pause) << int(c.kind);
     }
+}
+
+// A failed operation's box: the error icon, the application's name as caption, the rule's
+// first line and why under it.
+TEST(DeviceOperation, AFailureIsShownAsAnErrorWithItsReason)
+{
+    struct Window : TCihazPenceresi
+    {
+        void SetForm(bool) override {}
+        bool DeviceControl(bool) override { return true; }
+        bool WaitPlay(bool) override { return true; }
+        void Uyari(const QString& Mesaj) override { warnings << Mesaj; }
+        QStringList warnings;
+    } w;
+    QList<kMesaj::TMesaj> shown;
+    const kMesaj::TGosterici saved = kMesaj::Gosterici_Ayarla([&](const kMesaj::TMesaj& m) {
+        shown << m;
+        return QMessageBox::Ok;
+    });
+    const auto restore = qScopeGuard([&] { kMesaj::Gosterici_Ayarla(saved); });
+    {
+        TCihazIslemi op(w, TCihazIslemiTuru::Dosya_Yukle);
+        op.Basarisiz(3);
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].Metin,
+              QStringLiteral("Hata: Dosyalar gönderilemedi!\nCihaz yanıt vermedi."));
+    EXPECT_EQ(shown[0].Ikon, QMessageBox::Critical);
+    EXPECT_EQ(shown[0].Baslik, QGuiApplication::applicationDisplayName());
+    EXPECT_TRUE(w.warnings.isEmpty());
 }
 
 TEST(DeviceOperation, SoundSwitchNeedsAConfiguredDevice)

@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 #include "app/Dogrudan_Komutlar.h"
-#include "app/dialogs/Form_Cihaz_Zamani.h"
 #include "app/Form_Main.h"
+#include "app/dialogs/Form_Cihaz_Zamani.h"
 #include "controls/EditDate.h"
 #include "controls/ImageButton.h"
 #include "controls/OrderInput.h"
@@ -52,6 +52,13 @@ protected:
         FDialog = std::make_unique<TFormCihazZamani>(FLib, FSocket);
         FDialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FDialog.get()));
+    }
+
+    // The device is switched off: its connection ends and nothing takes a new one.
+    void Unplug()
+    {
+        FDevice.stopListening();
+        FDevice.closeConnections();
     }
 
     QList<quint8> Commands() const
@@ -177,29 +184,59 @@ TEST_F(ClockDialog, ReadsAndWritesThePCsTimeAndSaysWhatFailed)
     EXPECT_EQ(shown(*FDialog), FState.clock.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     EXPECT_TRUE(FMessages.isEmpty());
 
+    // Every failure says why under its first line, as the main window's operations do; the
+    // dialog's own box keeps its caption and warning icon.
+    const QString refused = QStringLiteral("Cihaz komutu reddetti (kod 1).");
     struct Case
     {
         const char* what;
-        quint8 refused;
+        std::function<void()> fault;
         QPushButton* TFormCihazZamani::*button;
-        const char* message;
+        QString message;
     };
     const QList<Case> cases = {
-        {"read refused", 69, &TFormCihazZamani::Btn_Cihaz_Zamani_Oku, "Cihaz zamanı okunamadı!"},
-        {"write refused", 68, &TFormCihazZamani::Btn_Cihaz_Zamani_Yaz, "Cihaz zamanı yazılamadı!"},
-        {"PC write refused", 68, &TFormCihazZamani::Btn_PC_Zamanini_Cihaza_Yaz,
-         "Cihaz zamanı yazılamadı!"},
-        {"written but not read back", 69, &TFormCihazZamani::Btn_PC_Zamanini_Cihaza_Yaz,
-         "Cihaz zamanı okunamadı!"},
+        {"read refused", [&] { FState.refuse(69); }, &TFormCihazZamani::Btn_Cihaz_Zamani_Oku,
+         QStringLiteral("Cihaz zamanı okunamadı!\n") + refused},
+        // Code 0 without the six bytes of the time is no reply of this command; with six
+        // bytes that name no day the device said nothing was wrong, and the line says so.
+        {"read answered with code 0 but no time", [&] { FState.refuse(69, 0); },
+         &TFormCihazZamani::Btn_Cihaz_Zamani_Oku,
+         QStringLiteral("Cihaz zamanı okunamadı!\nCihazın yanıtı bozuk geldi.")},
+        {"read answered with code 0 and no such day",
+         [&] {
+             test_device::Reply r;
+             r.data = QByteArray::fromHex("000D1A19FFFF");
+             FDevice.queueReply(69, r);
+         },
+         &TFormCihazZamani::Btn_Cihaz_Zamani_Oku,
+         QStringLiteral("Cihaz zamanı okunamadı!\nİşlem tamamlanamadı; cihaz bir hata kodu "
+                        "bildirmedi.")},
+        {"write refused", [&] { FState.refuse(68); }, &TFormCihazZamani::Btn_Cihaz_Zamani_Yaz,
+         QStringLiteral("Cihaz zamanı yazılamadı!\n") + refused},
+        {"PC write refused", [&] { FState.refuse(68); },
+         &TFormCihazZamani::Btn_PC_Zamanini_Cihaza_Yaz,
+         QStringLiteral("Cihaz zamanı yazılamadı!\n") + refused},
+        {"written but not read back", [&] { FState.refuse(69); },
+         &TFormCihazZamani::Btn_PC_Zamanini_Cihaza_Yaz,
+         QStringLiteral("Cihaz zamanı okunamadı!\n") + refused},
+        // The device goes away for good: these come last.
+        {"no device to read", [&] { Unplug(); }, &TFormCihazZamani::Btn_Cihaz_Zamani_Oku,
+         QStringLiteral("Cihaz zamanı okunamadı!\nCihaza bağlanılamadı.")},
+        {"no device to write", [&] { Unplug(); }, &TFormCihazZamani::Btn_PC_Zamanini_Cihaza_Yaz,
+         QStringLiteral("Cihaz zamanı yazılamadı!\nCihaza bağlanılamadı.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FMessages.clear();
-        FState.refuse(c.refused);
+        c.fault();
         QTest::mouseClick(FDialog.get()->*c.button, Qt::LeftButton);
-        FState.allow(c.refused);
-        EXPECT_EQ(texts(), QStringList{QString::fromUtf8(c.message)});
+        FState.allow(68);
+        FState.allow(69);
+        EXPECT_EQ(texts(), QStringList{c.message}) << texts().join('|').toStdString();
+        EXPECT_EQ(FMessages.value(0).Baslik, QStringLiteral("Uyarı"));
+        EXPECT_EQ(FMessages.value(0).Ikon, QMessageBox::Warning);
         EXPECT_TRUE(FDialog->isEnabled());
+        EXPECT_TRUE(FDialog->Btn_Cihaz_Zamani_Oku->isEnabled());
     }
 }
 
@@ -263,7 +300,8 @@ TEST_F(DirectCommands, PausingAnAbsentDeviceSaysSoAndKeepsTheButton)
     FDevice->stopListening();
     FDevice->closeConnections();
     Click("Btn_PauseSound");
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           "Cihaz ile bağlantı kurulamıyor!\nCihaza bağlanılamadı.")});
     EXPECT_EQ(Button("Btn_PauseSound")->toolTip(), QStringLiteral("   Duraklat   "));
     EXPECT_FALSE(FForm->Komutlar()->Duraklatildi());
     EXPECT_TRUE(PanelsEnabled());
@@ -438,6 +476,7 @@ TEST_F(DirectCommands, AMissingHelperLeavesTheFlagAndSaysWhy)
     EXPECT_FALSE(FModel->DB.Settings.Saat_Sunucu);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Otomatik saat güncelleme açılamadı!\nSaat "
                                                   "eşitleme programı (Time_Sync) bulunamadı.")});
+    EXPECT_EQ(FMessages.value(0).Ikon, QMessageBox::Critical);
 }
 
 TEST_F(DirectCommands, AFailingHelpersOwnWordsComeUnderATurkishMessage)

@@ -306,7 +306,10 @@ TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
         QList<quint8> commands;
     };
     const QList<Case> cases = {
-        {"device absent", 51, {"Cihaz ile bağlantı kurulamıyor!"}, {51}},
+        {"device absent",
+         51,
+         {"Cihaz ile bağlantı kurulamıyor!\nCihaz komutu reddetti (kod 1)."},
+         {51}},
         {"disk information unreadable", 112, {}, {51, 112}},
         {"listing refused",
          110,
@@ -515,7 +518,8 @@ TEST_F(FilePage, UploadWithoutDeviceOrChoiceSendsNothing)
     });
     FState->refuse(51);
     Upload("MenuItem_SD_Karta_Dosya_Ekle");
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           "Cihaz ile bağlantı kurulamıyor!\nCihaz komutu reddetti (kod 1).")});
     EXPECT_FALSE(asked);
     EXPECT_EQ(Commands(), QList<quint8>{51});
 
@@ -541,7 +545,7 @@ TEST_F(FilePage, AFileRefusedAfterAWholeOneLeavesTheWholeOneOnTheCard)
     FState->refuseNth(155, 2, 7);
     Upload("MenuItem_SD_Karta_Dosya_Ekle");
     EXPECT_EQ(texts(), QStringList{QStringLiteral(
-                           " Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 7).")});
+                           "Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 7).")});
     EXPECT_EQ(CardNames(), QStringList{"Gong.wav"});
     EXPECT_EQ(Rows(), QStringList{"Gong.wav"});
     EXPECT_TRUE(PanelsEnabled());
@@ -558,7 +562,8 @@ TEST_F(FilePage, AFailedUploadChangesNothingAndLeavesNoCopies)
     FState->refuse(156);
     Upload("MenuItem_SD_Karta_Dosya_Ekle");
     EXPECT_EQ(texts(), QStringList{QStringLiteral(
-                           " Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 1).")});
+                           "Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 1).")});
+    EXPECT_EQ(FMessages.value(0).Ikon, QMessageBox::Critical);
     EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
     EXPECT_EQ(StoredFiles().size(), 2);
     EXPECT_EQ(Holds(), (QList<int>{1, 0}));
@@ -785,13 +790,13 @@ TEST_F(FilePage, AnUploadStoppedPartWayLeavesNoPartialFileAndTheListEqualsTheCar
         {"cut by the device",
          Stop::Drop,
          false,
-         {" Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi. Cihaz komutu uygulamış "
+         {"Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi. Cihaz komutu uygulamış "
           "olabilir; durumunu kontrol edin."},
          {"a.wav", "old1.snd"}},
         {"written, then cut by the device before its answer",
          Stop::WriteThenDrop,
          false,
-         {" Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi. Cihaz komutu uygulamış "
+         {"Hata: Dosyalar gönderilemedi!\nBağlantı yanıt gelmeden kesildi. Cihaz komutu uygulamış "
           "olabilir; durumunu kontrol edin."},
          {"a.wav", "old1.snd"}},
     };
@@ -891,7 +896,7 @@ TEST_F(FilePage, AFileWhoseNameDoesNotFitTheDevicesFieldIsRefusedBeforeAnythingI
 
         if (c.onCard.isEmpty()) {
             EXPECT_EQ(texts(),
-                      QStringList{QStringLiteral(" Hata: Dosyalar gönderilemedi!\n"
+                      QStringList{QStringLiteral("Hata: Dosyalar gönderilemedi!\n"
                                                  "Bir dosya adı cihazın ad alanına sığmıyor; "
                                                  "hiçbir şey gönderilmedi.\n") +
                                   c.name +
@@ -930,10 +935,9 @@ TEST_F(FilePage, WhenTheCardCannotBeReadAfterAStopTheOperatorHearsWhichFileMayBe
 
     Upload("MenuItem_SD_Karta_Dosya_Ekle");
 
-    EXPECT_EQ(texts(),
-              (QStringList{" Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 1).",
-                           "Cihazdaki dosyalar okunamadı; kartta yarım kalmış bir dosya "
-                           "olabilir:\nZil.wav"}));
+    EXPECT_EQ(texts(), (QStringList{"Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 1).",
+                                    "Cihazdaki dosyalar okunamadı; kartta yarım kalmış bir dosya "
+                                    "olabilir:\nZil.wav"}));
     // The list no longer offers the old song of that name: its first block replaced it.
     EXPECT_EQ(Rows(), QStringList{"old1.snd"});
     EXPECT_EQ(StoredFiles().size(), 1);

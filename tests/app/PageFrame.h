@@ -31,7 +31,7 @@ public:
         const bool ok = DeviceLib().Device_Control(s.Source, quint32(s.Port.Value),
                                                    quint32(s.Device_Num.Value));
         if (!ok)
-            Uyari(QStringLiteral("Cihaz ile bağlantı kurulamıyor!"));
+            Uyari(Baglanti_Hatasi(DeviceLib().ResponseCmd()));
         return ok;
     }
     bool WaitPlay(bool AWait) override

@@ -180,7 +180,10 @@ TEST_F(PlayListPage, AnAbsentOrSilentDeviceGetsTheMessageAndTheReleaseStillGoesO
     Open();
     FState->refuse(51);
     Send();
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!\nCihaz komutu "
+                                                  "reddetti (kod 1).")});
+    // The presence check's box stays the plain one, without icon.
+    EXPECT_EQ(FMessages.value(0).Ikon, QMessageBox::NoIcon);
     EXPECT_EQ(Commands(), (QList<quint8>{51, 113}));
     EXPECT_EQ(Holds(), QList<int>{0});
     EXPECT_TRUE(PanelsEnabled());
@@ -190,7 +193,8 @@ TEST_F(PlayListPage, AnAbsentOrSilentDeviceGetsTheMessageAndTheReleaseStillGoesO
     FDevice.reset();
     FState.reset();
     Send();
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cihaz ile bağlantı kurulamıyor!")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           "Cihaz ile bağlantı kurulamıyor!\nCihaza bağlanılamadı.")});
     EXPECT_TRUE(PanelsEnabled());
     EXPECT_EQ(StoredPlayList(), QStringList{"a.snd*1"});
 }
@@ -207,9 +211,9 @@ TEST_F(PlayListPage, ARefusedOrAbortedTransferIsReportedAndReleased)
         const char* message;
     };
     for (const Case& c : {Case{"refused block", false,
-                               " Hata: PlayList gönderilemedi!\nCihaz komutu reddetti (kod 1)."},
+                               "Hata: PlayList gönderilemedi!\nCihaz komutu reddetti (kod 1)."},
                           Case{"abort pressed", true,
-                               " Hata: PlayList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir "
+                               "Hata: PlayList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir "
                                "hata kodu bildirmedi."}}) {
         SCOPED_TRACE(c.what);
         StartOver();
@@ -230,6 +234,8 @@ TEST_F(PlayListPage, ARefusedOrAbortedTransferIsReportedAndReleased)
         }
         Send();
         EXPECT_EQ(texts(), QStringList{QString::fromUtf8(c.message)});
+        // A failure, not a notice: the error icon, and the first line starts at its first word.
+        EXPECT_EQ(FMessages.value(0).Ikon, QMessageBox::Critical);
         EXPECT_EQ(Commands().last(), 113);
         EXPECT_EQ(Holds(), (QList<int>{1, 0}));
         EXPECT_TRUE(PanelsEnabled());

@@ -8,6 +8,7 @@
 #include "controls/OrderInput.h"
 #include "data/widgets/Main_Class.h"
 #include "support/Input.h"
+#include "utility/Qt_Turkcesi.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,10 +18,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
+#include <QTranslator>
 
 using namespace app_test;
 
@@ -332,20 +336,23 @@ TEST_F(TimeListPage, AFailedSendIsReportedReleasedAndTheWeekStaysStored)
         QList<int> holds;
     };
     const QList<Case> cases = {
-        {"no device", 0, "Cihaz ile bağlantı kurulamıyor!", {}},
-        {"refused presence check", 1, "Cihaz ile bağlantı kurulamıyor!", {0}},
+        {"no device", 0, "Cihaz ile bağlantı kurulamıyor!\nCihaza bağlanılamadı.", {}},
+        {"refused presence check",
+         1,
+         "Cihaz ile bağlantı kurulamıyor!\nCihaz komutu reddetti (kod 1).",
+         {0}},
         {"refused block",
          2,
-         " Hata: TimeList gönderilemedi!\nCihaz komutu reddetti (kod 1).",
+         "Hata: TimeList gönderilemedi!\nCihaz komutu reddetti (kod 1).",
          {1, 0}},
         // Failures the device gave no code for still say why in a second line.
         {"abort pressed",
          3,
-         " Hata: TimeList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir hata kodu bildirmedi.",
+         "Hata: TimeList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir hata kodu bildirmedi.",
          {1, 0}},
         {"version reply without the version",
          4,
-         " Hata: TimeList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir hata kodu bildirmedi.",
+         "Hata: TimeList gönderilemedi!\nİşlem tamamlanamadı; cihaz bir hata kodu bildirmedi.",
          {1, 0}},
     };
     for (const Case& c : cases) {
@@ -419,6 +426,7 @@ TEST_F(TimeListPage, AWeekTheDatabaseRefusesIsReportedAndNotSent)
     EXPECT_TRUE(texts().at(0).startsWith(QStringLiteral("Zaman listesi kaydedilemedi: ")))
         << texts().at(0).toStdString();
     EXPECT_TRUE(texts().at(0).contains(QStringLiteral("disk dolu")));
+    EXPECT_EQ(FMessages[0].Ikon, QMessageBox::Critical);
     EXPECT_TRUE(FDevice->received().isEmpty());
     EXPECT_TRUE(PanelsEnabled());
     // The pasted day is still there to store again; the database keeps the last stored week.
@@ -524,6 +532,58 @@ TEST_F(TimeListPage, ThePopUpMenusKeysLineUpInOneColumn)
     ASSERT_TRUE(input::ClickMenuEntry(menu, QStringLiteral("MenuItem_TimeList_Sil")));
     EXPECT_TRUE(WaitFor([&] { return !menu->isVisible(); }));
     EXPECT_TRUE(Rows().isEmpty());
+}
+
+// What a menu row shows: its caption and, after the tab, its key as the menu draws them.
+static QString ShownRow(const QMenu* Menu, const QAction* Entry)
+{
+    struct Rows : QMenu
+    {
+        using QMenu::initStyleOption;
+    };
+    QStyleOptionMenuItem o;
+    const auto shown = &Rows::initStyleOption;
+    (Menu->*shown)(&o, Entry);
+    return o.text;
+}
+
+// The program runs with Qt's Turkish translation, which names the Delete key "Sil": the very
+// caption of its entry. Every entry names its key as the keyboard does.
+TEST_F(TimeListPage, ThePopUpMenuNamesItsKeysAsTheKeyboardDoesUnderTheTurkishTranslation)
+{
+    QString where;
+    QTranslator* turkish = Qt_Turkcesini_Yukle(*QCoreApplication::instance(), &where);
+    ASSERT_NE(turkish, nullptr) << "no Qt Turkish translation in " << where.toStdString();
+    const auto remove = qScopeGuard([turkish] {
+        QCoreApplication::removeTranslator(turkish);
+        delete turkish;
+    });
+    // The translation in force names the key after the entry.
+    ASSERT_EQ(QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText),
+              QStringLiteral("Sil"));
+
+    PrepareData(kCard, {});
+    StoreTimeList({{1, "a.snd", 3600, 5}});
+    Open();
+    ASSERT_TRUE(input::RightClick(FView->viewport(), input::RowCentre(FView, 0)));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    }));
+    const QList<std::pair<const char*, QString>> rows = {
+        {"MenuItem_Kes", QStringLiteral("Kes\tCtrl+X")},
+        {"MenuItem_Kopyala", QStringLiteral("Kopyala\tCtrl+C")},
+        {"MenuItem_Yapistir", QStringLiteral("Yapıştır\tCtrl+V")},
+        {"MenuItem_TimeList_Sil", QStringLiteral("Sil\tDel")},
+        {"MenuItem_TimeList_Anonslara_Ekle", QStringLiteral("Anonslara Ekle")},
+    };
+    for (const auto& [name, shown] : rows) {
+        QAction* a = FPage->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(ShownRow(menu, a).toStdString(), shown.toStdString()) << name;
+    }
+    menu->close();
 }
 
 // While the week goes to the device the buttons are out of reach, and their pictures say so.

@@ -478,15 +478,21 @@ TUNESTRA_INNER_TEST_F(WindowInner, AnEditedRecordIsWrittenAcknowledgedAndReadBac
 
 TUNESTRA_INNER_TEST_F(WindowInner, WritesThatAreNotAcknowledgedFail)
 {
-    // No answer, an answer naming another MAC, an answer without "OK".
-    for (const QString ip : {"10.200.0.7", "10.200.0.8", "10.200.0.9"}) {
+    // No answer, an answer naming another MAC, an answer without "OK": each says which.
+    const QList<std::pair<QString, QString>> cases = {
+        {QStringLiteral("10.200.0.7"), QStringLiteral("Cihazdan onay gelmedi.")},
+        {QStringLiteral("10.200.0.8"),
+         QStringLiteral("Onay başka bir cihazdan geldi (00-10-71-00-00-F8).")},
+        {QStringLiteral("10.200.0.9"), QStringLiteral("Cihaz yazılan ayarları kabul etmedi.")},
+    };
+    for (const auto& [ip, why] : cases) {
         SCOPED_TRACE(ip.toStdString());
         FMessages.clear();
         Click_Row(ip);
         Type_Into(W->Dinleme_Portu(), QStringLiteral("7001"));
         Click(QStringLiteral("Btn_Gonder"));
         ASSERT_EQ(FMessages.size(), 1) << Texts().join('\n').toStdString();
-        EXPECT_TRUE(FMessages.front().Metin.startsWith(QStringLiteral("İşlem başarısız!")));
+        EXPECT_EQ(FMessages.front().Metin, QStringLiteral("İşlem başarısız!\n") + why);
         EXPECT_EQ(FMessages.front().Ikon, QMessageBox::Critical);
         // The window is usable again and the record keeps what was typed.
         EXPECT_TRUE(W->Board_List()->isEnabled());

@@ -1,5 +1,6 @@
 #include "app/dialogs/Form_Cihaz_Zamani.h"
 
+#include "app/Cihaz_Islemi.h"
 #include "app/Dialog_Dugmeleri.h"
 #include "controls/EditDate.h"
 #include "controls/OrderInput.h"
@@ -112,7 +113,7 @@ void TFormCihazZamani::Oku()
     TDateTime an;
     if (!FLib.Read_DateTime(FSocket.Source, quint32(FSocket.Port.Value),
                             quint32(FSocket.Device_Num.Value), an)) {
-        Uyari(QStringLiteral("Cihaz zamanı okunamadı!"));
+        Uyari(Cihaz_Hata_Mesaji(QStringLiteral("Cihaz zamanı okunamadı!"), FLib.ResponseCmd()));
         return;
     }
     Edit_Tarih->setDate(an.dateOf());
@@ -129,7 +130,9 @@ void TFormCihazZamani::Yaz(const TDateTime& An)
     }
     if (!FLib.Write_DateTime(FSocket.Source, quint32(FSocket.Port.Value),
                              quint32(FSocket.Device_Num.Value), saniye)) {
-        Uyari(QStringLiteral("Cihaz zamanı yazılamadı!"));
+        // A write whose reply was lost may still have set the clock; the reason says so.
+        Uyari(Cihaz_Hata_Mesaji(QStringLiteral("Cihaz zamanı yazılamadı!"), FLib.ResponseCmd(),
+                                FLib.Uygulanmis_Olabilir()));
         return;
     }
     Oku();

@@ -438,8 +438,8 @@ void TOkulSayfasi::Haftayi_Kaydet()
     try {
         m.DB.Save_TimeListScholl(m.TimeListSchool);
     } catch (const std::exception& e) {
-        FForm.Uyari(QStringLiteral("Ders saatleri kaydedilemedi: ") +
-                    QString::fromLocal8Bit(e.what()));
+        FForm.Hata(QStringLiteral("Ders saatleri kaydedilemedi: ") +
+                   QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "app/pages/TimeListPlay_Sayfasi.h"
 
-#include "app/dialogs/Form_TimeListPlay_Sarki_Ekle.h"
 #include "app/Liste_Dugmeleri.h"
+#include "app/dialogs/Form_TimeListPlay_Sarki_Ekle.h"
 #include "app/pages/Sayfa_Cercevesi.h"
 #include "controls/KvnListView.h"
 #include "controls/OrderInput.h"
@@ -270,8 +270,8 @@ void TTimeListPlaySayfasi::Btn_TimeListPlayGroups_KaydetClick()
         m.DB.Save_TimeListPlayGroups(m.TimeListPlay);
         m.DB.Load_TimeListPlayGroups(m.TimeListPlay);
     } catch (const std::exception& e) {
-        FForm.Uyari(QStringLiteral("Zaman grupları kaydedilemedi: ") +
-                    QString::fromLocal8Bit(e.what()));
+        FForm.Hata(QStringLiteral("Zaman grupları kaydedilemedi: ") +
+                   QString::fromLocal8Bit(e.what()));
         return;
     }
     FDugmeler.Kaydet->hide();

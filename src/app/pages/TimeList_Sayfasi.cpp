@@ -151,9 +151,13 @@ TTimeListSayfasi::TTimeListSayfasi(TSayfaCercevesi& Form, QWidget* AParent)
     FPopup_TimeList->setObjectName(QStringLiteral("Popup_TimeList"));
     // The keys stand in the menu's own key column, so they line up whatever the captions'
     // widths; the lists handle the keys themselves, so each key acts only while the menu is open.
+    // The key is named as printed on the keyboard: a translation of Qt would name Delete
+    // after this very entry ("Sil   Sil").
     auto eylem = [this](const QString& Metin, const char* Ad, void (TTimeListSayfasi::*Is)(),
                         const QKeySequence& Tus = {}) {
-        QAction* a = FPopup_TimeList->addAction(Metin);
+        QAction* a = FPopup_TimeList->addAction(
+            Tus.isEmpty() ? Metin
+                          : Metin + QLatin1Char('\t') + Tus.toString(QKeySequence::PortableText));
         a->setObjectName(QString::fromLatin1(Ad));
         a->setShortcut(Tus);
         a->setShortcutContext(Qt::WidgetShortcut);
@@ -281,7 +285,7 @@ bool TTimeListSayfasi::Btn_TimeList_KaydetClick()
     if (adet > 0 && secili >= 0)
         FListView_TimeList->Select(qMin(secili, adet - 1), true, true);
     if (!hata.isEmpty()) {
-        FForm.Uyari(QStringLiteral("Zaman listesi kaydedilemedi: ") + hata);
+        FForm.Hata(QStringLiteral("Zaman listesi kaydedilemedi: ") + hata);
         return false;
     }
     FDugmeler.Kaydet->hide();
