@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TempHome.h"
+#include "utility/Qt_Turkcesi.h"
 #include "utility/widgets/kMesaj.h"
 
 #include <QApplication>
@@ -9,8 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 // The operator picks the item at Index of a drop-down list with the keyboard.
 inline void PickWithKeys(QComboBox* Box, int Index)
@@ -20,6 +23,29 @@ inline void PickWithKeys(QComboBox* Box, int Index)
     for (int i = 0; i < Index; ++i)
         QTest::keyClick(Box, Qt::Key_Down);
 }
+
+// Qt's Turkish translation, loaded as the program loads it, for as long as the object lives.
+class TurkishTranslation
+{
+public:
+    TurkishTranslation() : FTranslator(Qt_Turkcesini_Yukle(*QCoreApplication::instance(), &FWhere))
+    {}
+    ~TurkishTranslation()
+    {
+        if (FTranslator)
+            QCoreApplication::removeTranslator(FTranslator.get());
+    }
+    TurkishTranslation(const TurkishTranslation&) = delete;
+    TurkishTranslation& operator=(const TurkishTranslation&) = delete;
+
+    bool loaded() const { return FTranslator != nullptr; }
+    // Where the translation was looked for, for a failure's message.
+    std::string where() const { return FWhere.toStdString(); }
+
+private:
+    QString FWhere;
+    std::unique_ptr<QTranslator> FTranslator;
+};
 
 // A private HOME (so the settings file is the test's own) and every message read instead of
 // shown.

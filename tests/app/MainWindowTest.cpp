@@ -1,6 +1,6 @@
 #include "AppFixture.h"
-#include "app/dialogs/Form_Hakkinda.h"
 #include "app/Form_Main.h"
+#include "app/dialogs/Form_Hakkinda.h"
 #include "app/pages/PlayList_Sayfasi.h"
 #include "controls/ImageButton.h"
 #include "controls/KvnListView.h"
@@ -26,7 +26,6 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTranslator>
 
 using namespace app_test;
 
@@ -335,13 +334,8 @@ TEST_F(MainWindow, WaitAndProgressPanelsWidenToFitTheirTextInThePlatformFont)
 
 TEST(QtTranslation, QtsOwnDialogsSpeakTurkish)
 {
-    QString where;
-    QTranslator* turkish = Qt_Turkcesini_Yukle(*QCoreApplication::instance(), &where);
-    ASSERT_NE(turkish, nullptr) << "no Qt Turkish translation in " << where.toStdString();
-    const auto remove = qScopeGuard([turkish] {
-        QCoreApplication::removeTranslator(turkish);
-        delete turkish;
-    });
+    const TurkishTranslation turkish;
+    ASSERT_TRUE(turkish.loaded()) << "no Qt Turkish translation in " << turkish.where();
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("İptal"));
     QFileDialog files;

@@ -18,13 +18,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionMenuItem>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
-#include <QTranslator>
 
 using namespace app_test;
 
@@ -66,6 +64,19 @@ protected:
     }
 
     void ClickSend() { QTest::mouseClick(FPage->Btn_Send_Time_List(), Qt::LeftButton); }
+
+    // A right click on the first row, and the pop-up menu it opens.
+    QMenu* RightClickFirstRow()
+    {
+        if (!input::RightClick(FView->viewport(), input::RowCentre(FView, 0)))
+            return nullptr;
+        QMenu* menu = nullptr;
+        const bool up = WaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        });
+        return up ? menu : nullptr;
+    }
 
     QStringList Rows() const
     {
@@ -508,12 +519,8 @@ TEST_F(TimeListPage, ThePopUpMenusKeysLineUpInOneColumn)
     PrepareData(kCard, {});
     StoreTimeList({{1, "a.snd", 3600, 5}});
     Open();
-    ASSERT_TRUE(input::RightClick(FView->viewport(), input::RowCentre(FView, 0)));
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        return menu && menu->isVisible();
-    }));
+    QMenu* menu = RightClickFirstRow();
+    ASSERT_NE(menu, nullptr);
     QList<QAction*> keyed;
     for (const char* name :
          {"MenuItem_Kes", "MenuItem_Kopyala", "MenuItem_Yapistir", "MenuItem_TimeList_Sil"}) {
@@ -551,13 +558,8 @@ static QString ShownRow(const QMenu* Menu, const QAction* Entry)
 // caption of its entry. Every entry names its key as the keyboard does.
 TEST_F(TimeListPage, ThePopUpMenuNamesItsKeysAsTheKeyboardDoesUnderTheTurkishTranslation)
 {
-    QString where;
-    QTranslator* turkish = Qt_Turkcesini_Yukle(*QCoreApplication::instance(), &where);
-    ASSERT_NE(turkish, nullptr) << "no Qt Turkish translation in " << where.toStdString();
-    const auto remove = qScopeGuard([turkish] {
-        QCoreApplication::removeTranslator(turkish);
-        delete turkish;
-    });
+    const TurkishTranslation turkish;
+    ASSERT_TRUE(turkish.loaded()) << "no Qt Turkish translation in " << turkish.where();
     // The translation in force names the key after the entry.
     ASSERT_EQ(QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText),
               QStringLiteral("Sil"));
@@ -565,12 +567,8 @@ TEST_F(TimeListPage, ThePopUpMenuNamesItsKeysAsTheKeyboardDoesUnderTheTurkishTra
     PrepareData(kCard, {});
     StoreTimeList({{1, "a.snd", 3600, 5}});
     Open();
-    ASSERT_TRUE(input::RightClick(FView->viewport(), input::RowCentre(FView, 0)));
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        return menu && menu->isVisible();
-    }));
+    QMenu* menu = RightClickFirstRow();
+    ASSERT_NE(menu, nullptr);
     const QList<std::pair<const char*, QString>> rows = {
         {"MenuItem_Kes", QStringLiteral("Kes\tCtrl+X")},
         {"MenuItem_Kopyala", QStringLiteral("Kopyala\tCtrl+C")},

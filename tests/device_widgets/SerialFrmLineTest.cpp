@@ -1,3 +1,4 @@
+#include "SerialFrmDialog.h"
 #include "device/CPort.h"
 #include "device/Pty_Cifti.h"
 #include "device/widgets/CPortFrm.h"
@@ -15,22 +16,6 @@
 #include <termios.h>
 
 namespace {
-
-// Runs `operator_` on the settings dialog once it is up and waiting; the
-// dialog is modal, so the test's steps come from the dialog's own loop.
-void Dialogda(std::function<void(TSerialFrm*)> operator_)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, operator_] {
-        auto* d = qobject_cast<TSerialFrm*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        operator_(d);
-    });
-    poll->start(0);
-}
 
 bool Ayni(const TComAyarlari& a, const TComAyarlari& b)
 {

@@ -1,3 +1,4 @@
+#include "SerialFrmDialog.h"
 #include "device/CPort.h"
 #include "device/Pty_Cifti.h"
 #include "device/widgets/CPortFrm.h"
@@ -41,21 +42,6 @@ void Tikla(QAbstractButton* b)
 void Tikla(QButtonGroup* g, int id)
 {
     Tikla(g->button(id));
-}
-
-// Runs `operator_` on the settings dialog once it is up and waiting.
-void Dialogda(std::function<void(TSerialFrm*)> operator_)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, operator_] {
-        auto* d = qobject_cast<TSerialFrm*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        operator_(d);
-    });
-    poll->start(0);
 }
 
 // A port with a value in every field the dialog shows, and some it does not.
