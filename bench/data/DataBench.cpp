@@ -8,6 +8,7 @@
 // the floor any save can reach. Exits non-zero when a goal is missed.
 #include "BenchGoals.h"
 #include "app/Form_Main.h"
+#include "app/Program.h"
 #include "app/Resimler.h"
 #include "app/Sifre.h"
 #include "app/Tunestra_Application.h"
@@ -323,6 +324,7 @@ private:
 // program); then one line on the standard output.
 int startupChild(int argc, char** argv)
 {
+    Bellegi_Hazirla();
     TTunestraApplication app(argc, argv);
     QApplication::setWindowIcon(kResimler::Program_Ikonu());
     TMainClass model;
