@@ -1,20 +1,30 @@
 // Converts three inputs at 10 bits - a three-minute and a thirty-second 44.1 kHz
 // stereo MP3 and a three-minute WAV - and compares each whole conversion with
-// the decoder alone on the same file; then measures the conversion step by
-// itself (WAV to device file) and the peak memory of a converting process.
-// Exits non-zero when a goal is missed.
+// the least any converter must do with the same file: decode the MP3 into a
+// pipe, or read the WAV, and write as many bytes as the device file holds.
+// Then measures the conversion step by itself (WAV to device file) and the
+// peak memory of a converting process. Exits non-zero when a goal is missed.
 #include "BenchGoals.h"
 #include "device/Wave_Header.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -94,40 +104,129 @@ bool writeFile(const QString& path, const QByteArray& data)
 
 struct Comparison
 {
-    double decoderMs = 0, totalMs = 0; // medians
-    double ratio = 0;                  // median of the ratios within the rounds
-    double least = 0, most = 0;        // the ratios' range
+    double referenceMs = 0, totalMs = 0; // medians
+    double ratio = 0;                    // median of the ratios within the rounds
+    double least = 0, most = 0;          // the ratios' range
 };
 
-// The decoder alone and the whole conversion of Input take turns, so that a
-// busy moment of the machine falls on both alike.
-Comparison compare(const QString& lame, const QString& input, const QTemporaryDir& dir)
+// Reads Fd to its end in large blocks and writes the first OutBytes of what it read - half
+// of each block, as many bytes as the conversion writes - into Out: the reading and writing
+// any converter has to do, and no more. Returns the bytes written.
+qint64 readAndWrite(int Fd, int Out, qint64 OutBytes)
 {
-    std::vector<double> alone, whole, ratios;
-    for (int i = 0; i < kRounds; ++i) {
-        // Both write a file of a new name, as an upload does into its own folder: replacing
-        // an older file makes the file system write the new one out at once, on either side.
-        QFile::remove(dir.filePath("alone.wav"));
-        QFile::remove(dir.filePath("total.out"));
-        auto decoder = [&] {
-            return timeMs([&] {
-                QProcess::execute(lame, {"--quiet", "--decode", input, dir.filePath("alone.wav")});
-            });
-        };
-        auto conversion = [&] {
-            return timeMs([&] {
-                TWave::ConvertToSoundFile(input, dir.filePath("total.out"), wbps10Bits, false);
-            });
-        };
-        double a = 0, w = 0;
+    std::vector<char> block(1 << 20);
+    qint64 written = 0;
+    for (;;) {
+        const ssize_t n = ::read(Fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        const qint64 part = std::min<qint64>((n + 1) / 2, OutBytes - written);
+        if (part > 0 && ::write(Out, block.data(), size_t(part)) == part)
+            written += part;
+    }
+    // A decoder's output rounds differently from the halves: the last bytes are written
+    // as they would be by a converter.
+    while (written < OutBytes) {
+        const qint64 part = std::min<qint64>(qint64(block.size()), OutBytes - written);
+        if (::write(Out, block.data(), size_t(part)) != part)
+            break;
+        written += part;
+    }
+    return written;
+}
+
+// The least a converter of an MP3 must do: start the decoder with its output into a pipe,
+// read the pipe to its end and write the device file's bytes.
+bool referenceDecode(const QString& Lame, const QString& Input, const QString& Output,
+                     qint64 OutBytes)
+{
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return false;
+    const QByteArray lame = QFile::encodeName(Lame), input = QFile::encodeName(Input);
+    char* const args[] = {const_cast<char*>(lame.constData()),
+                          const_cast<char*>("--quiet"),
+                          const_cast<char*>("--decode"),
+                          const_cast<char*>(input.constData()),
+                          const_cast<char*>("-"),
+                          nullptr};
+    // A larger pipe than the usual 64 KiB, as any converter that reads a decoder's output
+    // would ask for, lets the decoder run ahead while the output is written.
+    ::fcntl(pipeFds[1], F_SETPIPE_SZ, 1 << 20);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    pid_t pid = 0;
+    const bool started =
+        ::posix_spawn(&pid, lame.constData(), &actions, nullptr, args, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    const int out = ::open(QFile::encodeName(Output).constData(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const qint64 written = started && out >= 0 ? readAndWrite(pipeFds[0], out, OutBytes) : -1;
+    ::close(pipeFds[0]);
+    if (out >= 0)
+        ::close(out);
+    int status = 0;
+    return started && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0 && written == OutBytes;
+}
+
+// The least a converter of a WAV file must do: read the file and write the device file's
+// bytes.
+bool referenceRead(const QString& Input, const QString& Output, qint64 OutBytes)
+{
+    const int in = ::open(QFile::encodeName(Input).constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(QFile::encodeName(Output).constData(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const qint64 written = in >= 0 && out >= 0 ? readAndWrite(in, out, OutBytes) : -1;
+    for (int fd : {in, out})
+        if (fd >= 0)
+            ::close(fd);
+    return written == OutBytes;
+}
+
+// The reference and the whole conversion of Input take turns, so that a busy moment of the
+// machine falls on both alike. Both write a file of a new name, as an upload does into its
+// own folder: replacing an older file makes the file system write the new one out at once.
+Comparison compare(const std::function<bool(const QString&, qint64)>& Reference,
+                   const QString& Input, const QTemporaryDir& Dir, bool* Ok)
+{
+    const QString referenceOut = Dir.filePath("reference.out");
+    const QString productOut = Dir.filePath("product.out");
+    QFile::remove(productOut);
+    if (!TWave::ConvertToSoundFile(Input, productOut, wbps10Bits, false)) {
+        *Ok = false;
+        return {};
+    }
+    const qint64 outBytes = QFileInfo(productOut).size();
+    std::vector<double> reference, whole, ratios;
+    for (int i = 0; i < kRounds && *Ok; ++i) {
+        QFile::remove(referenceOut);
+        QFile::remove(productOut);
+        double r = 0, w = 0;
         bench::inTurn(
-            i, [&] { a = decoder(); }, [&] { w = conversion(); });
-        alone.push_back(a);
+            i,
+            [&] {
+                r = timeMs([&] {
+                    if (!Reference(referenceOut, outBytes))
+                        *Ok = false;
+                });
+            },
+            [&] {
+                w = timeMs([&] {
+                    if (!TWave::ConvertToSoundFile(Input, productOut, wbps10Bits, false))
+                        *Ok = false;
+                });
+            });
+        reference.push_back(r);
         whole.push_back(w);
-        ratios.push_back(w / a);
+        ratios.push_back(w / r);
     }
     const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
-    return {bench::median(alone), bench::median(whole), bench::median(ratios), *least, *most};
+    return {bench::median(reference), bench::median(whole), bench::median(ratios), *least, *most};
 }
 
 } // namespace
@@ -193,25 +292,37 @@ int main(int argc, char** argv)
     {
         const char* name;
         QString input;
+        bool decoded; // the reference starts the decoder; else it reads the file
         double goal;
     };
     const Case cases[] = {
-        {"3-minute MP3", mp3Path, 1.10},
-        {"30-second MP3", shortMp3Path, 1.25},
-        {"3-minute WAV", wavPath, 1.25},
+        {"3-minute MP3", mp3Path, true, 1.10},
+        {"30-second MP3", shortMp3Path, true, 1.25},
+        {"3-minute WAV", wavPath, false, 1.25},
     };
-    std::printf("ConvertToSoundFile at wbps10Bits against lame --decode alone on the same input, "
-                "44.1 kHz stereo\n(medians of %d alternating rounds)\n",
+    std::printf("ConvertToSoundFile at wbps10Bits, 44.1 kHz stereo, against the least any "
+                "converter must do:\nan MP3 decoded by lame into a pipe, a WAV read, and the "
+                "device file's bytes written\n(medians of %d alternating rounds)\n",
                 kRounds);
     bench::Goals goals;
     for (const Case& c : cases) {
-        const Comparison r = compare(lame, c.input, dir);
-        std::printf("  %s: lame --decode %.1f ms, ConvertToSoundFile %.1f ms; ratio within a "
+        bool ok = true;
+        const auto reference = [&](const QString& out, qint64 bytes) {
+            return c.decoded ? referenceDecode(lame, c.input, out, bytes)
+                             : referenceRead(c.input, out, bytes);
+        };
+        const Comparison r = compare(reference, c.input, dir, &ok);
+        if (!ok) {
+            std::printf("  %s: a conversion or its reference failed\n", c.name);
+            return 1;
+        }
+        std::printf("  %s: reference (%s) %.1f ms, ConvertToSoundFile %.1f ms; ratio within a "
                     "round from %.2fx to %.2fx\n",
-                    c.name, r.decoderMs, r.totalMs, r.least, r.most);
+                    c.name, c.decoded ? "decode to a pipe, write" : "read, write", r.referenceMs,
+                    r.totalMs, r.least, r.most);
         goals.atMost(
             qPrintable(
-                QStringLiteral("%1, conversion / decoder alone").arg(QString::fromLatin1(c.name))),
+                QStringLiteral("%1, conversion / reference").arg(QString::fromLatin1(c.name))),
             r.ratio, "x", c.goal);
     }
     const double stepMbs = wavMb / (stepMs / 1000.0);

@@ -1,11 +1,16 @@
 // Saves and loads the stored lists on a real encrypted database and times the program's
-// start-up: the model's load and the main window's first fill. The reference for a save is
+// start-up: fresh processes from their start to the main window's first fill, against a
+// lean reference program started the same way (the engine's C API and a plain list widget
+// filled with the same card list, up to its first paint). The reference for a save is
 // the same inserts made straight through the encrypted engine's C API, one statement
 // prepared once, in one transaction, on the same file, in the same process and on a
 // connection opened the way the program opens its own (key, page cache, temporary store):
 // the floor any save can reach. Exits non-zero when a goal is missed.
 #include "BenchGoals.h"
 #include "app/Form_Main.h"
+#include "app/Program.h"
+#include "app/Resimler.h"
+#include "app/Sifre.h"
 #include "app/Tunestra_Application.h"
 #include "app/pages/Okul_Sayfasi.h"
 #include "app/pages/TimeListPlay_Sayfasi.h"
@@ -21,18 +26,28 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <poll.h>
+#include <spawn.h>
 #include <sqlcipher/sqlite3.h>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
-constexpr int kRuns = 9;          // runs of a step whose median counts
-constexpr int kStartupRounds = 9; // start-ups judged, each with a new model and window,
-                                  // after the process's first
-constexpr int kCardFiles = 40000; // card files of the start-up database
+constexpr int kRuns = 9;           // runs of a step whose median counts
+constexpr int kStartupRounds = 11; // fresh processes of the program and of the reference
+constexpr int kCardFiles = 40000;  // card files of the start-up database
+constexpr double kStartupGoal = 1.5;
+constexpr int kChildLimitMs = 60000; // a start-up that takes longer has failed
 
 double msSince(const QElapsedTimer& t)
 {
@@ -235,29 +250,149 @@ LoadFigures compareLoads(TVeritabani& Small, TVeritabani& Large, int Rounds)
     return {bench::median(smalls), bench::median(larges), bench::median(ratios)};
 }
 
-// What the operator waits for at start-up: the model loads everything stored, the main
-// window is built, shows itself and fills its pages, and the page shown first lists the
-// selected day. Each round in a new model and window, as each start of the program.
-double startupMs(double* ModelMs)
+// Starts Program with Args and the environment of this process, its output into a pipe, and
+// returns the milliseconds from just before the start to the first line the program writes;
+// negative when it ends without one. Waits for the program's end, which is not timed.
+double timeToFirstLine(const QString& Program, const QStringList& Args)
 {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<QByteArray> texts{QFile::encodeName(Program)};
+    for (const QString& a : Args)
+        texts.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     QElapsedTimer t;
     t.start();
+    pid_t pid = 0;
+    const bool started = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    double ms = -1;
+    char c = 0;
+    pollfd ready{pipeFds[0], POLLIN, 0};
+    for (ssize_t n;
+         started && ::poll(&ready, 1, kChildLimitMs) > 0 && (n = ::read(pipeFds[0], &c, 1)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        if (c == '\n') {
+            ms = msSince(t);
+            break;
+        }
+    }
+    ::close(pipeFds[0]);
+    if (started && ms < 0)
+        ::kill(pid, SIGKILL); // silent for too long: it is not coming
+    int status = 0;
+    if (started &&
+        (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0))
+        ms = -1;
+    return ms;
+}
+
+// Watches the main window for its first paint after the first fill: what the operator sees
+// the program ready with.
+class PaintAfterFill : public QObject
+{
+public:
+    explicit PaintAfterFill(QWidget& Window) : FWindow(Window) {}
+    bool FFilled = false;
+    bool FPainted = false;
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (FFilled && Event->type() == QEvent::Paint && Watched->isWidgetType() &&
+            static_cast<QWidget*>(Watched)->window() == &FWindow)
+            FPainted = true;
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    QWidget& FWindow;
+};
+
+// Child mode: what the program does from its start to the main window's first fill and the
+// paint after it, with the login window left out (it waits for the operator, not for the
+// program); then one line on the standard output.
+int startupChild(int argc, char** argv)
+{
+    Bellegi_Hazirla();
+    TTunestraApplication app(argc, argv);
+    QApplication::setWindowIcon(kResimler::Program_Ikonu());
     TMainClass model;
     MainClass = &model;
     const auto forget = qScopeGuard([] { MainClass = nullptr; });
     if (!model.Baslat())
-        throw std::runtime_error("the model did not start");
-    if (ModelMs)
-        *ModelMs = msSince(t);
+        return 1;
+    TSifre sifre;
+    sifre.Yukle();
     TFormMain form(model);
+    PaintAfterFill watch(form);
+    app.installEventFilter(&watch);
+    QObject::connect(&form, &TFormMain::Ilk_Doldurma_Bitti, &app,
+                     [&watch] { watch.FFilled = true; });
     const auto pending = [&form] {
         return !form.Dolduruldu() || form.TimeList_Sayfasi()->Timer_Program_Oku()->isActive() ||
                form.TimeListPlay_Sayfasi()->Timer_TimePlayList_Oku()->isActive() ||
                form.Okul_Sayfasi()->Timer_Program_Oku_Okul()->isActive();
     };
-    while (pending())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return msSince(t);
+    // Filled, the pages' own timers done and painted since the fill: the order of the last
+    // two may vary.
+    QElapsedTimer limit;
+    limit.start();
+    while ((pending() || !watch.FPainted) && limit.elapsed() < kChildLimitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (pending() || !watch.FPainted)
+        return 1;
+    [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, "filled\n", 7);
+    app.removeEventFilter(&watch);
+    return 0;
+}
+
+struct StartupFigures
+{
+    double program = 0, reference = 0, ratio = 0, least = 0, most = 0;
+    bool ok = true;
+};
+
+// Fresh processes of the program and of the reference, the one going first taking turns;
+// every start counts, the first one too.
+StartupFigures compareStartups(const QString& Database, const QString& Key)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString reference =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/data_startup_reference");
+    qputenv("TUNESTRA_BENCH_KEY", Key.toUtf8());
+    std::vector<double> programs, references, ratios;
+    StartupFigures f;
+    for (int round = 0; round < kStartupRounds && f.ok; ++round) {
+        double p = 0, r = 0;
+        bench::inTurn(
+            round, [&] { p = timeToFirstLine(self, {QStringLiteral("--startup")}); },
+            [&] { r = timeToFirstLine(reference, {Database}); });
+        if (p < 0 || r < 0) {
+            std::fprintf(stderr, "a start-up failed (program %.1f, reference %.1f)\n", p, r);
+            f.ok = false;
+        }
+        programs.push_back(p);
+        references.push_back(r);
+        ratios.push_back(p / r);
+    }
+    qunsetenv("TUNESTRA_BENCH_KEY");
+    f.program = bench::median(programs);
+    f.reference = bench::median(references);
+    f.ratio = bench::median(ratios);
+    f.least = *std::min_element(ratios.begin(), ratios.end());
+    f.most = *std::max_element(ratios.begin(), ratios.end());
+    return f;
 }
 
 } // namespace
@@ -265,6 +400,8 @@ double startupMs(double* ModelMs)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 2 && QByteArray(argv[1]) == "--startup")
+        return startupChild(argc, argv);
     // The program's own application object, so that this process runs as the program's does.
     TTunestraApplication app(argc, argv);
     QTemporaryDir home;
@@ -336,16 +473,9 @@ int main(int argc, char** argv)
         TVeritabani db;
         db.Open();
     });
-    // The first start-up of the process also pays for what Qt sets up once (fonts, styles)
-    // and for the memory the process takes for the first time; it is shown, not judged, as
-    // the program at that point has already shown its login window.
-    const double firstStartup = startupMs(nullptr);
-    std::vector<double> startups, modelLoads;
-    for (int round = 0; round < kStartupRounds; ++round) {
-        double model = 0;
-        startups.push_back(startupMs(&model));
-        modelLoads.push_back(model);
-    }
+    const StartupFigures startup = compareStartups(file, TVeritabani::Get_DB_Password());
+    if (!startup.ok)
+        return 1;
     {
         TMainClass model;
         model.Baslat();
@@ -379,11 +509,12 @@ int main(int argc, char** argv)
     std::printf("  Save / load 200 play groups of 10 songs:    %8.1f / %.1f ms\n", saveGroups,
                 loadGroups);
     std::printf("  opening the file (key derivation):          %8.1f ms\n", open);
-    std::printf("  start-up, first in this process: %.1f ms; the next %d from %.1f to %.1f ms\n",
-                firstStartup, kStartupRounds, *std::min_element(startups.begin(), startups.end()),
-                *std::max_element(startups.begin(), startups.end()));
-    std::printf("  of which the model's load (median): %.1f ms\n", bench::median(modelLoads));
-    goals.atMost("start-up: model load to the window's first fill", bench::median(startups), "ms",
-                 500);
+    std::printf("  start-up in a fresh process to the first fill, program / reference:"
+                " %6.1f / %.1f ms\n",
+                startup.program, startup.reference);
+    std::printf("    (each of %d fresh processes; ratio within a round from %.2fx to %.2fx)\n",
+                kStartupRounds, startup.least, startup.most);
+    goals.atMost("start-up to the first fill, program / reference", startup.ratio, "x",
+                 kStartupGoal);
     return goals.exitCode();
 }

@@ -12,7 +12,11 @@
 #include <QScopeGuard>
 #include <QTextStream>
 #include <exception>
+#include <malloc.h>
 #include <memory>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,6 +26,27 @@ void hata_yaz(const QString& Metin)
 }
 
 } // namespace
+
+void Bellegi_Hazirla()
+{
+    // A mark for huge pages stays with the part of the heap's mapping that exists when it
+    // is set; a later growth of the heap is a mapping of its own, without it. So the heap is
+    // made to reserve room for the whole model first: space reserved is not memory taken,
+    // only what is touched is, and it is never given back piecemeal, which would shrink the
+    // marked part.
+    constexpr size_t kAyrilan = size_t(256) << 20;
+    mallopt(M_TRIM_THRESHOLD, int(kAyrilan * 2));
+    mallopt(M_TOP_PAD, int(kAyrilan));
+    // Blocks below the size that would be mapped apart come from the heap: taken until one
+    // makes it grow, by the reserve.
+    const auto bas = reinterpret_cast<quintptr>(::sbrk(0));
+    std::vector<std::unique_ptr<char[]>> bloklar;
+    while (reinterpret_cast<quintptr>(::sbrk(0)) - bas < kAyrilan / 2 && bloklar.size() < 64)
+        bloklar.push_back(std::make_unique_for_overwrite<char[]>(120 << 10));
+    const auto son = reinterpret_cast<quintptr>(::sbrk(0));
+    if (son > bas)
+        ::madvise(reinterpret_cast<void*>(bas), son - bas, MADV_HUGEPAGE);
+}
 
 int Programi_Calistir(const TProgramAyarlari& Ayarlar)
 {

@@ -450,18 +450,22 @@ void TVeritabani::Load_TimeList(TTimeLists& ATimeLists)
         ATimeLists.Days(day).Clear();
     auto q = CreateQuery(
         QStringLiteral("SELECT * FROM TimeList ORDER BY Haftanin_Gunu, Baslama_Saati, Id;"));
-    q->Open();
-    const int cDay = q->FieldIndex(QStringLiteral("Haftanin_Gunu"));
-    const int cId = q->FieldIndex(QStringLiteral("Id"));
-    const int cText = q->FieldIndex(QStringLiteral("Aciklama"));
-    const int cFile = q->FieldIndex(QStringLiteral("Dosya_Adi"));
-    const int cStart = q->FieldIndex(QStringLiteral("Baslama_Saati"));
-    const int cPlay = q->FieldIndex(QStringLiteral("Calma_Suresi"));
-    const int cLength = q->FieldIndex(QStringLiteral("Sarki_Uzunlugu"));
-    for (q->First(); !q->Eof(); q->Next()) {
+    // Read row by row as the rows come, like the card list: a week of thousands of bells
+    // is not first copied whole into cells, which the start-up would wait for.
+    int cDay = -1, cId = -1, cText = -1, cFile = -1, cStart = -1, cPlay = -1, cLength = -1;
+    q->ForEachRow([&] {
+        if (cDay < 0) {
+            cDay = q->FieldIndex(QStringLiteral("Haftanin_Gunu"));
+            cId = q->FieldIndex(QStringLiteral("Id"));
+            cText = q->FieldIndex(QStringLiteral("Aciklama"));
+            cFile = q->FieldIndex(QStringLiteral("Dosya_Adi"));
+            cStart = q->FieldIndex(QStringLiteral("Baslama_Saati"));
+            cPlay = q->FieldIndex(QStringLiteral("Calma_Suresi"));
+            cLength = q->FieldIndex(QStringLiteral("Sarki_Uzunlugu"));
+        }
         const int day = q->Field(cDay).AsInteger();
         if (day < 1 || day > 7)
-            continue;
+            return;
         TTimeList& list = ATimeLists.Days(day);
         TTimeListRec* r = list.Add();
         r->DB_Id = q->Field(cId).AsLargeInt();
@@ -472,7 +476,8 @@ void TVeritabani::Load_TimeList(TTimeLists& ATimeLists)
         r->Baslama_Saati = q->Field(cStart).AsDateTime();
         r->Calma_Suresi = q->Field(cPlay).AsDateTime();
         r->Sarki_Uzunlugu = q->Field(cLength).AsDateTime();
-    }
+    });
+    kDB::DestroyDataSet(q);
 }
 
 void TVeritabani::Save_TimeList(const TTimeLists& ATimeLists)

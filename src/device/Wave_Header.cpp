@@ -25,6 +25,10 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -222,6 +226,38 @@ namespace {
 constexpr int kMaxChannels = 256;
 constexpr int kMaxSampleBytes = 8;
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Sixteen 16-bit stereo frames at a time, on processors that have AVX2 (nearly
+// every one now): the first channel's sample of each frame, shifted to the
+// target width, its sign bit turned, stored big-endian. Returns the frames
+// done; the last frame is always left to the caller, as it may lack its
+// second channel.
+__attribute__((target("avx2"))) qint64 stereo16Avx2(const uint8_t* in, qint64 n, uint8_t* dest,
+                                                    int shift, uint32_t flip)
+{
+    const __m256i flips = _mm256_set1_epi32(int(flip));
+    const __m128i shifts = _mm_cvtsi32_si128(16 + shift);
+    // Bytes 1 and 0 of each 32-bit lane, into the low eight bytes of each half.
+    const __m256i pick = _mm256_setr_epi8(1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1,
+                                          1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1);
+    qint64 i = 0;
+    for (; i + 16 < n; i += 16) {
+        const auto* p = reinterpret_cast<const __m256i*>(in + i * 4);
+        __m256i a = _mm256_loadu_si256(p);
+        __m256i b = _mm256_loadu_si256(p + 1);
+        a = _mm256_xor_si256(_mm256_srl_epi32(_mm256_slli_epi32(a, 16), shifts), flips);
+        b = _mm256_xor_si256(_mm256_srl_epi32(_mm256_slli_epi32(b, 16), shifts), flips);
+        const __m256i v =
+            _mm256_unpacklo_epi64(_mm256_shuffle_epi8(a, pick), _mm256_shuffle_epi8(b, pick));
+        // The halves hold a0 b0 | a1 b1; in frame order they are a0 a1 b0 b1.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i * 2),
+                            _mm256_permute4x64_epi64(v, 0xD8));
+    }
+    return i;
+}
+const bool kAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // Converts the first channel of WAV frames into device samples. It keeps the
 // state that spans blocks (the run of equal values, the event-loop clock), so
 // the same code serves a whole sample array and a file read block by block.
@@ -268,10 +304,7 @@ public:
     // except at the end. Returns the bytes written to dest.
     qint64 convert(const uint8_t* in, qint64 count, qint64 offset, qint64 total, uint8_t* dest)
     {
-        // A frame is taken while its first sample is whole and it does not
-        // start on the last byte of the array.
-        const qint64 end = qMin(total - 1 - offset, count - FSourceBytes + 1);
-        const qint64 frames = end > 0 ? (end + FFrameStep - 1) / FFrameStep : 0;
+        const qint64 frames = framesIn(count, offset, total);
         uint8_t* const first = dest;
         // A few thousand frames at a time, so a caller that keeps the window
         // alive gets a turn of the event loop every few milliseconds.
@@ -279,15 +312,10 @@ public:
         for (qint64 done = 0; done < frames; done += kSlice) {
             const qint64 n = qMin(kSlice, frames - done);
             const uint8_t* const slice = in + done * FFrameStep;
-            if (FSourceBits == 16)
-                dest = store(slice, n, dest, [shift = FScaleShift, flip = FFlip](const uint8_t* s) {
-                    return ((uint32_t(s[0]) | (uint32_t(s[1]) << 8)) >> shift) ^ flip;
-                });
-            else if (FSourceBits == 8)
-                dest =
-                    store(slice, n, dest, [k = FK](const uint8_t* s) { return uint32_t(*s) << k; });
-            else
-                dest = store(slice, n, dest, [this](const uint8_t* s) { return wideSample(s); });
+            // The run first: a caller may convert in place, and the run reads
+            // the samples that put overwrites.
+            carryRun(slice, n);
+            dest = put(slice, n, dest);
             if (FTurnEventLoop && FSinceEvents.elapsed() >= kEventIntervalMs) {
                 QCoreApplication::processEvents();
                 FSinceEvents.restart();
@@ -300,6 +328,116 @@ public:
     // one sample of it is dropped.
     qint64 droppedTailBytes() const { return FRun > 1000 ? FRun * appendedBytes() : 0; }
 
+    // The frames of in[0, count) at `offset` of `total` bytes that are taken:
+    // while a frame's first sample is whole and it does not start on the last
+    // byte of the array.
+    qint64 framesIn(qint64 count, qint64 offset, qint64 total) const
+    {
+        const qint64 end = qMin(total - 1 - offset, count - FSourceBytes + 1);
+        return end > 0 ? (end + FFrameStep - 1) / FFrameStep : 0;
+    }
+
+    // Calls f with the function that reads one frame's value, chosen once per
+    // call and not per sample, so each loop is straight and the compiler can
+    // keep it in registers.
+    template <typename F> auto withSample(F&& f) const
+    {
+        if (FSourceBits == 16)
+            return f([shift = FScaleShift, flip = FFlip](const uint8_t* s) {
+                return ((uint32_t(s[0]) | (uint32_t(s[1]) << 8)) >> shift) ^ flip;
+            });
+        if (FSourceBits == 8)
+            return f([k = FK](const uint8_t* s) { return uint32_t(*s) << k; });
+        return f([this](const uint8_t* s) { return wideSample(s); });
+    }
+
+    // Writes the n frames of `in` in the device's layout; the run of equal
+    // values is left to carryRun.
+    uint8_t* put(const uint8_t* in, qint64 n, uint8_t* dest) const
+    {
+        if (n <= 0)
+            return dest;
+        if (FSourceBits == 16 && !FCompress && FTargetBytes == 2 && FFrameStep <= 4)
+            return put16(in, n, dest);
+        return withSample([&](auto sample) {
+            const qint64 step = FFrameStep;
+            if (FCompress) {
+                const int k = FK;
+                for (qint64 i = 0; i < n; ++i)
+                    *dest++ = uint8_t(sample(in + i * step) >> k);
+            } else if (FTargetBytes == 2) {
+                for (qint64 i = 0; i < n; ++i) {
+                    const uint32_t v = sample(in + i * step);
+                    dest[0] = uint8_t(v >> 8);
+                    dest[1] = uint8_t(v);
+                    dest += 2;
+                }
+            } else {
+                for (qint64 i = 0; i < n; ++i)
+                    *dest++ = uint8_t(sample(in + i * step));
+            }
+            return dest;
+        });
+    }
+
+    // The common case, 16-bit mono or stereo to two bytes, eight frames at a
+    // time: what the decoder writes for nearly every file.
+    uint8_t* put16(const uint8_t* in, qint64 n, uint8_t* dest) const
+    {
+        qint64 i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (FFrameStep == 4 && kAvx2)
+            i = stereo16Avx2(in, n, dest, FScaleShift, FFlip);
+#endif
+#if defined(__SSE2__)
+        const __m128i flip = _mm_set1_epi16(short(FFlip));
+        const __m128i shift = _mm_cvtsi32_si128(FScaleShift);
+        // The last frame may lack its second channel, so it is left to the
+        // plain loop below and no load reaches past the data.
+        for (; i + 8 < n; i += 8) {
+            __m128i v;
+            if (FFrameStep == 4) {
+                // The first channel is the low half of each 32-bit frame;
+                // sign-extended, the pack into 16 bits keeps it exactly.
+                const auto* p = reinterpret_cast<const __m128i*>(in + i * 4);
+                const __m128i a = _mm_srai_epi32(_mm_slli_epi32(_mm_loadu_si128(p), 16), 16);
+                const __m128i b = _mm_srai_epi32(_mm_slli_epi32(_mm_loadu_si128(p + 1), 16), 16);
+                v = _mm_packs_epi32(a, b);
+            } else {
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 2));
+            }
+            v = _mm_xor_si128(_mm_srl_epi16(v, shift), flip);
+            v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)); // big-endian
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i * 2), v);
+        }
+#endif
+        for (; i < n; ++i) {
+            const uint8_t* s = in + i * FFrameStep;
+            const uint32_t v = ((uint32_t(s[0]) | (uint32_t(s[1]) << 8)) >> FScaleShift) ^ FFlip;
+            dest[2 * i] = uint8_t(v >> 8);
+            dest[2 * i + 1] = uint8_t(v);
+        }
+        return dest + 2 * n;
+    }
+
+    // Carries the run of equal values on over the n frames of `in`. The run is
+    // only needed at the end of the data: the equal values are counted back
+    // from the last frame instead of comparing every pair.
+    void carryRun(const uint8_t* in, qint64 n)
+    {
+        if (n <= 0)
+            return;
+        withSample([&](auto sample) {
+            const qint64 step = FFrameStep;
+            const uint32_t last = sample(in + (n - 1) * step);
+            qint64 same = 1;
+            while (same < n && sample(in + (n - 1 - same) * step) == last)
+                ++same;
+            FRun = same < n ? same - 1 : (last == FPrevious ? FRun + n : n - 1);
+            FPrevious = last;
+        });
+    }
+
 private:
     // Any other width, least significant byte first.
     uint32_t wideSample(const uint8_t* s) const
@@ -308,39 +446,6 @@ private:
         for (int b = FSourceBytes - 1; b >= 0; --b)
             raw = (raw << 8) | s[b];
         return uint32_t(raw >> FScaleShift) ^ FFlip;
-    }
-
-    // Writes the n frames of `in` in the device's layout and carries the run
-    // of equal values on. The layout is chosen once per call, not per sample,
-    // so each loop is straight and the compiler can keep it in registers.
-    template <typename Sample>
-    uint8_t* store(const uint8_t* in, qint64 n, uint8_t* dest, Sample sample)
-    {
-        const qint64 step = FFrameStep;
-        if (FCompress) {
-            const int k = FK;
-            for (qint64 i = 0; i < n; ++i)
-                *dest++ = uint8_t(sample(in + i * step) >> k);
-        } else if (FTargetBytes == 2) {
-            for (qint64 i = 0; i < n; ++i) {
-                const uint32_t v = sample(in + i * step);
-                dest[0] = uint8_t(v >> 8);
-                dest[1] = uint8_t(v);
-                dest += 2;
-            }
-        } else {
-            for (qint64 i = 0; i < n; ++i)
-                *dest++ = uint8_t(sample(in + i * step));
-        }
-        // The run is only needed at the end of the data: count the equal
-        // values back from the last frame instead of comparing every pair.
-        const uint32_t last = sample(in + (n - 1) * step);
-        qint64 same = 1;
-        while (same < n && sample(in + (n - 1 - same) * step) == last)
-            ++same;
-        FRun = same < n ? same - 1 : (last == FPrevious ? FRun + n : n - 1);
-        FPrevious = last;
-        return dest;
     }
 
     const int FK;
@@ -394,6 +499,9 @@ constexpr int kPipeBytes = 1 << 20;
 constexpr int kReadPauseMs = 2;
 // Time given to the decoder to say why it failed.
 constexpr int kComplaintMs = 10000;
+// Bytes of a WAV file converted straight from the file at a time: the block
+// stays in the processor's cache until its output is written.
+constexpr qint64 kDirectBlock = 1 << 20;
 
 TWaveHatasi hataOf(TWaveHatasi::TTur tur, const QString& mesaj)
 {
@@ -438,6 +546,75 @@ public:
             FHata = hataOf(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(Hedef));
     }
 
+    // A plain 16-bit PCM file of one or two channels, converted straight from
+    // the file: the decoder writes such samples through unchanged (it makes
+    // 16-bit samples of everything it reads), so the device file is the same
+    // as through it, without a process and a pipe in between. Anything else -
+    // other widths, compressed samples, more channels, a data chunk cut short
+    // or of part frames - is left to the decoder: nullopt. Dosya is open
+    // without a buffer of its own.
+    static std::optional<bool> Dosyadan(QFile& Dosya, const QString& Hedef, TWaveBitsPerSample Bits,
+                                        bool Compress, TWaveHatasi& Hata)
+    {
+        // The header is read from the first block, which is then converted
+        // where it lies: the file is read once, in blocks converted in place
+        // that stay in the processor's cache until they are written.
+        // Kept from one conversion to the next: memory taken anew would have
+        // the system clear and map each of its pages again, which costs a
+        // good part of what converting a song does.
+        static thread_local std::vector<char> bellek = std::vector<char>(size_t(kDirectBlock));
+        char* const blok = bellek.data();
+        if (!Dosya.seek(0))
+            return std::nullopt;
+        const qint64 ilk = Dosya.read(blok, kDirectBlock);
+        if (ilk <= 0)
+            return std::nullopt;
+        TWave wave;
+        {
+            QBuffer bas;
+            bas.setData(QByteArray::fromRawData(blok, ilk));
+            bas.open(QIODevice::ReadOnly);
+            if (!wave.parse(bas, false))
+                return std::nullopt;
+        }
+        const TWaveFmt& fmt = wave.FWaveInfo.Fmt;
+        const qint64 basi = wave.FDataOffset;
+        const qint64 uzunluk = wave.FWaveInfo.Data.Chunk_Size;
+        const qint64 cerceve = qint64(fmt.NumChannels) * 2;
+        if (fmt.AudioFormat != 1 || fmt.BitsPerSample != 16 ||
+            (fmt.NumChannels != 1 && fmt.NumChannels != 2) || fmt.BlockAlign != cerceve ||
+            uzunluk == 0 || uzunluk % cerceve != 0 || basi >= ilk || basi + uzunluk > Dosya.size())
+            return std::nullopt;
+
+        TWaveAkisi akis(Hedef, Bits, Compress);
+        const qint64 son = basi + uzunluk;
+        // Pieces of whole frames only, so that none waits for the rest of a frame.
+        qint64 at = qMin(son, basi + (ilk - basi) / cerceve * cerceve);
+        bool tamam =
+            akis.Ekle(blok, basi) && akis.Yerinde_Ekle(blok + basi, at - basi) && Dosya.seek(at);
+        const qint64 adim = kDirectBlock / cerceve * cerceve;
+        QElapsedTimer olaylar;
+        olaylar.start();
+        while (tamam && at < son) {
+            const qint64 istenen = qMin(adim, son - at);
+            if (Dosya.read(blok, istenen) != istenen) {
+                Hata = hataOf(TWaveHatasi::Kaynak_Okunamadi,
+                              QStringLiteral("Kaynak dosya okunamadı."));
+                return false;
+            }
+            tamam = akis.Yerinde_Ekle(blok, istenen);
+            at += istenen;
+            if (olaylar.elapsed() >= kEventIntervalMs) {
+                QCoreApplication::processEvents();
+                olaylar.restart();
+            }
+        }
+        if (tamam && akis.Bitir())
+            return true;
+        Hata = akis.Hata();
+        return false;
+    }
+
     bool Basarisiz() const { return FHata.Tur != TWaveHatasi::Yok; }
     const TWaveHatasi& Hata() const { return FHata; }
 
@@ -467,6 +644,25 @@ public:
         return veriEkle(Veri + FWave.FDataOffset, Boyut - FWave.FDataOffset);
     }
     bool Ekle(const QByteArray& Veri) { return Ekle(Veri.constData(), Veri.size()); }
+
+    // The next samples, whole frames of 16-bit samples after the header has
+    // come, converted where they lie: a device sample takes no more bytes
+    // than the frame it comes from, so each lands at or before bytes already
+    // read, and the output is written from the same memory the file was read
+    // into.
+    bool Yerinde_Ekle(char* Veri, qint64 Boyut)
+    {
+        if (Basarisiz() || !FCevirici || FAtla != 0 || !FBekleyen.isEmpty())
+            return Ekle(Veri, Boyut);
+        Boyut = qMin(Boyut, FKalan);
+        FKalan -= Boyut;
+        auto* ornekler = reinterpret_cast<uint8_t*>(Veri);
+        const qint64 yazilan = FCevirici->convert(ornekler, Boyut, 0, Boyut, ornekler);
+        FOrnek_Bayti += yazilan;
+        if (yazilan > 0 && FDosya.write(Veri, yazilan) != yazilan)
+            return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
+        return true;
+    }
 
     // The WAV file has ended: the silent tail goes, the file takes its name.
     bool Bitir()
@@ -706,12 +902,17 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
                                         "başka bir klasör seçiniz."));
     {
         QFile f(SourceFile);
-        if (!f.open(QIODevice::ReadOnly))
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return basarisiz(TWaveHatasi::Kaynak_Okunamadi,
                              QStringLiteral("Kaynak dosya bulunamadı ya da okunamıyor."));
-        if (Ses_Bicimi(f.read(Bicim_Bayt_Sayisi)) == TSesBicimi::Taninmiyor)
+        const TSesBicimi bicim = Ses_Bicimi(f.read(Bicim_Bayt_Sayisi));
+        if (bicim == TSesBicimi::Taninmiyor)
             return basarisiz(TWaveHatasi::Ses_Dosyasi_Degil,
                              QStringLiteral("Bu dosya ne WAV ne de MP3; bir ses dosyası değil."));
+        if (bicim == TSesBicimi::Wav)
+            if (const std::optional<bool> dogrudan =
+                    TWaveAkisi::Dosyadan(f, DestFile, WaveBitsPerSample, Compress, hata))
+                return *dogrudan;
     }
     const QString decoder = DecoderPath();
     if (decoder.isEmpty())

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -704,6 +705,9 @@ TEST_F(FilePage, FilesThatCannotBeConvertedAreLeftOutAndNamedWithTheReason)
         QFile f(empty);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // A plain 16-bit WAV file needs no decoder; an MP3 does.
+    const QString song = FFiles.filePath("Marş.mp3");
+    ASSERT_EQ(QProcess::execute(TWave::DecoderPath(), {"--quiet", good, song}), 0);
     QTemporaryDir noDecoder(FFiles.filePath("nolame-XXXXXX"));
     ASSERT_TRUE(noDecoder.isValid());
     struct Case
@@ -720,7 +724,7 @@ TEST_F(FilePage, FilesThatCannotBeConvertedAreLeftOutAndNamedWithTheReason)
         {"random bytes", noise, QStringLiteral("ne WAV ne de MP3"), false},
         {"WAV without samples", WriteWav("sessiz.wav", 0), QStringLiteral("ses yok"), false},
         {"0-byte WAV", empty, QStringLiteral("0 bayt"), false},
-        {"decoder missing from PATH", good, QStringLiteral("lame bulunamadı"), true},
+        {"decoder missing from PATH", song, QStringLiteral("lame bulunamadı"), true},
     };
     const QByteArray path = qgetenv("PATH");
     for (const Case& c : cases) {

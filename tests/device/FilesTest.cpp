@@ -80,6 +80,21 @@ TEST(ListFile, BothLayoutsWriteTheirEntries)
     EXPECT_EQ(listBytes(empty, true), hex("00000000"));
 }
 
+// A name with the code page's own letters takes one byte each, next to plain ones.
+TEST(ListFile, NamesAreWrittenInTheCodePage)
+{
+    TWavePlayList list;
+    addEntry(list, QStringLiteral("D:\\anons\\Öğle ç.snd"), 1, {}, 0, 1, -1);
+    addEntry(list, QStringLiteral("/x/") + QString(124, u'ğ') + QStringLiteral(".snd"), 2, {}, 0, 1,
+             -1);
+    addEntry(list, QStringLiteral("zil.snd"), 3, {}, 0, 1, -1);
+    const QByteArray bytes = listBytes(list, false);
+    ASSERT_EQ(bytes.size(), 4 + 3 * 143);
+    EXPECT_EQ(bytes.mid(4, 128), nameField("\xD6\xF0le \xE7.snd"));
+    EXPECT_EQ(bytes.mid(147, 128), QByteArray(124, '\xF0') + ".snd");
+    EXPECT_EQ(bytes.mid(290, 128), nameField("zil.snd"));
+}
+
 TEST(ListFile, NameLongerThanItsFieldIsRefused)
 {
     TWavePlayList list;

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -466,6 +467,152 @@ TEST_F(WaveConversion, BlockwiseConversionMatchesWholeConversion)
     EXPECT_TRUE(got == expected);
 }
 
+// A plain 16-bit WAV file is converted without the decoder; what comes out must
+// be what the decoder's output gives, byte for byte, whatever the file's shape.
+struct DirectCase
+{
+    const char* name;
+    std::function<QByteArray()> wav;
+    TWaveBitsPerSample bits;
+    bool compress;
+};
+
+void PrintTo(const DirectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WaveDirectConversion : public WaveConversion, public ::testing::WithParamInterface<DirectCase>
+{
+};
+
+namespace {
+
+// Frames of a tone with a little noise in it, the second channel different, ending in
+// TailFrames frames of one value.
+QByteArray frames(int Channels, int Count, int TailFrames = 0)
+{
+    QByteArray data;
+    uint32_t noise = 12345;
+    for (int i = 0; i < Count; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        const int s = i >= Count - TailFrames
+                          ? -1234
+                          : int(std::lround(20000 * std::sin(2 * M_PI * 523 * i / 44100.0))) +
+                                int(noise >> 28) - 8;
+        WavBuilder::appendLe(data, uint16_t(int16_t(s)), 2);
+        if (Channels == 2)
+            WavBuilder::appendLe(data, uint16_t(int16_t(-s / 2)), 2);
+    }
+    return data;
+}
+
+} // namespace
+
+TEST_P(WaveDirectConversion, GivesWhatTheDecodersOutputGives)
+{
+    const DirectCase& c = GetParam();
+    const QString source = path("source.wav");
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.wav());
+    }
+    const QString decoded = path("decoded.wav");
+    ASSERT_EQ(QProcess::execute(TWave::DecoderPath(), {"--quiet", "--decode", source, decoded}), 0);
+    const QString expectedFile = path("expected.dev");
+    ASSERT_TRUE(TWave::ConvertWaveFile(decoded, expectedFile, c.bits, c.compress));
+    const QString dest = path("direct.dev");
+    TWaveHatasi hata;
+    ASSERT_TRUE(TWave::ConvertToSoundFile(source, dest, c.bits, c.compress, &hata))
+        << hata.Mesaj.toStdString();
+
+    QFile expected(expectedFile), got(dest);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    const QByteArray e = expected.readAll(), g = got.readAll();
+    ASSERT_EQ(g.size(), e.size());
+    const auto diverges = std::mismatch(e.begin(), e.end(), g.begin());
+    EXPECT_TRUE(diverges.first == e.end())
+        << "first difference at byte " << (diverges.first - e.begin());
+    EXPECT_TRUE(workFoldersGone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, WaveDirectConversion,
+    ::testing::Values(
+        DirectCase{
+            "mono_22khz",
+            [] { return WavBuilder().fmt(1, 22050, 16).chunk("data", frames(1, 30001)).bytes(); },
+            wbps10Bits, false},
+        DirectCase{
+            "stereo_48khz_8_bits",
+            [] { return WavBuilder().fmt(2, 48000, 16).chunk("data", frames(2, 30007)).bytes(); },
+            wbps8Bits, false},
+        // At the full width nothing is scaled and the sign bit stays.
+        DirectCase{
+            "stereo_16_bits",
+            [] { return WavBuilder().fmt(2, 44100, 16).chunk("data", frames(2, 9999)).bytes(); },
+            wbps16Bits, false},
+        DirectCase{
+            "stereo_compressed",
+            [] { return WavBuilder().fmt(2, 44100, 16).chunk("data", frames(2, 9999)).bytes(); },
+            wbps12Bits, true},
+        DirectCase{"chunks_before_and_after_the_samples",
+                   [] {
+                       return WavBuilder()
+                           .fmt(2, 44100, 16)
+                           .chunk("LIST", QByteArray("INFOISFT\x05\0\0\0test\0", 17))
+                           .chunk("data", frames(2, 5003))
+                           .chunk("LIST", QByteArray(30, 'x'))
+                           .bytes();
+                   },
+                   wbps10Bits, false},
+        DirectCase{
+            "longer_format_chunk",
+            [] { return WavBuilder().fmt(2, 44100, 16, 2).chunk("data", frames(2, 4001)).bytes(); },
+            wbps10Bits, false},
+        // Longer than one read block, ending in a silent run that straddles a block edge.
+        DirectCase{"long_with_a_silent_tail",
+                   [] {
+                       return WavBuilder()
+                           .fmt(2, 44100, 16)
+                           .chunk("data", frames(2, 300000, 40000))
+                           .bytes();
+                   },
+                   wbps10Bits, false},
+        DirectCase{
+            "mono_silent_tail_just_kept",
+            [] {
+                return WavBuilder().fmt(1, 44100, 16).chunk("data", frames(1, 20000, 1001)).bytes();
+            },
+            wbps10Bits, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only what the decoder would pass through unchanged skips it: the operator can convert
+// a plain WAV file without the decoder, and still learns that it is missing for others.
+TEST_F(WaveConversion, OnlyAPlainWavFileIsConvertedWithoutTheDecoder)
+{
+    const QString tone = writeTone("tone.wav");
+    const QString eightBits = path("eight.wav");
+    ASSERT_TRUE(
+        WavBuilder().fmt(1, 44100, 8).chunk("data", QByteArray(4000, '\x90')).save(eightBits));
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", path("tmp").toLocal8Bit());
+    TWaveHatasi toneHata, eightHata;
+    const bool toneConverted =
+        TWave::ConvertToSoundFile(tone, path("tone.dev"), wbps10Bits, false, &toneHata);
+    const bool eightConverted =
+        TWave::ConvertToSoundFile(eightBits, path("eight.dev"), wbps10Bits, false, &eightHata);
+    qputenv("PATH", savedPath);
+
+    EXPECT_TRUE(toneConverted) << toneHata.Mesaj.toStdString();
+    EXPECT_EQ(QFileInfo(path("tone.dev")).size(), 16 + 2 * 44100);
+    EXPECT_FALSE(eightConverted);
+    EXPECT_EQ(eightHata.Tur, TWaveHatasi::Cozucu_Yok);
+    EXPECT_FALSE(QFileInfo::exists(path("eight.dev")));
+}
+
 TEST_F(WaveConversion, Mp3ToneFollowsTheTone)
 {
     const QString wav = writeTone("tone.wav");
@@ -556,8 +703,11 @@ QString writeBytes(WaveConversion& t, const char* name, const QByteArray& bytes)
 INSTANTIATE_TEST_SUITE_P(
     Reasons, WaveConversionFailures,
     ::testing::Values(
-        FailureCase{"decoder_missing", [](WaveConversion& t) { return t.writeTone("t.wav"); }, true,
-                    TWaveHatasi::Cozucu_Yok, "lame bulunamadı"},
+        FailureCase{"decoder_missing",
+                    [](WaveConversion& t) {
+                        return writeBytes(t, "t.mp3", QByteArray("ID3\x04\0\0\0\0\0\0", 10));
+                    },
+                    true, TWaveHatasi::Cozucu_Yok, "lame bulunamadı"},
         FailureCase{
             "not_sound",
             [](WaveConversion& t) { return writeBytes(t, "broken.mp3", "this is not sound"); },

@@ -4,6 +4,7 @@
 
 int main(int argc, char** argv)
 {
+    Bellegi_Hazirla();
     TTunestraApplication app(argc, argv);
     QApplication::setWindowIcon(kResimler::Program_Ikonu());
     return Programi_Calistir();
