@@ -5,6 +5,7 @@
 // Then measures the conversion step by itself (WAV to device file) and the
 // peak memory of a converting process. Exits non-zero when a goal is missed.
 #include "BenchGoals.h"
+#include "device/Blok_Yazici.h"
 #include "device/Wave_Header.h"
 
 #include <QCoreApplication>
@@ -320,6 +321,10 @@ int main(int argc, char** argv)
                     "round from %.2fx to %.2fx\n",
                     c.name, c.decoded ? "decode to a pipe, write" : "read, write", r.referenceMs,
                     r.totalMs, r.least, r.most);
+        if (!c.decoded)
+            std::printf("    (a processor %s free for writing while reading: a plain WAV file is "
+                        "then written on a thread of its own)\n",
+                        TBlok_Yazici::Islemci_Bos() ? "is" : "is not");
         goals.atMost(
             qPrintable(
                 QStringLiteral("%1, conversion / reference").arg(QString::fromLatin1(c.name))),

@@ -1,5 +1,6 @@
 #include "device/Wave_Header.h"
 
+#include "device/Blok_Yazici.h"
 #include "utility/kSistem.h"
 
 #include <QBuffer>
@@ -500,8 +501,15 @@ constexpr int kReadPauseMs = 2;
 // Time given to the decoder to say why it failed.
 constexpr int kComplaintMs = 10000;
 // Bytes of a WAV file converted straight from the file at a time: the block
-// stays in the processor's cache until its output is written.
-constexpr qint64 kDirectBlock = 1 << 20;
+// stays in the processor's cache until its output is written, and few blocks
+// mean few hand-overs to the writer's thread.
+constexpr qint64 kDirectBlock = 1 << 21;
+// Room in the first block for the WAV header ahead of its samples.
+constexpr qint64 kDirectHeaderRoom = 1 << 16;
+// The device file is written in pieces that start on a multiple of this: the
+// file system then keeps its pages in large pieces. Pieces shifted by the
+// header's sixteen bytes took it nearly twice as long to write.
+constexpr qint64 kWriteAlignment = 1 << 16;
 
 TWaveHatasi hataOf(TWaveHatasi::TTur tur, const QString& mesaj)
 {
@@ -561,12 +569,22 @@ public:
         // that stay in the processor's cache until they are written.
         // Kept from one conversion to the next: memory taken anew would have
         // the system clear and map each of its pages again, which costs a
-        // good part of what converting a song does.
-        static thread_local std::vector<char> bellek = std::vector<char>(size_t(kDirectBlock));
-        char* const blok = bellek.data();
+        // good part of what converting a song does. A conversion started
+        // from the events turned while this one waits takes memory of its own.
+        constexpr qint64 ilkBoyu = kDirectBlock + kDirectHeaderRoom;
+        static thread_local std::vector<char> ortak;
+        static thread_local bool ortakta = false;
+        std::vector<char> kendi;
+        std::vector<char>& bellek = ortakta ? kendi : ortak;
+        bellek.resize(size_t(2 * ilkBoyu));
+        auto birak = qScopeGuard([onceki = ortakta] { ortakta = onceki; });
+        ortakta = true;
+        char* const tamponlar[2] = {bellek.data(), bellek.data() + ilkBoyu};
+
+        char* blok = tamponlar[0];
         if (!Dosya.seek(0))
             return std::nullopt;
-        const qint64 ilk = Dosya.read(blok, kDirectBlock);
+        const qint64 ilk = Dosya.read(blok, ilkBoyu);
         if (ilk <= 0)
             return std::nullopt;
         TWave wave;
@@ -587,29 +605,63 @@ public:
             return std::nullopt;
 
         TWaveAkisi akis(Hedef, Bits, Compress);
+        if (!akis.Ekle(blok, basi)) {
+            Hata = akis.Hata();
+            return false;
+        }
         const qint64 son = basi + uzunluk;
-        // Pieces of whole frames only, so that none waits for the rest of a frame.
-        qint64 at = qMin(son, basi + (ilk - basi) / cerceve * cerceve);
-        bool tamam =
-            akis.Ekle(blok, basi) && akis.Yerinde_Ekle(blok + basi, at - basi) && Dosya.seek(at);
+        // The first piece is the frames that came whole with the header, cut
+        // where the device file reaches a multiple of kWriteAlignment when
+        // more is to come; the pieces after it are whole blocks of frames, a
+        // multiple of it too.
+        const qint64 baslik = akis.FDosya.pos();
+        const qint64 ornek = akis.FCevirici->appendedBytes();
+        qint64 kare = (qMin(son, ilk) - basi) / cerceve;
+        const qint64 hizali = (baslik + kare * ornek) / kWriteAlignment * kWriteAlignment - baslik;
+        if (son > ilk && hizali > 0 && hizali % ornek == 0)
+            kare = hizali / ornek;
+        qint64 at = basi + kare * cerceve;
+        const qint64 ilkOrnekler = akis.Yerinde_Cevir(blok + basi, at - basi);
+        if (ilkOrnekler < 0)
+            return std::nullopt;
+
+        // Each block is written while the next one is read and converted,
+        // when a processor is free to write it.
+        std::optional<TBlok_Yazici> yazici;
+        if (son > at && TBlok_Yazici::Islemci_Bos())
+            yazici.emplace(akis.FDosya);
+        const auto yaz = [&](const char* Veri, qint64 Boyut) {
+            return yazici ? yazici->Ver(Veri, Boyut)
+                          : Boyut <= 0 || akis.FDosya.write(Veri, Boyut) == Boyut;
+        };
+        bool yazildi = yaz(blok + basi, ilkOrnekler);
+        bool okundu = Dosya.seek(at);
         const qint64 adim = kDirectBlock / cerceve * cerceve;
         QElapsedTimer olaylar;
         olaylar.start();
-        while (tamam && at < son) {
+        for (int sira = 1; yazildi && okundu && at < son; sira ^= 1) {
+            blok = tamponlar[sira];
             const qint64 istenen = qMin(adim, son - at);
-            if (Dosya.read(blok, istenen) != istenen) {
-                Hata = hataOf(TWaveHatasi::Kaynak_Okunamadi,
-                              QStringLiteral("Kaynak dosya okunamadı."));
-                return false;
+            okundu = Dosya.read(blok, istenen) == istenen;
+            if (okundu) {
+                const qint64 ornekler = akis.Yerinde_Cevir(blok, istenen);
+                yazildi = ornekler >= 0 && yaz(blok, ornekler);
             }
-            tamam = akis.Yerinde_Ekle(blok, istenen);
             at += istenen;
             if (olaylar.elapsed() >= kEventIntervalMs) {
                 QCoreApplication::processEvents();
                 olaylar.restart();
             }
         }
-        if (tamam && akis.Bitir())
+        if (yazici)
+            yazildi = yazici->Bitir() && yazildi;
+        if (!okundu) {
+            Hata = hataOf(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
+            return false;
+        }
+        if (!yazildi)
+            akis.hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(Hedef));
+        if (akis.Bitir())
             return true;
         Hata = akis.Hata();
         return false;
@@ -649,19 +701,18 @@ public:
     // come, converted where they lie: a device sample takes no more bytes
     // than the frame it comes from, so each lands at or before bytes already
     // read, and the output is written from the same memory the file was read
-    // into.
-    bool Yerinde_Ekle(char* Veri, qint64 Boyut)
+    // into. Gives how many bytes of device samples now start at Veri, for the
+    // caller to write; -1 when the samples cannot be taken this way.
+    qint64 Yerinde_Cevir(char* Veri, qint64 Boyut)
     {
         if (Basarisiz() || !FCevirici || FAtla != 0 || !FBekleyen.isEmpty())
-            return Ekle(Veri, Boyut);
+            return -1;
         Boyut = qMin(Boyut, FKalan);
         FKalan -= Boyut;
         auto* ornekler = reinterpret_cast<uint8_t*>(Veri);
         const qint64 yazilan = FCevirici->convert(ornekler, Boyut, 0, Boyut, ornekler);
         FOrnek_Bayti += yazilan;
-        if (yazilan > 0 && FDosya.write(Veri, yazilan) != yazilan)
-            return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
-        return true;
+        return yazilan;
     }
 
     // The WAV file has ended: the silent tail goes, the file takes its name.

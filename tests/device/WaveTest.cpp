@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -581,6 +582,38 @@ INSTANTIATE_TEST_SUITE_P(
                            .bytes();
                    },
                    wbps10Bits, false},
+        // Several read blocks: the first piece is cut short so that the pieces after it
+        // start on a round place of the device file, and the silent tail spans blocks.
+        DirectCase{"stereo_over_several_blocks",
+                   [] {
+                       return WavBuilder()
+                           .fmt(2, 44100, 16)
+                           .chunk("data", frames(2, 1500001, 700000))
+                           .bytes();
+                   },
+                   wbps10Bits, false},
+        DirectCase{
+            "mono_over_several_blocks",
+            [] { return WavBuilder().fmt(1, 44100, 16).chunk("data", frames(1, 2600003)).bytes(); },
+            wbps12Bits, false},
+        DirectCase{"compressed_over_several_blocks",
+                   [] {
+                       return WavBuilder()
+                           .fmt(2, 44100, 16)
+                           .chunk("data", frames(2, 1200000, 530000))
+                           .bytes();
+                   },
+                   wbps8Bits, true},
+        // A long chunk ahead of the samples leaves less of the first block for them.
+        DirectCase{"long_chunk_before_the_samples",
+                   [] {
+                       return WavBuilder()
+                           .fmt(2, 44100, 16)
+                           .chunk("LIST", QByteArray(100001, 'y'))
+                           .chunk("data", frames(2, 900001))
+                           .bytes();
+                   },
+                   wbps10Bits, false},
         DirectCase{
             "mono_silent_tail_just_kept",
             [] {
@@ -753,6 +786,36 @@ TEST_F(WaveConversion, TargetFolderThatCannotBeWrittenIsReported)
         TWave::ConvertToSoundFile(source, path("no/such/dir/t.dev"), wbps10Bits, false, &hata));
     EXPECT_EQ(hata.Tur, TWaveHatasi::Hedef_Yazilamadi);
     EXPECT_TRUE(hata.Mesaj.contains(QStringLiteral("klasör yok"))) << hata.Mesaj.toStdString();
+    EXPECT_TRUE(workFoldersGone());
+}
+
+// The file system refusing more bytes halfway through a long file (a full disk
+// does the same): the conversion says so, and neither the target nor a part of
+// it is left.
+TEST_F(WaveConversion, AWriteRefusedHalfwayIsReportedAndLeavesNoFile)
+{
+    const QString source = path("long.wav");
+    ASSERT_TRUE(WavBuilder().fmt(2, 44100, 16).chunk("data", frames(2, 2000000)).save(source));
+    const QString dest = path("long.dev");
+    TWaveHatasi hata;
+    {
+        // Past the limit a write ends short with EFBIG instead of the signal
+        // that would end the process.
+        const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit cap = saved;
+        cap.rlim_cur = 3 << 20;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cap), 0);
+        const bool converted = TWave::ConvertToSoundFile(source, dest, wbps10Bits, false, &hata);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedSignal);
+        EXPECT_FALSE(converted);
+    }
+    EXPECT_EQ(hata.Tur, TWaveHatasi::Hedef_Yazilamadi);
+    EXPECT_TRUE(hata.Mesaj.contains(QStringLiteral("disk dolu"))) << hata.Mesaj.toStdString();
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"long.wav"}));
     EXPECT_TRUE(workFoldersGone());
 }
 
