@@ -322,9 +322,11 @@ int main(int argc, char** argv)
                     c.name, c.decoded ? "decode to a pipe, write" : "read, write", r.referenceMs,
                     r.totalMs, r.least, r.most);
         if (!c.decoded)
-            std::printf("    (a processor %s free for writing while reading: a plain WAV file is "
-                        "then written on a thread of its own)\n",
-                        TBlok_Yazici::Islemci_Bos() ? "is" : "is not");
+            std::printf("    (%s)\n", TBlok_Yazici::Islemci_Bos()
+                                          ? "a processor is free: the WAV file is written on a "
+                                            "thread of its own while it is read"
+                                          : "no processor is free: the WAV file is read, "
+                                            "converted and written in turn");
         goals.atMost(
             qPrintable(
                 QStringLiteral("%1, conversion / reference").arg(QString::fromLatin1(c.name))),
