@@ -6,6 +6,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 
 namespace {
@@ -98,4 +99,22 @@ TEST(BlokYazici, ARefusedWriteEndsTheWriting)
     EXPECT_FALSE(writer.Bitir());
     EXPECT_EQ(file.written(), block + block);
     EXPECT_EQ(file.writes(), 3);
+}
+
+// With one processor to run on there is none to spare for the writer's thread.
+TEST(BlokYazici, NoProcessorIsFreeForAThreadTiedToOne)
+{
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const bool free = TBlok_Yazici::Islemci_Bos();
+    sched_setaffinity(0, sizeof(saved), &saved);
+    EXPECT_FALSE(free);
 }
