@@ -4,9 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <sched.h>
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 TBlok_Yazici::TBlok_Yazici(QIODevice& Dosya) : FDosya(Dosya), FIs([this] { calis(); }) {}
 
@@ -21,16 +18,10 @@ namespace {
 // read, converted or written in a fraction of a millisecond, so the answer
 // nearly always comes within this; a thread that slept at once would have the
 // system put its processor to rest and wake it again for every block, which
-// cost more than the writing saved.
+// cost more than the writing saved. Between looks it gives way: should the
+// other side wait for this very processor, looking on without that made
+// converting a song three times slower than not writing on a thread at all.
 constexpr auto kUyanik = std::chrono::microseconds(300);
-
-// Tells the processor that this is a waiting loop, so it spends less on it.
-inline void bekliyor()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#endif
-}
 
 } // namespace
 
@@ -43,7 +34,7 @@ template <class TKosul> void TBlok_Yazici::bekle(std::unique_lock<std::mutex>& K
     const auto sinir = std::chrono::steady_clock::now() + kUyanik;
     while (FSurum.load(std::memory_order_acquire) == surum &&
            std::chrono::steady_clock::now() < sinir)
-        bekliyor();
+        std::this_thread::yield();
     Kilit.lock();
     FDegisti.wait(Kilit, Kosul);
 }
