@@ -102,9 +102,8 @@ bool TBlok_Yazici::Islemci_Bos()
     std::FILE* f = std::fopen("/proc/loadavg", "re");
     if (!f)
         return false;
-    double bir = 0, bes = 0, onbes = 0;
     int calisan = 0;
-    const bool okundu = std::fscanf(f, "%lf %lf %lf %d/", &bir, &bes, &onbes, &calisan) == 4;
+    const bool okundu = std::fscanf(f, "%*f %*f %*f %d/", &calisan) == 1;
     std::fclose(f);
     return okundu && islemciler > 1 && calisan < islemciler;
 }
