@@ -1,6 +1,5 @@
 #include "device/Wave_Header.h"
 
-#include "device/Blok_Yazici.h"
 #include "utility/kSistem.h"
 
 #include <QBuffer>
@@ -501,8 +500,7 @@ constexpr int kReadPauseMs = 2;
 // Time given to the decoder to say why it failed.
 constexpr int kComplaintMs = 10000;
 // Bytes of a WAV file converted straight from the file at a time: the block
-// stays in the processor's cache until its output is written, and few blocks
-// mean few hand-overs to the writer's thread.
+// stays in the processor's cache until its output is written.
 constexpr qint64 kDirectBlock = 1 << 21;
 // Room in the first block for the WAV header ahead of its samples.
 constexpr qint64 kDirectHeaderRoom = 1 << 16;
@@ -576,12 +574,10 @@ public:
         static thread_local bool ortakta = false;
         std::vector<char> kendi;
         std::vector<char>& bellek = ortakta ? kendi : ortak;
-        bellek.resize(size_t(2 * ilkBoyu));
+        bellek.resize(size_t(ilkBoyu));
         auto birak = qScopeGuard([onceki = ortakta] { ortakta = onceki; });
         ortakta = true;
-        char* const tamponlar[2] = {bellek.data(), bellek.data() + ilkBoyu};
-
-        char* blok = tamponlar[0];
+        char* const blok = bellek.data();
         if (!Dosya.seek(0))
             return std::nullopt;
         const qint64 ilk = Dosya.read(blok, ilkBoyu);
@@ -625,22 +621,18 @@ public:
         if (ilkOrnekler < 0)
             return std::nullopt;
 
-        // Each block is written while the next one is read and converted,
-        // when a processor is free to write it.
-        std::optional<TBlok_Yazici> yazici;
-        if (son > at && TBlok_Yazici::Islemci_Bos())
-            yazici.emplace(akis.FDosya);
+        // Read, converted and written in turn: writing on a thread of its own
+        // while the next block is read would save a tenth of a conversion
+        // that takes a few milliseconds, and only on an idle machine.
         const auto yaz = [&](const char* Veri, qint64 Boyut) {
-            return yazici ? yazici->Ver(Veri, Boyut)
-                          : Boyut <= 0 || akis.FDosya.write(Veri, Boyut) == Boyut;
+            return Boyut <= 0 || akis.FDosya.write(Veri, Boyut) == Boyut;
         };
         bool yazildi = yaz(blok + basi, ilkOrnekler);
         bool okundu = Dosya.seek(at);
         const qint64 adim = kDirectBlock / cerceve * cerceve;
         QElapsedTimer olaylar;
         olaylar.start();
-        for (int sira = 1; yazildi && okundu && at < son; sira ^= 1) {
-            blok = tamponlar[sira];
+        while (yazildi && okundu && at < son) {
             const qint64 istenen = qMin(adim, son - at);
             okundu = Dosya.read(blok, istenen) == istenen;
             if (okundu) {
@@ -653,8 +645,6 @@ public:
                 olaylar.restart();
             }
         }
-        if (yazici)
-            yazildi = yazici->Bitir() && yazildi;
         if (!okundu) {
             Hata = hataOf(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
             return false;
