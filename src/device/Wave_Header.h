@@ -132,12 +132,14 @@ enum class TSesBicimi
 class TWave
 {
 public:
-    // Decodes SourceFile with the external decoder and writes the device file
-    // DestFile from the decoder's output while it is being produced. True only
-    // when the decoder succeeded, its output held samples and DestFile was
-    // written. DestFile appears only then, whole (it replaces an older file of
-    // that name in one step); on failure an older file is left as it was and
-    // Hata, when given, says why.
+    // Converts SourceFile into the device file DestFile. A plain 16-bit PCM WAV
+    // file of one or two channels is read straight from the file, since the
+    // decoder would pass its samples through unchanged; any other file is
+    // decoded by the external decoder and converted from its output while it
+    // is being produced. True only when the samples were read (or decoded),
+    // there were some, and DestFile was written. DestFile appears only then,
+    // whole (it replaces an older file of that name in one step); on failure
+    // an older file is left as it was and Hata, when given, says why.
     static bool ConvertToSoundFile(const QString& SourceFile, const QString& DestFile,
                                    TWaveBitsPerSample WaveBitsPerSample, bool Compress,
                                    TWaveHatasi* Hata = nullptr);
