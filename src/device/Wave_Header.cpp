@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <poll.h>
 #include <thread>
@@ -523,6 +524,19 @@ bool yerineKoy(const QByteArray& yeni, const QByteArray& hedef)
     return ::rename(yeni.constData(), hedef.constData()) == 0;
 }
 
+// The decoder takes a WAV file whose sample rate is 0, or too large for a signed
+// 32-bit number, for raw samples, its header among them; the device file would
+// carry the rate as it stands. Such a file is refused, whatever way it goes.
+bool ornekHiziGecerli(uint32_t Hiz)
+{
+    return Hiz > 0 && Hiz <= uint32_t(std::numeric_limits<int32_t>::max());
+}
+
+QString ornekHiziGecersiz(uint32_t Hiz)
+{
+    return QStringLiteral("Bu WAV dosyasının örnekleme hızı geçersiz (%1 Hz).").arg(Hiz);
+}
+
 QString yazilamadi(const QString& hedef)
 {
     const QFileInfo klasor(QFileInfo(hedef).absolutePath());
@@ -557,8 +571,9 @@ public:
     // 16-bit samples of everything it reads), so the device file is the same
     // as through it, without a process and a pipe in between. Anything else -
     // other widths, compressed samples, more channels, a data chunk cut short
-    // or of part frames - is left to the decoder: nullopt. Dosya is open
-    // without a buffer of its own.
+    // or of part frames - is left to the decoder: nullopt. A WAV file of a
+    // sample rate the decoder would not take is refused whatever its samples,
+    // before anything is written. Dosya is open without a buffer of its own.
     static std::optional<bool> Dosyadan(QFile& Dosya, const QString& Hedef, TWaveBitsPerSample Bits,
                                         bool Compress, TWaveHatasi& Hata)
     {
@@ -592,6 +607,10 @@ public:
                 return std::nullopt;
         }
         const TWaveFmt& fmt = wave.FWaveInfo.Fmt;
+        if (!ornekHiziGecerli(fmt.SamplesPerSec)) {
+            Hata = hataOf(TWaveHatasi::Gecersiz_Wav, ornekHiziGecersiz(fmt.SamplesPerSec));
+            return false;
+        }
         const qint64 basi = wave.FDataOffset;
         const qint64 uzunluk = wave.FWaveInfo.Data.Chunk_Size;
         const qint64 cerceve = qint64(fmt.NumChannels) * 2;
@@ -769,6 +788,8 @@ private:
                                        "bit).")
                             .arg(fmt.NumChannels)
                             .arg(fmt.BitsPerSample));
+        if (!ornekHiziGecerli(fmt.SamplesPerSec))
+            return hata(TWaveHatasi::Gecersiz_Wav, ornekHiziGecersiz(fmt.SamplesPerSec));
         FKalan = FWave.FWaveInfo.Data.Chunk_Size;
         const QByteArray baslik = FCevirici->header(fmt.SamplesPerSec, 1);
         if (FDosya.write(baslik) != baslik.size())

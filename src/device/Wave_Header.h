@@ -110,7 +110,7 @@ struct TWaveHatasi
         Cozucu_Baslamadi,  // "lame" is there but would not start
         Ses_Dosyasi_Degil, // the decoder does not take the file as sound
         Cozucu_Hatasi,     // the decoder failed (exit code, crash)
-        Gecersiz_Wav,      // what the decoder wrote is no WAV we can read
+        Gecersiz_Wav,      // a WAV file, or what the decoder wrote, that we cannot read
         Ornek_Yok,         // decoded, but not one sample came out
         Hedef_Yazilamadi   // the converted file could not be written
     };

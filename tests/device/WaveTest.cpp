@@ -31,13 +31,13 @@ public:
             FChunks.append('\0');
         return *this;
     }
-    WavBuilder& fmt(int channels, int rate, int bits, int extraBytes = 0)
+    WavBuilder& fmt(int channels, uint32_t rate, int bits, int extraBytes = 0)
     {
         QByteArray body;
         appendLe(body, 1, 2);
         appendLe(body, channels, 2);
         appendLe(body, rate, 4);
-        appendLe(body, rate * channels * bits / 8, 4);
+        appendLe(body, uint32_t(uint64_t(rate) * channels * bits / 8), 4);
         appendLe(body, channels * bits / 8, 2);
         appendLe(body, bits, 2);
         body.append(QByteArray(extraBytes, '\0'));
@@ -776,6 +776,75 @@ INSTANTIATE_TEST_SUITE_P(
                     false, TWaveHatasi::Kaynak_Okunamadi, "bulunamadı"},
         FailureCase{"source_is_target", [](WaveConversion& t) { return t.path("out.dev"); }, false,
                     TWaveHatasi::Hedef_Kaynak, "kaynak dosyanın üzerine"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The decoder takes a WAV file whose rate is 0 or 2^31 and more for raw samples, its header
+// among them, and a device file would carry the rate as it stands: such a file is refused
+// before anything is written, whatever its samples and whichever way it would go.
+struct RateCase
+{
+    const char* name;
+    uint32_t rate;
+    int bits;
+    bool converts;
+};
+
+void PrintTo(const RateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WaveSampleRate : public WaveConversion, public ::testing::WithParamInterface<RateCase>
+{
+};
+
+TEST_P(WaveSampleRate, OnlyARateTheDecoderTakesIsConverted)
+{
+    const RateCase& c = GetParam();
+    const QString source = path("rate.wav");
+    ASSERT_TRUE(WavBuilder()
+                    .fmt(2, c.rate, c.bits)
+                    .chunk("data", c.bits == 16 ? frames(2, 3000) : QByteArray(6000, '\x90'))
+                    .save(source));
+    // The whole conversion, and the step that converts an already decoded file.
+    using Convert =
+        bool (*)(const QString&, const QString&, TWaveBitsPerSample, bool, TWaveHatasi*);
+    const std::pair<const char*, Convert> ways[] = {
+        {"ConvertToSoundFile", TWave::ConvertToSoundFile},
+        {"ConvertWaveFile", TWave::ConvertWaveFile}};
+    for (const auto& [way, convert] : ways) {
+        SCOPED_TRACE(way);
+        const QString dest = path("rate.dev");
+        TWaveHatasi hata;
+        const bool converted = convert(source, dest, wbps10Bits, false, &hata);
+        if (c.converts) {
+            EXPECT_TRUE(converted) << hata.Mesaj.toStdString();
+            QFile out(dest);
+            ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+            EXPECT_EQ(out.read(16), header(c.rate, 2, 1, 0));
+            QFile::remove(dest);
+            continue;
+        }
+        EXPECT_FALSE(converted);
+        EXPECT_EQ(hata.Tur, TWaveHatasi::Gecersiz_Wav) << hata.Mesaj.toStdString();
+        EXPECT_TRUE(
+            hata.Mesaj.contains(QStringLiteral("örnekleme hızı geçersiz (%1 Hz)").arg(c.rate)))
+            << hata.Mesaj.toStdString();
+        EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  (QStringList{"rate.wav"}))
+            << "a file was left behind";
+    }
+    EXPECT_TRUE(workFoldersGone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, WaveSampleRate,
+    ::testing::Values(RateCase{"zero", 0, 16, false},
+                      RateCase{"two_to_the_31", 0x80000000u, 16, false},
+                      RateCase{"all_ones", 0xFFFFFFFFu, 16, false},
+                      // Not a plain file for the direct way: the decoder would take it.
+                      RateCase{"zero_8_bits", 0, 8, false}, RateCase{"usual", 22050, 16, true},
+                      RateCase{"largest_taken", 0x7FFFFFFFu, 16, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WaveConversion, TargetFolderThatCannotBeWrittenIsReported)
