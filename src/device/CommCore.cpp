@@ -303,6 +303,7 @@ bool TAHaberlesme::Gonder(const QString& Source, int Port, quint32 Device_Num, q
     if (FDegisim_Icinde)
         return false;
     FDegisim_Icinde = true;
+    FSon_Kayip = TKayip::Yok;
     Mesgul = true;
     const auto bitir = qScopeGuard([this] {
         Mesgul = false;
@@ -428,9 +429,12 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
     // connection it goes again only when a second copy leaves the device
     // as the first did. Any other reports the failure, as a second copy
     // could write a file block twice or skip a song. A time-out gets no
-    // second attempt: the device may still be at work on the first.
-    const bool yeniden =
-        !deneme.Yazildi || (deneme.Koptu && Komut_Tablosu::Tekrarlanabilir(Komutu(Veri)));
+    // second attempt: the device may still be at work on the first. A
+    // frame that carries a moment is never sent twice: the command library
+    // builds the next one.
+    const quint8 komut = Komutu(Veri);
+    const bool yeniden = (!deneme.Yazildi && !Komut_Tablosu::An_Tasir(komut)) ||
+                         (deneme.Koptu && Komut_Tablosu::Tekrarlanabilir(komut));
     if (!sonuc && !deneme.Bitti && yeniden) {
         FNetwork->Disconnect();
         try {
@@ -442,6 +446,8 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
         if (!sonuc)
             FNetwork->Disconnect();
     }
+    if (!sonuc && !deneme.Bitti)
+        FSon_Kayip = !deneme.Yazildi ? TKayip::Gitmedi : deneme.Koptu ? TKayip::Koptu : TKayip::Yok;
     return !deneme.Bitti && sonuc;
 }
 

@@ -94,6 +94,18 @@ public:
     static TBaudRate To_Baudrate(int Baud_Rate);
     static int To_Baudrate(TBaudRate Baud_Rate);
 
+    // How the last exchange of Gonder failed on a network connection: its
+    // frame never left whole, or it left and the connection ended before a
+    // whole reply came. A stop request, a time-out, a reply and a serial
+    // exchange leave Yok.
+    enum class TKayip
+    {
+        Yok,
+        Gitmedi,
+        Koptu
+    };
+    TKayip Son_Kayip() const { return FSon_Kayip; }
+
     quint8 Yanit_Komutu() const { return FYanit_Komutu; }
     const QByteArray& Yanit_Verisi() const { return FYanit_Verisi; }
     const QByteArray& Yanit() const { return FYanit; }
@@ -182,6 +194,7 @@ private:
     quint8 FYanit_Komutu = 8;
     QByteArray FYanit_Verisi;
     bool FDegisim_Icinde = false;
+    TKayip FSon_Kayip = TKayip::Yok;
     // The device at the link's address has closed a connection of ours
     // after a reply: it may close the one we keep at any moment, and a frame
     // that meets the close cannot go again unless a repeat is harmless.

@@ -36,10 +36,6 @@ TKomut Bilgi(quint8 Komut)
 
     // Repeat-safe changes: each sets a state to the value its frame carries,
     // whatever the state was before.
-    case 52: // the date, given whole
-    case 54: // the time of day, given whole; a copy sets it as exactly
-    case 68: // date and time, given whole
-        return {zararsiz};
     case 56: // the baud rate, an absolute value
         return {zararsiz};
     case 62: // the device name, the whole field
@@ -60,6 +56,13 @@ TKomut Bilgi(quint8 Komut)
     case 153:
     case 175:
         return {zararsiz};
+
+    // The clock: a copy read later sets the moment it carries, which has
+    // passed by then, and puts the device's clock behind by the delay.
+    case 52: // the date
+    case 54: // the time of day
+    case 68: // date and time
+        return {TTur::Diger, Serbest, 0, true};
 
     // Everything else: a copy acts once more.
     case 0:   // stops a running transfer; a copy may meet the next one

@@ -33,6 +33,10 @@ struct TKomut
     // When above 0, the reply data come in records of this many bytes: any
     // other length is a broken reply.
     int Kayit_Boyutu = 0;
+    // The frame carries a moment that is right only while it is fresh: the
+    // link never sends it twice, and the command library builds each sending
+    // anew.
+    bool An_Tasir = false;
 };
 
 // A code the table does not name is of the kind Diger and takes any reply.
@@ -52,6 +56,11 @@ inline bool Salt_Sorgu(quint8 Komut)
 inline bool Tekrarlanabilir(quint8 Komut)
 {
     return Tur(Komut) != TTur::Diger;
+}
+
+inline bool An_Tasir(quint8 Komut)
+{
+    return Bilgi(Komut).An_Tasir;
 }
 
 // Whether a reply carrying `Boyut` data bytes can be the device's answer to

@@ -3,6 +3,7 @@
 #include "device/CommCore.h"
 #include "device/CommCore_Const.h"
 #include "device/Komut_Tablosu.h"
+#include "device/Link_Clock.h"
 #include "utility/kBytes.h"
 #include "utility/kEncoding.h"
 #include "utility/kMath.h"
@@ -306,12 +307,59 @@ bool TMDeviceLib::Device_Control(const QString& Source, quint32 Port, quint32 De
     return Yaz(Source, Port, Device_Num, 51);
 }
 
+qint64 TMDeviceLib::Simdi_MSec() const
+{
+    return FHaberlesme->Clock()->Now_MSec();
+}
+
+// The caller's moment moved on by the time that has passed since the
+// operation began at `Baslangic`, in whole seconds as the devices' clocks
+// take it: the moment the caller meant for the device at the time of asking.
+static TDateTime ilerlet(const TDateTime& An, qint64 Baslangic, qint64 Simdi)
+{
+    return An.addMSecs((Simdi - Baslangic + 500) / 1000 * 1000);
+}
+
+bool TMDeviceLib::Saat_Komutu(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
+                              const std::function<TDateTime()>& An)
+{
+    if (IsBusy())
+        return false;
+    const bool tarih = Cmd != 54;
+    const bool saat = Cmd != 52;
+    // A frame that carries a moment is right only while it is fresh: it is
+    // built for each sending, and the link never sends it twice. After a
+    // connection that failed or was lost, the device first has to answer a
+    // presence check: a frame sent at once could wait unread behind the
+    // connection the device still holds, and set a moment that has passed
+    // by the time it is read.
+    for (int deneme = 0;; ++deneme) {
+        const TDateTime an = An();
+        if (tarih && !Saat_Tasinabilir(an))
+            return false;
+        if (Yaz(Source, Port, Device_Num, Cmd, kBytes::Tarihsel_Veri(an, tarih, saat)))
+            return true;
+        const TAHaberlesme::TKayip kayip = FHaberlesme->Son_Kayip();
+        if (deneme > 0 || kayip == TAHaberlesme::TKayip::Yok)
+            return false;
+        if (!Device_Control(Source, Port, Device_Num)) {
+            // What the caller must hear is how the clock command ended: it
+            // may have been carried out when its connection was lost.
+            FSon_Komut = Cmd;
+            Sonuc_Kodu(kayip == TAHaberlesme::TKayip::Koptu ? 8 : 5);
+            return false;
+        }
+    }
+}
+
 bool TMDeviceLib::Write_Date(const QString& Source, quint32 Port, quint32 Device_Num,
                              const TDateTime& Date)
 {
     if (!Saat_Tasinabilir(Date))
         return false;
-    return Yaz(Source, Port, Device_Num, 52, kBytes::Tarihsel_Veri(Date, true, false));
+    const qint64 baslangic = Simdi_MSec();
+    return Saat_Komutu(Source, Port, Device_Num, 52,
+                       [&] { return ilerlet(Date, baslangic, Simdi_MSec()); });
 }
 
 // A reply whose fields form no valid date or time is a failed read, not an
@@ -335,7 +383,9 @@ bool TMDeviceLib::Read_Date(const QString& Source, quint32 Port, quint32 Device_
 bool TMDeviceLib::Write_Time(const QString& Source, quint32 Port, quint32 Device_Num,
                              const TDateTime& Time)
 {
-    return Yaz(Source, Port, Device_Num, 54, kBytes::Tarihsel_Veri(Time, false, true));
+    const qint64 baslangic = Simdi_MSec();
+    return Saat_Komutu(Source, Port, Device_Num, 54,
+                       [&] { return ilerlet(Time, baslangic, Simdi_MSec()); });
 }
 
 bool TMDeviceLib::Read_Time(const QString& Source, quint32 Port, quint32 Device_Num,
@@ -361,12 +411,26 @@ bool TMDeviceLib::Write_DateTime(const QString& Source, quint32 Port, quint32 De
 {
     if (!Saat_Tasinabilir(Date))
         return false;
+    const qint64 baslangic = Simdi_MSec();
     bool yeni = false;
     if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
         return false;
     if (yeni)
-        return Yaz(Source, Port, Device_Num, 68, kBytes::Tarihsel_Veri(Date, true, true));
-    return Write_Date(Source, Port, Device_Num, Date) && Write_Time(Source, Port, Device_Num, Date);
+        return Saat_Komutu(Source, Port, Device_Num, 68,
+                           [&] { return ilerlet(Date, baslangic, Simdi_MSec()); });
+    // The time goes first and the date follows the clock it set: a date
+    // built from its own moment could fall on the other side of midnight
+    // from the time, most of all when one of them needed a second sending.
+    TDateTime saat;
+    qint64 saat_kuruldu = 0;
+    const auto saat_ani = [&] {
+        saat_kuruldu = Simdi_MSec();
+        saat = ilerlet(Date, baslangic, saat_kuruldu);
+        return saat;
+    };
+    return Saat_Komutu(Source, Port, Device_Num, 54, saat_ani) &&
+           Saat_Komutu(Source, Port, Device_Num, 52,
+                       [&] { return saat.addMSecs(Simdi_MSec() - saat_kuruldu); });
 }
 
 bool TMDeviceLib::Read_DateTime(const QString& Source, quint32 Port, quint32 Device_Num,

@@ -262,6 +262,12 @@ private:
     bool Oku_Mantiksal(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
                        bool& Value);
     bool Yeni_Surum_mu(const QString& Source, quint32 Port, quint32 Device_Num, bool& Yeni);
+    // The link's clock, on which the time since an operation began is measured.
+    qint64 Simdi_MSec() const;
+    // Sends clock command 52, 54 or 68 carrying the moment `An` gives when
+    // asked, which is right before each sending.
+    bool Saat_Komutu(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
+                     const std::function<TDateTime()>& An);
     bool Liste_Gonder(const QString& Source, quint32 Port, quint32 Device_Num,
                       const QString& FileName, const TWavePlayList& AList,
                       const TEventSendFile& EventProc);

@@ -131,7 +131,7 @@ TEST_F(Commands, CombinedClockFollowsTheDeviceVersion)
     const TDateTime when = TDateTime::encode(2026, 3, 15, 8, 30, 15);
     for (const Case& c :
          {Case{"V3.7.0", {60, 68}, {60, 69}, true},
-          Case{"V3.6.9", {60, 52, 54}, {60, 53, 55}, true},
+          Case{"V3.6.9", {60, 54, 52}, {60, 53, 55}, true},
           Case{"V4.0.0.1", {60, 68}, {60, 69}, true}, Case{"unknown", {60}, {60}, false}}) {
         SCOPED_TRACE(c.version.constData());
         state.version = c.version;

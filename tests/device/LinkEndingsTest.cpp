@@ -5,9 +5,11 @@
 #include "device_sim/EndingDevice.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -141,6 +143,143 @@ TEST(LinkEndings, DeviceThatClosesShortlyAfterEveryReply)
         }
         EXPECT_LE(failures, 1);
         EXPECT_EQ(device.overlaps(), 0);
+    }
+}
+
+// The PC's clock as the test keeps it: the moment handed to the call is the
+// PC's at its start, and it runs on the steady clock the device's runs on.
+struct PcClock
+{
+    TDateTime start;
+    EndingDevice::Steady::time_point startedAt = EndingDevice::Steady::now();
+
+    QDateTime at(EndingDevice::Steady::time_point t) const
+    {
+        const TDateTime::Parts p = start.decode();
+        return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second), Qt::UTC)
+            .addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(t - startedAt).count());
+    }
+};
+
+// How far a time of day is ahead of another, across midnight either way.
+qint64 timeOfDayAhead(QTime time, QTime of)
+{
+    constexpr qint64 kDay = 24 * 3600 * 1000;
+    qint64 d = (of.msecsTo(time) % kDay + kDay) % kDay;
+    return d >= kDay / 2 ? d - kDay : d;
+}
+
+// A device that carries out a clock command, holds the connection without
+// a reply and then resets it: the call goes once more and is true, and the
+// device's clock ends where the PC's is, not behind by the hold. Every
+// setting carried the moment the caller meant at the time the device read
+// it, across midnight and the year's end too; the frame that goes again
+// waits for the device to answer a presence check first, as it would
+// otherwise wait unread behind the held connection. A device older than
+// the combined command is set time first, then the date of the clock just
+// set, whichever of them meets the lost connection.
+TEST(LinkEndings, ClockCommandMetByALostConnectionSetsTheMomentMeantWhenItIsRead)
+{
+    // Whole seconds, as a moment moves on by whole seconds.
+    constexpr int kHoldUs = 2'000'000;
+    constexpr qint64 kToleranceMs = 500;
+    struct Case
+    {
+        const char* what;
+        const char* version;
+        int endAt;
+        TDateTime moment;
+        QList<quint8> commands;
+    };
+    const TDateTime noon = TDateTime::encode(2031, 6, 15, 12, 0, 0);
+    const TDateTime yearsEnd = TDateTime::encode(2030, 12, 31, 23, 59, 59);
+    const Case cases[] = {
+        {"date and time at noon", "V3.7.0", 2, noon, {60, 68, 51, 68}},
+        {"date and time at the year's end", "V3.7.0", 2, yearsEnd, {60, 68, 51, 68}},
+        {"an older device, its time lost", "V3.6.9", 2, yearsEnd, {60, 54, 51, 54, 52}},
+        {"an older device, its date lost", "V3.6.9", 3, yearsEnd, {60, 54, 52, 51, 52}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndingDevice::Options options{Ending::FinThenReset, c.endAt, kHoldUs};
+        options.version = c.version;
+        EndingDevice device(options);
+        ASSERT_NE(device.port(), 0);
+        TMDeviceLib lib;
+        const PcClock pc{c.moment};
+        EXPECT_TRUE(lib.Write_DateTime(kHost, device.port(), 1, c.moment))
+            << "code " << int(lib.ResponseCmd());
+        const auto end = EndingDevice::Steady::now();
+        device.finish();
+        EXPECT_EQ(device.actedCommands(), c.commands);
+        const QDateTime deviceClock = device.clockAt(end);
+        EXPECT_LE(qAbs(deviceClock.msecsTo(pc.at(end))), kToleranceMs)
+            << deviceClock.toString(Qt::ISODateWithMs).toStdString() << " against "
+            << pc.at(end).toString(Qt::ISODateWithMs).toStdString();
+        for (const EndingDevice::ClockSet& set : device.clockSets()) {
+            const QDateTime meant = pc.at(set.at);
+            SCOPED_TRACE(std::to_string(set.command) + " read when the PC's clock said " +
+                         meant.toString(Qt::ISODateWithMs).toStdString());
+            if (set.time.isValid()) {
+                EXPECT_LE(qAbs(timeOfDayAhead(set.time, meant.time())), kToleranceMs)
+                    << set.time.toString(Qt::ISODate).toStdString();
+            }
+            if (set.date.isValid()) {
+                EXPECT_EQ(set.date.toString(Qt::ISODate).toStdString(),
+                          meant.date().toString(Qt::ISODate).toStdString());
+            }
+        }
+        EXPECT_EQ(device.overlaps(), 0);
+    }
+}
+
+// A clock command whose connection was lost is not sent again unless the
+// device answers the presence check; the call then says that the device may
+// have carried it out. A stop request sends nothing more either.
+TEST(LinkEndings, ClockCommandIsNotSentAgainWithoutAnAnswerNorAfterAStop)
+{
+    const TDateTime moment = TDateTime::encode(2031, 6, 15, 12, 0, 0);
+    {
+        SCOPED_TRACE("no answer to the presence check");
+        EndingDevice::Options options{Ending::FinThenReset, 2, 0, 51};
+        EndingDevice device(options);
+        ASSERT_NE(device.port(), 0);
+        // The reply time-out of the unanswered presence check passes once
+        // the device has read it.
+        TManualLinkClock clock;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &clock, [&] {
+            if (device.acted(51) == 1) {
+                clock.Advance(CommCore_Const::Zaman_Asimi);
+                tick.stop();
+            }
+        });
+        tick.start(5);
+        TMDeviceLib lib(&clock);
+        EXPECT_FALSE(lib.Write_DateTime(kHost, device.port(), 1, moment));
+        EXPECT_EQ(lib.ResponseCmd(), 8);
+        EXPECT_TRUE(lib.Uygulanmis_Olabilir());
+        device.finish();
+        EXPECT_EQ(device.actedCommands(), (QList<quint8>{60, 68, 51}));
+    }
+    {
+        SCOPED_TRACE("a stop request while the device holds the reply");
+        EndingDevice::Options options{Ending::None, 0, 0, 68};
+        EndingDevice device(options);
+        ASSERT_NE(device.port(), 0);
+        TMDeviceLib lib;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (device.acted(68) == 1) {
+                lib.StopProcess();
+                tick.stop();
+            }
+        });
+        tick.start(5);
+        EXPECT_FALSE(lib.Write_DateTime(kHost, device.port(), 1, moment));
+        EXPECT_TRUE(lib.Uygulanmis_Olabilir());
+        device.finish();
+        EXPECT_EQ(device.actedCommands(), (QList<quint8>{60, 68}));
     }
 }
 

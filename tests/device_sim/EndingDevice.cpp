@@ -92,6 +92,39 @@ QByteArray EndingDevice::listFile(const QByteArray& name) const
     return m_lists.value(name);
 }
 
+QList<EndingDevice::ClockSet> EndingDevice::clockSets() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_clockSets;
+}
+
+QDateTime EndingDevice::clockAt(Steady::time_point at) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_clock.addMSecs(
+        std::chrono::duration_cast<std::chrono::milliseconds>(at - m_clockSetAt).count());
+}
+
+void EndingDevice::setClock(quint8 command, const QByteArray& data)
+{
+    // Date: day, month, year since 2000, weekday. Time: hour, minute, second.
+    auto field = [&](int i) { return i < data.size() ? int(quint8(data[i])) : -1; };
+    ClockSet set;
+    set.command = command;
+    set.at = Steady::now();
+    if (command != 54)
+        set.date = QDate(2000 + field(2), field(1), field(0));
+    const int timeAt = command == 68 ? 4 : 0;
+    if (command != 52)
+        set.time = QTime(field(timeAt), field(timeAt + 1), field(timeAt + 2));
+    m_clockSets.append(set);
+    const QDateTime now = m_clock.addMSecs(
+        std::chrono::duration_cast<std::chrono::milliseconds>(set.at - m_clockSetAt).count());
+    m_clock = QDateTime(set.date.isValid() ? set.date : now.date(),
+                        set.time.isValid() ? set.time : now.time(), Qt::UTC);
+    m_clockSetAt = set.at;
+}
+
 void EndingDevice::serve()
 {
     for (;;) {
@@ -250,6 +283,11 @@ void EndingDevice::act(const QByteArray& frame)
     case 157:
         m_fileOpen = false;
         break;
+    case 52:
+    case 54:
+    case 68:
+        setClock(command, data);
+        break;
     case 158: // name field, first-block flag, four FF bytes, the block
         if (data.size() > 128 && data[128] != 0)
             m_lists[name].clear();
@@ -260,7 +298,7 @@ void EndingDevice::act(const QByteArray& frame)
     }
 }
 
-QByteArray EndingDevice::replyTo(const QByteArray& frame)
+QByteArray EndingDevice::replyTo(const QByteArray& frame) const
 {
     QByteArray data;
     switch (quint8(frame[10])) {
@@ -276,9 +314,11 @@ QByteArray EndingDevice::replyTo(const QByteArray& frame)
         break;
     case 58:
     case 59:
-    case 60:
     case 61:
         data = "V3.7.0";
+        break;
+    case 60:
+        data = m_options.version;
         break;
     case 65:
     case 152:

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -15,7 +17,8 @@
 // a new connection while its last one still stood open. It acts on a frame
 // as soon as it has read it (on all but its last byte for the ending that
 // leaves that byte unread), answers "done", and keeps a card of files and
-// list files sent with the file commands. Its frame code is its own.
+// list files sent with the file commands, and a clock that the clock
+// commands set and that runs on the steady clock. Its frame code is its own.
 namespace test_device {
 
 class EndingDevice
@@ -49,6 +52,20 @@ public:
         int delayUs = 0;
         // Frames with this command are read and never answered.
         int silentCommand = -1;
+        // What it answers to the version query.
+        QByteArray version = "V3.7.0";
+    };
+
+    using Steady = std::chrono::steady_clock;
+
+    // One setting of the clock by command 52, 54 or 68: the date or time
+    // the frame carried (the other stays invalid) and when it was set.
+    struct ClockSet
+    {
+        quint8 command = 0;
+        QDate date;
+        QTime time;
+        Steady::time_point at;
     };
 
     explicit EndingDevice(const Options& options);
@@ -69,6 +86,10 @@ public:
     QByteArray cardFile(const QByteArray& name) const;
     // The list file of that name as the blocks of command 158 built it.
     QByteArray listFile(const QByteArray& name) const;
+    QList<ClockSet> clockSets() const;
+    // The device's clock at that time (UTC, no zone), as the last settings
+    // left it running.
+    QDateTime clockAt(Steady::time_point at) const;
     int connectionsAccepted() const { return m_accepted.load(); }
     // A new connection was asked for while the last one still stood open
     // from the client's side.
@@ -84,7 +105,8 @@ private:
     // Reads exactly `size` bytes; false when the connection ended first.
     static bool readExactly(int fd, QByteArray& into, qsizetype size);
     void act(const QByteArray& frame);
-    static QByteArray replyTo(const QByteArray& frame);
+    QByteArray replyTo(const QByteArray& frame) const;
+    void setClock(quint8 command, const QByteArray& data);
     static void reset(int fd);
 
     Options m_options;
@@ -99,6 +121,9 @@ private:
     QList<quint8> m_acted;
     QHash<QByteArray, QByteArray> m_card;
     QHash<QByteArray, QByteArray> m_lists;
+    QList<ClockSet> m_clockSets;
+    QDateTime m_clock = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    Steady::time_point m_clockSetAt = Steady::now();
     QByteArray m_openFile;
     bool m_fileOpen = false;
 };
