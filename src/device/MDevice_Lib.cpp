@@ -287,8 +287,10 @@ bool TMDeviceLib::StopProcess()
         return true;
     }
     link.Dur = true;
-    const bool mesgul = link.Mesgul;
-    link.Mesgul = true;
+    // New commands are held off while the request is served. When an
+    // exchange already holds the flag it is that exchange's to clear at its
+    // end, which may come on another thread while we wait here.
+    const bool kendi = !link.Mesgul.exchange(true);
     QCoreApplication::processEvents();
     if (!QCoreApplication::instance()) {
         FMainThread->Stop_Process();
@@ -306,7 +308,8 @@ bool TMDeviceLib::StopProcess()
             loop.exec();
         FMainThread->Bekleyeni_Birak();
     }
-    link.Mesgul = mesgul;
+    if (kendi)
+        link.Mesgul = false;
     return true;
 }
 
