@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <sched.h>
 #include <unistd.h>
@@ -358,12 +359,13 @@ void judge(bench::Goals& Goals, const char* What, const Idle& I, const Idle& Ref
 {
     const QByteArray wakes = QByteArray(What) + " wake-ups";
     const QByteArray cpu = QByteArray(What) + " processor time";
-    if (!I.failure.isEmpty() || !Reference.failure.isEmpty()) {
-        Goals.atMost(wakes.constData(), -1, "/s", -2); // not measured: missed
-        return;
-    }
-    Goals.atMost(wakes.constData(), I.wakes, "/s", Reference.wakes + kWakeAllowance);
-    Goals.atMost(cpu.constData(), I.cpuMs, "ms/s", Reference.cpuMs * kCpuFactor + kCpuAllowanceMs);
+    // A side not measured (its reason printed above) leaves the figure unknown: missed.
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    const bool measured = I.failure.isEmpty() && Reference.failure.isEmpty();
+    Goals.atMost(wakes.constData(), measured ? I.wakes : unknown, "/s",
+                 Reference.wakes + kWakeAllowance);
+    Goals.atMost(cpu.constData(), measured ? I.cpuMs : unknown, "ms/s",
+                 Reference.cpuMs * kCpuFactor + kCpuAllowanceMs);
 }
 
 } // namespace
