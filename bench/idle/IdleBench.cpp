@@ -167,14 +167,25 @@ struct Idle
     QString failure;
 };
 
-// Runs this process's events (the test device answers meanwhile) until Done or Ms pass.
-void runEvents(int Ms, const std::function<bool()>& Done = {})
+// Runs this process's events (the test device answers meanwhile) for Ms, or until Done is
+// true after something from P. Sleeps between events, so as not to take a core from what
+// it watches.
+void runEvents(QProcess& P, int Ms, const std::function<bool()>& Done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < Ms && !(Done && Done()))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents,
-                                        int(qMax<qint64>(1, Ms - t.elapsed())));
+    if (Done())
+        return;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const auto check = [&] {
+        if (Done())
+            loop.quit();
+    };
+    QObject::connect(&P, &QProcess::readyReadStandardOutput, &loop, check);
+    QObject::connect(&P, &QProcess::finished, &loop, check);
+    limit.start(Ms);
+    loop.exec();
 }
 
 Idle measure(const QString& Program, const QStringList& Args, const QProcessEnvironment& Env,
@@ -197,18 +208,18 @@ Idle measure(const QString& Program, const QStringList& Args, const QProcessEnvi
         return r;
     }
     const auto gone = [&] { return p.state() == QProcess::NotRunning; };
-    runEvents(kReadyLimitMs, [&] { return gone() || out.contains(ReadyLine); });
+    runEvents(p, kReadyLimitMs, [&] { return gone() || out.contains(ReadyLine); });
     if (!out.contains(ReadyLine)) {
         r.failure = QStringLiteral("%1 never said \"%2\"; it wrote:\n%3%4")
                         .arg(Program, QString::fromLatin1(ReadyLine.trimmed()),
                              QString::fromLocal8Bit(out), QString::fromLocal8Bit(err));
     } else {
-        runEvents(kSettleMs, gone);
+        runEvents(p, kSettleMs, gone);
         const qint64 pid = p.processId();
         const Counts before = countsOf(pid);
         QElapsedTimer t;
         t.start();
-        runEvents(kWindowMs, gone);
+        runEvents(p, kWindowMs, gone);
         const Counts after = countsOf(pid);
         const double seconds = t.nsecsElapsed() / 1e9;
         if (gone() || !before.ok || !after.ok) {
