@@ -8,6 +8,10 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 class TLinkClock;
 class TLinkWaiter;
@@ -50,6 +54,45 @@ public:
     private:
         TAHaberlesme* FOwner;
         std::atomic<bool> FValue{false};
+    };
+
+    // Set while a wait of the link runs. Another thread can sleep until it
+    // clears instead of looking at it again and again.
+    class TDonguBayragi
+    {
+    public:
+        TDonguBayragi& operator=(bool value)
+        {
+            {
+                std::lock_guard lock(FKilit);
+                FValue.store(value);
+            }
+            if (!value)
+                FBitti.notify_all();
+            return *this;
+        }
+        operator bool() const { return FValue.load(); }
+
+        // Sleeps until the flag clears, `Vazgec` returns true (after a
+        // Uyandir) or `Ms` ms have passed; true when it cleared.
+        bool Bitmesini_Bekle(int Ms, const std::function<bool()>& Vazgec)
+        {
+            std::unique_lock lock(FKilit);
+            FBitti.wait_for(lock, std::chrono::milliseconds(Ms),
+                            [&] { return !FValue.load() || Vazgec(); });
+            return !FValue.load();
+        }
+        // Makes a sleeping Bitmesini_Bekle look at its `Vazgec` again.
+        void Uyandir()
+        {
+            std::lock_guard lock(FKilit);
+            FBitti.notify_all();
+        }
+
+    private:
+        std::atomic<bool> FValue{false};
+        std::mutex FKilit;
+        std::condition_variable FBitti;
     };
 
     explicit TAHaberlesme(QObject* parent = nullptr, TLinkClock* clock = nullptr);
@@ -114,7 +157,7 @@ public:
     TLinkClock* Clock() const;
 
     TDurBayragi Dur{this};
-    std::atomic<bool> Dongu_Icinde{false};
+    TDonguBayragi Dongu_Icinde;
     // Set for the whole of an exchange; the command library refuses new
     // commands while it is set, and may set it itself around an exchange.
     std::atomic<bool> Mesgul{false};

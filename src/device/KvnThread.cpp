@@ -102,6 +102,9 @@ bool TKvnThread::Start()
         for (;;) {
             {
                 std::unique_lock lock(durum->Kilit);
+                // Paused, it sleeps until it is played again or stopped: no
+                // pass to call, so nothing to wake for.
+                durum->Uyandir.wait(lock, [&] { return durum->Stop || !durum->Pause; });
                 durum->Uyandir.wait_for(lock, std::chrono::milliseconds(qMax(0, durum->Interval)),
                                         [&] { return durum->Stop; });
                 if (durum->Stop)
@@ -147,6 +150,7 @@ void TKvnThread::Play()
     if (FKanal) {
         std::lock_guard lock(FKanal->Kilit);
         FKanal->Pause = false;
+        FKanal->Uyandir.notify_all();
     }
 }
 

@@ -11,7 +11,8 @@
 #include "utility/kZaman.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -34,10 +35,37 @@ QString trimmedText(const QByteArray& bytes)
 
 TMDeviceLib::TMainThread::TMainThread(TMDeviceLib* Owner) : DeviceLib(Owner) {}
 
-void TMDeviceLib::TMainThread::Stop_Process()
+void TMDeviceLib::TMainThread::Stop_Process(QEventLoop* Bekleyen)
 {
-    Islem_Stop = false;
-    FIslemi_Durdur = true;
+    {
+        std::lock_guard lock(FKilit);
+        Islem_Stop = false;
+        FIslemi_Durdur = true;
+        FBekleyen = Bekleyen;
+    }
+    FUyandir.notify_all();
+}
+
+void TMDeviceLib::TMainThread::Bekleyeni_Birak()
+{
+    std::lock_guard lock(FKilit);
+    FBekleyen = nullptr;
+}
+
+void TMDeviceLib::TMainThread::Sunulmasini_Bekle(int Ms)
+{
+    std::unique_lock lock(FKilit);
+    FUyandir.wait_for(lock, std::chrono::milliseconds(Ms), [this] { return Islem_Stop.load(); });
+}
+
+void TMDeviceLib::TMainThread::Bitir()
+{
+    {
+        std::lock_guard lock(FKilit);
+        Kanal_Stop = true;
+    }
+    FUyandir.notify_all();
+    DeviceLib->Haberlesme()->Dongu_Icinde.Uyandir();
 }
 
 void TMDeviceLib::TMainThread::run()
@@ -45,21 +73,23 @@ void TMDeviceLib::TMainThread::run()
     // The flags start cleared when the worker is made; clearing them here
     // would erase a stop asked for before the thread got going.
     TAHaberlesme* link = DeviceLib->Haberlesme();
-    while (!Kanal_Stop) {
-        // Short naps keep the end of the program quick; a stop request is
-        // still served within a few milliseconds.
-        QThread::msleep(5);
-        if (!FIslemi_Durdur)
-            continue;
-        link->Dur = true;
+    std::unique_lock lock(FKilit);
+    for (;;) {
+        FUyandir.wait(lock, [this] { return Kanal_Stop || FIslemi_Durdur; });
+        if (Kanal_Stop)
+            return;
         FIslemi_Durdur = false;
+        lock.unlock();
+        link->Dur = true;
         // A wait in progress ends at its next pass once Dur is set; give it
         // the time to do so before reporting the request served.
-        QElapsedTimer t;
-        t.start();
-        while (link->Dongu_Icinde && !Kanal_Stop && t.elapsed() < kStopGraceMs)
-            QThread::msleep(1);
+        link->Dongu_Icinde.Bitmesini_Bekle(kStopGraceMs, [this] { return Kanal_Stop.load(); });
+        lock.lock();
         Islem_Stop = true;
+        if (FBekleyen)
+            QMetaObject::invokeMethod(
+                FBekleyen, [loop = FBekleyen] { loop->quit(); }, Qt::QueuedConnection);
+        FUyandir.notify_all();
     }
 }
 
@@ -74,7 +104,7 @@ TMDeviceLib::TMDeviceLib(TLinkClock* Clock)
 
 TMDeviceLib::~TMDeviceLib()
 {
-    FMainThread->Kanal_Stop = true;
+    FMainThread->Bitir();
     FMainThread->wait();
     FMainThread.reset();
     FHaberlesme.reset();
@@ -258,17 +288,29 @@ bool TMDeviceLib::StopProcess()
         return true;
     }
     link.Dur = true;
-    const bool mesgul = link.Mesgul;
-    link.Mesgul = true;
+    // New commands are held off while the request is served. When an
+    // exchange already holds the flag it is that exchange's to clear at its
+    // end, which may come on another thread while we wait here.
+    const bool kendi = !link.Mesgul.exchange(true);
     QCoreApplication::processEvents();
-    FMainThread->Stop_Process();
-    // Wait for the worker to report the request served, handling events so
-    // that the wait being stopped can run to its end meanwhile.
-    QElapsedTimer t;
-    t.start();
-    while (!FMainThread->Islem_Stop && t.elapsed() < kStopGraceMs + 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    link.Mesgul = mesgul;
+    if (!QCoreApplication::instance()) {
+        FMainThread->Stop_Process();
+        FMainThread->Sunulmasini_Bekle(kStopGraceMs + 1000);
+    } else {
+        // Events keep flowing while the worker serves the request, so that
+        // the window stays alive and the wait being stopped can run to its end.
+        QEventLoop loop;
+        QTimer son;
+        son.setSingleShot(true);
+        QObject::connect(&son, &QTimer::timeout, &loop, &QEventLoop::quit);
+        FMainThread->Stop_Process(&loop);
+        son.start(kStopGraceMs + 1000);
+        if (!FMainThread->Islem_Stop)
+            loop.exec();
+        FMainThread->Bekleyeni_Birak();
+    }
+    if (kendi)
+        link.Mesgul = false;
     return true;
 }
 

@@ -9,9 +9,12 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
+class QEventLoop;
 class QIODevice;
 class QObject;
 class TAHaberlesme;
@@ -86,20 +89,36 @@ public:
     using TEventDeleteFiles = TEventSendFiles;
 
     // Serves stop requests off the user-interface thread, so that a wait that
-    // is stuck can be ended even while that thread is inside it.
+    // is stuck can be ended even while that thread is inside it. It sleeps
+    // until a request or the library's end wakes it.
     class TMainThread : public QThread
     {
     public:
         explicit TMainThread(TMDeviceLib* Owner);
-        void Stop_Process();
+        // Asks for a stop. Islem_Stop turns true once it is served, and then
+        // Bekleyen (when given) is told to quit, by an event on its thread.
+        void Stop_Process(QEventLoop* Bekleyen = nullptr);
+        // Forgets the loop given to Stop_Process, before it goes away.
+        void Bekleyeni_Birak();
+        // For a thread without an event loop: sleeps until the request is
+        // served or Ms ms have passed.
+        void Sunulmasini_Bekle(int Ms);
+        // The library's end: the worker ends at once, also while it waits
+        // for a link's wait to end.
+        void Bitir();
 
-        std::atomic<bool> FIslemi_Durdur{false};
-        std::atomic<bool> Kanal_Stop{false};
         std::atomic<bool> Islem_Stop{false};
         TMDeviceLib* DeviceLib;
 
     protected:
         void run() override;
+
+    private:
+        std::mutex FKilit;
+        std::condition_variable FUyandir;
+        bool FIslemi_Durdur = false;
+        std::atomic<bool> Kanal_Stop{false};
+        QEventLoop* FBekleyen = nullptr;
     };
 
     // The devices' version from which the combined clock commands and the

@@ -3,8 +3,11 @@
 #include "device_sim/TestDevice.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -62,6 +65,44 @@ TEST(StopRequest, RightAfterTheWorkerIsMadeIsServed)
         EXPECT_TRUE(lib.StopServed()) << "round " << i;
         EXPECT_FALSE(lib.IsBusy());
     }
+}
+
+// A stop asked for by another thread while the link waits on this one: the
+// request is reported served only once the wait has ended, and the wait ends
+// long before its time-out.
+TEST(StopRequest, FromAnotherThreadIsServedOnceTheWaitHasEnded)
+{
+    test_device::Device device;
+    ASSERT_TRUE(device.listenTcp());
+    test_device::Reply silent;
+    silent.silent = true;
+    device.setReply(51, silent);
+    TMDeviceLib lib;
+
+    std::unique_ptr<QThread> stopper;
+    std::atomic<bool> served{false};
+    std::atomic<bool> waitingWhenServed{true};
+    QObject::connect(&device, &test_device::Device::frameReceived, &device, [&] {
+        stopper.reset(QThread::create([&] {
+            lib.StopProcess();
+            waitingWhenServed = bool(lib.Haberlesme()->Dongu_Icinde);
+            served = lib.StopServed();
+        }));
+        stopper->start();
+    });
+    QElapsedTimer total;
+    total.start();
+    EXPECT_FALSE(lib.Device_Control(kHost, device.tcpPort(), 1));
+    const qint64 took = total.elapsed();
+    ASSERT_TRUE(stopper) << "the request never went out";
+    stopper->wait();
+
+    EXPECT_LT(took, 1000);
+    EXPECT_TRUE(served);
+    EXPECT_FALSE(waitingWhenServed);
+    EXPECT_FALSE(lib.IsBusy());
+    device.setReply(51, test_device::Reply{});
+    EXPECT_TRUE(lib.Device_Control(kHost, device.tcpPort(), 1));
 }
 
 } // namespace
