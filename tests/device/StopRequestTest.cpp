@@ -82,7 +82,10 @@ TEST(StopRequest, FromAnotherThreadIsServedOnceTheWaitHasEnded)
     std::unique_ptr<QThread> stopper;
     std::atomic<bool> served{false};
     std::atomic<bool> waitingWhenServed{true};
+    // Only the first request is stopped: the one after it must go through.
     QObject::connect(&device, &test_device::Device::frameReceived, &device, [&] {
+        if (stopper)
+            return;
         stopper.reset(QThread::create([&] {
             lib.StopProcess();
             waitingWhenServed = bool(lib.Haberlesme()->Dongu_Icinde);
