@@ -1274,8 +1274,17 @@ void TComPort::Istekleri_Karsila()
 
 // --- TComThread -------------------------------------------------------------
 
+// Owned by the thread object and, while they use it, by the event thread's
+// hand-over and the port's thread running a job; never by a queued job, so it
+// goes with the last of those even when the port closed before a job ran.
 struct TComThread::TPaylasilan
 {
+    TPaylasilan() { ++Canli; }
+    ~TPaylasilan() { --Canli; }
+    TPaylasilan(const TPaylasilan&) = delete;
+    TPaylasilan& operator=(const TPaylasilan&) = delete;
+
+    static inline std::atomic<int> Canli{0};
     std::mutex m;
     std::condition_variable cv;
     bool started = false;
@@ -1283,15 +1292,23 @@ struct TComThread::TPaylasilan
     bool alive = true;
     quint64 sira = 0;
     quint64 biten = 0;
-    // What the event thread hands to the port's thread, oldest first.
-    std::deque<std::function<void()>> isler;
+    // What the event thread hands to the port's thread, oldest first. A job
+    // is given the state when it runs rather than holding it: one that never
+    // runs would keep alive the very queue it waits in.
+    std::deque<std::function<void(TPaylasilan&)>> isler;
 };
 
-void TComThread::Isleri_Calistir(const std::shared_ptr<TPaylasilan>& s)
+int TComThread::Canli_Durumlar()
 {
-    // `s` is held here: a job may close the port, which ends the thread.
+    return TPaylasilan::Canli.load();
+}
+
+void TComThread::Isleri_Calistir(std::shared_ptr<TPaylasilan> s)
+{
+    // `s` is a copy: a job may close the port, which frees the thread object
+    // and its own reference, while the job still reports to `s` that it ran.
     for (;;) {
-        std::function<void()> is;
+        std::function<void(TPaylasilan&)> is;
         {
             std::lock_guard lock(s->m);
             if (s->isler.empty())
@@ -1299,7 +1316,7 @@ void TComThread::Isleri_Calistir(const std::shared_ptr<TPaylasilan>& s)
             is = std::move(s->isler.front());
             s->isler.pop_front();
         }
-        is();
+        is(*s);
     }
 }
 
@@ -1355,29 +1372,28 @@ void TComThread::Dagit(unsigned Mask)
     // goes there through the port's request descriptor, not as a posted call,
     // so that it changes threads under the shared lock alone.
     auto bekle_calistir = [&](std::function<void()> is, bool mesajla) {
-        auto gorev = [s, port, mesajla, is = std::move(is)](quint64 no) {
-            {
-                std::lock_guard lock(s->m);
-                if (!s->alive)
-                    return;
-            }
-            if (mesajla) {
-                TIs_Mesaji mesaj(is);
-                QCoreApplication::sendEvent(port->FWindow.get(), &mesaj);
-            } else {
-                is();
-            }
-            std::lock_guard lock(s->m);
-            s->biten = qMax(s->biten, no);
-            s->cv.notify_all();
-        };
         quint64 no = 0;
         {
             std::lock_guard lock(s->m);
             if (s->stopping)
                 return false;
             no = ++s->sira;
-            s->isler.push_back([gorev = std::move(gorev), no] { gorev(no); });
+            s->isler.push_back([port, mesajla, no, is = std::move(is)](TPaylasilan& d) {
+                {
+                    std::lock_guard lock(d.m);
+                    if (!d.alive)
+                        return;
+                }
+                if (mesajla) {
+                    TIs_Mesaji mesaj(is);
+                    QCoreApplication::sendEvent(port->FWindow.get(), &mesaj);
+                } else {
+                    is();
+                }
+                std::lock_guard lock(d.m);
+                d.biten = qMax(d.biten, no);
+                d.cv.notify_all();
+            });
         }
         Olay_Say(port->FIs_Istegi);
         std::unique_lock lock(s->m);

@@ -581,7 +581,11 @@ public:
 
     struct TPaylasilan;
     // On the port's thread: runs what the event thread handed over.
-    static void Isleri_Calistir(const std::shared_ptr<TPaylasilan>& s);
+    static void Isleri_Calistir(std::shared_ptr<TPaylasilan> s);
+    // How many states shared by an event thread and its port exist now; each
+    // goes once its port closed and nothing runs on it, so tests can see one
+    // that outlives its port.
+    static int Canli_Durumlar();
 
 private:
     friend class TComPort;

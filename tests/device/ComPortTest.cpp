@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QThread>
 #include <functional>
@@ -401,6 +402,54 @@ TEST_F(ComPort, AHandlersCloseRequestDoesNotEndTheNextSession)
         QCoreApplication::processEvents();
     EXPECT_TRUE(port.Connected());
     EXPECT_TRUE(closed.isEmpty());
+}
+
+// Holds back the port's thread from the event thread's requests: the
+// notice that a job waits is swallowed, so the job stays queued, and the
+// test learns that it is.
+class Is_Tutucu : public QObject
+{
+public:
+    Is_Tutucu() { qApp->installEventFilter(this); }
+    ~Is_Tutucu() override { qApp->removeEventFilter(this); }
+    bool bekliyor = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::SockAct || !qobject_cast<QSocketNotifier*>(o))
+            return false;
+        bekliyor = true;
+        return true;
+    }
+};
+
+// The link opens and closes the port for every request, and a reply often
+// comes just before the close, its report still waiting for the port's
+// thread. The state the event thread shares with the port goes with the
+// close even then, and the next session runs as usual.
+TEST_F(ComPort, AReportStillQueuedAtCloseLeavesNothingBehind)
+{
+    const int once = TComThread::Canli_Durumlar();
+    for (const TSyncMethod method : {TSyncMethod::smThreadSync, TSyncMethod::smWindowSync}) {
+        port.SetSyncMethod(method);
+        for (int i = 0; i < 20; ++i) {
+            Is_Tutucu tutucu;
+            ASSERT_EQ(port.Open(), 0);
+            EXPECT_EQ(TComThread::Canli_Durumlar(), once + 1);
+            ASSERT_TRUE(line.yaz("r"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return tutucu.bekliyor; }, 5000)) << i;
+            port.Close();
+            EXPECT_EQ(TComThread::Canli_Durumlar(), once) << int(method) << " " << i;
+        }
+    }
+    port.SetSyncMethod(TSyncMethod::smThreadSync);
+    ASSERT_EQ(port.Open(), 0);
+    QSignalSpy rx(&port, &TComPort::OnRxChar);
+    ASSERT_TRUE(line.yaz("s"));
+    ASSERT_TRUE(rx.wait(5000));
+    port.Close();
+    EXPECT_EQ(TComThread::Canli_Durumlar(), once);
 }
 
 TEST_F(ComPort, SyncMethodIsRefusedWhileOpen)
