@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 bool Ozel_Hiz_Ayarla(int fd, int baud, int& error);
+int Hat_Hizi(int fd);
 
 namespace {
 
@@ -79,6 +80,72 @@ speed_t Standart_Hiz(int baud)
     default:
         return 0;
     }
+}
+
+// The line settings as the operator knows them, for saying which of them the
+// line did not take.
+QString Veri_Bitleri(tcflag_t cflag)
+{
+    switch (cflag & CSIZE) {
+    case CS5:
+        return QStringLiteral("5");
+    case CS6:
+        return QStringLiteral("6");
+    case CS7:
+        return QStringLiteral("7");
+    default:
+        return QStringLiteral("8");
+    }
+}
+
+QString Parite(tcflag_t cflag)
+{
+    if (!(cflag & PARENB))
+        return QStringLiteral("None");
+    if (cflag & CMSPAR)
+        return (cflag & PARODD) ? QStringLiteral("Mark") : QStringLiteral("Space");
+    return (cflag & PARODD) ? QStringLiteral("Odd") : QStringLiteral("Even");
+}
+
+QString Durma_Bitleri(tcflag_t cflag)
+{
+    if (!(cflag & CSTOPB))
+        return QStringLiteral("1");
+    return (cflag & CSIZE) == CS5 ? QStringLiteral("1.5") : QStringLiteral("2");
+}
+
+QString Acik(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+// What of `Istenen` (at `Istenen_Hiz` baud) the line does not have in
+// `Alinan`, one setting after the other; empty when it took everything.
+QString Alinmayanlar(const termios& Istenen, int Istenen_Hiz, const termios& Alinan, int Alinan_Hiz)
+{
+    QStringList farklar;
+    auto karsilastir = [&](const char* ayar, const QString& istenen, const QString& alinan) {
+        if (istenen != alinan)
+            farklar << QStringLiteral("%1: %2 was asked, the line took %3")
+                           .arg(QLatin1String(ayar), istenen, alinan);
+    };
+    karsilastir("Baud rate", QString::number(Istenen_Hiz), QString::number(Alinan_Hiz));
+    karsilastir("Data bits", Veri_Bitleri(Istenen.c_cflag), Veri_Bitleri(Alinan.c_cflag));
+    karsilastir("Parity", Parite(Istenen.c_cflag), Parite(Alinan.c_cflag));
+    if ((Istenen.c_cflag & CSTOPB) != (Alinan.c_cflag & CSTOPB))
+        karsilastir("Stop bits", Durma_Bitleri(Istenen.c_cflag), Durma_Bitleri(Alinan.c_cflag));
+    karsilastir("Parity check", Acik(Istenen.c_iflag & INPCK), Acik(Alinan.c_iflag & INPCK));
+    karsilastir("Rts/Cts flow control", Acik(Istenen.c_cflag & CRTSCTS),
+                Acik(Alinan.c_cflag & CRTSCTS));
+    karsilastir("Xon/Xoff output flow control", Acik(Istenen.c_iflag & IXON),
+                Acik(Alinan.c_iflag & IXON));
+    karsilastir("Xon/Xoff input flow control", Acik(Istenen.c_iflag & IXOFF),
+                Acik(Alinan.c_iflag & IXOFF));
+    karsilastir("Xon character", QString::number(Istenen.c_cc[VSTART]),
+                QString::number(Alinan.c_cc[VSTART]));
+    karsilastir("Xoff character", QString::number(Istenen.c_cc[VSTOP]),
+                QString::number(Alinan.c_cc[VSTOP]));
+    return farklar.join(QStringLiteral("; "));
 }
 
 // How often the event thread looks again at what it cannot wait for: bytes
@@ -174,6 +241,13 @@ EComPort::EComPort(int ACode, int AWinCode)
 EComPort EComPort::CreateNoWinCode(int ACode)
 {
     return EComPort(ACode, -1, Mesaj(ACode));
+}
+
+EComPort EComPort::Reddedildi(int ACode, const QString& Neden, int AWinCode)
+{
+    EComPort e(ACode, AWinCode, Mesaj(ACode) + QStringLiteral(": ") + Neden);
+    e.FNeden = Neden;
+    return e;
 }
 
 // --- Setting groups -----------------------------------------------------------
@@ -377,6 +451,17 @@ void TComPort::Firlat(int ACode, int AError) const
     throw EComPort(ACode, AError);
 }
 
+void TComPort::Reddet(int ACode, const QString& Neden) const
+{
+    FSon_Hata = EINVAL;
+    throw EComPort::Reddedildi(ACode, Neden);
+}
+
+QString TComPort::Ayar_Hatasi() const
+{
+    return FAyar_Hatasi ? QString::fromStdString(FAyar_Hatasi->what()) : QString();
+}
+
 int TComPort::Baud_Degeri(TBaudRate rate)
 {
     const int i = int(rate);
@@ -437,6 +522,7 @@ int TComPort::Open()
 {
     if (FConnected)
         return 0;
+    FAyar_Hatasi.reset();
     const int sonuc = OpenPortHandle();
     if (sonuc != 0)
         return sonuc;
@@ -449,7 +535,7 @@ int TComPort::Open()
     try {
         ApplyPortSettings();
     } catch (const EComPort& e) {
-        FAyar_Hata_Kodu = e.Code();
+        FAyar_Hatasi = e;
         ClosePortHandle();
         FConnected = false;
         return 9;
@@ -567,9 +653,11 @@ void TComPort::ApplyDCB()
 {
     if (!FConnected)
         return;
-    termios t{};
-    if (::tcgetattr(FHandle, &t) != 0)
+    termios once{};
+    if (::tcgetattr(FHandle, &once) != 0)
         Firlat(7, errno);
+    const int eski_hiz = Hat_Hizi(FHandle);
+    termios t = once;
     // Binary: every byte passes unchanged, nothing is echoed or interpreted.
     t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
                            IXOFF | IXANY | INPCK | IGNPAR);
@@ -602,7 +690,8 @@ void TComPort::ApplyDCB()
     // bits makes them of its two-stop setting, and other sizes cannot have them.
     if (FStopBits == TStopBits::sbOne5StopBits) {
         if (FDataBits != TDataBits::dbFive)
-            Firlat(7, EINVAL);
+            Reddet(7, QStringLiteral("Stop bits: 1.5 need 5 data bits, not %1")
+                          .arg(Veri_Bitleri(kBoylar[int(FDataBits)])));
         t.c_cflag |= CSTOPB;
     } else if (FStopBits == TStopBits::sbTwoStopBits) {
         t.c_cflag |= CSTOPB;
@@ -626,15 +715,42 @@ void TComPort::ApplyDCB()
         ::cfsetispeed(&t, hiz);
         ::cfsetospeed(&t, hiz);
     }
-    if (::tcsetattr(FHandle, TCSANOW, &t) != 0)
-        Firlat(7, errno);
-    int hata = 0;
-    if (hiz == 0 && !Ozel_Hiz_Ayarla(FHandle, baud, hata))
+    // The line takes what it can and says so only when it took nothing at
+    // all (and not always then): what it has is read back and compared.
+    auto geri_al = [&] {
+        ::tcsetattr(FHandle, TCSANOW, &once);
+        int yok = 0;
+        if (eski_hiz > 0 && Hat_Hizi(FHandle) != eski_hiz)
+            Ozel_Hiz_Ayarla(FHandle, eski_hiz, yok);
+    };
+    int hata = ::tcsetattr(FHandle, TCSANOW, &t) != 0 ? errno : 0;
+    if (hiz == 0) {
+        int ozel = 0;
+        if (!Ozel_Hiz_Ayarla(FHandle, baud, ozel) && hata == 0)
+            hata = ozel;
+    }
+    termios alinan{};
+    if (::tcgetattr(FHandle, &alinan) != 0) {
+        const int e = errno;
+        geri_al();
+        Firlat(7, e);
+    }
+    const QString alinmayan = Alinmayanlar(t, baud, alinan, Hat_Hizi(FHandle));
+    if (!alinmayan.isEmpty()) {
+        geri_al();
+        Reddet(7, alinmayan);
+    }
+    if (hata != 0) {
+        geri_al();
         Firlat(7, hata);
+    }
 
-    auto hat = [this](int bit, bool acik) {
-        if (::ioctl(FHandle, acik ? TIOCMBIS : TIOCMBIC, &bit) != 0 && !Hatsiz(errno))
-            Firlat(7, errno);
+    auto hat = [&](int bit, bool acik) {
+        if (::ioctl(FHandle, acik ? TIOCMBIS : TIOCMBIC, &bit) != 0 && !Hatsiz(errno)) {
+            const int e = errno;
+            geri_al();
+            Firlat(7, e);
+        }
     };
     if (FFlowControl.ControlDTR() != TDTRFlowControl::dtrHandshake)
         hat(TIOCM_DTR, FFlowControl.ControlDTR() == TDTRFlowControl::dtrEnable);
@@ -651,7 +767,7 @@ void TComPort::ApplyTimeouts()
     for (int v : {t.ReadInterval(), t.ReadTotalMultiplier(), t.ReadTotalConstant(),
                   t.WriteTotalMultiplier(), t.WriteTotalConstant()})
         if (v < -1)
-            Firlat(8, EINVAL);
+            Reddet(8, QStringLiteral("Time-outs: %1 ms is none; -1 stands for the largest").arg(v));
 }
 
 void TComPort::ApplyBuffer()
@@ -659,7 +775,9 @@ void TComPort::ApplyBuffer()
     if (!FConnected)
         return;
     if (FBuffer.InputSize() <= 0 || FBuffer.OutputSize() <= 0)
-        Firlat(9, EINVAL);
+        Reddet(9, QStringLiteral("Buffer: input %1 and output %2 bytes; both must be above 0")
+                      .arg(FBuffer.InputSize())
+                      .arg(FBuffer.OutputSize()));
     std::lock_guard lock(FGelen_Kilidi);
     FGelen_Siniri = FBuffer.InputSize();
 }
@@ -744,10 +862,12 @@ void TComPort::Ayarla(const TComAyarlari& Yeni)
 {
     // The one combination no line takes is refused before anything changes.
     if (Yeni.StopBits == TStopBits::sbOne5StopBits && Yeni.DataBits != TDataBits::dbFive)
-        Firlat(7, EINVAL);
+        Reddet(
+            7,
+            QStringLiteral("Stop bits: 1.5 need 5 data bits, not %1").arg(int(Yeni.DataBits) + 5));
     TComAyarlari yeni = Yeni;
     if (!Port_Adi(Yeni.PortNum, yeni.PortNum))
-        Firlat(1, EINVAL);
+        Reddet(1, QStringLiteral("Port: \"%1\" names no serial line").arg(Yeni.PortNum));
     const TComAyarlari eski = Ayarlar();
     if (!FConnected) {
         Ayarlari_Yaz(yeni);
@@ -759,11 +879,18 @@ void TComPort::Ayarla(const TComAyarlari& Yeni)
         const int sonuc = Open();
         if (sonuc == 0)
             return;
-        const int kod = sonuc == 9 ? FAyar_Hata_Kodu : 1;
+        const std::optional<EComPort> ayar_hatasi = FAyar_Hatasi;
         const int hata = FSon_Hata;
         Ayarlari_Yaz(eski);
         Open();
-        Firlat(kod, hata);
+        if (sonuc == 9 && ayar_hatasi)
+            throw *ayar_hatasi;
+        FSon_Hata = hata;
+        throw EComPort::Reddedildi(
+            1,
+            QStringLiteral("Port: %1 could not be opened: %2")
+                .arg(Aygit_Yolu(yeni.PortNum), QString::fromLocal8Bit(std::strerror(hata))),
+            hata);
     }
     Ayarlari_Yaz(yeni);
     try {

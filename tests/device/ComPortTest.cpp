@@ -60,6 +60,12 @@ std::pair<int, int> hata(const std::function<void()>& f)
     return {0, 0};
 }
 
+bool Ayni(const TComAyarlari& a, const TComAyarlari& b)
+{
+    return a.PortNum == b.PortNum && a.BaudRate == b.BaudRate && a.DataBits == b.DataBits &&
+           a.StopBits == b.StopBits && a.Parity == b.Parity && a.FlowControl == b.FlowControl;
+}
+
 TEST_F(ComPort, TextsTravelInTheDeviceCodePage)
 {
     ASSERT_EQ(port.Open(), 0);
@@ -509,16 +515,13 @@ TEST_F(ComPort, ClosedPortRefusesEveryLineFunctionWithItsCode)
         EXPECT_EQ(hata(c.call), std::make_pair(c.code, EBADF)) << c.name;
 }
 
-// A pseudo terminal keeps what the settings say except the parity-enable bit
-// and the byte size (always 8); a request that it can only take by dropping
-// them, and that changes nothing else of the control flags, it refuses. So
-// the parity comes last here and is seen by its PARODD and CMSPAR bits.
+// A pseudo terminal keeps what the settings say except parity and the byte
+// size (always 8); those are refused elsewhere.
 TEST_F(ComPort, SettingGroupsApplyToTheOpenLine)
 {
-    constexpr tcflag_t kParite = PARODD | CMSPAR;
     ASSERT_EQ(port.Open(), 0);
     termios t = ayarlar();
-    EXPECT_EQ(t.c_cflag & (kParite | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
     EXPECT_EQ(t.c_iflag & (IXON | IXOFF | INPCK | ICRNL), 0u);
     EXPECT_EQ(t.c_lflag & (ECHO | ICANON), 0u);
     EXPECT_EQ(::cfgetospeed(&t), speed_t(B9600));
@@ -562,13 +565,115 @@ TEST_F(ComPort, SettingGroupsApplyToTheOpenLine)
 
     port.Parity().SetCheck(true);
     EXPECT_TRUE(ayarlar().c_iflag & INPCK);
-    port.Parity().SetBits(TParityBits::prOdd);
-    EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD));
     TComParity copy = port.Parity();
-    copy.SetBits(TParityBits::prMark);
-    EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD));
+    copy.SetCheck(false);
+    EXPECT_TRUE(ayarlar().c_iflag & INPCK);
     port.SetParity(copy);
-    EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD | CMSPAR));
+    EXPECT_FALSE(ayarlar().c_iflag & INPCK);
+}
+
+// What an operation that failed says in words; empty when it did not fail.
+QString neden(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EComPort& e) {
+        return e.Neden();
+    }
+    return QString();
+}
+
+// The line takes what it can and says so only when it took nothing at all:
+// a pseudo terminal drops parity and keeps eight data bits even when the
+// same request changes the speed too. Whichever way a value reaches the open
+// line, one it did not take is refused with the setting, what was asked and
+// what the line has; the line gets back what it had, nothing is stored, and
+// the port opens again with its settings.
+TEST_F(ComPort, AValueTheLineDidNotTakeIsRefusedAndTheOldSettingsComeBack)
+{
+    const QString tek_bit = QStringLiteral("Parity: %1 was asked, the line took None");
+    struct
+    {
+        const char* name;
+        std::function<void()> set;
+        QString why;
+    } cases[] = {
+        {"parity even", [&] { port.Parity().SetBits(TParityBits::prEven); }, tek_bit.arg("Even")},
+        {"parity odd", [&] { port.Parity().SetBits(TParityBits::prOdd); }, tek_bit.arg("Odd")},
+        {"parity mark, as a group",
+         [&] {
+             TComParity p;
+             p.SetBits(TParityBits::prMark);
+             port.SetParity(p);
+         },
+         tek_bit.arg("Mark")},
+        {"parity space", [&] { port.Parity().SetBits(TParityBits::prSpace); },
+         tek_bit.arg("Space")},
+        {"7 data bits", [&] { port.SetDataBits(TDataBits::dbSeven); },
+         "Data bits: 7 was asked, the line took 8"},
+        {"6 data bits", [&] { port.SetDataBits(TDataBits::dbSix); },
+         "Data bits: 6 was asked, the line took 8"},
+        {"5 data bits", [&] { port.SetDataBits(TDataBits::dbFive); },
+         "Data bits: 5 was asked, the line took 8"},
+        {"19200 baud and even parity together",
+         [&] {
+             TComAyarlari a = port.Ayarlar();
+             a.BaudRate = TBaudRate::br19200;
+             a.Parity = TParityBits::prEven;
+             port.Ayarla(a);
+         },
+         tek_bit.arg("Even")},
+        {"flow control and 7 data bits together",
+         [&] {
+             TComAyarlari a = port.Ayarlar();
+             a.DataBits = TDataBits::dbSeven;
+             a.FlowControl.SetXonXoffIn(true);
+             a.FlowControl.SetOutCTSFlow(true);
+             port.Ayarla(a);
+         },
+         "Data bits: 7 was asked, the line took 8"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(port.Open(), 0) << c.name;
+        const TComAyarlari eski = port.Ayarlar();
+        const TComParity eski_parite = port.Parity();
+        const termios once = ayarlar();
+        EXPECT_EQ(hata(c.set), std::make_pair(7, EINVAL)) << c.name;
+        EXPECT_EQ(neden(c.set), c.why) << c.name;
+        EXPECT_TRUE(Ayni(port.Ayarlar(), eski)) << c.name;
+        EXPECT_TRUE(port.Parity() == eski_parite) << c.name;
+        const termios t = ayarlar();
+        EXPECT_EQ(t.c_cflag, once.c_cflag) << c.name;
+        EXPECT_EQ(t.c_iflag, once.c_iflag) << c.name;
+        EXPECT_EQ(::cfgetospeed(&t), speed_t(B9600)) << c.name;
+        port.Close();
+        EXPECT_EQ(port.Open(), 0) << c.name << ": " << port.Ayar_Hatasi().toStdString();
+        port.Close();
+    }
+}
+
+// What the line takes is stored and on the line, also a speed the terminal
+// layer has no constant for.
+TEST_F(ComPort, AValueTheLineTookIsStored)
+{
+    ASSERT_EQ(port.Open(), 0);
+    port.SetBaudRate(TBaudRate::br14400);
+    EXPECT_EQ(port.BaudRate(), TBaudRate::br14400);
+    port.SetDataBits(TDataBits::dbEight);
+    port.SetStopBits(TStopBits::sbTwoStopBits);
+    port.FlowControl().SetXonXoffIn(true);
+    TComAyarlari a = port.Ayarlar();
+    a.BaudRate = TBaudRate::br19200;
+    a.FlowControl.SetOutCTSFlow(true);
+    port.Ayarla(a);
+    EXPECT_TRUE(Ayni(port.Ayarlar(), a));
+    const termios t = ayarlar();
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B19200));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
+    EXPECT_TRUE(t.c_iflag & IXOFF);
+    port.Close();
+    EXPECT_EQ(port.Open(), 0);
 }
 
 // A value the open line refuses is not kept, so the port still opens after
@@ -589,12 +694,6 @@ TEST_F(ComPort, ARefusedValueIsNotKept)
     EXPECT_EQ(port.Buffer().InputSize(), 1024);
     port.Close();
     EXPECT_EQ(port.Open(), 0);
-}
-
-bool Ayni(const TComAyarlari& a, const TComAyarlari& b)
-{
-    return a.PortNum == b.PortNum && a.BaudRate == b.BaudRate && a.DataBits == b.DataBits &&
-           a.StopBits == b.StopBits && a.Parity == b.Parity && a.FlowControl == b.FlowControl;
 }
 
 // The dialog's values go to the port together or not at all; a refusal
@@ -624,6 +723,12 @@ TEST_F(ComPort, TheDialogsValuesAreSetTogetherOrNotAtAll)
              a.FlowControl.SetDSRSensitivity(true);
          },
          7, EINVAL},
+        {"even parity with a speed the line takes",
+         [](TComAyarlari& a) {
+             a.BaudRate = TBaudRate::br19200;
+             a.Parity = TParityBits::prEven;
+         },
+         7, EINVAL},
         {"a line that is not there",
          [this](TComAyarlari& a) {
              a.PortNum = line.dir.filePath(QStringLiteral("missing"));
@@ -651,13 +756,13 @@ TEST_F(ComPort, TheDialogsValuesAreSetTogetherOrNotAtAll)
 
     TComAyarlari yeni = eski;
     yeni.BaudRate = TBaudRate::br57600;
-    yeni.Parity = TParityBits::prOdd;
+    yeni.FlowControl.SetOutCTSFlow(true);
     yeni.FlowControl.SetXonXoffIn(true);
     port.Ayarla(yeni);
     EXPECT_TRUE(Ayni(port.Ayarlar(), yeni));
     const termios t = ayarlar();
     EXPECT_EQ(::cfgetospeed(&t), speed_t(B57600));
-    EXPECT_EQ(t.c_cflag & (PARODD | CMSPAR), tcflag_t(PARODD));
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
     EXPECT_TRUE(t.c_iflag & IXOFF);
 
     // A closed port stores what the line may take at the next open.
