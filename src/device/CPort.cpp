@@ -919,10 +919,17 @@ int TComPort::InputCount()
         Firlat(10, EBADF);
     std::lock_guard lock(FGelen_Kilidi);
     // A line that failed says so to the next read; here it has brought nothing.
-    Gelenleri_Al();
+    Gelenleri_Al(FGelen_Siniri);
     int n = 0;
     if (FGelen.size() >= FGelen_Siniri && ::ioctl(FHandle, FIONREAD, &n) != 0)
         Firlat(10, errno);
+    // The driver cannot tell how many of its bytes are NULs that a read
+    // drops; so what it holds now is taken in, beyond the bound by at most
+    // that much, and counted without them.
+    if (n > 0 && FDiscardNull) {
+        Gelenleri_Al(FGelen.size() + n);
+        n = 0;
+    }
     return int(FGelen.size()) + n;
 }
 
@@ -940,7 +947,7 @@ void TComPort::Uyandir() const
         Olay_Say(FUyandirma);
 }
 
-int TComPort::Gelenleri_Al()
+int TComPort::Gelenleri_Al(qsizetype Sinir)
 {
     if (FHandle < 0)
         return EBADF;
@@ -948,8 +955,8 @@ int TComPort::Gelenleri_Al()
     bool isaret = false;
     int hata = 0;
     char parca[4096];
-    while (FGelen.size() < FGelen_Siniri) {
-        const int yer = int(qMin<qsizetype>(sizeof parca, FGelen_Siniri - FGelen.size()));
+    while (FGelen.size() < Sinir) {
+        const int yer = int(qMin<qsizetype>(sizeof parca, Sinir - FGelen.size()));
         const ssize_t n = ::read(FHandle, parca, size_t(yer));
         if (n < 0 && errno == EINTR)
             continue;
@@ -991,7 +998,7 @@ int TComPort::Oku(char* Buffer, int Count, quint64 abort_generation, int& error)
     int alinan = 0;
     std::unique_lock lock(FGelen_Kilidi);
     for (;;) {
-        const int hata = Gelenleri_Al();
+        const int hata = Gelenleri_Al(FGelen_Siniri);
         const bool doluydu = FGelen.size() >= FGelen_Siniri;
         const int n = int(qMin<qsizetype>(Count - alinan, FGelen.size()));
         if (n > 0) {
@@ -1568,7 +1575,7 @@ void TComThread::Execute()
         bool simdi_dolu = false;
         {
             std::lock_guard lock(port->FGelen_Kilidi);
-            if (port->Gelenleri_Al() != 0)
+            if (port->Gelenleri_Al(port->FGelen_Siniri) != 0)
                 kapandi = true;
             else if (port->FAlinan_Toplam != gorulen)
                 kapandi = false;

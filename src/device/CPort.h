@@ -369,7 +369,8 @@ public:
     int Handle() const { return FHandle; }
 
     // Bytes that came and were not read yet: the port's input buffer, and
-    // what waits in the driver once that buffer is full.
+    // what waits in the driver once that buffer is full; with DiscardNull
+    // only those a read returns.
     int InputCount();
     int OutputCount() const;
     // Reads up to `Count` bytes, oldest first, as the read time-outs allow;
@@ -506,9 +507,9 @@ private:
     // is no longer the current one. Sets `error` to errno on failure.
     int Oku(char* Buffer, int Count, quint64 abort_generation, int& error);
     int Yaz(const char* Buffer, int Count, quint64 abort_generation, int& error);
-    // Moves what the driver holds into FGelen, as far as there is room; with
-    // FGelen_Kilidi held. errno of a failing read, else 0.
-    int Gelenleri_Al();
+    // Moves what the driver holds into FGelen until it holds `Sinir` bytes;
+    // with FGelen_Kilidi held. errno of a failing read, else 0.
+    int Gelenleri_Al(qsizetype Sinir);
     // Stores a value of the line settings and applies it to an open line;
     // a value the line refuses is not kept.
     template <class T> void Hat_Ayari(T& Alan, T Deger);

@@ -324,6 +324,21 @@ TEST_F(ComPort, NullBytesAreDroppedWhenAsked)
     EXPECT_EQ(port.Read(6), QByteArray("abc"));
 }
 
+// NULs that wait in the driver beyond a full buffer are not counted either:
+// a reader that asks for the count gets as many bytes as it was told.
+TEST_F(ComPort, DroppedNullBytesBeyondAFullBufferAreNotCounted)
+{
+    port.SetDiscardNull(true);
+    port.Buffer().SetInputSize(4);
+    ASSERT_EQ(port.Open(), 0);
+    ASSERT_TRUE(line.yaz(QByteArray("abcd") + QByteArray(10, '\0') + QByteArray("e")));
+    // The last byte is counted once it came, whatever way it was taken in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port.InputCount() >= 5; }, 5000));
+    EXPECT_EQ(port.InputCount(), 5);
+    EXPECT_EQ(port.Read(100), QByteArray("abcde"));
+    EXPECT_EQ(port.InputCount(), 0);
+}
+
 TEST_F(ComPort, EachSyncMethodDeliversOnItsThread)
 {
     struct
