@@ -212,9 +212,15 @@ bool TSerialFrm::Uygula(TComPort& Port)
         LabelHata->hide();
         return true;
     } catch (const EComPort& e) {
-        neden = QStringLiteral("Code %1: %2").arg(e.Code()).arg(QString::fromStdString(e.what()));
-        if (e.WinCode() > 0)
-            neden += QStringLiteral(" - ") + QString::fromLocal8Bit(std::strerror(e.WinCode()));
+        // Why comes first; the port's code and its text follow for whoever
+        // looks further.
+        if (!e.Neden().isEmpty())
+            neden = e.Neden();
+        else if (e.WinCode() > 0)
+            neden = QString::fromLocal8Bit(std::strerror(e.WinCode()));
+        else
+            neden = EComPort::Mesaj(e.Code());
+        neden += QStringLiteral(" (code %1: %2)").arg(e.Code()).arg(EComPort::Mesaj(e.Code()));
     } catch (const std::exception& e) {
         neden = QString::fromStdString(e.what());
     }
