@@ -758,6 +758,7 @@ TEST_F(ComPort, TheDialogsValuesAreSetTogetherOrNotAtAll)
         TComAyarlari yeni = eski;
         c.change(yeni);
         EXPECT_EQ(hata([&] { port.Ayarla(yeni); }), std::make_pair(c.code, c.error)) << c.name;
+        EXPECT_FALSE(neden([&] { port.Ayarla(yeni); }).isEmpty()) << c.name;
         EXPECT_TRUE(Ayni(port.Ayarlar(), eski)) << c.name;
         ASSERT_TRUE(port.Connected()) << c.name;
         const termios t = ayarlar();
@@ -825,6 +826,20 @@ TEST_F(ComPort, SettingsThatFailOnOpenGiveNineAndLeaveTheLineFree)
     EXPECT_FALSE(port.Connected());
     EXPECT_EQ(port.Handle(), -1);
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(port.Ayar_Hatasi().contains(QStringLiteral("Buffer: input 0")))
+        << port.Ayar_Hatasi().toStdString();
+
+    // Stored while closed, refused by the line when it opens.
+    port.Buffer().SetInputSize(1024);
+    port.Parity().SetBits(TParityBits::prEven);
+    EXPECT_EQ(port.Open(), 9);
+    EXPECT_TRUE(
+        port.Ayar_Hatasi().contains(QStringLiteral("Parity: Even was asked, the line took None")))
+        << port.Ayar_Hatasi().toStdString();
+    port.Parity().SetBits(TParityBits::prNone);
+    EXPECT_EQ(port.Open(), 0);
+    EXPECT_TRUE(port.Ayar_Hatasi().isEmpty());
+    port.Close();
 
     TComPort other;
     ASSERT_TRUE(other.SetPortNum(line.a));
