@@ -214,13 +214,15 @@ bool TSerialFrm::Uygula(TComPort& Port)
     } catch (const EComPort& e) {
         // Why comes first; the port's code and its text follow for whoever
         // looks further.
+        const QString kod =
+            QStringLiteral("code %1: %2").arg(e.Code()).arg(EComPort::Mesaj(e.Code()));
         if (!e.Neden().isEmpty())
-            neden = e.Neden();
+            neden = e.Neden() + QStringLiteral(" (") + kod + QLatin1Char(')');
         else if (e.WinCode() > 0)
-            neden = QString::fromLocal8Bit(std::strerror(e.WinCode()));
+            neden = QString::fromLocal8Bit(std::strerror(e.WinCode())) + QStringLiteral(" (") +
+                    kod + QLatin1Char(')');
         else
-            neden = EComPort::Mesaj(e.Code());
-        neden += QStringLiteral(" (code %1: %2)").arg(e.Code()).arg(EComPort::Mesaj(e.Code()));
+            neden = kod;
     } catch (const std::exception& e) {
         neden = QString::fromStdString(e.what());
     }
