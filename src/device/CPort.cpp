@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 bool Ozel_Hiz_Ayarla(int fd, int baud, int& error);
+int Hat_Hizi(int fd);
 
 namespace {
 
@@ -79,6 +80,72 @@ speed_t Standart_Hiz(int baud)
     default:
         return 0;
     }
+}
+
+// The line settings as the operator knows them, for saying which of them the
+// line did not take.
+QString Veri_Bitleri(tcflag_t cflag)
+{
+    switch (cflag & CSIZE) {
+    case CS5:
+        return QStringLiteral("5");
+    case CS6:
+        return QStringLiteral("6");
+    case CS7:
+        return QStringLiteral("7");
+    default:
+        return QStringLiteral("8");
+    }
+}
+
+QString Parite(tcflag_t cflag)
+{
+    if (!(cflag & PARENB))
+        return QStringLiteral("None");
+    if (cflag & CMSPAR)
+        return (cflag & PARODD) ? QStringLiteral("Mark") : QStringLiteral("Space");
+    return (cflag & PARODD) ? QStringLiteral("Odd") : QStringLiteral("Even");
+}
+
+QString Durma_Bitleri(tcflag_t cflag)
+{
+    if (!(cflag & CSTOPB))
+        return QStringLiteral("1");
+    return (cflag & CSIZE) == CS5 ? QStringLiteral("1.5") : QStringLiteral("2");
+}
+
+QString Acik(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+// What of `Istenen` (at `Istenen_Hiz` baud) the line does not have in
+// `Alinan`, one setting after the other; empty when it took everything.
+QString Alinmayanlar(const termios& Istenen, int Istenen_Hiz, const termios& Alinan, int Alinan_Hiz)
+{
+    QStringList farklar;
+    auto karsilastir = [&](const char* ayar, const QString& istenen, const QString& alinan) {
+        if (istenen != alinan)
+            farklar << QStringLiteral("%1: %2 was asked, the line took %3")
+                           .arg(QLatin1String(ayar), istenen, alinan);
+    };
+    karsilastir("Baud rate", QString::number(Istenen_Hiz), QString::number(Alinan_Hiz));
+    karsilastir("Data bits", Veri_Bitleri(Istenen.c_cflag), Veri_Bitleri(Alinan.c_cflag));
+    karsilastir("Parity", Parite(Istenen.c_cflag), Parite(Alinan.c_cflag));
+    if ((Istenen.c_cflag & CSTOPB) != (Alinan.c_cflag & CSTOPB))
+        karsilastir("Stop bits", Durma_Bitleri(Istenen.c_cflag), Durma_Bitleri(Alinan.c_cflag));
+    karsilastir("Parity check", Acik(Istenen.c_iflag & INPCK), Acik(Alinan.c_iflag & INPCK));
+    karsilastir("Rts/Cts flow control", Acik(Istenen.c_cflag & CRTSCTS),
+                Acik(Alinan.c_cflag & CRTSCTS));
+    karsilastir("Xon/Xoff output flow control", Acik(Istenen.c_iflag & IXON),
+                Acik(Alinan.c_iflag & IXON));
+    karsilastir("Xon/Xoff input flow control", Acik(Istenen.c_iflag & IXOFF),
+                Acik(Alinan.c_iflag & IXOFF));
+    karsilastir("Xon character", QString::number(Istenen.c_cc[VSTART]),
+                QString::number(Alinan.c_cc[VSTART]));
+    karsilastir("Xoff character", QString::number(Istenen.c_cc[VSTOP]),
+                QString::number(Alinan.c_cc[VSTOP]));
+    return farklar.join(QStringLiteral("; "));
 }
 
 // How often the event thread looks again at what it cannot wait for: bytes
@@ -174,6 +241,13 @@ EComPort::EComPort(int ACode, int AWinCode)
 EComPort EComPort::CreateNoWinCode(int ACode)
 {
     return EComPort(ACode, -1, Mesaj(ACode));
+}
+
+EComPort EComPort::Reddedildi(int ACode, const QString& Neden, int AWinCode)
+{
+    EComPort e(ACode, AWinCode, Mesaj(ACode) + QStringLiteral(": ") + Neden);
+    e.FNeden = Neden;
+    return e;
 }
 
 // --- Setting groups -----------------------------------------------------------
@@ -377,6 +451,17 @@ void TComPort::Firlat(int ACode, int AError) const
     throw EComPort(ACode, AError);
 }
 
+void TComPort::Reddet(int ACode, const QString& Neden) const
+{
+    FSon_Hata = EINVAL;
+    throw EComPort::Reddedildi(ACode, Neden);
+}
+
+QString TComPort::Ayar_Hatasi() const
+{
+    return FAyar_Hatasi ? QString::fromStdString(FAyar_Hatasi->what()) : QString();
+}
+
 int TComPort::Baud_Degeri(TBaudRate rate)
 {
     const int i = int(rate);
@@ -437,6 +522,7 @@ int TComPort::Open()
 {
     if (FConnected)
         return 0;
+    FAyar_Hatasi.reset();
     const int sonuc = OpenPortHandle();
     if (sonuc != 0)
         return sonuc;
@@ -449,7 +535,7 @@ int TComPort::Open()
     try {
         ApplyPortSettings();
     } catch (const EComPort& e) {
-        FAyar_Hata_Kodu = e.Code();
+        FAyar_Hatasi = e;
         ClosePortHandle();
         FConnected = false;
         return 9;
@@ -567,9 +653,11 @@ void TComPort::ApplyDCB()
 {
     if (!FConnected)
         return;
-    termios t{};
-    if (::tcgetattr(FHandle, &t) != 0)
+    termios once{};
+    if (::tcgetattr(FHandle, &once) != 0)
         Firlat(7, errno);
+    const int eski_hiz = Hat_Hizi(FHandle);
+    termios t = once;
     // Binary: every byte passes unchanged, nothing is echoed or interpreted.
     t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
                            IXOFF | IXANY | INPCK | IGNPAR);
@@ -602,7 +690,8 @@ void TComPort::ApplyDCB()
     // bits makes them of its two-stop setting, and other sizes cannot have them.
     if (FStopBits == TStopBits::sbOne5StopBits) {
         if (FDataBits != TDataBits::dbFive)
-            Firlat(7, EINVAL);
+            Reddet(7, QStringLiteral("Stop bits: 1.5 need 5 data bits, not %1")
+                          .arg(Veri_Bitleri(kBoylar[int(FDataBits)])));
         t.c_cflag |= CSTOPB;
     } else if (FStopBits == TStopBits::sbTwoStopBits) {
         t.c_cflag |= CSTOPB;
@@ -626,15 +715,42 @@ void TComPort::ApplyDCB()
         ::cfsetispeed(&t, hiz);
         ::cfsetospeed(&t, hiz);
     }
-    if (::tcsetattr(FHandle, TCSANOW, &t) != 0)
-        Firlat(7, errno);
-    int hata = 0;
-    if (hiz == 0 && !Ozel_Hiz_Ayarla(FHandle, baud, hata))
+    // The line takes what it can and says so only when it took nothing at
+    // all (and not always then): what it has is read back and compared.
+    auto geri_al = [&] {
+        ::tcsetattr(FHandle, TCSANOW, &once);
+        int yok = 0;
+        if (eski_hiz > 0 && Hat_Hizi(FHandle) != eski_hiz)
+            Ozel_Hiz_Ayarla(FHandle, eski_hiz, yok);
+    };
+    int hata = ::tcsetattr(FHandle, TCSANOW, &t) != 0 ? errno : 0;
+    if (hiz == 0) {
+        int ozel = 0;
+        if (!Ozel_Hiz_Ayarla(FHandle, baud, ozel) && hata == 0)
+            hata = ozel;
+    }
+    termios alinan{};
+    if (::tcgetattr(FHandle, &alinan) != 0) {
+        const int e = errno;
+        geri_al();
+        Firlat(7, e);
+    }
+    const QString alinmayan = Alinmayanlar(t, baud, alinan, Hat_Hizi(FHandle));
+    if (!alinmayan.isEmpty()) {
+        geri_al();
+        Reddet(7, alinmayan);
+    }
+    if (hata != 0) {
+        geri_al();
         Firlat(7, hata);
+    }
 
-    auto hat = [this](int bit, bool acik) {
-        if (::ioctl(FHandle, acik ? TIOCMBIS : TIOCMBIC, &bit) != 0 && !Hatsiz(errno))
-            Firlat(7, errno);
+    auto hat = [&](int bit, bool acik) {
+        if (::ioctl(FHandle, acik ? TIOCMBIS : TIOCMBIC, &bit) != 0 && !Hatsiz(errno)) {
+            const int e = errno;
+            geri_al();
+            Firlat(7, e);
+        }
     };
     if (FFlowControl.ControlDTR() != TDTRFlowControl::dtrHandshake)
         hat(TIOCM_DTR, FFlowControl.ControlDTR() == TDTRFlowControl::dtrEnable);
@@ -651,7 +767,7 @@ void TComPort::ApplyTimeouts()
     for (int v : {t.ReadInterval(), t.ReadTotalMultiplier(), t.ReadTotalConstant(),
                   t.WriteTotalMultiplier(), t.WriteTotalConstant()})
         if (v < -1)
-            Firlat(8, EINVAL);
+            Reddet(8, QStringLiteral("Time-outs: %1 ms is none; -1 stands for the largest").arg(v));
 }
 
 void TComPort::ApplyBuffer()
@@ -659,7 +775,9 @@ void TComPort::ApplyBuffer()
     if (!FConnected)
         return;
     if (FBuffer.InputSize() <= 0 || FBuffer.OutputSize() <= 0)
-        Firlat(9, EINVAL);
+        Reddet(9, QStringLiteral("Buffer: input %1 and output %2 bytes; both must be above 0")
+                      .arg(FBuffer.InputSize())
+                      .arg(FBuffer.OutputSize()));
     std::lock_guard lock(FGelen_Kilidi);
     FGelen_Siniri = FBuffer.InputSize();
 }
@@ -744,10 +862,12 @@ void TComPort::Ayarla(const TComAyarlari& Yeni)
 {
     // The one combination no line takes is refused before anything changes.
     if (Yeni.StopBits == TStopBits::sbOne5StopBits && Yeni.DataBits != TDataBits::dbFive)
-        Firlat(7, EINVAL);
+        Reddet(
+            7,
+            QStringLiteral("Stop bits: 1.5 need 5 data bits, not %1").arg(int(Yeni.DataBits) + 5));
     TComAyarlari yeni = Yeni;
     if (!Port_Adi(Yeni.PortNum, yeni.PortNum))
-        Firlat(1, EINVAL);
+        Reddet(1, QStringLiteral("Port: \"%1\" names no serial line").arg(Yeni.PortNum));
     const TComAyarlari eski = Ayarlar();
     if (!FConnected) {
         Ayarlari_Yaz(yeni);
@@ -759,11 +879,18 @@ void TComPort::Ayarla(const TComAyarlari& Yeni)
         const int sonuc = Open();
         if (sonuc == 0)
             return;
-        const int kod = sonuc == 9 ? FAyar_Hata_Kodu : 1;
+        const std::optional<EComPort> ayar_hatasi = FAyar_Hatasi;
         const int hata = FSon_Hata;
         Ayarlari_Yaz(eski);
         Open();
-        Firlat(kod, hata);
+        if (sonuc == 9 && ayar_hatasi)
+            throw *ayar_hatasi;
+        FSon_Hata = hata;
+        throw EComPort::Reddedildi(
+            1,
+            QStringLiteral("Port: %1 could not be opened: %2")
+                .arg(Aygit_Yolu(yeni.PortNum), QString::fromLocal8Bit(std::strerror(hata))),
+            hata);
     }
     Ayarlari_Yaz(yeni);
     try {
@@ -792,10 +919,17 @@ int TComPort::InputCount()
         Firlat(10, EBADF);
     std::lock_guard lock(FGelen_Kilidi);
     // A line that failed says so to the next read; here it has brought nothing.
-    Gelenleri_Al();
+    Gelenleri_Al(FGelen_Siniri);
     int n = 0;
     if (FGelen.size() >= FGelen_Siniri && ::ioctl(FHandle, FIONREAD, &n) != 0)
         Firlat(10, errno);
+    // The driver cannot tell how many of its bytes are NULs that a read
+    // drops; so what it holds now is taken in, beyond the bound by at most
+    // that much, and counted without them.
+    if (n > 0 && FDiscardNull) {
+        Gelenleri_Al(FGelen.size() + n);
+        n = 0;
+    }
     return int(FGelen.size()) + n;
 }
 
@@ -813,7 +947,7 @@ void TComPort::Uyandir() const
         Olay_Say(FUyandirma);
 }
 
-int TComPort::Gelenleri_Al()
+int TComPort::Gelenleri_Al(qsizetype Sinir)
 {
     if (FHandle < 0)
         return EBADF;
@@ -821,8 +955,8 @@ int TComPort::Gelenleri_Al()
     bool isaret = false;
     int hata = 0;
     char parca[4096];
-    while (FGelen.size() < FGelen_Siniri) {
-        const int yer = int(qMin<qsizetype>(sizeof parca, FGelen_Siniri - FGelen.size()));
+    while (FGelen.size() < Sinir) {
+        const int yer = int(qMin<qsizetype>(sizeof parca, Sinir - FGelen.size()));
         const ssize_t n = ::read(FHandle, parca, size_t(yer));
         if (n < 0 && errno == EINTR)
             continue;
@@ -864,7 +998,7 @@ int TComPort::Oku(char* Buffer, int Count, quint64 abort_generation, int& error)
     int alinan = 0;
     std::unique_lock lock(FGelen_Kilidi);
     for (;;) {
-        const int hata = Gelenleri_Al();
+        const int hata = Gelenleri_Al(FGelen_Siniri);
         const bool doluydu = FGelen.size() >= FGelen_Siniri;
         const int n = int(qMin<qsizetype>(Count - alinan, FGelen.size()));
         if (n > 0) {
@@ -1274,8 +1408,17 @@ void TComPort::Istekleri_Karsila()
 
 // --- TComThread -------------------------------------------------------------
 
+// Owned by the thread object and, while they use it, by the event thread's
+// hand-over and the port's thread running a job; never by a queued job, so it
+// goes with the last of those even when the port closed before a job ran.
 struct TComThread::TPaylasilan
 {
+    TPaylasilan() { ++Canli; }
+    ~TPaylasilan() { --Canli; }
+    TPaylasilan(const TPaylasilan&) = delete;
+    TPaylasilan& operator=(const TPaylasilan&) = delete;
+
+    static inline std::atomic<int> Canli{0};
     std::mutex m;
     std::condition_variable cv;
     bool started = false;
@@ -1283,15 +1426,23 @@ struct TComThread::TPaylasilan
     bool alive = true;
     quint64 sira = 0;
     quint64 biten = 0;
-    // What the event thread hands to the port's thread, oldest first.
-    std::deque<std::function<void()>> isler;
+    // What the event thread hands to the port's thread, oldest first. A job
+    // is given the state when it runs rather than holding it: one that never
+    // runs would keep alive the very queue it waits in.
+    std::deque<std::function<void(TPaylasilan&)>> isler;
 };
 
-void TComThread::Isleri_Calistir(const std::shared_ptr<TPaylasilan>& s)
+int TComThread::Canli_Durumlar()
 {
-    // `s` is held here: a job may close the port, which ends the thread.
+    return TPaylasilan::Canli.load();
+}
+
+void TComThread::Isleri_Calistir(std::shared_ptr<TPaylasilan> s)
+{
+    // `s` is a copy: a job may close the port, which frees the thread object
+    // and its own reference, while the job still reports to `s` that it ran.
     for (;;) {
-        std::function<void()> is;
+        std::function<void(TPaylasilan&)> is;
         {
             std::lock_guard lock(s->m);
             if (s->isler.empty())
@@ -1299,7 +1450,7 @@ void TComThread::Isleri_Calistir(const std::shared_ptr<TPaylasilan>& s)
             is = std::move(s->isler.front());
             s->isler.pop_front();
         }
-        is();
+        is(*s);
     }
 }
 
@@ -1355,29 +1506,28 @@ void TComThread::Dagit(unsigned Mask)
     // goes there through the port's request descriptor, not as a posted call,
     // so that it changes threads under the shared lock alone.
     auto bekle_calistir = [&](std::function<void()> is, bool mesajla) {
-        auto gorev = [s, port, mesajla, is = std::move(is)](quint64 no) {
-            {
-                std::lock_guard lock(s->m);
-                if (!s->alive)
-                    return;
-            }
-            if (mesajla) {
-                TIs_Mesaji mesaj(is);
-                QCoreApplication::sendEvent(port->FWindow.get(), &mesaj);
-            } else {
-                is();
-            }
-            std::lock_guard lock(s->m);
-            s->biten = qMax(s->biten, no);
-            s->cv.notify_all();
-        };
         quint64 no = 0;
         {
             std::lock_guard lock(s->m);
             if (s->stopping)
                 return false;
             no = ++s->sira;
-            s->isler.push_back([gorev = std::move(gorev), no] { gorev(no); });
+            s->isler.push_back([port, mesajla, no, is = std::move(is)](TPaylasilan& d) {
+                {
+                    std::lock_guard lock(d.m);
+                    if (!d.alive)
+                        return;
+                }
+                if (mesajla) {
+                    TIs_Mesaji mesaj(is);
+                    QCoreApplication::sendEvent(port->FWindow.get(), &mesaj);
+                } else {
+                    is();
+                }
+                std::lock_guard lock(d.m);
+                d.biten = qMax(d.biten, no);
+                d.cv.notify_all();
+            });
         }
         Olay_Say(port->FIs_Istegi);
         std::unique_lock lock(s->m);
@@ -1425,7 +1575,7 @@ void TComThread::Execute()
         bool simdi_dolu = false;
         {
             std::lock_guard lock(port->FGelen_Kilidi);
-            if (port->Gelenleri_Al() != 0)
+            if (port->Gelenleri_Al(port->FGelen_Siniri) != 0)
                 kapandi = true;
             else if (port->FAlinan_Toplam != gorulen)
                 kapandi = false;

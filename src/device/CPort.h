@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -142,14 +144,20 @@ class EComPort : public std::runtime_error
 public:
     EComPort(int ACode, int AWinCode);
     static EComPort CreateNoWinCode(int ACode);
+    // A failure with why in words (for a refused value: which setting, what
+    // was asked and what the line has) beside the system error.
+    static EComPort Reddedildi(int ACode, const QString& Neden, int AWinCode = EINVAL);
     int Code() const { return FCode; }
     int WinCode() const { return FWinCode; }
+    // Why, in words; empty when the system error number is all there is.
+    QString Neden() const { return FNeden; }
     static QString Mesaj(int ACode);
 
 private:
     EComPort(int ACode, int AWinCode, const QString& text);
     int FCode;
     int FWinCode;
+    QString FNeden;
 };
 
 // The four setting groups of a port. Each belongs to at most one port; a
@@ -347,8 +355,11 @@ public:
     ~TComPort() override;
 
     // 0 when open (or already open); what OpenPortHandle returned when it
-    // failed (1: every try failed); 9 when the line settings could not be applied.
+    // failed (1: every try failed); 9 when the line settings could not be
+    // applied, and then Ayar_Hatasi says why.
     int Open();
+    // Why the line settings could not be applied when Open last returned 9.
+    QString Ayar_Hatasi() const;
     // Called by a handler on the event thread (smNone), the port closes
     // shortly after, on its own thread.
     void Close();
@@ -358,7 +369,8 @@ public:
     int Handle() const { return FHandle; }
 
     // Bytes that came and were not read yet: the port's input buffer, and
-    // what waits in the driver once that buffer is full.
+    // what waits in the driver once that buffer is full; with DiscardNull
+    // only those a read returns.
     int InputCount();
     int OutputCount() const;
     // Reads up to `Count` bytes, oldest first, as the read time-outs allow;
@@ -484,6 +496,8 @@ private:
     friend class TComSettingGroup;
     friend class TComThread;
 
+    // Sets the line's settings and reads them back: a value the line did not
+    // take is refused with why, and the line gets back what it had before.
     void ApplyDCB();
     void ApplyTimeouts();
     void ApplyBuffer();
@@ -493,9 +507,9 @@ private:
     // is no longer the current one. Sets `error` to errno on failure.
     int Oku(char* Buffer, int Count, quint64 abort_generation, int& error);
     int Yaz(const char* Buffer, int Count, quint64 abort_generation, int& error);
-    // Moves what the driver holds into FGelen, as far as there is room; with
-    // FGelen_Kilidi held. errno of a failing read, else 0.
-    int Gelenleri_Al();
+    // Moves what the driver holds into FGelen until it holds `Sinir` bytes;
+    // with FGelen_Kilidi held. errno of a failing read, else 0.
+    int Gelenleri_Al(qsizetype Sinir);
     // Stores a value of the line settings and applies it to an open line;
     // a value the line refuses is not kept.
     template <class T> void Hat_Ayari(T& Alan, T Deger);
@@ -534,6 +548,7 @@ private:
     TSyncMethod FSyncMethod = TSyncMethod::smThreadSync;
     mutable int FSon_Hata = 0;
     [[noreturn]] void Firlat(int ACode, int AError) const;
+    [[noreturn]] void Reddet(int ACode, const QString& Neden) const;
 
     // The port's input buffer. The event thread moves arriving bytes into it,
     // and so does every reader that finds it short, all under this lock, so
@@ -546,7 +561,7 @@ private:
     // The event thread, once it runs; Close asks whether it is called there.
     std::atomic<std::thread::id> FOlay_Threadi{};
     // Why the settings could not be applied when Open returned 9.
-    int FAyar_Hata_Kodu = 0;
+    std::optional<EComPort> FAyar_Hatasi;
     std::atomic<bool> FTx_Bekliyor{false};
     std::atomic<bool> FRx_Flag{false};
 
@@ -581,7 +596,11 @@ public:
 
     struct TPaylasilan;
     // On the port's thread: runs what the event thread handed over.
-    static void Isleri_Calistir(const std::shared_ptr<TPaylasilan>& s);
+    static void Isleri_Calistir(std::shared_ptr<TPaylasilan> s);
+    // How many states shared by an event thread and its port exist now; each
+    // goes once its port closed and nothing runs on it, so tests can see one
+    // that outlives its port.
+    static int Canli_Durumlar();
 
 private:
     friend class TComPort;

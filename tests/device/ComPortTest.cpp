@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QThread>
 #include <functional>
@@ -57,6 +58,12 @@ std::pair<int, int> hata(const std::function<void()>& f)
         return {e.Code(), e.WinCode()};
     }
     return {0, 0};
+}
+
+bool Ayni(const TComAyarlari& a, const TComAyarlari& b)
+{
+    return a.PortNum == b.PortNum && a.BaudRate == b.BaudRate && a.DataBits == b.DataBits &&
+           a.StopBits == b.StopBits && a.Parity == b.Parity && a.FlowControl == b.FlowControl;
 }
 
 TEST_F(ComPort, TextsTravelInTheDeviceCodePage)
@@ -317,6 +324,21 @@ TEST_F(ComPort, NullBytesAreDroppedWhenAsked)
     EXPECT_EQ(port.Read(6), QByteArray("abc"));
 }
 
+// NULs that wait in the driver beyond a full buffer are not counted either:
+// a reader that asks for the count gets as many bytes as it was told.
+TEST_F(ComPort, DroppedNullBytesBeyondAFullBufferAreNotCounted)
+{
+    port.SetDiscardNull(true);
+    port.Buffer().SetInputSize(4);
+    ASSERT_EQ(port.Open(), 0);
+    ASSERT_TRUE(line.yaz(QByteArray("abcd") + QByteArray(10, '\0') + QByteArray("e")));
+    // The last byte is counted once it came, whatever way it was taken in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port.InputCount() >= 5; }, 5000));
+    EXPECT_EQ(port.InputCount(), 5);
+    EXPECT_EQ(port.Read(100), QByteArray("abcde"));
+    EXPECT_EQ(port.InputCount(), 0);
+}
+
 TEST_F(ComPort, EachSyncMethodDeliversOnItsThread)
 {
     struct
@@ -403,6 +425,54 @@ TEST_F(ComPort, AHandlersCloseRequestDoesNotEndTheNextSession)
     EXPECT_TRUE(closed.isEmpty());
 }
 
+// Holds back the port's thread from the event thread's requests: the
+// notice that a job waits is swallowed, so the job stays queued, and the
+// test learns that it is.
+class Is_Tutucu : public QObject
+{
+public:
+    Is_Tutucu() { qApp->installEventFilter(this); }
+    ~Is_Tutucu() override { qApp->removeEventFilter(this); }
+    bool bekliyor = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::SockAct || !qobject_cast<QSocketNotifier*>(o))
+            return false;
+        bekliyor = true;
+        return true;
+    }
+};
+
+// The link opens and closes the port for every request, and a reply often
+// comes just before the close, its report still waiting for the port's
+// thread. The state the event thread shares with the port goes with the
+// close even then, and the next session runs as usual.
+TEST_F(ComPort, AReportStillQueuedAtCloseLeavesNothingBehind)
+{
+    const int once = TComThread::Canli_Durumlar();
+    for (const TSyncMethod method : {TSyncMethod::smThreadSync, TSyncMethod::smWindowSync}) {
+        port.SetSyncMethod(method);
+        for (int i = 0; i < 20; ++i) {
+            Is_Tutucu tutucu;
+            ASSERT_EQ(port.Open(), 0);
+            EXPECT_EQ(TComThread::Canli_Durumlar(), once + 1);
+            ASSERT_TRUE(line.yaz("r"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return tutucu.bekliyor; }, 5000)) << i;
+            port.Close();
+            EXPECT_EQ(TComThread::Canli_Durumlar(), once) << int(method) << " " << i;
+        }
+    }
+    port.SetSyncMethod(TSyncMethod::smThreadSync);
+    ASSERT_EQ(port.Open(), 0);
+    QSignalSpy rx(&port, &TComPort::OnRxChar);
+    ASSERT_TRUE(line.yaz("s"));
+    ASSERT_TRUE(rx.wait(5000));
+    port.Close();
+    EXPECT_EQ(TComThread::Canli_Durumlar(), once);
+}
+
 TEST_F(ComPort, SyncMethodIsRefusedWhileOpen)
 {
     ASSERT_EQ(port.Open(), 0);
@@ -460,16 +530,13 @@ TEST_F(ComPort, ClosedPortRefusesEveryLineFunctionWithItsCode)
         EXPECT_EQ(hata(c.call), std::make_pair(c.code, EBADF)) << c.name;
 }
 
-// A pseudo terminal keeps what the settings say except the parity-enable bit
-// and the byte size (always 8); a request that it can only take by dropping
-// them, and that changes nothing else of the control flags, it refuses. So
-// the parity comes last here and is seen by its PARODD and CMSPAR bits.
+// A pseudo terminal keeps what the settings say except parity and the byte
+// size (always 8); those are refused elsewhere.
 TEST_F(ComPort, SettingGroupsApplyToTheOpenLine)
 {
-    constexpr tcflag_t kParite = PARODD | CMSPAR;
     ASSERT_EQ(port.Open(), 0);
     termios t = ayarlar();
-    EXPECT_EQ(t.c_cflag & (kParite | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
     EXPECT_EQ(t.c_iflag & (IXON | IXOFF | INPCK | ICRNL), 0u);
     EXPECT_EQ(t.c_lflag & (ECHO | ICANON), 0u);
     EXPECT_EQ(::cfgetospeed(&t), speed_t(B9600));
@@ -513,13 +580,115 @@ TEST_F(ComPort, SettingGroupsApplyToTheOpenLine)
 
     port.Parity().SetCheck(true);
     EXPECT_TRUE(ayarlar().c_iflag & INPCK);
-    port.Parity().SetBits(TParityBits::prOdd);
-    EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD));
     TComParity copy = port.Parity();
-    copy.SetBits(TParityBits::prMark);
-    EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD));
+    copy.SetCheck(false);
+    EXPECT_TRUE(ayarlar().c_iflag & INPCK);
     port.SetParity(copy);
-    EXPECT_EQ(ayarlar().c_cflag & kParite, tcflag_t(PARODD | CMSPAR));
+    EXPECT_FALSE(ayarlar().c_iflag & INPCK);
+}
+
+// What an operation that failed says in words; empty when it did not fail.
+QString neden(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EComPort& e) {
+        return e.Neden();
+    }
+    return QString();
+}
+
+// The line takes what it can and says so only when it took nothing at all:
+// a pseudo terminal drops parity and keeps eight data bits even when the
+// same request changes the speed too. Whichever way a value reaches the open
+// line, one it did not take is refused with the setting, what was asked and
+// what the line has; the line gets back what it had, nothing is stored, and
+// the port opens again with its settings.
+TEST_F(ComPort, AValueTheLineDidNotTakeIsRefusedAndTheOldSettingsComeBack)
+{
+    const QString tek_bit = QStringLiteral("Parity: %1 was asked, the line took None");
+    struct
+    {
+        const char* name;
+        std::function<void()> set;
+        QString why;
+    } cases[] = {
+        {"parity even", [&] { port.Parity().SetBits(TParityBits::prEven); }, tek_bit.arg("Even")},
+        {"parity odd", [&] { port.Parity().SetBits(TParityBits::prOdd); }, tek_bit.arg("Odd")},
+        {"parity mark, as a group",
+         [&] {
+             TComParity p;
+             p.SetBits(TParityBits::prMark);
+             port.SetParity(p);
+         },
+         tek_bit.arg("Mark")},
+        {"parity space", [&] { port.Parity().SetBits(TParityBits::prSpace); },
+         tek_bit.arg("Space")},
+        {"7 data bits", [&] { port.SetDataBits(TDataBits::dbSeven); },
+         "Data bits: 7 was asked, the line took 8"},
+        {"6 data bits", [&] { port.SetDataBits(TDataBits::dbSix); },
+         "Data bits: 6 was asked, the line took 8"},
+        {"5 data bits", [&] { port.SetDataBits(TDataBits::dbFive); },
+         "Data bits: 5 was asked, the line took 8"},
+        {"19200 baud and even parity together",
+         [&] {
+             TComAyarlari a = port.Ayarlar();
+             a.BaudRate = TBaudRate::br19200;
+             a.Parity = TParityBits::prEven;
+             port.Ayarla(a);
+         },
+         tek_bit.arg("Even")},
+        {"flow control and 7 data bits together",
+         [&] {
+             TComAyarlari a = port.Ayarlar();
+             a.DataBits = TDataBits::dbSeven;
+             a.FlowControl.SetXonXoffIn(true);
+             a.FlowControl.SetOutCTSFlow(true);
+             port.Ayarla(a);
+         },
+         "Data bits: 7 was asked, the line took 8"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(port.Open(), 0) << c.name;
+        const TComAyarlari eski = port.Ayarlar();
+        const TComParity eski_parite = port.Parity();
+        const termios once = ayarlar();
+        EXPECT_EQ(hata(c.set), std::make_pair(7, EINVAL)) << c.name;
+        EXPECT_EQ(neden(c.set), c.why) << c.name;
+        EXPECT_TRUE(Ayni(port.Ayarlar(), eski)) << c.name;
+        EXPECT_TRUE(port.Parity() == eski_parite) << c.name;
+        const termios t = ayarlar();
+        EXPECT_EQ(t.c_cflag, once.c_cflag) << c.name;
+        EXPECT_EQ(t.c_iflag, once.c_iflag) << c.name;
+        EXPECT_EQ(::cfgetospeed(&t), speed_t(B9600)) << c.name;
+        port.Close();
+        EXPECT_EQ(port.Open(), 0) << c.name << ": " << port.Ayar_Hatasi().toStdString();
+        port.Close();
+    }
+}
+
+// What the line takes is stored and on the line, also a speed the terminal
+// layer has no constant for.
+TEST_F(ComPort, AValueTheLineTookIsStored)
+{
+    ASSERT_EQ(port.Open(), 0);
+    port.SetBaudRate(TBaudRate::br14400);
+    EXPECT_EQ(port.BaudRate(), TBaudRate::br14400);
+    port.SetDataBits(TDataBits::dbEight);
+    port.SetStopBits(TStopBits::sbTwoStopBits);
+    port.FlowControl().SetXonXoffIn(true);
+    TComAyarlari a = port.Ayarlar();
+    a.BaudRate = TBaudRate::br19200;
+    a.FlowControl.SetOutCTSFlow(true);
+    port.Ayarla(a);
+    EXPECT_TRUE(Ayni(port.Ayarlar(), a));
+    const termios t = ayarlar();
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B19200));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
+    EXPECT_TRUE(t.c_iflag & IXOFF);
+    port.Close();
+    EXPECT_EQ(port.Open(), 0);
 }
 
 // A value the open line refuses is not kept, so the port still opens after
@@ -540,12 +709,6 @@ TEST_F(ComPort, ARefusedValueIsNotKept)
     EXPECT_EQ(port.Buffer().InputSize(), 1024);
     port.Close();
     EXPECT_EQ(port.Open(), 0);
-}
-
-bool Ayni(const TComAyarlari& a, const TComAyarlari& b)
-{
-    return a.PortNum == b.PortNum && a.BaudRate == b.BaudRate && a.DataBits == b.DataBits &&
-           a.StopBits == b.StopBits && a.Parity == b.Parity && a.FlowControl == b.FlowControl;
 }
 
 // The dialog's values go to the port together or not at all; a refusal
@@ -575,6 +738,12 @@ TEST_F(ComPort, TheDialogsValuesAreSetTogetherOrNotAtAll)
              a.FlowControl.SetDSRSensitivity(true);
          },
          7, EINVAL},
+        {"even parity with a speed the line takes",
+         [](TComAyarlari& a) {
+             a.BaudRate = TBaudRate::br19200;
+             a.Parity = TParityBits::prEven;
+         },
+         7, EINVAL},
         {"a line that is not there",
          [this](TComAyarlari& a) {
              a.PortNum = line.dir.filePath(QStringLiteral("missing"));
@@ -589,6 +758,7 @@ TEST_F(ComPort, TheDialogsValuesAreSetTogetherOrNotAtAll)
         TComAyarlari yeni = eski;
         c.change(yeni);
         EXPECT_EQ(hata([&] { port.Ayarla(yeni); }), std::make_pair(c.code, c.error)) << c.name;
+        EXPECT_FALSE(neden([&] { port.Ayarla(yeni); }).isEmpty()) << c.name;
         EXPECT_TRUE(Ayni(port.Ayarlar(), eski)) << c.name;
         ASSERT_TRUE(port.Connected()) << c.name;
         const termios t = ayarlar();
@@ -602,13 +772,13 @@ TEST_F(ComPort, TheDialogsValuesAreSetTogetherOrNotAtAll)
 
     TComAyarlari yeni = eski;
     yeni.BaudRate = TBaudRate::br57600;
-    yeni.Parity = TParityBits::prOdd;
+    yeni.FlowControl.SetOutCTSFlow(true);
     yeni.FlowControl.SetXonXoffIn(true);
     port.Ayarla(yeni);
     EXPECT_TRUE(Ayni(port.Ayarlar(), yeni));
     const termios t = ayarlar();
     EXPECT_EQ(::cfgetospeed(&t), speed_t(B57600));
-    EXPECT_EQ(t.c_cflag & (PARODD | CMSPAR), tcflag_t(PARODD));
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
     EXPECT_TRUE(t.c_iflag & IXOFF);
 
     // A closed port stores what the line may take at the next open.
@@ -656,6 +826,20 @@ TEST_F(ComPort, SettingsThatFailOnOpenGiveNineAndLeaveTheLineFree)
     EXPECT_FALSE(port.Connected());
     EXPECT_EQ(port.Handle(), -1);
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(port.Ayar_Hatasi().contains(QStringLiteral("Buffer: input 0")))
+        << port.Ayar_Hatasi().toStdString();
+
+    // Stored while closed, refused by the line when it opens.
+    port.Buffer().SetInputSize(1024);
+    port.Parity().SetBits(TParityBits::prEven);
+    EXPECT_EQ(port.Open(), 9);
+    EXPECT_TRUE(
+        port.Ayar_Hatasi().contains(QStringLiteral("Parity: Even was asked, the line took None")))
+        << port.Ayar_Hatasi().toStdString();
+    port.Parity().SetBits(TParityBits::prNone);
+    EXPECT_EQ(port.Open(), 0);
+    EXPECT_TRUE(port.Ayar_Hatasi().isEmpty());
+    port.Close();
 
     TComPort other;
     ASSERT_TRUE(other.SetPortNum(line.a));

@@ -23,8 +23,8 @@ bool Ayni(const TComAyarlari& a, const TComAyarlari& b)
            a.StopBits == b.StopBits && a.Parity == b.Parity && a.FlowControl == b.FlowControl;
 }
 
-// An open line, as a pseudo terminal: it refuses even parity when nothing
-// else of its settings changes.
+// An open line, as a pseudo terminal: it takes no parity, also when other
+// settings change with it.
 class SerialFrmLine : public ::testing::Test
 {
 protected:
@@ -55,10 +55,20 @@ protected:
         ASSERT_TRUE(input::Click(d->ButtonOK));
         QApplication::processEvents();
         EXPECT_TRUE(d->isVisible());
+        Explained(d);
+    }
+
+    // The first line says that nothing changed, the next one why.
+    static void Explained(TSerialFrm* d)
+    {
         ASSERT_TRUE(d->LabelHata->isVisible());
-        EXPECT_TRUE(d->LabelHata->text().contains(
-            QStringLiteral("Code 7: SetCommState fonksiyonu başarısız")))
-            << d->LabelHata->text().toStdString();
+        const QStringList lines = d->LabelHata->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << d->LabelHata->text().toStdString();
+        EXPECT_EQ(lines[0],
+                  QStringLiteral("The port did not take these settings; nothing was changed."));
+        EXPECT_TRUE(
+            lines[1].startsWith(QStringLiteral("Parity: Even was asked, the line took None")))
+            << lines[1].toStdString();
     }
 
     void Unchanged()
@@ -68,6 +78,7 @@ protected:
         const termios t = ayarlar();
         EXPECT_EQ(t.c_cflag, line_before.c_cflag);
         EXPECT_EQ(t.c_iflag, line_before.c_iflag);
+        EXPECT_EQ(::cfgetospeed(&t), speed_t(B19200));
     }
 
     Pty_Cifti line;
@@ -98,17 +109,44 @@ TEST_F(SerialFrmLine, ARefusedValueIsExplainedAndCancelLeavesThePortAsItWas)
     EXPECT_TRUE(Ayni(port.Ayarlar(), before));
 }
 
+// The line takes a new speed and drops the parity that came with it; the
+// line would have kept the speed without parity, and the port would not have
+// opened again with what it stored.
+TEST_F(SerialFrmLine, ANewSpeedWithEvenParityIsRefusedWithWhyAndTheDialogStaysOpen)
+{
+    bool checked = false;
+    Dialogda([&](TSerialFrm* d) {
+        ASSERT_TRUE(input::Choose(d->ComboBaudRate, QStringLiteral("57600")));
+        ASSERT_TRUE(input::Choose(d->ComboParity, QStringLiteral("Even")));
+        ASSERT_TRUE(input::Click(d->ButtonOK));
+        QApplication::processEvents();
+        EXPECT_TRUE(d->isVisible());
+        Explained(d);
+        Unchanged();
+        checked = true;
+        ASSERT_TRUE(input::Click(d->ButtonCancel));
+    });
+    EXPECT_FALSE(ShowSetupDialog(port));
+    EXPECT_TRUE(checked);
+    Unchanged();
+    port.Close();
+    EXPECT_EQ(port.Open(), 0) << port.Ayar_Hatasi().toStdString();
+    EXPECT_TRUE(Ayni(port.Ayarlar(), before));
+}
+
 TEST_F(SerialFrmLine, AfterARefusalAValueTheLineTakesGoesThroughWithTheRest)
 {
     Dialogda([](TSerialFrm* d) {
         Refused_Choice(d);
-        ASSERT_TRUE(input::Choose(d->ComboParity, QStringLiteral("Odd")));
+        ASSERT_TRUE(input::Choose(d->ComboParity, QStringLiteral("None")));
+        ASSERT_TRUE(input::Choose(d->ComboStopBits, QStringLiteral("2")));
         ASSERT_TRUE(input::Click(d->ButtonOK));
     });
     EXPECT_TRUE(ShowSetupDialog(port));
-    EXPECT_EQ(port.Parity().Bits(), TParityBits::prOdd);
+    EXPECT_EQ(port.Parity().Bits(), TParityBits::prNone);
+    EXPECT_EQ(port.StopBits(), TStopBits::sbTwoStopBits);
     EXPECT_EQ(port.FlowControl().ControlDTR(), TDTRFlowControl::dtrEnable);
-    EXPECT_EQ(ayarlar().c_cflag & (PARODD | CMSPAR), tcflag_t(PARODD));
+    EXPECT_TRUE(ayarlar().c_cflag & CSTOPB);
 }
 
 // One and a half stop bits are offered only with five data bits: the keys

@@ -197,9 +197,8 @@ TEST(SerialFrm, ANameOutsideTheListIsShownAndKept)
     EXPECT_EQ(port.PortNum(), QStringLiteral("/dev/ttyUSB1"));
 }
 
-// The parity chosen in the dialog reaches an open line at once, like every
-// other value the dialog sets (a pseudo terminal shows odd parity by its
-// PARODD bit only).
+// The stop bits chosen in the dialog reach an open line at once, like every
+// other value the dialog sets.
 TEST(SerialFrm, OkAppliesToAnOpenLine)
 {
     Pty_Cifti line;
@@ -208,14 +207,15 @@ TEST(SerialFrm, OkAppliesToAnOpenLine)
     ASSERT_TRUE(port.SetPortNum(line.a));
     ASSERT_EQ(port.Open(), 0);
     Dialogda([](TSerialFrm* d) {
-        QTest::keyClick(d->ComboParity, Qt::Key_Down); // Odd
+        QTest::keyClick(d->ComboStopBits, Qt::Key_Down); // 2
         QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
     });
     EXPECT_TRUE(ShowSetupDialog(port));
+    EXPECT_EQ(port.StopBits(), TStopBits::sbTwoStopBits);
     ASSERT_TRUE(port.Connected());
     termios t{};
     ASSERT_EQ(::tcgetattr(port.Handle(), &t), 0);
-    EXPECT_EQ(t.c_cflag & (PARODD | CMSPAR), tcflag_t(PARODD));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
 }
 
 } // namespace

@@ -212,9 +212,17 @@ bool TSerialFrm::Uygula(TComPort& Port)
         LabelHata->hide();
         return true;
     } catch (const EComPort& e) {
-        neden = QStringLiteral("Code %1: %2").arg(e.Code()).arg(QString::fromStdString(e.what()));
-        if (e.WinCode() > 0)
-            neden += QStringLiteral(" - ") + QString::fromLocal8Bit(std::strerror(e.WinCode()));
+        // Why comes first; the port's code and its text follow for whoever
+        // looks further.
+        const QString kod =
+            QStringLiteral("code %1: %2").arg(e.Code()).arg(EComPort::Mesaj(e.Code()));
+        if (!e.Neden().isEmpty())
+            neden = e.Neden() + QStringLiteral(" (") + kod + QLatin1Char(')');
+        else if (e.WinCode() > 0)
+            neden = QString::fromLocal8Bit(std::strerror(e.WinCode())) + QStringLiteral(" (") +
+                    kod + QLatin1Char(')');
+        else
+            neden = kod;
     } catch (const std::exception& e) {
         neden = QString::fromStdString(e.what());
     }
