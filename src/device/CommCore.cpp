@@ -486,8 +486,8 @@ bool TAHaberlesme::Duraklat(qint64 Son, TBekleme Tur, bool Kapanisi_Bekle)
 {
     TLinkClock* saat = FWaiter->Clock();
     const bool durdurulabilir = Tur != TBekleme::Durdurma;
-    // A stop request that came since the exchange began is kept: nothing
-    // has been sent in this attempt, and nothing will be.
+    // A stop request that came at any time since the exchange began ends
+    // the pause, and no frame goes out after it.
     Dongu_Icinde = true;
     const auto bitir = qScopeGuard([this] { Dongu_Icinde = false; });
     for (;;) {
