@@ -61,7 +61,7 @@ constexpr double kIdleSwitchGoal = 10;
 
 // Uploads after one close: rounds of one upload with the close and one
 // without, each round giving a ratio of their rates.
-constexpr int kUploadRounds = 9;
+constexpr int kUploadRounds = 15;
 constexpr int kUploadBytes = 16 * 1024 * 1024;
 constexpr int kQuietMSec = 2000;
 constexpr double kUploadRatioGoal = 0.80;

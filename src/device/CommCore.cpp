@@ -435,7 +435,7 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
     Deneme.Bitti = s.Bitti;
     Deneme.Koptu = s.Koptu;
     if (s.Tamam)
-        FYanit_Ani = FWaiter->Clock()->Now_MSec();
+        FYanit_Ani = s.An;
     // A kept connection that carried this reply too tells that the device
     // does not close after each; one it closed before the reply tells that
     // it does.
@@ -457,12 +457,14 @@ void TAHaberlesme::Kapanisa_Bak(bool Acikti)
     // follows a reply within the time a closing device takes. A connection
     // that ends long after its reply (an idle device closing it, say) is
     // found closed at the look and made anew before any frame meets it.
+    // The clock is read only when the answer depends on it: not for the
+    // common exchange on a kept connection of a device that keeps them.
     const bool yanitli = FYanit_Ani >= 0;
-    const qint64 gecen = yanitli ? FWaiter->Clock()->Now_MSec() - FYanit_Ani : 0;
     if (!FNetwork->Connected()) {
-        if (!yanitli || gecen < kKapanis_Suresi)
+        if (!yanitli || FWaiter->Clock()->Now_MSec() - FYanit_Ani < kKapanis_Suresi)
             FCihaz_Kapatiyor = true;
-    } else if (yanitli && gecen >= kKapanis_Suresi) {
+    } else if (FCihaz_Kapatiyor && yanitli &&
+               FWaiter->Clock()->Now_MSec() - FYanit_Ani >= kKapanis_Suresi) {
         FCihaz_Kapatiyor = false;
     }
 }
@@ -514,8 +516,8 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
     if (Tur != TBekleme::Durdurma)
         Dur = false;
     TLinkClock* saat = FWaiter->Clock();
-    const qint64 son = saat->Now_MSec() +
-                       (Azami_Yanit_Zamani > 0 ? Azami_Yanit_Zamani : CommCore_Const::Zaman_Asimi);
+    // Set at the first refusal: the refusals may last one reply time-out.
+    qint64 son = -1;
     qint64 ara = kIlk_Ara;
     TDeneme deneme;
     bool sonuc = false;
@@ -537,6 +539,9 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
             // it accepts the next. It is asked again after a pause, as
             // long as the command's time-out allows.
             const qint64 simdi = saat->Now_MSec();
+            if (son < 0)
+                son = simdi +
+                      (Azami_Yanit_Zamani > 0 ? Azami_Yanit_Zamani : CommCore_Const::Zaman_Asimi);
             if (simdi >= son)
                 break;
             if (!Duraklat(qMin(simdi + ara, son), Tur, false)) {
@@ -743,6 +748,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
         saati_oku = true;
     }
 
+    s.An = simdi;
     s.Bitti = s.Tasma || s.Zaman_Doldu || (!durdurma && Dur);
     Dongu_Icinde = false;
     if (!durdurma)

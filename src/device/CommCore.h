@@ -122,6 +122,9 @@ private:
         bool Tasma = false; // the reply grew beyond what we accept
         bool Zaman_Doldu = false;
         bool Koptu = false; // the device closed the connection during the wait
+        // The clock as the wait last read it: when the reply was complete,
+        // to within one pass of the wait.
+        qint64 An = 0;
     };
     // How a network attempt ended, beyond its success.
     struct TDeneme

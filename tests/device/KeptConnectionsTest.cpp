@@ -195,15 +195,16 @@ TEST(KeptConnections, UploadAQuietSpellAfterACloseGoesOnOneConnection)
 
 // Against a device that closes shortly after every reply, the habit of new
 // connections holds however often it is put to the test: the clock moves
-// on by the time between tests with every reply, so that each playback
-// step waits for the close of the connection before it, and none fails.
+// on by more than the time between tests with every new connection, so that
+// each playback step waits for the close of the connection before it, and
+// none fails.
 TEST(KeptConnections, DeviceThatClosesAfterEveryReplyKeepsTheHabit)
 {
     EndingDevice device({Ending::CloseAfterEveryReply, 0, 200});
     ASSERT_NE(device.port(), 0);
     TManualLinkClock clock;
     TAHaberlesme link(nullptr, &clock);
-    QObject::connect(link.Network(), &TMyTCPClient::OnReceive, &clock,
+    QObject::connect(link.Network(), &TMyTCPClient::OnConnect, &clock,
                      [&] { clock.Advance(5000); });
     // Queries show the link that the device closes after its replies.
     for (int i = 0; i < 2; ++i)
