@@ -6,16 +6,26 @@
 // hide a slow client. Against the raw device closing after every reply, the
 // cost of a command on a new connection each time, next to the lean client
 // connecting, sending, reading the reply and closing for each. Also the CPU
-// a reply wait costs while nothing arrives. Exits with 1 when a figure
-// misses its goal.
+// a reply wait costs while nothing arrives. Against a device that closed one
+// connection right after a reply and keeps every later one, a 16 MB upload
+// begun 2 s after the close next to the same upload with no close before it;
+// against a device that closes 0.2 ms after every reply, how many sound-level
+// writes and playback steps go through, and whether any is carried out twice.
+// Exits with 1 when a figure misses its goal.
 #include "BenchGoals.h"
 #include "LeanClient.h"
 #include "device/CommCore.h"
+#include "device/MDevice_Lib.h"
+#include "device_sim/EndingDevice.h"
 #include "device_sim/TestDevice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -48,6 +58,19 @@ constexpr double kIdleCpuGoalMSec = 50;
 // The wait gives up its core for the first look, for the event loop and for
 // the close: a handful of times, whatever the wait's length.
 constexpr double kIdleSwitchGoal = 10;
+
+// Uploads after one close: rounds of one upload with the close and one
+// without, each round giving a ratio of their rates.
+constexpr int kUploadRounds = 15;
+constexpr int kUploadBytes = 16 * 1024 * 1024;
+constexpr int kQuietMSec = 2000;
+constexpr double kUploadRatioGoal = 0.80;
+// Against a device closing 0.2 ms after every reply: rounds of sound-level
+// writes and playback steps in turn.
+constexpr int kClosingRounds = 10;
+constexpr int kCommandsPerRound = 100;
+constexpr double kSoundWritesGoal = 99.0;
+constexpr double kNextPlayFailuresGoal = 1.0;
 
 // How often this thread has left its core, by its own will or not.
 long threadSwitches()
@@ -252,6 +275,156 @@ Rates rates(const std::function<bool()>& link, const std::function<bool()>& refe
             *std::max_element(ratios.begin(), ratios.end())};
 }
 
+// Runs the event loop for `msec`, as the program does while the operator
+// does nothing.
+void idle(int msec)
+{
+    QEventLoop loop;
+    QTimer::singleShot(msec, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Seconds an upload of `path` takes from its first frame to its last reply;
+// negative when it failed or the card file differs.
+double uploadSeconds(TMDeviceLib& Lib, const test_device::EndingDevice& Device, const QString& Path,
+                     const QByteArray& Content)
+{
+    TMDeviceLib::TFileList files;
+    files.Add()->FileName = Path;
+    QElapsedTimer t;
+    t.start();
+    const bool ok = Lib.SendFiles(QStringLiteral("127.0.0.1"), Device.port(), 1, files, {});
+    const double seconds = double(t.nsecsElapsed()) / 1e9;
+    return ok && Device.cardFile("bench.snd") == Content ? seconds : -1;
+}
+
+struct UploadFigures
+{
+    double withClose = 0; // MB/s, median
+    double withoutClose = 0;
+    double ratio = -1; // median of the rounds' ratios
+    double leastRatio = -1;
+    double mostRatio = -1;
+    int connectionsWithClose = 0; // in the last round, the closed one included
+};
+
+// The device closes the connection that carried its first reply; a query
+// right after it shows the link the close, as the next command of an
+// operator would, and the upload begins 2 s later with the event loop
+// running meanwhile. The reference is the same upload, after the same steps,
+// against a device that never closed a connection.
+UploadFigures uploadsAfterOneClose(const QString& Path, const QByteArray& Content)
+{
+    using test_device::EndingDevice;
+    const QString host = QStringLiteral("127.0.0.1");
+    std::vector<double> with, without, ratios;
+    UploadFigures f;
+    // The same steps against both devices: a query, another once the first
+    // connection has ended or 20 ms have passed, 2 s with nothing to do, the
+    // upload. Only the device that closes ends the first connection.
+    auto run = [&](bool Close, double& Seconds) {
+        EndingDevice::Options options;
+        if (Close) {
+            options.ending = EndingDevice::Ending::CloseAfterOneReply;
+            options.endAt = 1;
+        }
+        EndingDevice device(options);
+        TMDeviceLib lib;
+        if (!lib.Device_Control(host, device.port(), 1))
+            return;
+        QElapsedTimer t;
+        t.start();
+        while (device.connectionsEnded() < 1 && t.elapsed() < 20)
+            QThread::msleep(1);
+        if (!lib.Device_Control(host, device.port(), 1))
+            return;
+        idle(kQuietMSec);
+        Seconds = uploadSeconds(lib, device, Path, Content);
+        device.finish();
+        if (Close)
+            f.connectionsWithClose = device.connectionsAccepted();
+    };
+    for (int round = 0; round < kUploadRounds; ++round) {
+        double seconds[2] = {-1, -1};
+        bench::inTurn(
+            round, [&] { run(true, seconds[0]); }, [&] { run(false, seconds[1]); });
+        if (seconds[0] <= 0 || seconds[1] <= 0)
+            return {};
+        const double mb = double(Content.size()) / (1024.0 * 1024.0);
+        with.push_back(mb / seconds[0]);
+        without.push_back(mb / seconds[1]);
+        ratios.push_back(seconds[1] / seconds[0]);
+    }
+    f.withClose = bench::median(with);
+    f.withoutClose = bench::median(without);
+    f.ratio = bench::median(ratios);
+    f.leastRatio = *std::min_element(ratios.begin(), ratios.end());
+    f.mostRatio = *std::max_element(ratios.begin(), ratios.end());
+    return f;
+}
+
+struct ClosingFigures
+{
+    int soundWrites = 0;
+    int soundWritesOk = 0;
+    int nextPlays = 0;
+    int nextPlaysFailed = 0;
+    // Commands the device carried out more than once for one call, and calls
+    // that were true without the device carrying them out once.
+    int twice = 0;
+    int misreported = 0;
+};
+
+// One link, as in a session, against a device that answers every frame and
+// closes 0.2 ms after each answer, reading nothing meanwhile.
+ClosingFigures againstAClosingDevice()
+{
+    using test_device::EndingDevice;
+    const QString host = QStringLiteral("127.0.0.1");
+    EndingDevice device({EndingDevice::Ending::CloseAfterEveryReply, 0, 200});
+    TMDeviceLib lib;
+    ClosingFigures f;
+    // One call; true when the device carried it out exactly once.
+    auto call = [&](quint8 command, const std::function<bool()>& send, bool* ok) {
+        const int before = device.acted(command);
+        *ok = send();
+        const int acted = device.acted(command) - before;
+        f.twice += acted > 1;
+        // A call that says the device carried it out must have had it
+        // carried out, once. (A failed one may have been: its code says so.)
+        f.misreported += *ok && acted != 1;
+    };
+    for (int round = 0; round < kClosingRounds; ++round) {
+        bench::inTurn(
+            round,
+            [&] {
+                for (int i = 0; i < kCommandsPerRound; ++i) {
+                    bool ok = false;
+                    call(
+                        106,
+                        [&] {
+                            return lib.SetSound(host, device.port(), 1,
+                                                quint32(1 + (round * kCommandsPerRound + i) % 30));
+                        },
+                        &ok);
+                    ++f.soundWrites;
+                    f.soundWritesOk += ok;
+                }
+            },
+            [&] {
+                for (int i = 0; i < kCommandsPerRound; ++i) {
+                    bool ok = false;
+                    call(
+                        161, [&] { return lib.NextPlay(host, device.port(), 1); }, &ok);
+                    ++f.nextPlays;
+                    f.nextPlaysFailed += !ok;
+                }
+            });
+    }
+    device.finish();
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -375,6 +548,27 @@ int main(int argc, char** argv)
     QThread::msleep(static_cast<unsigned long>(idleWall));
     const double sleepCpu = threadCpuMSec() - sleepBefore;
 
+    // Uploads after one close, and commands against a device that closes
+    // after every reply.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.snd"));
+    QByteArray content(kUploadBytes, Qt::Uninitialized);
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char((i * 29 + i / 4093) & 0xFF);
+    {
+        QFile f(path);
+        if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(content) != content.size()) {
+            std::fprintf(stderr, "the file to upload could not be written\n");
+            return 1;
+        }
+    }
+    const UploadFigures uploads = uploadsAfterOneClose(path, content);
+    if (uploads.ratio < 0) {
+        std::fprintf(stderr, "an upload failed\n");
+        return 1;
+    }
+    const ClosingFigures closingFigures = againstAClosingDevice();
+
     std::printf("round trips per second, median of %d rounds\n", kRounds);
     std::printf("  %-40s %10s %10s   %s\n", "", "link", "reference", "link / reference by round");
     for (const Figure& f : figures)
@@ -390,6 +584,22 @@ int main(int argc, char** argv)
     std::printf("idle reply wait over %lld ms: %.1f ms CPU, %ld times off the core (a plain "
                 "sleep as long costs %.1f ms CPU)\n",
                 qint64(idleWall), idleCpu, idleSwitches, sleepCpu);
+    std::printf("16 MB upload begun %d ms after the device closed one connection (and kept "
+                "every later one), median of %d rounds\n",
+                kQuietMSec, kUploadRounds);
+    std::printf("  %-40s %10s %10s   %s\n", "", "after close", "no close",
+                "after / without by round");
+    std::printf("  %-40s %10.1f %10.1f   %.2f to %.2f\n", "MB per second", uploads.withClose,
+                uploads.withoutClose, uploads.leastRatio, uploads.mostRatio);
+    std::printf("  connections the device took in the last round, with the close: %d\n",
+                uploads.connectionsWithClose);
+    std::printf("device closing 0.2 ms after every reply, %d rounds of %d sound-level writes and "
+                "%d playback steps\n",
+                kClosingRounds, kCommandsPerRound, kCommandsPerRound);
+    std::printf("  sound-level writes that went through: %d of %d\n", closingFigures.soundWritesOk,
+                closingFigures.soundWrites);
+    std::printf("  playback steps that failed: %d of %d\n", closingFigures.nextPlaysFailed,
+                closingFigures.nextPlays);
     bench::Goals goals;
     for (const Figure& f : figures)
         goals.atLeast((f.what + ", link / reference").c_str(), f.rates.ratio, "x", kRatioGoal);
@@ -398,6 +608,17 @@ int main(int argc, char** argv)
                      f.rates.ratio > 0 ? 1 / f.rates.ratio : 1e9, "x", kReconnectCostGoal);
     goals.atMost("idle reply wait, CPU", idleCpu, "ms", kIdleCpuGoalMSec);
     goals.atMost("idle reply wait, times off the core", double(idleSwitches), "", kIdleSwitchGoal);
+    goals.atLeast("16 MB upload after one close, rate / rate without", uploads.ratio, "x",
+                  kUploadRatioGoal);
+    goals.atLeast("closing device, sound-level writes that went through",
+                  100.0 * closingFigures.soundWritesOk / closingFigures.soundWrites, "%",
+                  kSoundWritesGoal);
+    goals.atMost("closing device, playback steps that failed",
+                 100.0 * closingFigures.nextPlaysFailed / closingFigures.nextPlays, "%",
+                 kNextPlayFailuresGoal);
+    goals.atMost("closing device, commands carried out twice", double(closingFigures.twice), "", 0);
+    goals.atMost("closing device, true results without the command carried out once",
+                 double(closingFigures.misreported), "", 0);
 
     QMetaObject::invokeMethod(
         device,

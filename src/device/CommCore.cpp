@@ -32,6 +32,25 @@ quint8 Komutu(const QByteArray& Paket)
     return Paket.size() > 10 ? quint8(Paket[10]) : 0;
 }
 
+// A device that closes its connections after its replies does so within a
+// few milliseconds of a reply. A connection that carried a reply and still
+// stands this long (ms) after it belongs to a device that keeps them; one
+// found closed sooner, to a device that closes them. The margin leaves room
+// for a slow device and a busy PC.
+constexpr qint64 kKapanis_Suresi = 100;
+// Commands that follow each other at once never leave that long between a
+// reply and the next frame, so the habit of new connections would never end
+// on its own. One of them, at most this often (ms), waits for it instead:
+// against a device that keeps its connections that buys every later command
+// its connect; against one that closes them the wait ends with the close,
+// within its few milliseconds.
+constexpr qint64 kSinama_Araligi = 1000;
+// The pause after a connect the device refused, doubled after each further
+// refusal up to the longest: a device that serves one connection at a time
+// takes a few milliseconds after a close before it accepts again.
+constexpr qint64 kIlk_Ara = 1;
+constexpr qint64 kEn_Uzun_Ara = 50;
+
 } // namespace
 
 // --- receive-buffer helpers -------------------------------------------------
@@ -372,32 +391,52 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
 {
     Deneme = TDeneme();
     FYanit.clear();
-    if (!FNetwork->Ayni_Adres(Source, Port))
+    const bool ayni_adres = FNetwork->Ayni_Adres(Source, Port);
+    if (!ayni_adres) {
         FCihaz_Kapatiyor = false;
+        FYanit_Ani = -1;
+    }
     // Look before every write: a late reply to an earlier request is
     // dropped, and a connection the device has closed meanwhile is noticed
     // and made anew, so that the frame does not go out on a connection
     // nobody reads.
     const bool acikti = FNetwork->Connected();
     FNetwork->Clear();
-    if (acikti && !FNetwork->Connected())
-        FCihaz_Kapatiyor = true;
+    Kapanisa_Bak(acikti && ayni_adres);
     // A device that closes after its replies may be closing the connection
     // we keep right now, unseen: a frame whose repeat would act twice goes
     // on a connection of its own, which the device has no reply on yet.
-    if (FCihaz_Kapatiyor && !Komut_Tablosu::Tekrarlanabilir(Komutu(Veri)))
-        FNetwork->Disconnect();
-    if (!Baglan(Source, Port) || FNetwork->Send(Veri) != Veri.size()) {
+    if (FCihaz_Kapatiyor && !Komut_Tablosu::Tekrarlanabilir(Komutu(Veri)) &&
+        FNetwork->Connected()) {
+        if (!Kapanisi_Sina(Tur)) {
+            Deneme.Bitti = true;
+            Basarisiz_Gonderim();
+            return false;
+        }
+        if (FCihaz_Kapatiyor)
+            FNetwork->Disconnect();
+    }
+    if (!Baglan(Source, Port)) {
+        Deneme.Reddedildi = FNetwork->Reddedildi();
         Basarisiz_Gonderim();
         return false;
     }
     const bool kalan_baglanti = !FNetwork->Yeni_Baglanti();
+    if (!kalan_baglanti)
+        FYanit_Ani = -1;
+    if (FNetwork->Send(Veri) != Veri.size()) {
+        Deneme.Reddedildi = !kalan_baglanti && FNetwork->Reddedildi();
+        Basarisiz_Gonderim();
+        return false;
+    }
     Deneme.Yazildi = true;
     if (Azami_Yanit_Zamani == 0)
         return true;
     const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, true, Tur);
     Deneme.Bitti = s.Bitti;
     Deneme.Koptu = s.Koptu;
+    if (s.Tamam)
+        FYanit_Ani = s.An;
     // A kept connection that carried this reply too tells that the device
     // does not close after each; one it closed before the reply tells that
     // it does.
@@ -411,41 +450,132 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByte
     return s.Tamam;
 }
 
+void TAHaberlesme::Kapanisa_Bak(bool Acikti)
+{
+    if (!Acikti)
+        return;
+    // Only a close that can race the next frame tells anything: one that
+    // follows a reply within the time a closing device takes. A connection
+    // that ends long after its reply (an idle device closing it, say) is
+    // found closed at the look and made anew before any frame meets it.
+    // The clock is read only when the answer depends on it: not for the
+    // common exchange on a kept connection of a device that keeps them.
+    const bool yanitli = FYanit_Ani >= 0;
+    if (!FNetwork->Connected()) {
+        if (!yanitli || FWaiter->Clock()->Now_MSec() - FYanit_Ani < kKapanis_Suresi)
+            FCihaz_Kapatiyor = true;
+    } else if (FCihaz_Kapatiyor && yanitli &&
+               FWaiter->Clock()->Now_MSec() - FYanit_Ani >= kKapanis_Suresi) {
+        FCihaz_Kapatiyor = false;
+    }
+}
+
+bool TAHaberlesme::Kapanisi_Sina(TBekleme Tur)
+{
+    TLinkClock* saat = FWaiter->Clock();
+    const qint64 simdi = saat->Now_MSec();
+    if (FYanit_Ani < 0 || simdi - FSon_Sinama < kSinama_Araligi)
+        return true;
+    FSon_Sinama = simdi;
+    if (!Duraklat(FYanit_Ani + kKapanis_Suresi, Tur, true))
+        return false;
+    FNetwork->Clear();
+    if (FNetwork->Connected())
+        FCihaz_Kapatiyor = false;
+    return true;
+}
+
+bool TAHaberlesme::Duraklat(qint64 Son, TBekleme Tur, bool Kapanisi_Bekle)
+{
+    TLinkClock* saat = FWaiter->Clock();
+    const bool durdurulabilir = Tur != TBekleme::Durdurma;
+    // A stop request that came at any time since the exchange began ends
+    // the pause, and no frame goes out after it.
+    Dongu_Icinde = true;
+    const auto bitir = qScopeGuard([this] { Dongu_Icinde = false; });
+    for (;;) {
+        if (durdurulabilir && Dur) {
+            Dur = false;
+            return false;
+        }
+        if (Kapanisi_Bekle) {
+            FNetwork->Clear();
+            if (!FNetwork->Connected())
+                return true;
+        }
+        if (saat->Now_MSec() >= Son)
+            return true;
+        FWaiter->Sleep_Until(Son);
+    }
+}
+
 bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteArray& Veri,
                                   int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur)
 {
+    // The waits of this exchange heed stop requests made while it runs, not
+    // one left over from before it.
+    if (Tur != TBekleme::Durdurma)
+        Dur = false;
+    TLinkClock* saat = FWaiter->Clock();
+    // Set at the first refusal: the refusals may last one reply time-out.
+    qint64 son = -1;
+    qint64 ara = kIlk_Ara;
     TDeneme deneme;
     bool sonuc = false;
-    try {
-        sonuc = Network_Denemesi(Source, Port, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, Tur,
-                                 deneme);
-    } catch (const std::exception&) {
-        sonuc = false;
-    }
-    // A frame that never left whole goes once more on a new connection.
-    // One that left may have been read and carried out whatever the
-    // connection showed afterwards (a close, a reset, a close with bytes
-    // unread), and replies carry no request number: after a lost
-    // connection it goes again only when a second copy leaves the device
-    // as the first did. Any other reports the failure, as a second copy
-    // could write a file block twice or skip a song. A time-out gets no
-    // second attempt: the device may still be at work on the first. A
-    // frame that carries a moment is never sent twice: the command library
-    // builds the next one.
-    const quint8 komut = Komutu(Veri);
-    const bool yeniden = (!deneme.Yazildi && !Komut_Tablosu::An_Tasir(komut)) ||
-                         (deneme.Koptu && Komut_Tablosu::Tekrarlanabilir(komut));
-    if (!sonuc && !deneme.Bitti && yeniden) {
-        FNetwork->Disconnect();
+    int deneme_no = 1;
+    for (;; ++deneme_no) {
         try {
             sonuc = Network_Denemesi(Source, Port, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
                                      Tur, deneme);
         } catch (const std::exception&) {
             sonuc = false;
         }
-        if (!sonuc)
-            FNetwork->Disconnect();
+        if (sonuc || deneme.Bitti)
+            break;
+        bool yeniden;
+        if (deneme.Reddedildi) {
+            // The device refused us or reset the new connection before
+            // any of the frame went out: nothing was sent, and a device
+            // that has just closed a connection may take a moment before
+            // it accepts the next. It is asked again after a pause, as
+            // long as the command's time-out allows.
+            // A frame that carries a moment would be stale after the pause:
+            // the command library builds the next one.
+            if (Komut_Tablosu::An_Tasir(Komutu(Veri)))
+                break;
+            const qint64 simdi = saat->Now_MSec();
+            if (son < 0)
+                son = simdi +
+                      (Azami_Yanit_Zamani > 0 ? Azami_Yanit_Zamani : CommCore_Const::Zaman_Asimi);
+            if (simdi >= son)
+                break;
+            if (!Duraklat(qMin(simdi + ara, son), Tur, false)) {
+                deneme.Bitti = true;
+                break;
+            }
+            ara = qMin(ara * 2, kEn_Uzun_Ara);
+            yeniden = true;
+        } else {
+            // A frame that never left whole goes once more on a new
+            // connection. One that left may have been read and carried out
+            // whatever the connection showed afterwards (a close, a reset, a
+            // close with bytes unread), and replies carry no request number:
+            // after a lost connection it goes again only when a second copy
+            // leaves the device as the first did. Any other reports the
+            // failure, as a second copy could write a file block twice or
+            // skip a song. A time-out gets no second attempt: the device may
+            // still be at work on the first. A frame that carries a moment is
+            // never sent twice: the command library builds the next one.
+            const quint8 komut = Komutu(Veri);
+            yeniden = deneme_no == 1 && ((!deneme.Yazildi && !Komut_Tablosu::An_Tasir(komut)) ||
+                                         (deneme.Koptu && Komut_Tablosu::Tekrarlanabilir(komut)));
+        }
+        if (!yeniden)
+            break;
+        FNetwork->Disconnect();
     }
+    if (!sonuc && deneme_no > 1)
+        FNetwork->Disconnect();
     if (!sonuc && !deneme.Bitti)
         FSon_Kayip = !deneme.Yazildi ? TKayip::Gitmedi : deneme.Koptu ? TKayip::Koptu : TKayip::Yok;
     return !deneme.Bitti && sonuc;
@@ -626,6 +756,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
         saati_oku = true;
     }
 
+    s.An = simdi;
     s.Bitti = s.Tasma || s.Zaman_Doldu || (!durdurma && Dur);
     Dongu_Icinde = false;
     if (!durdurma)

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <mutex>
 
 class TLinkClock;
@@ -176,15 +177,24 @@ private:
         bool Tasma = false; // the reply grew beyond what we accept
         bool Zaman_Doldu = false;
         bool Koptu = false; // the device closed the connection during the wait
+        // The clock as the wait last read it: when the reply was complete,
+        // to within one pass of the wait.
+        qint64 An = 0;
     };
     // How a network attempt ended, beyond its success.
     struct TDeneme
     {
-        bool Bitti = false;   // ended by time-out or stop request
-        bool Yazildi = false; // the frame went out whole
+        bool Bitti = false; // ended by time-out or stop request
+        // The connection took the whole frame for sending; part of it may
+        // still wait in the socket's buffer, but from here on the device
+        // may read it.
+        bool Yazildi = false;
         // The connection ended before a whole reply came. Whether the
         // device read the frame first nobody can tell.
         bool Koptu = false;
+        // The device refused the connect, or reset a new connection before
+        // any of the frame went out: it is there and took nothing.
+        bool Reddedildi = false;
     };
 
     // A wait loop of the link: Dur starts and ends clear, and Dongu_Icinde
@@ -217,6 +227,18 @@ private:
                           TDeneme& Deneme);
     bool Network_Gonder(const QString& Source, int Port, const QByteArray& Veri,
                         int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
+    // Updates FCihaz_Kapatiyor from the look at the kept connection before
+    // a write; `Acikti` tells whether it stood open before the look.
+    void Kapanisa_Bak(bool Acikti);
+    // While the device is taken to close after its replies, waits (now and
+    // then) until the kept connection is as old after its reply as a
+    // closing device would leave it, and ends the habit when it stands.
+    // False when a stop request came.
+    bool Kapanisi_Sina(TBekleme Tur);
+    // Waits on the link's waiter, handling events, until the clock reaches
+    // `Son`; with `Kapanisi_Bekle`, only until the connection closes. False
+    // when a stop request ended it (never for the stop exchange itself).
+    bool Duraklat(qint64 Son, TBekleme Tur, bool Kapanisi_Bekle);
     // Drops what still comes in on a serial line until it has been quiet for
     // FHat_Sessizligi ms. False, with the code set, when it never went quiet
     // or a stop request came: the request is then not sent.
@@ -242,6 +264,11 @@ private:
     // after a reply: it may close the one we keep at any moment, and a frame
     // that meets the close cannot go again unless a repeat is harmless.
     bool FCihaz_Kapatiyor = false;
+    // When (link clock) the connection we keep carried its last reply; -1
+    // when it has carried none.
+    qint64 FYanit_Ani = -1;
+    // When the habit of new connections was last put to the test.
+    qint64 FSon_Sinama = std::numeric_limits<qint64>::min() / 2;
     // A serial wait ended without a reply that fits its request: how long
     // (ms, the reply time-out of that request) the line must stay quiet
     // before the next request goes out; 0 when nothing is owed.

@@ -65,21 +65,41 @@ int Baglanti_Baslat(const in_addr& Uzak, quint16 Port, const QString& BoundIP, q
     Surmekte = false;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&hedef), sizeof hedef) != 0) {
         // An interrupted connect goes on by itself, as one in progress does.
-        if (errno != EINPROGRESS && errno != EINTR)
+        if (errno != EINPROGRESS && errno != EINTR) {
+            // Why it failed outlasts the close.
+            const int hata = errno;
+            kapat.dismiss();
+            ::close(fd);
+            errno = hata;
             return -1;
+        }
         Surmekte = true;
     }
     kapat.dismiss();
     return fd;
 }
 
-// Whether a connect that was under way and whose socket became writable
-// succeeded.
-bool Baglanti_Kuruldu(int fd)
+// The outcome of a connect that was under way and whose socket became
+// writable: 0 when it succeeded, else why it failed.
+int Baglanti_Hatasi(int fd)
 {
     int hata = 0;
     socklen_t uzunluk = sizeof hata;
-    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &hata, &uzunluk) == 0 && hata == 0;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &hata, &uzunluk) != 0)
+        return errno;
+    return hata;
+}
+
+bool Baglanti_Kuruldu(int fd)
+{
+    return Baglanti_Hatasi(fd) == 0;
+}
+
+// The device answered our connect, or the first bytes on it, with a refusal
+// or a reset: it is there, and nothing of ours reached its program.
+bool Geri_Cevrildi(int Hata)
+{
+    return Hata == ECONNREFUSED || Hata == ECONNRESET || Hata == EPIPE;
 }
 
 } // namespace
@@ -156,6 +176,7 @@ bool TMyTCPClient::Connect(bool WorkModeDLL, const QString& Remote_Host, int Rem
 {
     FConnected = FTCP->state() == QAbstractSocket::ConnectedState;
     FYeni_Baglanti = false;
+    FReddedildi = false;
     if (FConnected && Ayni_Adres(Remote_Host, Remote_Port)) {
         Set_Timer(true);
         return true;
@@ -218,6 +239,7 @@ bool TMyTCPClient::DoConnect(int Timeout, bool UseThread, bool WorkModeDLL)
            FTCP->state() != QAbstractSocket::UnconnectedState && FClock->Now_MSec() < deadline)
         waiter.Sleep_Until(deadline);
     if (FTCP->state() != QAbstractSocket::ConnectedState) {
+        FReddedildi = FTCP->error() == QAbstractSocket::ConnectionRefusedError;
         FTCP->abort();
         return false;
     }
@@ -232,8 +254,10 @@ bool TMyTCPClient::Kendi_Baglan(const in_addr& Uzak, int Timeout)
     // for a connect.
     bool surmekte = false;
     int fd = Baglanti_Baslat(Uzak, quint16(FPort), FBoundIP, FBoundPort, surmekte);
-    if (fd < 0)
+    if (fd < 0) {
+        FReddedildi = Geri_Cevrildi(errno);
         return false;
+    }
     const auto kapat = qScopeGuard([&fd] {
         if (fd >= 0)
             ::close(fd);
@@ -262,8 +286,13 @@ bool TMyTCPClient::Kendi_Baglan(const in_addr& Uzak, int Timeout)
                     break;
             }
         }
-        if (r <= 0 || !Baglanti_Kuruldu(fd))
+        if (r <= 0)
             return false;
+        const int hata = Baglanti_Hatasi(fd);
+        if (hata != 0) {
+            FReddedildi = Geri_Cevrildi(hata);
+            return false;
+        }
     }
     if (!FTCP->setSocketDescriptor(fd, QAbstractSocket::ConnectedState))
         return false;
@@ -611,6 +640,7 @@ qint64 TMyTCPClient::Send(const QByteArray& Veri)
         if (n < 0) {
             if (errno != EAGAIN && errno != EWOULDBLOCK) {
                 // Nothing of the frame went out.
+                FReddedildi = Geri_Cevrildi(errno);
                 Koptu();
                 return -1;
             }

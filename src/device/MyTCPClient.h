@@ -41,6 +41,10 @@ public:
     // Whether the last Connect made a new connection rather than keeping the
     // open one.
     bool Yeni_Baglanti() const { return FYeni_Baglanti; }
+    // Whether the device turned us away, so that nothing of ours reached its
+    // program: the last Connect was refused or reset, or the last Send found
+    // the connection reset before any of its bytes went out.
+    bool Reddedildi() const { return FReddedildi; }
     // Whether this host and port (blanks aside) are those of the last Connect.
     bool Ayni_Adres(const QString& Remote_Host, int Remote_Port) const;
     bool Reconnect(bool WorkModeDLL = false, bool UseThread = false);
@@ -170,6 +174,7 @@ private:
     int FPort = 0;
     bool FConnected = false;
     bool FYeni_Baglanti = false;
+    bool FReddedildi = false;
     // The descriptor blocks, with the first look's time-out, for receives
     // that do not say otherwise.
     bool FBloklu = false;

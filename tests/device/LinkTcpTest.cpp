@@ -417,15 +417,25 @@ TEST_F(LinkTcp, DeviceThatClosesAfterEveryReply)
     EXPECT_EQ(clock.Now_MSec(), 0);
 }
 
-TEST_F(LinkTcp, ConnectFailureIsTriedTwiceAndReportsCode5)
+// A refused connect sent nothing and is tried again after short pauses, but
+// only for as long as the command's time-out: then it fails with code 5. The
+// clock moves in steps of 10 ms, so the link ends within a step of it.
+TEST_F(LinkTcp, ConnectRefusedForTheWholeTimeOutFailsWithCode5)
 {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 closed = probe.serverPort();
     probe.close();
 
+    constexpr qint64 kStep = 10;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &clock, [this] { clock.Advance(kStep); });
+    tick.start(1);
     EXPECT_FALSE(link.Gonder(QStringLiteral("127.0.0.1"), closed, 1, 51, {}, kTimeout, true));
+    const qint64 ended = clock.Now_MSec();
     EXPECT_EQ(link.Yanit_Komutu(), 5);
+    EXPECT_GE(ended, kTimeout);
+    EXPECT_LE(ended, kTimeout + kStep);
     EXPECT_FALSE(link.Mesgul);
 }
 

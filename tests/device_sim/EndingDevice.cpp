@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <random>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -37,18 +38,65 @@ void pause(int microseconds)
 
 EndingDevice::EndingDevice(const Options& options) : m_options(options)
 {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (m_listener < 0 || ::pipe2(m_stop, O_CLOEXEC) != 0 ||
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
-        ::listen(m_listener, 8) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    if (::pipe2(m_stop, O_CLOEXEC) != 0 || !listen())
         return;
-    m_port = ntohs(a.sin_port);
     m_thread = std::thread([this] { serve(); });
+}
+
+bool EndingDevice::listen()
+{
+    const auto open = [](quint16 port, quint16& bound) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        socklen_t len = sizeof a;
+        if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+            ::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd, 8) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return -1;
+        }
+        bound = ntohs(a.sin_port);
+        return fd;
+    };
+    // A listener on a port the system chose lets it go when it stops
+    // listening; one bound to its port by name keeps it. The chosen port is
+    // taken over so at once, and another chosen in the rare case that
+    // something took it in between.
+    for (int i = 0; i < 20; ++i) {
+        quint16 port = 0;
+        const int chosen = open(0, port);
+        if (chosen < 0)
+            return false;
+        if (!m_options.refuseWhileServing) {
+            m_listener = chosen;
+            m_port = port;
+            return true;
+        }
+        ::close(chosen);
+        quint16 bound = 0;
+        m_listener = open(port, bound);
+        if (m_listener >= 0) {
+            m_port = port;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EndingDevice::pauseUnlessStopped(int microseconds)
+{
+    pollfd stop{m_stop[0], POLLIN, 0};
+    const timespec t{microseconds / 1000000, long(microseconds % 1000000) * 1000};
+    int r;
+    do
+        r = ::ppoll(&stop, 1, &t, nullptr);
+    while (r < 0 && errno == EINTR);
+    return r == 0;
 }
 
 EndingDevice::~EndingDevice()
@@ -127,7 +175,15 @@ void EndingDevice::setClock(quint8 command, const QByteArray& data)
 
 void EndingDevice::serve()
 {
-    for (;;) {
+    // The same pauses in every run.
+    std::minstd_rand pauses(7);
+    std::uniform_int_distribution<int> pauseUs(1000, 5000);
+    for (bool listening = true;;) {
+        if (!listening) {
+            if (!pauseUnlessStopped(pauseUs(pauses)) || ::listen(m_listener, 8) != 0)
+                return;
+            listening = true;
+        }
         pollfd waits[2] = {{m_stop[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
         if (::poll(waits, 2, -1) < 0) {
             if (errno == EINTR)
@@ -141,6 +197,9 @@ void EndingDevice::serve()
         if (fd < 0)
             continue;
         ++m_accepted;
+        // Stopping to listen refuses every connect until it listens again.
+        if (m_options.refuseWhileServing && ::shutdown(m_listener, SHUT_RD) == 0)
+            listening = false;
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         // A client that stops halfway through a frame must not hold the
@@ -148,14 +207,17 @@ void EndingDevice::serve()
         timeval limit{10, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         serveConnection(fd);
+        ++m_ended;
     }
 }
 
 bool EndingDevice::waitReadable(int fd)
 {
     for (;;) {
+        // A listener that has stopped listening reports nothing of use.
+        const int listener = m_options.refuseWhileServing ? -1 : m_listener;
         pollfd waits[3] = {
-            {m_stop[0], POLLIN, 0}, {fd, POLLIN | POLLRDHUP, 0}, {m_listener, POLLIN, 0}};
+            {m_stop[0], POLLIN, 0}, {fd, POLLIN | POLLRDHUP, 0}, {listener, POLLIN, 0}};
         if (::poll(waits, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -210,7 +272,7 @@ void EndingDevice::serveConnection(int fd)
             return;
         }
         const bool ends = ending != Ending::None && ending != Ending::CloseAfterEveryReply &&
-                          m_frames + 1 == m_options.endAt;
+                          ending != Ending::CloseAfterOneReply && m_frames + 1 == m_options.endAt;
         if (ends && ending == Ending::HalfCloseThenReset)
             ::shutdown(fd, SHUT_WR);
         QByteArray frame;
@@ -252,7 +314,8 @@ void EndingDevice::serveConnection(int fd)
             ::close(fd);
             return;
         }
-        if (ending == Ending::CloseAfterEveryReply) {
+        if (ending == Ending::CloseAfterEveryReply ||
+            (ending == Ending::CloseAfterOneReply && m_frames == m_options.endAt)) {
             pause(m_options.delayUs);
             ::close(fd);
             return;

@@ -40,7 +40,11 @@ public:
         // Answers every frame and closes `delayUs` after each answer,
         // reading nothing meanwhile (a frame that came in between is never
         // read, and its stack resets the connection over it).
-        CloseAfterEveryReply
+        CloseAfterEveryReply,
+        // Answers frame `endAt` and closes `delayUs` after that answer, as
+        // CloseAfterEveryReply does; keeps every connection before and
+        // after it.
+        CloseAfterOneReply
     };
 
     struct Options
@@ -54,6 +58,11 @@ public:
         int silentCommand = -1;
         // What it answers to the version query.
         QByteArray version = "V3.7.0";
+        // Takes no connection but the one it serves, as a device with a
+        // single listening slot does: it stops listening when it accepts
+        // one (a connect meanwhile is refused) and listens again 1 to 5 ms
+        // after that connection has ended.
+        bool refuseWhileServing = false;
     };
 
     using Steady = std::chrono::steady_clock;
@@ -91,6 +100,8 @@ public:
     // left it running.
     QDateTime clockAt(Steady::time_point at) const;
     int connectionsAccepted() const { return m_accepted.load(); }
+    // Connections that have ended, whichever side ended them.
+    int connectionsEnded() const { return m_ended.load(); }
     // A new connection was asked for while the last one still stood open
     // from the client's side.
     int overlaps() const { return m_overlaps.load(); }
@@ -114,7 +125,14 @@ private:
     int m_stop[2] = {-1, -1};
     quint16 m_port = 0;
     std::thread m_thread;
+    // Opens the listener; on a port of its own choosing when it is to stop
+    // and start listening, so that the port stays its own meanwhile.
+    bool listen();
+    // Waits `microseconds` unless the device is told to stop first.
+    bool pauseUnlessStopped(int microseconds);
+
     std::atomic<int> m_accepted{0};
+    std::atomic<int> m_ended{0};
     std::atomic<int> m_overlaps{0};
     int m_frames = 0; // frames read, over all connections (server thread only)
     mutable std::mutex m_mutex;
