@@ -539,10 +539,6 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
             // that has just closed a connection may take a moment before
             // it accepts the next. It is asked again after a pause, as
             // long as the command's time-out allows.
-            // A frame that carries a moment would be stale after the pause:
-            // the command library builds the next one.
-            if (Komut_Tablosu::An_Tasir(Komutu(Veri)))
-                break;
             const qint64 simdi = saat->Now_MSec();
             if (son < 0)
                 son = simdi +
@@ -554,6 +550,10 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
                 break;
             }
             ara = qMin(ara * 2, kEn_Uzun_Ara);
+            // A frame that carries a moment would be stale after the pause:
+            // the command library builds the next one.
+            if (Komut_Tablosu::An_Tasir(Komutu(Veri)))
+                break;
             yeniden = true;
         } else {
             // A frame that never left whole goes once more on a new

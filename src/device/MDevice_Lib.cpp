@@ -370,25 +370,36 @@ bool TMDeviceLib::Saat_Komutu(const QString& Source, quint32 Port, quint32 Devic
     const bool tarih = Cmd != 54;
     const bool saat = Cmd != 52;
     // A frame that carries a moment is right only while it is fresh: it is
-    // built for each sending, and the link never sends it twice. After a
-    // connection that failed or was lost, the device first has to answer a
-    // presence check: a frame sent at once could wait unread behind the
-    // connection the device still holds, and set a moment that has passed
-    // by the time it is read.
-    for (int deneme = 0;; ++deneme) {
+    // built for each sending, and the link never sends it twice. A connect
+    // that was refused sent nothing, and a fresh frame goes as soon as the
+    // device takes a connection, for as long as the time-out allows. After a
+    // lost connection the device first has to answer a presence check: a
+    // frame sent at once could wait unread behind the connection the device
+    // still holds, and set a moment that has passed by the time it is read.
+    const qint64 baslangic = Simdi_MSec();
+    bool kontrol_edildi = false;
+    for (;;) {
         const TDateTime an = An();
         if (tarih && !Saat_Tasinabilir(an))
             return false;
         if (Yaz(Source, Port, Device_Num, Cmd, kBytes::Tarihsel_Veri(an, tarih, saat)))
             return true;
         const TAHaberlesme::TKayip kayip = FHaberlesme->Son_Kayip();
-        if (deneme > 0 || kayip == TAHaberlesme::TKayip::Yok)
+        if (kayip == TAHaberlesme::TKayip::Yok)
             return false;
+        if (kayip == TAHaberlesme::TKayip::Gitmedi) {
+            if (Simdi_MSec() - baslangic >= CommCore_Const::Zaman_Asimi)
+                return false;
+            continue;
+        }
+        if (kontrol_edildi)
+            return false;
+        kontrol_edildi = true;
         if (!Device_Control(Source, Port, Device_Num)) {
             // What the caller must hear is how the clock command ended: it
             // may have been carried out when its connection was lost.
             FSon_Komut = Cmd;
-            Sonuc_Kodu(kayip == TAHaberlesme::TKayip::Koptu ? 8 : 5);
+            Sonuc_Kodu(8);
             return false;
         }
     }

@@ -233,6 +233,39 @@ TEST(LinkEndings, ClockCommandMetByALostConnectionSetsTheMomentMeantWhenItIsRead
     }
 }
 
+// A device that closes after every reply and takes a new connection only a
+// few milliseconds after each close: the clock command's first connects are
+// refused. Nothing of it was sent, so it goes as soon as the device takes
+// the connection, built then, and is carried out once.
+TEST(LinkEndings, ClockCommandWhoseConnectIsRefusedGoesOnceTheDeviceTakesIt)
+{
+    constexpr qint64 kToleranceMs = 500;
+    for (const char* version : {"V3.7.0", "V3.6.9"}) {
+        SCOPED_TRACE(version);
+        EndingDevice::Options options;
+        options.ending = Ending::CloseAfterEveryReply;
+        options.refuseWhileServing = true;
+        options.version = version;
+        EndingDevice device(options);
+        ASSERT_NE(device.port(), 0);
+        TMDeviceLib lib;
+        const TDateTime moment = TDateTime::encode(2031, 6, 15, 12, 0, 0);
+        const PcClock pc{moment};
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_TRUE(lib.Write_DateTime(kHost, device.port(), 1, moment))
+                << "round " << i << ", code " << int(lib.ResponseCmd());
+        }
+        const auto end = EndingDevice::Steady::now();
+        device.finish();
+        const bool combined = QByteArray(version) == "V3.7.0";
+        EXPECT_EQ(device.acted(combined ? 68 : 54), 20);
+        EXPECT_EQ(device.acted(52), combined ? 0 : 20);
+        const QDateTime deviceClock = device.clockAt(end);
+        EXPECT_LE(qAbs(deviceClock.msecsTo(pc.at(end))), kToleranceMs)
+            << deviceClock.toString(Qt::ISODateWithMs).toStdString();
+    }
+}
+
 // A clock command whose connection was lost is not sent again unless the
 // device answers the presence check; the call then says that the device may
 // have carried it out. A stop request sends nothing more either.
