@@ -843,6 +843,9 @@ void TFormNetworkMain::Ara(TAramaTuru Tur)
             Bekleme_Goster(true, Dogrudan_Bekleme_Metni(ip));
             FGosterge->setRange(0, 0);
             FKomutlar->Ara(TNetworkCommands::TSearchKind::Dogrudan, {}, ip);
+            // The wait is over and had no steps to finish: a full bar under the waiting
+            // caption would read as still waiting, so both go before the outcome is shown.
+            FGosterge->hide();
             FGosterge->setRange(0, 100);
         } else {
             const QStringList adapters = FCombo_Network->currentIndex() > 0
@@ -851,8 +854,8 @@ void TFormNetworkMain::Ara(TAramaTuru Tur)
             FKomutlar->Ara(Tur == TAramaTuru::Ekle ? TNetworkCommands::TSearchKind::Ekle
                                                    : TNetworkCommands::TSearchKind::Ara,
                            adapters, QString(), progress);
+            Gosterge_Bitir();
         }
-        Gosterge_Bitir();
         Bekleme_Goster(false);
     }
     Arama_Sonu(QStringLiteral("Arama sırasında hata oluştu:"), true);

@@ -405,6 +405,8 @@ TUNESTRA_INNER_TEST(VeritabaniChild, HoldsTheFile)
     db.ExecDirect(QStringLiteral("COMMIT;"));
 }
 
+const QString kHoldsTheFile = WrappedInnerTests("VeritabaniChild.HoldsTheFile");
+
 class OtherProcess
 {
 public:
@@ -417,8 +419,7 @@ public:
         env.insert(QStringLiteral("TUNESTRA_DB_HOLD_MS"), QString::number(Ms));
         FChild.setProcessEnvironment(env);
         FChild.setProcessChannelMode(QProcess::MergedChannels);
-        FChild.start(QCoreApplication::applicationFilePath(),
-                     FRun.Arguments(QStringLiteral("VeritabaniChild.HoldsTheFile")));
+        FChild.start(QCoreApplication::applicationFilePath(), FRun.Arguments(kHoldsTheFile));
     }
     ~OtherProcess() { FChild.waitForFinished(60000); }
 

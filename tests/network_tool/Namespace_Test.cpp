@@ -37,14 +37,17 @@ bool Start_Device(TNetNamespaces& Ns)
     return Ns.Start_Devices({QStringLiteral("ip=0AC80002")}, 60);
 }
 
+// What the wrappers below run inside the tool's namespace.
+const QString kToolInner = WrappedInnerTests("NamespaceInner.Tool");
+const QString kUpdateInner = WrappedInnerTests("NamespaceInner.Update");
+
 // Runs one inner test of this binary inside the tool's namespace and expects it to pass; Log
 // gets what it printed.
-::testing::AssertionResult Run_Inner(TNetNamespaces& Ns, const QString& Name, QString* Log)
+::testing::AssertionResult Run_Inner(TNetNamespaces& Ns, const QString& Filter, QString* Log)
 {
     const TInnerRun Run;
-    const int Code =
-        Ns.Run_In_Tool_NS(QCoreApplication::applicationFilePath(),
-                          Run.Arguments(QStringLiteral("NamespaceInner.") + Name), {}, Log, 120000);
+    const int Code = Ns.Run_In_Tool_NS(QCoreApplication::applicationFilePath(),
+                                       Run.Arguments(Filter), {}, Log, 120000);
     return Run.Passed(Code, *Log);
 }
 
@@ -57,7 +60,7 @@ TEST(Namespaces, SearchWriteCommandsAndPingOnTheRealPorts)
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     ASSERT_TRUE(Start_Device(ns)) << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("Tool"), &log));
+    EXPECT_TRUE(Run_Inner(ns, kToolInner, &log));
     const QStringList device = ns.Device_Log();
     EXPECT_EQ(device.count(QStringLiteral("GetConf")), 2) << device.join('\n').toStdString();
     EXPECT_EQ(device.filter(QStringLiteral("SetConf ")).size(), 1)
@@ -74,7 +77,7 @@ TEST(Namespaces, FirmwareUpdateOnTheRealPorts)
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     ASSERT_TRUE(Start_Device(ns)) << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("Update"), &log));
+    EXPECT_TRUE(Run_Inner(ns, kUpdateInner, &log));
     const QStringList device = ns.Device_Log(QStringLiteral("FINISHED "));
     QByteArray padded = Image();
     padded.append(QByteArray(768 - padded.size(), char(0xFF)));

@@ -61,6 +61,7 @@ protected:
     {
         QString Text;
         int Maximum = -1;
+        bool Bar = false;
     };
 
     // The operator chooses "Dosya" -> "IP ile Doğrudan Ara", types Address and presses Enter;
@@ -96,7 +97,8 @@ protected:
                 return;
             }
             if (overlay->isVisible())
-                seen << Sample{text->isVisible() ? text->text() : QString(), bar->maximum()};
+                seen << Sample{text->isVisible() ? text->text() : QString(), bar->maximum(),
+                               bar->isVisible()};
         });
         watch.start(5);
         QSignalSpy done(FForm.get(), &TFormNetworkMain::Arama_Bitti);
@@ -137,4 +139,28 @@ TEST_F(DirectSearch, AnAddressThatAnswersIsAddedAndOneNobodyUsesIsReportedAfterA
     EXPECT_EQ(FMessages[0].Ikon, QMessageBox::Warning);
     EXPECT_TRUE(FForm->Board_List()->isEnabled());
     EXPECT_EQ(FForm->findChild<QProgressBar*>(QStringLiteral("Gosterge"))->maximum(), 100);
+}
+
+TEST_F(DirectSearch, TheWaitEndsWithoutABarThatStillReadsAsWaiting)
+{
+    // One address that answers and one where nobody does: either way, once the answer is in or
+    // the time is up, the waiting caption never stands over a bar that has an end.
+    for (const QString& address : {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")}) {
+        SCOPED_TRACE(address.toStdString());
+        const QString waitingText =
+            QStringLiteral("\"%1\"   adresindeki cihazın yanıtı bekleniyor...").arg(address);
+        const QList<Sample> seen = Search(address);
+        int waiting = 0, overFullBar = 0, withoutBar = 0;
+        for (const Sample& s : seen)
+            if (s.Text == waitingText) {
+                ++waiting;
+                overFullBar += s.Bar && s.Maximum != 0;
+                withoutBar += !s.Bar;
+            }
+        EXPECT_GT(waiting, 0) << seen.size();
+        EXPECT_EQ(overFullBar, 0) << "times the waiting caption stood over a bar with an end";
+        EXPECT_EQ(withoutBar, 0) << "times the waiting caption stood without its bar";
+        EXPECT_FALSE(FForm->findChild<QWidget*>(QStringLiteral("Panel_Layer"))->isVisible());
+    }
+    EXPECT_EQ(FMessages.size(), 1);
 }

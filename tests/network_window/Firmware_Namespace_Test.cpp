@@ -58,6 +58,13 @@ QByteArray Firmware_File()
 const QString kBootDevice =
     QStringLiteral("tag=<GetC801>,len=500,mac=001071A1B2C3,ip=0AC80002,name=Koridor,bootport=68");
 
+// What the wrappers below run inside the namespaces.
+const QString kUpdateAfterAFullSearch = WrappedInnerTests("FirmwareInner.UpdateAfterAFullSearch");
+const QString kWithoutPort67 = WrappedInnerTests("FirmwareInner.WithoutPort67");
+const QString kConnectionPictures = WrappedInnerTests("FirmwareInner.ConnectionPictures");
+const QString kPageFollowsTheShownDevice =
+    WrappedInnerTests("FirmwareInner.PageFollowsTheShownDevice");
+
 // Runs the inner tests matching Filter in the tool's namespace; As_Nobody
 // drops root first, so the privileged port 67 cannot be opened.
 void Run_Inner(TNetNamespaces& Ns, const QString& Filter, bool As_Nobody = false)
@@ -113,7 +120,7 @@ protected:
 TEST_F(FirmwareNamespace, AnUpdateAfterAFullSearchTalksToTheBootloaderFrom67To68)
 {
     ASSERT_TRUE(Start({kBootDevice}));
-    Run_Inner(*Ns, QStringLiteral("FirmwareInner.UpdateAfterAFullSearch"));
+    Run_Inner(*Ns, kUpdateAfterAFullSearch);
     const QStringList device = Ns->Device_Log(QStringLiteral("FINISHED"));
     const QString all = device.join('\n');
     // Switched into boot mode on the search's pair, then every frame of the
@@ -134,7 +141,7 @@ TEST_F(FirmwareNamespace, AnUpdateAfterAFullSearchTalksToTheBootloaderFrom67To68
 TEST_F(FirmwareNamespace, WithoutTheRightToPort67TheUpdateSaysSoAndSendsNothing)
 {
     ASSERT_TRUE(Start({kBootDevice}));
-    Run_Inner(*Ns, QStringLiteral("FirmwareInner.WithoutPort67"), true);
+    Run_Inner(*Ns, kWithoutPort67, true);
     const QStringList device = Ns->Device_Log();
     // Found through 5000/5001, but never switched into its bootloader.
     EXPECT_TRUE(device.contains(QStringLiteral("GetConf"))) << device.join('\n').toStdString();
@@ -153,7 +160,7 @@ TEST_F(FirmwareNamespace, TheListDrawsTheConnectionEachDeviceReports)
         "kind=fifo,mac=001071000004,ip=0AC80005,conn=2",
         "tag=<GetC201>,len=69,mac=001071000005,ip=0AC80006",
     }));
-    Run_Inner(*Ns, QStringLiteral("FirmwareInner.ConnectionPictures"));
+    Run_Inner(*Ns, kConnectionPictures);
 }
 
 TEST_F(FirmwareNamespace, TheFirmwarePageFollowsTheAddressAPasteOrTheConfigureCommandGives)
@@ -162,7 +169,7 @@ TEST_F(FirmwareNamespace, TheFirmwarePageFollowsTheAddressAPasteOrTheConfigureCo
         "tag=<GetC801>,len=500,mac=001071A1B2C3,ip=0AC80002,name=Koridor,model=17",
         "tag=<GetC601>,len=424,mac=001071000002,ip=0AC80003,name=Salon,model=2",
     }));
-    Run_Inner(*Ns, QStringLiteral("FirmwareInner.PageFollowsTheShownDevice"));
+    Run_Inner(*Ns, kPageFollowsTheShownDevice);
 }
 
 // ---------------------------------------------------------------------------

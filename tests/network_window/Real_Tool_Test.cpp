@@ -25,6 +25,8 @@
 namespace {
 
 const char kShot[] = "TUNESTRA_NETWIN_SHOT";
+// What the wrapper below runs under the X server in the tool's namespace.
+const QString kXvfbInner = WrappedInnerTests("XvfbInner.*");
 
 QString Bin_Dir()
 {
@@ -62,7 +64,7 @@ TEST(NetworkWindow, RealToolUnderXvfbSearchesAndPicks)
                                        QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
                                                    QStringLiteral("-screen 0 1280x800x24"),
                                                    QCoreApplication::applicationFilePath()} +
-                                           run.Arguments(QStringLiteral("XvfbInner.*")),
+                                           run.Arguments(kXvfbInner),
                                        {{QString::fromLatin1(kShot), shot},
                                         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}},
                                        &log);

@@ -64,6 +64,14 @@ const QStringList kDevices = {
     "tag=<GetC801>,len=500,mac=001071000008,ip=0AC80009,fault=ack-without-ok",
 };
 
+// What the wrappers below run inside the namespaces.
+const QString kWindowInner = WrappedInnerTests("WindowInner*");
+const QString kEmptyInner = WrappedInnerTests("EmptyInner.*");
+const QString kOzelInner = WrappedInnerTests("OzelInner.*");
+const QString kOzelSilentInner = WrappedInnerTests("OzelSilentInner.*");
+const QString kBusyInner = WrappedInnerTests("BusyInner.*");
+const QString kPagesInner = WrappedInnerTests("PagesInner*");
+
 // Runs the inner tests matching Filter in the tool's namespace and expects Expected of them to
 // pass; Log gets what they printed.
 ::testing::AssertionResult Run_Inner(TNetNamespaces& Ns, const QString& Filter, int Expected,
@@ -88,7 +96,7 @@ TEST(NetworkWindow, SearchPagesWritesCommandsAndPingInTheNamespaces)
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     ASSERT_TRUE(ns.Start_Devices(kDevices)) << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("WindowInner*"), 13, &log));
+    EXPECT_TRUE(Run_Inner(ns, kWindowInner, 13, &log));
     const QStringList device = ns.Device_Log();
     // What the device got, without the long write records.
     QStringList brief;
@@ -144,7 +152,7 @@ TEST(NetworkWindow, NoDeviceInTheNamespaces)
     if (!ns.Skip.isEmpty())
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     QString log;
-    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("EmptyInner.*"), 1, &log));
+    EXPECT_TRUE(Run_Inner(ns, kEmptyInner, 1, &log));
 }
 
 TEST(NetworkWindow, ConfigureModeSearchInTheNamespaces)
@@ -156,7 +164,7 @@ TEST(NetworkWindow, ConfigureModeSearchInTheNamespaces)
                                   "tag=<GetC801>,len=500,mac=0020170000AA,ip=0AC80003"}))
         << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("OzelInner.*"), 1, &log));
+    EXPECT_TRUE(Run_Inner(ns, kOzelInner, 1, &log));
     // One write, to the device that was not ours yet, in plain tags.
     QStringList writes;
     for (const QString& l : ns.Device_Log())
@@ -179,7 +187,7 @@ TEST(NetworkWindow, ConfigureModeSearchThatFindsNothingAgainInTheNamespaces)
                                   "name=Koridor,fault=silent-after-write"}))
         << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("OzelSilentInner.*"), 1, &log));
+    EXPECT_TRUE(Run_Inner(ns, kOzelSilentInner, 1, &log));
     EXPECT_EQ(ns.Device_Log().filter(QRegularExpression(QStringLiteral("^SetConf "))).size(), 1);
 }
 
@@ -192,7 +200,7 @@ TEST(NetworkWindow, CommandsKeepTheWindowAndTheirDeviceThroughTheirWaitsInTheNam
                                   "tag=<GetC801>,len=500,mac=001071000002,ip=0AC80003,name=Iki"}))
         << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("BusyInner.*"), 2, &log));
+    EXPECT_TRUE(Run_Inner(ns, kBusyInner, 2, &log));
     EXPECT_FALSE(log.contains(QStringLiteral("[  FAILED  ]"))) << log.toStdString();
     // Every device logs what it hears; the first device's lines carry no
     // prefix. Only the second device was ever written to, once by each
@@ -1242,7 +1250,7 @@ TEST(NetworkWindow, WhatTheOperatorDidNotTouchGoesBackAsItWasRead)
         TUNESTRA_SKIP_OR_FAIL(ns.Skip);
     ASSERT_TRUE(ns.Start_Devices(Page_Devices())) << ns.Device_Error.toStdString();
     QString log;
-    EXPECT_TRUE(Run_Inner(ns, QStringLiteral("PagesInner*"), 5, &log));
+    EXPECT_TRUE(Run_Inner(ns, kPagesInner, 5, &log));
     const QStringList device = ns.Device_Log();
     const QMap<QByteArray, sim::ConverterWrite> w = Writes(device);
     const auto written = [&w](const char* Mac) { return w.value(QByteArray::fromHex(Mac)); };

@@ -29,6 +29,14 @@ inline QString CurrentTestFilter()
            QString::fromLatin1(Info->name());
 }
 
+// The inner tests a wrapper runs, as a GoogleTest filter; declared at namespace scope, e.g.
+//   const QString kPagesInner = WrappedInnerTests("PagesInner.*");
+// so that a plain run knows what the wrappers run without running them (InnerTest.h).
+inline QString WrappedInnerTests(const char* Filter)
+{
+    return QString::fromLatin1(inner_test::Wrapped(Filter));
+}
+
 // What an inner run of this test binary did, read from the report it writes. An inner run that
 // ran nothing (a filter that matches no test) or skipped its test may end with code 0 as well,
 // so its exit code alone would let the outer test pass without anything having been tried.
@@ -52,9 +60,14 @@ public:
     QString Report() const { return FDir.filePath(QStringLiteral("report.json")); }
 
     // The arguments that select the inner tests, make them exist (see InnerTest.h) and have the
-    // run report on them. Marker, when given, is set in the inner run's environment.
+    // run report on them. Marker, when given, is set in the inner run's environment. Filter is
+    // one declared with WrappedInnerTests, or the running test's own name for a test that runs
+    // itself again; any other would escape the check that every inner test has a wrapper.
     QStringList Arguments(const QString& Filter, const char* Marker = nullptr) const
     {
+        if (Filter != CurrentTestFilter() && !inner_test::IsWrapped(Filter.toStdString()))
+            ADD_FAILURE() << "the inner run's filter " << Filter.toStdString()
+                          << " is not declared with WrappedInnerTests";
         QString Flag = QString::fromLatin1(inner_test::kInnerRunFlag);
         if (Marker)
             Flag += QLatin1Char('=') + QString::fromLatin1(Marker);

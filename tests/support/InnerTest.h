@@ -2,14 +2,18 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 // The inner half of a wrapper test needs a setting its wrapper makes first (network
 // namespaces, a private X server, another user, a second process holding a file) and means
 // nothing anywhere else. Declared with TUNESTRA_INNER_TEST or TUNESTRA_INNER_TEST_F instead of
 // TEST/TEST_F, it exists only in a run its wrapper starts through TInnerRun (ChildRun.h): that
 // run carries kInnerRunFlag. Everywhere else the binary does not know it, so CTest never lists
-// it as a test of its own, and it can neither be reported as skipped nor go missing quietly.
-// The wrapper passes its name to TInnerRun::Arguments and checks the run with Passed.
+// it as a test of its own and it cannot be reported as skipped.
+// A wrapper names its inner tests by a filter declared at namespace scope (WrappedInnerTests,
+// ChildRun.h), passes that to TInnerRun::Arguments and checks the run with Passed. A plain run
+// knows every declared filter without running a wrapper, so the test AddWrapperCheck adds to it
+// fails naming each inner test that no wrapper runs: none can go missing quietly.
 
 namespace inner_test {
 
@@ -18,8 +22,16 @@ namespace inner_test {
 // the program in between (ip netns exec, xvfb-run, setpriv) does not pass the environment on.
 inline constexpr char kInnerRunFlag[] = "--tunestra_inner_run";
 
-// Keeps a registration for the inner runs; true, for the static that calls it.
-bool Add(std::function<void()> Register);
+// Keeps a registration for the inner runs, and the test's name for the check below; true, for
+// the static that calls it.
+bool Add(const char* Suite, const char* Name, std::function<void()> Register);
+
+// Declares Filter (GoogleTest's syntax) as the inner tests a wrapper of this binary runs, and
+// returns it for the wrapper to keep; called for a static.
+const char* Wrapped(const char* Filter);
+
+// Whether Filter was declared with Wrapped.
+bool IsWrapped(const std::string& Filter);
 
 // Takes the inner-run flags out of argv (the main program calls it first) and says whether
 // this is an inner run.
@@ -34,6 +46,12 @@ void RegisterAll();
 bool InnerSuite(const char* Suite);
 void LeaveInnerSuitesOut();
 
+// A plain run calls it: adds, where the binary has inner tests or wrappers, a test that fails
+// naming every inner test that no declared filter selects and every declared filter that
+// selects none. It is a test of its own so that a run of other tests alone (CTest runs each by
+// itself) is not failed by it.
+void AddWrapperCheck();
+
 } // namespace inner_test
 
 // GoogleTest owns each test object the factory makes, as it does for TEST.
@@ -43,10 +61,11 @@ void LeaveInnerSuitesOut();
     public:                                                                                        \
         void TestBody() override;                                                                  \
     };                                                                                             \
-    [[maybe_unused]] static const bool Suite##_##Name##_InnerAdded = ::inner_test::Add([] {        \
-        ::testing::RegisterTest(#Suite, #Name, nullptr, nullptr, __FILE__, __LINE__,               \
-                                []() -> Fixture* { return new Suite##_##Name##_InnerTest; });      \
-    });                                                                                            \
+    [[maybe_unused]] static const bool Suite##_##Name##_InnerAdded =                               \
+        ::inner_test::Add(#Suite, #Name, [] {                                                      \
+            ::testing::RegisterTest(#Suite, #Name, nullptr, nullptr, __FILE__, __LINE__,           \
+                                    []() -> Fixture* { return new Suite##_##Name##_InnerTest; });  \
+        });                                                                                        \
     void Suite##_##Name##_InnerTest::TestBody()
 
 // TEST and TEST_F for inner halves.

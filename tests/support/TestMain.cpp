@@ -48,7 +48,9 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (InnerRun)
         inner_test::RegisterAll();
-    else
+    else {
         inner_test::LeaveInnerSuitesOut();
+        inner_test::AddWrapperCheck();
+    }
     return ExitCode(RUN_ALL_TESTS());
 }

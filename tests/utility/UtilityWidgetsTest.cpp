@@ -204,6 +204,8 @@ TUNESTRA_INNER_TEST(SingleInstanceGui, ChildEndsOnSecondCopy)
     std::fflush(stdout);
 }
 
+const QString kChildEndsOnSecondCopy = WrappedInnerTests("SingleInstanceGui.ChildEndsOnSecondCopy");
+
 TEST(SingleInstanceGui, SecondCopyEndsWithCodeZero)
 {
     QProcess child;
@@ -214,7 +216,7 @@ TEST(SingleInstanceGui, SecondCopyEndsWithCodeZero)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     const TInnerRun run;
-    const QString inner = QStringLiteral("SingleInstanceGui.ChildEndsOnSecondCopy");
+    const QString& inner = kChildEndsOnSecondCopy;
     child.start(QCoreApplication::applicationFilePath(), run.Arguments(inner));
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromLocal8Bit(child.readAll());

@@ -1,0 +1,80 @@
+// The check that every inner test has a wrapper (support/InnerTest.h), on a fixture binary
+// whose wrappers leave some out (fixtures/Inner_Wrapper_Fixture.cpp).
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TFixtureRun
+{
+    int Code = -1;
+    QString Output;
+};
+
+TFixtureRun Fixture(const QStringList& Args)
+{
+    QProcess P;
+    P.setProcessChannelMode(QProcess::MergedChannels);
+    P.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tunestra-inner-fixture"),
+            Args);
+    TFixtureRun R;
+    if (!P.waitForFinished(120000))
+        return R;
+    R.Code = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
+    R.Output = QString::fromLocal8Bit(P.readAll());
+    return R;
+}
+
+const QString kOrphan = QStringLiteral("no wrapper runs the inner test FixtureInner.Orphan");
+const QString kLegacy = QStringLiteral("no wrapper runs the inner test LegacyInner.Orphan");
+const QString kWrapped = QStringLiteral("no wrapper runs the inner test FixtureInner.Wrapped");
+const QString kGone =
+    QStringLiteral("the wrapper's filter FixtureInner.Gone selects no inner test");
+const QString kUndeclared =
+    QStringLiteral("the inner run's filter FixtureInner.Orphan is not declared");
+
+} // namespace
+
+TEST(WrapperCheck, NamesEveryInnerTestNoWrapperRunsWithoutFailingRunsOfOtherTests)
+{
+    struct Case
+    {
+        const char* Filter; // empty: the whole binary, as a plain run
+        bool Fails;
+        QStringList Named, NotNamed;
+    };
+    const Case Cases[] = {
+        {"", true, {kOrphan, kLegacy, kGone, kUndeclared}, {kWrapped}},
+        // CTest runs the check as a test of its own.
+        {"Wrappers.*", true, {kOrphan, kLegacy, kGone}, {kWrapped, kUndeclared}},
+        // Any other test run alone does not meet the check.
+        {"Fixture.RunsItsInnerTest", false, {}, {kOrphan, kLegacy, kGone}},
+        {"Fixture.AsksForAnUndeclaredFilter", true, {kUndeclared}, {kOrphan}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Filter);
+        const QString Filter = QString::fromLatin1(C.Filter);
+        const TFixtureRun R =
+            Fixture(Filter.isEmpty() ? QStringList()
+                                     : QStringList{QStringLiteral("--gtest_filter=") + Filter});
+        ASSERT_NE(R.Code, -1) << "the fixture did not end";
+        EXPECT_EQ(R.Code != 0, C.Fails) << R.Output.toStdString();
+        for (const QString& N : C.Named)
+            EXPECT_TRUE(R.Output.contains(N)) << N.toStdString() << "\n" << R.Output.toStdString();
+        for (const QString& N : C.NotNamed)
+            EXPECT_FALSE(R.Output.contains(N)) << N.toStdString() << "\n" << R.Output.toStdString();
+    }
+}
+
+TEST(WrapperCheck, IsListedAsATestOfItsOwnAndTheInnerTestsAreNot)
+{
+    const TFixtureRun R = Fixture({QStringLiteral("--gtest_list_tests")});
+    ASSERT_EQ(R.Code, 0) << R.Output.toStdString();
+    EXPECT_TRUE(R.Output.contains(QStringLiteral("Wrappers.\n  RunEveryTestDeclaredForThem")))
+        << R.Output.toStdString();
+    for (const char* Suite : {"FixtureInner.", "LegacyInner."})
+        EXPECT_FALSE(R.Output.contains(QLatin1String(Suite))) << R.Output.toStdString();
+}
