@@ -1,3 +1,4 @@
+#include "SoundFixtures.h"
 #include "device/MDevice_Lib.h"
 #include "device/Wave_Header.h"
 #include "device_sim/CommandDevice.h"
@@ -13,17 +14,11 @@
 
 namespace {
 
+using sound_fixtures::pattern;
+
 using test_device::CommandDevice;
 
 const QString kHost = QStringLiteral("127.0.0.1");
-
-QByteArray pattern(int size)
-{
-    QByteArray out(size, '\0');
-    for (int i = 0; i < size; ++i)
-        out[i] = char((i * 7 + i / 251) & 0xFF);
-    return out;
-}
 
 // A device with a state, which carries out every n-th request and then drops
 // the connection without answering it; and the library that talks to it.

@@ -1,3 +1,4 @@
+#include "SoundFixtures.h"
 #include "device/CommCore.h"
 #include "device/MDevice_Lib.h"
 #include "device_sim/CommandDevice.h"
@@ -19,15 +20,10 @@
 
 namespace {
 
-const QString kHost = QStringLiteral("127.0.0.1");
+using sound_fixtures::pattern;
+using sound_fixtures::writeSound;
 
-QByteArray pattern(int size)
-{
-    QByteArray out(size, '\0');
-    for (int i = 0; i < size; ++i)
-        out[i] = char((i * 13 + i / 509) & 0xFF);
-    return out;
-}
+const QString kHost = QStringLiteral("127.0.0.1");
 
 // A device with a card on a thread of its own, so that its closes race the
 // library's next write as a device on the network does.
@@ -94,15 +90,6 @@ bool upload(TMDeviceLib& lib, quint16 port, const QString& path)
     TMDeviceLib::TFileList files;
     files.Add()->FileName = path;
     return lib.SendFiles(kHost, port, 1, files, {});
-}
-
-QString writeSound(const QTemporaryDir& dir, const QByteArray& sound)
-{
-    const QString path = dir.filePath(QStringLiteral("bell.snd"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(sound) != sound.size())
-        return {};
-    return path;
 }
 
 // A device that closes its connection once, right after a reply within an

@@ -1,3 +1,4 @@
+#include "SoundFixtures.h"
 #include "device/CommCore.h"
 #include "device/Link_Clock.h"
 #include "device/MDevice_Lib.h"
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using sound_fixtures::pattern;
+using sound_fixtures::writeSound;
 
 using test_device::EndingDevice;
 using Ending = EndingDevice::Ending;
@@ -30,23 +34,6 @@ bool waitForEnded(const EndingDevice& device, int count)
         QThread::msleep(1);
     }
     return true;
-}
-
-QString writeSound(const QTemporaryDir& dir, const QByteArray& sound)
-{
-    const QString path = dir.filePath(QStringLiteral("bell.snd"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(sound) != sound.size())
-        return {};
-    return path;
-}
-
-QByteArray pattern(int size)
-{
-    QByteArray out(size, '\0');
-    for (int i = 0; i < size; ++i)
-        out[i] = char((i * 7 + i / 251) & 0xFF);
-    return out;
 }
 
 // A device that takes one connection at a time and accepts again only 1 to

@@ -1,3 +1,4 @@
+#include "SoundFixtures.h"
 #include "device/CommCore_Const.h"
 #include "device/Link_Clock.h"
 #include "device/MDevice_Lib.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using sound_fixtures::pattern;
 
 using test_device::EndingDevice;
 using Ending = EndingDevice::Ending;
@@ -314,14 +317,6 @@ TEST(LinkEndings, ClockCommandIsNotSentAgainWithoutAnAnswerNorAfterAStop)
         device.finish();
         EXPECT_EQ(device.actedCommands(), (QList<quint8>{60, 68}));
     }
-}
-
-QByteArray pattern(int size)
-{
-    QByteArray out(size, '\0');
-    for (int i = 0; i < size; ++i)
-        out[i] = char((i * 31 + i / 397) & 0xFF);
-    return out;
 }
 
 // An upload whose chunk meets an ending after the device stored it: the
