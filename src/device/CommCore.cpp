@@ -606,8 +606,19 @@ bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QBy
             Basarisiz_Gonderim();
             return false;
         }
-        if (FHat_Sessizligi > 0 && !Hatti_Sustur())
-            return false;
+        if (FHat_Sessizligi > 0) {
+            if (!Hatti_Sustur())
+                return false;
+            // A frame that carries a moment was built before that wait and is
+            // stale now: nothing of it went out, and the command library
+            // builds the next one.
+            if (Komut_Tablosu::An_Tasir(Komutu(Veri))) {
+                FYanit_Verisi.clear();
+                FYanit_Komutu = 5;
+                FSon_Kayip = TKayip::Bekletildi;
+                return false;
+            }
+        }
         if (FComPort->Write(Veri) != Veri.size()) {
             Basarisiz_Gonderim();
             return false;

@@ -138,15 +138,17 @@ public:
     static TBaudRate To_Baudrate(int Baud_Rate);
     static int To_Baudrate(TBaudRate Baud_Rate);
 
-    // How the last exchange of Gonder failed on a network connection: its
+    // How the last exchange of Gonder failed: on a network connection its
     // frame never left whole, or it left and the connection ended before a
-    // whole reply came. A stop request, a time-out, a reply and a serial
-    // exchange leave Yok.
+    // whole reply came; on a serial line, a frame that carries a moment was
+    // held back while the line was made quiet, and is stale. A stop request,
+    // a time-out, a reply and any other serial failure leave Yok.
     enum class TKayip
     {
         Yok,
         Gitmedi,
-        Koptu
+        Koptu,
+        Bekletildi
     };
     TKayip Son_Kayip() const { return FSon_Kayip; }
 

@@ -387,6 +387,9 @@ bool TMDeviceLib::Saat_Komutu(const QString& Source, quint32 Port, quint32 Devic
         const TAHaberlesme::TKayip kayip = FHaberlesme->Son_Kayip();
         if (kayip == TAHaberlesme::TKayip::Yok)
             return false;
+        // The line is quiet now, so the next frame goes out as it is built.
+        if (kayip == TAHaberlesme::TKayip::Bekletildi)
+            continue;
         if (kayip == TAHaberlesme::TKayip::Gitmedi) {
             if (Simdi_MSec() - baslangic >= CommCore_Const::Zaman_Asimi)
                 return false;

@@ -243,4 +243,27 @@ TEST_F(LibSerial, ALateReplyIsNotTakenForTheNextRequest)
     EXPECT_EQ(device.received().size(), 3);
 }
 
+// A clock setting that has to wait for the line to go quiet after a request
+// that ran out of time would carry a moment that passed meanwhile: it goes
+// out only once the line is quiet, built then, and carries the moment asked
+// for moved on by the wait.
+TEST_F(LibSerial, AClockSettingHeldBackForAQuietLineCarriesTheMomentOfItsSending)
+{
+    timeOutRequest(1);
+    quint32 level = 0;
+    EXPECT_FALSE(lib.GetSound(a, 115200, 1, level));
+    EXPECT_EQ(lib.ResponseCmd(), 3);
+
+    // The line stays quiet; its wait ends once the clock has passed the
+    // reply time-out of the request that ran out of time.
+    QTimer::singleShot(50, &clock, [this] { clock.Advance(5000); });
+    const TDateTime moment = TDateTime::encode(2031, 6, 15, 12, 0, 0);
+    EXPECT_TRUE(lib.Write_Time(a, 115200, 1, moment)) << "code " << int(lib.ResponseCmd());
+
+    ASSERT_EQ(device.received().size(), 2);
+    const test_device::Frame& set = device.received().at(1);
+    EXPECT_EQ(set.command, 54);
+    EXPECT_EQ(set.data.toHex(' ').toStdString(), "0c 00 05") << "12:00:05, five seconds on";
+}
+
 } // namespace
