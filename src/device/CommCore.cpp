@@ -322,7 +322,7 @@ bool TAHaberlesme::Gonder(const QString& Source, int Port, quint32 Device_Num, q
     if (FDegisim_Icinde)
         return false;
     FDegisim_Icinde = true;
-    FSon_Kayip = TKayip::Yok;
+    FSon_Koptu = false;
     Mesgul = true;
     const auto bitir = qScopeGuard([this] {
         Mesgul = false;
@@ -340,6 +340,27 @@ bool TAHaberlesme::Gonder(const QString& Source, int Port, quint32 Device_Num, q
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool TAHaberlesme::Gonder_Anli(const QString& Source, int Port, quint32 Device_Num, quint8 Komut,
+                               const std::function<QByteArray()>& Veri, int Azami_Yanit_Zamani,
+                               bool Yanit_Verisini_Ayir)
+{
+    if (FDegisim_Icinde)
+        return false;
+    FAn_Paketi = [&] { return Paket_Hazirla(Device_Num, Komut, Veri()); };
+    const auto birak = qScopeGuard([this] { FAn_Paketi = nullptr; });
+    return Gonder(Source, Port, Device_Num, Komut, Veri(), Azami_Yanit_Zamani, Yanit_Verisini_Ayir);
+}
+
+bool TAHaberlesme::Yeniden_Kur(QByteArray& Paket) const
+{
+    if (!Komut_Tablosu::An_Tasir(Komutu(Paket)))
+        return true;
+    if (!FAn_Paketi)
+        return false;
+    Paket = FAn_Paketi();
+    return true;
 }
 
 bool TAHaberlesme::Gonder_For_Stop_Process(const QString& Source, int Port, quint32 Device_Num,
@@ -520,12 +541,13 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
     // Set at the first refusal: the refusals may last one reply time-out.
     qint64 son = -1;
     qint64 ara = kIlk_Ara;
+    QByteArray paket = Veri;
     TDeneme deneme;
     bool sonuc = false;
     int deneme_no = 1;
     for (;; ++deneme_no) {
         try {
-            sonuc = Network_Denemesi(Source, Port, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
+            sonuc = Network_Denemesi(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
                                      Tur, deneme);
         } catch (const std::exception&) {
             sonuc = false;
@@ -550,11 +572,7 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
                 break;
             }
             ara = qMin(ara * 2, kEn_Uzun_Ara);
-            // A frame that carries a moment would be stale after the pause:
-            // the command library builds the next one.
-            if (Komut_Tablosu::An_Tasir(Komutu(Veri)))
-                break;
-            yeniden = true;
+            yeniden = Yeniden_Kur(paket);
         } else {
             // A frame that never left whole goes once more on a new
             // connection. One that left may have been read and carried out
@@ -564,11 +582,12 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
             // leaves the device as the first did. Any other reports the
             // failure, as a second copy could write a file block twice or
             // skip a song. A time-out gets no second attempt: the device may
-            // still be at work on the first. A frame that carries a moment is
-            // never sent twice: the command library builds the next one.
-            const quint8 komut = Komutu(Veri);
-            yeniden = deneme_no == 1 && ((!deneme.Yazildi && !Komut_Tablosu::An_Tasir(komut)) ||
-                                         (deneme.Koptu && Komut_Tablosu::Tekrarlanabilir(komut)));
+            // still be at work on the first. A frame that carries a moment
+            // and never left goes built anew.
+            yeniden =
+                deneme_no == 1 &&
+                (deneme.Yazildi ? deneme.Koptu && Komut_Tablosu::Tekrarlanabilir(Komutu(paket))
+                                : Yeniden_Kur(paket));
         }
         if (!yeniden)
             break;
@@ -576,8 +595,7 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
     }
     if (!sonuc && deneme_no > 1)
         FNetwork->Disconnect();
-    if (!sonuc && !deneme.Bitti)
-        FSon_Kayip = !deneme.Yazildi ? TKayip::Gitmedi : deneme.Koptu ? TKayip::Koptu : TKayip::Yok;
+    FSon_Koptu = !sonuc && !deneme.Bitti && deneme.Koptu;
     return !deneme.Bitti && sonuc;
 }
 
@@ -606,20 +624,17 @@ bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QBy
             Basarisiz_Gonderim();
             return false;
         }
+        QByteArray paket = Veri;
         if (FHat_Sessizligi > 0) {
             if (!Hatti_Sustur())
                 return false;
-            // A frame that carries a moment was built before that wait and is
-            // stale now: nothing of it went out, and the command library
-            // builds the next one.
-            if (Komut_Tablosu::An_Tasir(Komutu(Veri))) {
-                FYanit_Verisi.clear();
-                FYanit_Komutu = 5;
-                FSon_Kayip = TKayip::Bekletildi;
+            // A frame that carries a moment was built before that wait.
+            if (!Yeniden_Kur(paket)) {
+                Basarisiz_Gonderim();
                 return false;
             }
         }
-        if (FComPort->Write(Veri) != Veri.size()) {
+        if (FComPort->Write(paket) != paket.size()) {
             Basarisiz_Gonderim();
             return false;
         }

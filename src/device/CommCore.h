@@ -114,6 +114,14 @@ public:
                 const QByteArray& Veri, int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir,
                 bool Baglantiyi_Kapat = false);
 
+    // One exchange of a command whose data carry a moment (the clock
+    // commands): `Veri` builds them, once for every sending, so that a frame
+    // that had to wait (a refused connect, a serial line made quiet first)
+    // goes out with the moment of its sending.
+    bool Gonder_Anli(const QString& Source, int Port, quint32 Device_Num, quint8 Komut,
+                     const std::function<QByteArray()>& Veri, int Azami_Yanit_Zamani,
+                     bool Yanit_Verisini_Ayir);
+
     // The stop request's exchange: ends a running wait and succeeds on the
     // device's "STOPPED_PROCESS" text or on a complete frame.
     bool Gonder_For_Stop_Process(const QString& Source, int Port, quint32 Device_Num, quint8 Komut,
@@ -138,19 +146,10 @@ public:
     static TBaudRate To_Baudrate(int Baud_Rate);
     static int To_Baudrate(TBaudRate Baud_Rate);
 
-    // How the last exchange of Gonder failed: on a network connection its
-    // frame never left whole, or it left and the connection ended before a
-    // whole reply came; on a serial line, a frame that carries a moment was
-    // held back while the line was made quiet, and is stale. A stop request,
-    // a time-out, a reply and any other serial failure leave Yok.
-    enum class TKayip
-    {
-        Yok,
-        Gitmedi,
-        Koptu,
-        Bekletildi
-    };
-    TKayip Son_Kayip() const { return FSon_Kayip; }
+    // The last exchange's frame left whole on a network connection, and the
+    // connection ended before a whole reply came: the device may have
+    // carried it out.
+    bool Son_Koptu() const { return FSon_Koptu; }
 
     quint8 Yanit_Komutu() const { return FYanit_Komutu; }
     const QByteArray& Yanit_Verisi() const { return FYanit_Verisi; }
@@ -241,6 +240,10 @@ private:
     // `Son`; with `Kapanisi_Bekle`, only until the connection closes. False
     // when a stop request ended it (never for the stop exchange itself).
     bool Duraklat(qint64 Son, TBekleme Tur, bool Kapanisi_Bekle);
+    // Readies a frame that did not go out for another sending: one that
+    // carries a moment is built anew. False when it cannot be, as a frame
+    // with a passed moment must not go.
+    bool Yeniden_Kur(QByteArray& Paket) const;
     // Drops what still comes in on a serial line until it has been quiet for
     // FHat_Sessizligi ms. False, with the code set, when it never went quiet
     // or a stop request came: the request is then not sent.
@@ -261,7 +264,10 @@ private:
     quint8 FYanit_Komutu = 8;
     QByteArray FYanit_Verisi;
     bool FDegisim_Icinde = false;
-    TKayip FSon_Kayip = TKayip::Yok;
+    bool FSon_Koptu = false;
+    // Builds the frame of the running exchange anew, with a fresh moment,
+    // while a clock command runs; empty otherwise.
+    std::function<QByteArray()> FAn_Paketi;
     // The device at the link's address has closed a connection of ours
     // after a reply: it may close the one we keep at any moment, and a frame
     // that meets the close cannot go again unless a repeat is harmless.

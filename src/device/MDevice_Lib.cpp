@@ -126,11 +126,18 @@ bool TMDeviceLib::Send_Bytes(const QString& Source, quint32 Port, quint32 Device
                              const QByteArray& Data, int TimeOut, bool Yanit_Verisini_Ayir,
                              bool Baglantiyi_Kapat)
 {
+    return Degisim(Cmd, [&] {
+        return FHaberlesme->Gonder(Source, int(Port), Device_Num, Cmd, Data, TimeOut,
+                                   Yanit_Verisini_Ayir, Baglantiyi_Kapat);
+    });
+}
+
+bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
+{
     FOzel_Sonuc = -1;
     FSon_Komut = Cmd;
     FHaberlesme->Mesgul = true;
-    const bool ok = FHaberlesme->Gonder(Source, int(Port), Device_Num, Cmd, Data, TimeOut,
-                                        Yanit_Verisini_Ayir, Baglantiyi_Kapat);
+    const bool ok = Gonder();
     FHaberlesme->Mesgul = false;
     return ok;
 }
@@ -369,35 +376,21 @@ bool TMDeviceLib::Saat_Komutu(const QString& Source, quint32 Port, quint32 Devic
         return false;
     const bool tarih = Cmd != 54;
     const bool saat = Cmd != 52;
-    // A frame that carries a moment is right only while it is fresh: it is
-    // built for each sending, and the link never sends it twice. A connect
-    // that was refused sent nothing, and a fresh frame goes as soon as the
-    // device takes a connection, for as long as the time-out allows. After a
-    // lost connection the device first has to answer a presence check: a
-    // frame sent at once could wait unread behind the connection the device
-    // still holds, and set a moment that has passed by the time it is read.
-    const qint64 baslangic = Simdi_MSec();
-    bool kontrol_edildi = false;
-    for (;;) {
-        const TDateTime an = An();
-        if (tarih && !Saat_Tasinabilir(an))
-            return false;
-        if (Yaz(Source, Port, Device_Num, Cmd, kBytes::Tarihsel_Veri(an, tarih, saat)))
+    const auto veri = [&] { return kBytes::Tarihsel_Veri(An(), tarih, saat); };
+    // The link builds the frame for each sending and never sends one twice.
+    // After a lost connection the device first has to answer a presence
+    // check: a frame sent at once could wait unread behind the connection the
+    // device still holds, and set a moment that has passed by the time it is
+    // read.
+    for (bool kontrol_edildi = false;; kontrol_edildi = true) {
+        const bool gitti = Degisim(Cmd, [&] {
+            return FHaberlesme->Gonder_Anli(Source, int(Port), Device_Num, Cmd, veri,
+                                            CommCore_Const::Zaman_Asimi, true);
+        });
+        if (gitti && ResponseCmd() == 0)
             return true;
-        const TAHaberlesme::TKayip kayip = FHaberlesme->Son_Kayip();
-        if (kayip == TAHaberlesme::TKayip::Yok)
+        if (gitti || kontrol_edildi || !FHaberlesme->Son_Koptu())
             return false;
-        // The line is quiet now, so the next frame goes out as it is built.
-        if (kayip == TAHaberlesme::TKayip::Bekletildi)
-            continue;
-        if (kayip == TAHaberlesme::TKayip::Gitmedi) {
-            if (Simdi_MSec() - baslangic >= CommCore_Const::Zaman_Asimi)
-                return false;
-            continue;
-        }
-        if (kontrol_edildi)
-            return false;
-        kontrol_edildi = true;
         if (!Device_Control(Source, Port, Device_Num)) {
             // What the caller must hear is how the clock command ended: it
             // may have been carried out when its connection was lost.

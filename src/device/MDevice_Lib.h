@@ -283,6 +283,8 @@ private:
     bool Yeni_Surum_mu(const QString& Source, quint32 Port, quint32 Device_Num, bool& Yeni);
     // The link's clock, on which the time since an operation began is measured.
     qint64 Simdi_MSec() const;
+    // Sets FSon_Komut and the busy flag around one exchange of the link.
+    bool Degisim(quint8 Cmd, const std::function<bool()>& Gonder);
     // Sends clock command 52, 54 or 68 carrying the moment `An` gives when
     // asked, which is right before each sending.
     bool Saat_Komutu(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
