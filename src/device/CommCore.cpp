@@ -32,19 +32,37 @@ quint8 Komutu(const QByteArray& Paket)
     return Paket.size() > 10 ? quint8(Paket[10]) : 0;
 }
 
-// A device that closes its connections after its replies does so within a
-// few milliseconds of a reply. A connection that carried a reply and still
-// stands this long (ms) after it belongs to a device that keeps them; one
-// found closed sooner, to a device that closes them. The margin leaves room
-// for a slow device and a busy PC.
-constexpr qint64 kKapanis_Suresi = 100;
-// Commands that follow each other at once never leave that long between a
-// reply and the next frame, so the habit of new connections would never end
-// on its own. One of them, at most this often (ms), waits for it instead:
-// against a device that keeps its connections that buys every later command
-// its connect; against one that closes them the wait ends with the close,
-// within its few milliseconds.
-constexpr qint64 kSinama_Araligi = 1000;
+// How the link learns which connection a command may take.
+//
+// Replies carry no request number, and nothing a connection shows proves
+// that the device did not read a frame that left whole: a frame whose second
+// copy would act again (a song, a file block, a clock setting) goes only on a
+// connection that will take it. Devices differ: some keep a connection for
+// good, some close it right after every reply, some take one request on it
+// and ignore the rest until they close it a while later, some close one that
+// stood idle. Timing tells these apart only until a device closes a little
+// later than guessed, so the link learns from frames whose loss costs
+// nothing:
+// - A new connection takes its first request on every kind of device.
+// - Before such a frame goes on a connection that has answered one request,
+//   a presence check goes on it. Answered, the device has shown that it
+//   serves more than one request there, and the frame follows at once.
+//   Lost with the connection (or left unanswered), the frame goes on a new
+//   connection, and the device is known to take one request per connection:
+//   from then on every request goes on a connection of its own. A query or
+//   a repeat-safe change lost the same way teaches the same, and goes again.
+// - Such a device is asked again only with a query, at most every
+//   kYeniden_Sinama ms, on the connection it last answered on.
+// - A device that ended a connection after it had served several requests
+//   (an idle close) gets such a frame on a new connection once the kept one
+//   has stood half as long after its last reply.
+// A device that keeps its connections pays one presence check a connection
+// at most, and none when a query or a change went second.
+constexpr quint8 kYoklama_Komutu = 51;
+constexpr qint64 kYeniden_Sinama = 5000;
+// A device that re-listens after a close does so within milliseconds; one
+// that still refuses after this long (ms) is not there.
+constexpr qint64 kRet_Penceresi = 1000;
 // The pause after a connect the device refused, doubled after each further
 // refusal up to the longest: a device that serves one connection at a time
 // takes a few milliseconds after a close before it accepts again.
@@ -222,6 +240,8 @@ TAHaberlesme::TDurBayragi& TAHaberlesme::TDurBayragi::operator=(bool value)
     FValue.store(value);
     if (value && FOwner->FWaiter)
         FOwner->FWaiter->Wake();
+    if (value && FOwner->FNetwork)
+        FOwner->FNetwork->Uyandir();
     return *this;
 }
 
@@ -244,6 +264,8 @@ TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
     };
     dinle();
     connect(FNetwork, &TMyTCPClient::Socket_Changed, FWaiter, dinle);
+    // A stop request ends a connect that waits, and no connect begins after it.
+    FNetwork->Set_Vazgec([this] { return FBaglanti_Durdurulabilir && bool(Dur); });
     FWaiter->Wake_On(FComPort, &TComPort::OnRxChar);
 }
 
@@ -353,14 +375,9 @@ bool TAHaberlesme::Gonder_Anli(const QString& Source, int Port, quint32 Device_N
     return Gonder(Source, Port, Device_Num, Komut, Veri(), Azami_Yanit_Zamani, Yanit_Verisini_Ayir);
 }
 
-bool TAHaberlesme::Yeniden_Kur(QByteArray& Paket) const
+bool TAHaberlesme::Yeniden_Gidebilir(const QByteArray& Paket) const
 {
-    if (!Komut_Tablosu::An_Tasir(Komutu(Paket)))
-        return true;
-    if (!FAn_Paketi)
-        return false;
-    Paket = FAn_Paketi();
-    return true;
+    return !Komut_Tablosu::An_Tasir(Komutu(Paket)) || FAn_Paketi;
 }
 
 bool TAHaberlesme::Gonder_For_Stop_Process(const QString& Source, int Port, quint32 Device_Num,
@@ -406,107 +423,185 @@ bool TAHaberlesme::Baglan(const QString& Source, int Port)
     return FNetwork->Connect(Source, Port, CommCore_Const::Zaman_Asimi) && FNetwork->Connected();
 }
 
-bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, const QByteArray& Veri,
+void TAHaberlesme::Ogrenilenleri_Unut()
+{
+    FBaglanti_Yanitlari = 0;
+    FYanit_Ani = -1;
+    FTek_Istekli = false;
+    FTek_Istek_Sinamasi = 0;
+    FKapanis_Suresi = -1;
+}
+
+void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu)
+{
+    if (FBaglanti_Yanitlari < 1 || FYanit_Ani < 0)
+        return;
+    if (FBaglanti_Yanitlari == 1) {
+        // A connection found closed after one reply proves nothing: a device
+        // that keeps its connections may close an idle one. A frame it let
+        // go unanswered there does.
+        if (Cerceve_Kayboldu)
+            FTek_Istekli = true;
+        return;
+    }
+    const qint64 sure = qMax<qint64>(0, FWaiter->Clock()->Now_MSec() - FYanit_Ani);
+    if (FKapanis_Suresi < 0 || sure < FKapanis_Suresi)
+        FKapanis_Suresi = sure;
+}
+
+TAHaberlesme::TYol TAHaberlesme::Yol_Sec(quint8 Komut, TBekleme Tur)
+{
+    if (FBaglanti_Yanitlari == 0)
+        return TYol::Kalan;
+    const bool tekrarlanabilir = Komut_Tablosu::Tekrarlanabilir(Komut);
+    if (FTek_Istekli) {
+        // Every request goes on a connection of its own. Now and then a
+        // query, which may go again, goes on the kept one to see whether
+        // the device has come to serve more than one.
+        if (Komut_Tablosu::Salt_Sorgu(Komut)) {
+            const qint64 simdi = FWaiter->Clock()->Now_MSec();
+            if (simdi - FTek_Istek_Sinamasi >= kYeniden_Sinama) {
+                FTek_Istek_Sinamasi = simdi;
+                return TYol::Kalan;
+            }
+        }
+        return TYol::Yeni;
+    }
+    // A query or a repeat-safe change lost with the connection goes again
+    // on a new one, and its loss teaches what a device does.
+    if (tekrarlanabilir)
+        return TYol::Kalan;
+    // The stop exchange is rare and must not wait for a check of its own.
+    if (Tur == TBekleme::Durdurma)
+        return TYol::Yeni;
+    // The device has ended a connection that served several requests this
+    // soon after its last reply: a frame now could meet the close.
+    if (FKapanis_Suresi >= 0 && FWaiter->Clock()->Now_MSec() - FYanit_Ani >= FKapanis_Suresi / 2)
+        return TYol::Yeni;
+    return FBaglanti_Yanitlari == 1 ? TYol::Yoklayip : TYol::Kalan;
+}
+
+bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& Durduruldu)
+{
+    Durduruldu = false;
+    const quint32 cihaz = Paket.size() > 9 ? quint32(kBytes::Veri_Sayisal(Paket, 8, 2)) : 0;
+    const QByteArray yoklama = Paket_Hazirla(cihaz, kYoklama_Komutu, QByteArray());
+    FYanit.clear();
+    if (FNetwork->Send(yoklama) != yoklama.size()) {
+        // Reset before any of it went out: the device had closed.
+        Kapanistan_Ogren(false);
+        FNetwork->Disconnect();
+        return false;
+    }
+    const TBekleme_Sonucu s =
+        Bekle(Azami_Yanit_Zamani > 0 ? Azami_Yanit_Zamani : CommCore_Const::Zaman_Asimi, true,
+              TBekleme::Yanit);
+    FYanit.clear();
+    if (s.Tamam) {
+        ++FBaglanti_Yanitlari;
+        FYanit_Ani = s.An;
+        return true;
+    }
+    Durduruldu = s.Bitti && !s.Zaman_Doldu && !s.Tasma;
+    if (s.Koptu)
+        Kapanistan_Ogren(true);
+    else if (s.Zaman_Doldu && FBaglanti_Yanitlari == 1)
+        FTek_Istekli = true;
+    // Whatever it may still send for the check must not pass for a reply.
+    FNetwork->Disconnect();
+    return false;
+}
+
+bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray& Paket,
                                     int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur,
                                     TDeneme& Deneme)
 {
     Deneme = TDeneme();
     FYanit.clear();
     const bool ayni_adres = FNetwork->Ayni_Adres(Source, Port);
-    if (!ayni_adres) {
-        FCihaz_Kapatiyor = false;
-        FYanit_Ani = -1;
-    }
+    if (!ayni_adres)
+        Ogrenilenleri_Unut();
     // Look before every write: a late reply to an earlier request is
     // dropped, and a connection the device has closed meanwhile is noticed
     // and made anew, so that the frame does not go out on a connection
     // nobody reads.
     const bool acikti = FNetwork->Connected();
     FNetwork->Clear();
-    Kapanisa_Bak(acikti && ayni_adres);
-    // A device that closes after its replies may be closing the connection
-    // we keep right now, unseen: a frame whose repeat would act twice goes
-    // on a connection of its own, which the device has no reply on yet.
-    if (FCihaz_Kapatiyor && !Komut_Tablosu::Tekrarlanabilir(Komutu(Veri)) &&
-        FNetwork->Connected()) {
-        if (!Kapanisi_Sina(Tur)) {
-            Deneme.Bitti = true;
-            Basarisiz_Gonderim();
-            return false;
+    if (acikti && ayni_adres) {
+        if (!FNetwork->Connected()) {
+            Kapanistan_Ogren(false);
+        } else {
+            switch (Yol_Sec(Komutu(Paket), Tur)) {
+            case TYol::Kalan:
+                break;
+            case TYol::Yeni:
+                FNetwork->Disconnect();
+                break;
+            case TYol::Yoklayip: {
+                bool durduruldu = false;
+                if (!Yokla(Paket, Azami_Yanit_Zamani, durduruldu) && durduruldu) {
+                    Deneme.Bitti = true;
+                    Basarisiz_Gonderim();
+                    return false;
+                }
+                break;
+            }
+            }
         }
-        if (FCihaz_Kapatiyor)
-            FNetwork->Disconnect();
     }
     if (!Baglan(Source, Port)) {
+        Deneme.Bitti = FNetwork->Durduruldu();
         Deneme.Reddedildi = FNetwork->Reddedildi();
         Basarisiz_Gonderim();
         return false;
     }
     const bool kalan_baglanti = !FNetwork->Yeni_Baglanti();
-    if (!kalan_baglanti)
+    if (!kalan_baglanti) {
+        FBaglanti_Yanitlari = 0;
         FYanit_Ani = -1;
-    if (FNetwork->Send(Veri) != Veri.size()) {
+    }
+    // A frame that carries a moment leaves with the moment of its leaving,
+    // whatever it waited for (a check, a connect).
+    if (FAn_Paketi && Komut_Tablosu::An_Tasir(Komutu(Paket)))
+        Paket = FAn_Paketi();
+    const int onceki_yanitlar = FBaglanti_Yanitlari;
+    if (FNetwork->Send(Paket) != Paket.size()) {
         Deneme.Reddedildi = !kalan_baglanti && FNetwork->Reddedildi();
+        if (kalan_baglanti)
+            Kapanistan_Ogren(false);
         Basarisiz_Gonderim();
         return false;
     }
     Deneme.Yazildi = true;
-    if (Azami_Yanit_Zamani == 0)
+    if (Azami_Yanit_Zamani == 0) {
+        // Whether the device answered it nobody looks: the connection has
+        // had a request.
+        FBaglanti_Yanitlari = qMax(FBaglanti_Yanitlari, 1);
         return true;
+    }
     const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, true, Tur);
     Deneme.Bitti = s.Bitti;
     Deneme.Koptu = s.Koptu;
-    if (s.Tamam)
+    if (s.Tamam) {
+        ++FBaglanti_Yanitlari;
         FYanit_Ani = s.An;
-    // A kept connection that carried this reply too tells that the device
-    // does not close after each; one it closed before the reply tells that
-    // it does.
-    if (kalan_baglanti && (s.Tamam || s.Koptu))
-        FCihaz_Kapatiyor = s.Koptu;
-    // The reply may still come after a time-out; on this connection it would
-    // pass for the reply to the next request.
-    if (s.Zaman_Doldu || s.Tasma)
+        if (kalan_baglanti && onceki_yanitlar >= 1)
+            FTek_Istekli = false;
+    } else if (kalan_baglanti) {
+        if (s.Koptu)
+            Kapanistan_Ogren(true);
+        else if (s.Zaman_Doldu && onceki_yanitlar == 1)
+            FTek_Istekli = true;
+    }
+    // After a time-out or a stop the reply may still come; on this
+    // connection it would pass for the reply to the next request.
+    if (s.Bitti)
         FNetwork->Disconnect();
-    Sonuclandir(s, Yanit_Verisini_Ayir, Komutu(Veri));
+    Sonuclandir(s, Yanit_Verisini_Ayir, Komutu(Paket));
     return s.Tamam;
 }
 
-void TAHaberlesme::Kapanisa_Bak(bool Acikti)
-{
-    if (!Acikti)
-        return;
-    // Only a close that can race the next frame tells anything: one that
-    // follows a reply within the time a closing device takes. A connection
-    // that ends long after its reply (an idle device closing it, say) is
-    // found closed at the look and made anew before any frame meets it.
-    // The clock is read only when the answer depends on it: not for the
-    // common exchange on a kept connection of a device that keeps them.
-    const bool yanitli = FYanit_Ani >= 0;
-    if (!FNetwork->Connected()) {
-        if (!yanitli || FWaiter->Clock()->Now_MSec() - FYanit_Ani < kKapanis_Suresi)
-            FCihaz_Kapatiyor = true;
-    } else if (FCihaz_Kapatiyor && yanitli &&
-               FWaiter->Clock()->Now_MSec() - FYanit_Ani >= kKapanis_Suresi) {
-        FCihaz_Kapatiyor = false;
-    }
-}
-
-bool TAHaberlesme::Kapanisi_Sina(TBekleme Tur)
-{
-    TLinkClock* saat = FWaiter->Clock();
-    const qint64 simdi = saat->Now_MSec();
-    if (FYanit_Ani < 0 || simdi - FSon_Sinama < kSinama_Araligi)
-        return true;
-    FSon_Sinama = simdi;
-    if (!Duraklat(FYanit_Ani + kKapanis_Suresi, Tur, true))
-        return false;
-    FNetwork->Clear();
-    if (FNetwork->Connected())
-        FCihaz_Kapatiyor = false;
-    return true;
-}
-
-bool TAHaberlesme::Duraklat(qint64 Son, TBekleme Tur, bool Kapanisi_Bekle)
+bool TAHaberlesme::Duraklat(qint64 Son, TBekleme Tur)
 {
     TLinkClock* saat = FWaiter->Clock();
     const bool durdurulabilir = Tur != TBekleme::Durdurma;
@@ -519,11 +614,6 @@ bool TAHaberlesme::Duraklat(qint64 Son, TBekleme Tur, bool Kapanisi_Bekle)
             Dur = false;
             return false;
         }
-        if (Kapanisi_Bekle) {
-            FNetwork->Clear();
-            if (!FNetwork->Connected())
-                return true;
-        }
         if (saat->Now_MSec() >= Son)
             return true;
         FWaiter->Sleep_Until(Son);
@@ -534,11 +624,12 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
                                   int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur)
 {
     // The waits of this exchange heed stop requests made while it runs, not
-    // one left over from before it.
+    // one left over from before it; so do its connects.
     if (Tur != TBekleme::Durdurma)
         Dur = false;
+    FBaglanti_Durdurulabilir = Tur != TBekleme::Durdurma;
     TLinkClock* saat = FWaiter->Clock();
-    // Set at the first refusal: the refusals may last one reply time-out.
+    // Set at the first refusal.
     qint64 son = -1;
     qint64 ara = kIlk_Ara;
     QByteArray paket = Veri;
@@ -559,20 +650,21 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
             // The device refused us or reset the new connection before
             // any of the frame went out: nothing was sent, and a device
             // that has just closed a connection may take a moment before
-            // it accepts the next. It is asked again after a pause, as
-            // long as the command's time-out allows.
+            // it accepts the next. It is asked again after a pause, within
+            // a short window: one that refuses longer is not there.
             const qint64 simdi = saat->Now_MSec();
             if (son < 0)
-                son = simdi +
-                      (Azami_Yanit_Zamani > 0 ? Azami_Yanit_Zamani : CommCore_Const::Zaman_Asimi);
+                son = simdi + qMin<qint64>(kRet_Penceresi, Azami_Yanit_Zamani > 0
+                                                               ? Azami_Yanit_Zamani
+                                                               : CommCore_Const::Zaman_Asimi);
             if (simdi >= son)
                 break;
-            if (!Duraklat(qMin(simdi + ara, son), Tur, false)) {
+            if (!Duraklat(qMin(simdi + ara, son), Tur)) {
                 deneme.Bitti = true;
                 break;
             }
             ara = qMin(ara * 2, kEn_Uzun_Ara);
-            yeniden = Yeniden_Kur(paket);
+            yeniden = Yeniden_Gidebilir(paket);
         } else {
             // A frame that never left whole goes once more on a new
             // connection. One that left may have been read and carried out
@@ -582,12 +674,11 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
             // leaves the device as the first did. Any other reports the
             // failure, as a second copy could write a file block twice or
             // skip a song. A time-out gets no second attempt: the device may
-            // still be at work on the first. A frame that carries a moment
-            // and never left goes built anew.
+            // still be at work on the first.
             yeniden =
                 deneme_no == 1 &&
                 (deneme.Yazildi ? deneme.Koptu && Komut_Tablosu::Tekrarlanabilir(Komutu(paket))
-                                : Yeniden_Kur(paket));
+                                : Yeniden_Gidebilir(paket));
         }
         if (!yeniden)
             break;
@@ -616,6 +707,8 @@ bool TAHaberlesme::Gonder_Comport(const QString& Source, int Baudrate, const QBy
 bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QByteArray& Veri,
                                   int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur)
 {
+    if (Tur != TBekleme::Durdurma)
+        Dur = false;
     FYanit.clear();
     const auto kapat = qScopeGuard([this] { FComPort->Close(); });
     try {
@@ -629,10 +722,12 @@ bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QBy
             if (!Hatti_Sustur())
                 return false;
             // A frame that carries a moment was built before that wait.
-            if (!Yeniden_Kur(paket)) {
+            if (!Yeniden_Gidebilir(paket)) {
                 Basarisiz_Gonderim();
                 return false;
             }
+            if (FAn_Paketi && Komut_Tablosu::An_Tasir(Komutu(paket)))
+                paket = FAn_Paketi();
         }
         if (FComPort->Write(paket) != paket.size()) {
             Basarisiz_Gonderim();
@@ -716,8 +811,10 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
     qint64 son = baslangic + Azami_Yanit_Zamani;
     const qint64 toplam_son = baslangic + Toplam_Bekleme(Azami_Yanit_Zamani);
     const bool durdurma = Tur == TBekleme::Durdurma;
-    // The stop exchange ends any wait that runs below it; other waits start clean.
-    Dur = durdurma;
+    // The stop exchange ends any wait that runs below it. Other waits heed
+    // a stop request that came since their exchange began.
+    if (durdurma)
+        Dur = true;
     Dongu_Icinde = true;
 
     bool ilk_bakis = Ag;

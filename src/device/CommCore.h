@@ -223,27 +223,37 @@ private:
     // restart its time-out.
     static qint64 Toplam_Bekleme(qint64 Sure);
 
-    bool Network_Denemesi(const QString& Source, int Port, const QByteArray& Veri,
+    bool Network_Denemesi(const QString& Source, int Port, QByteArray& Paket,
                           int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur,
                           TDeneme& Deneme);
     bool Network_Gonder(const QString& Source, int Port, const QByteArray& Veri,
                         int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
-    // Updates FCihaz_Kapatiyor from the look at the kept connection before
-    // a write; `Acikti` tells whether it stood open before the look.
-    void Kapanisa_Bak(bool Acikti);
-    // While the device is taken to close after its replies, waits (now and
-    // then) until the kept connection is as old after its reply as a
-    // closing device would leave it, and ends the habit when it stands.
-    // False when a stop request came.
-    bool Kapanisi_Sina(TBekleme Tur);
+    // Which connection a frame of `Komut` takes, the kept one standing open
+    // at the link's address.
+    enum class TYol
+    {
+        Kalan,    // the kept connection
+        Yoklayip, // the kept one once it has answered a presence check
+        Yeni      // a new connection
+    };
+    TYol Yol_Sec(quint8 Komut, TBekleme Tur);
+    // Sends a presence check on the kept connection to learn whether the
+    // device serves it still. False when it did not answer; the connection
+    // is then dropped. A stop request sets `Durduruldu`.
+    bool Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& Durduruldu);
+    // What a kept connection that ended (found closed, or lost with a frame
+    // on it) tells of the device.
+    void Kapanistan_Ogren(bool Cerceve_Kayboldu);
+    // Forgets what was learned of the device at the link's address.
+    void Ogrenilenleri_Unut();
     // Waits on the link's waiter, handling events, until the clock reaches
-    // `Son`; with `Kapanisi_Bekle`, only until the connection closes. False
-    // when a stop request ended it (never for the stop exchange itself).
-    bool Duraklat(qint64 Son, TBekleme Tur, bool Kapanisi_Bekle);
-    // Readies a frame that did not go out for another sending: one that
-    // carries a moment is built anew. False when it cannot be, as a frame
-    // with a passed moment must not go.
-    bool Yeniden_Kur(QByteArray& Paket) const;
+    // `Son`. False when a stop request ended it (never for the stop exchange
+    // itself).
+    bool Duraklat(qint64 Son, TBekleme Tur);
+    // Whether a frame that did not go out may go on another sending: one
+    // that carries a moment only when it can be built anew, as a frame with
+    // a passed moment must not go.
+    bool Yeniden_Gidebilir(const QByteArray& Paket) const;
     // Drops what still comes in on a serial line until it has been quiet for
     // FHat_Sessizligi ms. False, with the code set, when it never went quiet
     // or a stop request came: the request is then not sent.
@@ -268,15 +278,22 @@ private:
     // Builds the frame of the running exchange anew, with a fresh moment,
     // while a clock command runs; empty otherwise.
     std::function<QByteArray()> FAn_Paketi;
-    // The device at the link's address has closed a connection of ours
-    // after a reply: it may close the one we keep at any moment, and a frame
-    // that meets the close cannot go again unless a repeat is harmless.
-    bool FCihaz_Kapatiyor = false;
-    // When (link clock) the connection we keep carried its last reply; -1
-    // when it has carried none.
+    // What the link knows of the connection it keeps: how many replies it
+    // carried, and when (link clock) the last came; -1 before the first.
+    int FBaglanti_Yanitlari = 0;
+    // Whether a stop request may end the running exchange's connects.
+    bool FBaglanti_Durdurulabilir = true;
     qint64 FYanit_Ani = -1;
-    // When the habit of new connections was last put to the test.
-    qint64 FSon_Sinama = std::numeric_limits<qint64>::min() / 2;
+    // What the link has learned of the device at its address, from frames
+    // whose loss costs nothing. The device took one request on a connection
+    // and let the next go unanswered: it takes one request per connection.
+    bool FTek_Istekli = false;
+    // When a query last went on a kept connection to see whether it still does.
+    qint64 FTek_Istek_Sinamasi = 0;
+    // The shortest time (ms) after its last reply at which the device was
+    // seen to end a connection that had served more than one request; -1
+    // while it never did.
+    qint64 FKapanis_Suresi = -1;
     // A serial wait ended without a reply that fits its request: how long
     // (ms, the reply time-out of that request) the line must stay quiet
     // before the next request goes out; 0 when nothing is owed.

@@ -177,9 +177,14 @@ bool TMyTCPClient::Connect(bool WorkModeDLL, const QString& Remote_Host, int Rem
     FConnected = FTCP->state() == QAbstractSocket::ConnectedState;
     FYeni_Baglanti = false;
     FReddedildi = false;
+    FDurduruldu = false;
     if (FConnected && Ayni_Adres(Remote_Host, Remote_Port)) {
         Set_Timer(true);
         return true;
+    }
+    if (FVazgec && FVazgec()) {
+        FDurduruldu = true;
+        return false;
     }
     QString host = Remote_Host;
     host.remove(QLatin1Char(' '));
@@ -224,6 +229,7 @@ bool TMyTCPClient::DoConnect(int Timeout, bool UseThread, bool WorkModeDLL)
     if (::inet_pton(AF_INET, FHost.toLatin1().constData(), &adres) == 1)
         return Kendi_Baglan(adres, Timeout);
     TLinkWaiter waiter(FClock);
+    const TBekleyen_Kaydi kayit(*this, waiter);
     waiter.Wake_On(FTCP, &QTcpSocket::connected);
     waiter.Wake_On(FTCP, &QTcpSocket::errorOccurred);
     waiter.Wake_On(FTCP, &QTcpSocket::stateChanged);
@@ -236,8 +242,13 @@ bool TMyTCPClient::DoConnect(int Timeout, bool UseThread, bool WorkModeDLL)
     }
     FTCP->connectToHost(FHost, quint16(FPort));
     while (FTCP->state() != QAbstractSocket::ConnectedState &&
-           FTCP->state() != QAbstractSocket::UnconnectedState && FClock->Now_MSec() < deadline)
+           FTCP->state() != QAbstractSocket::UnconnectedState && FClock->Now_MSec() < deadline) {
+        if (Vazgecildi()) {
+            FTCP->abort();
+            return false;
+        }
         waiter.Sleep_Until(deadline);
+    }
     if (FTCP->state() != QAbstractSocket::ConnectedState) {
         FReddedildi = FTCP->error() == QAbstractSocket::ConnectionRefusedError;
         FTCP->abort();
@@ -274,10 +285,13 @@ bool TMyTCPClient::Kendi_Baglan(const in_addr& Uzak, int Timeout)
         while (r < 0 && errno == EINTR);
         if (r == 0) {
             TLinkWaiter waiter(FClock);
+            const TBekleyen_Kaydi kayit(*this, waiter);
             QSocketNotifier yazilabilir(qintptr(fd), QSocketNotifier::Write);
             waiter.Wake_On(&yazilabilir, &QSocketNotifier::activated);
             const qint64 deadline = FClock->Now_MSec() + qMax(0, Timeout);
             while (FClock->Now_MSec() < deadline) {
+                if (Vazgecildi())
+                    return false;
                 waiter.Sleep_Until(deadline);
                 do
                     r = ::poll(&p, 1, 0);
@@ -329,6 +343,36 @@ void TMyTCPClient::Ilk_Bakisa_Hazirla()
     const int bayraklar = ::fcntl(fd, F_GETFL);
     if (bayraklar >= 0 && ::fcntl(fd, F_SETFL, bayraklar & ~O_NONBLOCK) == 0)
         FBloklu = true;
+}
+
+TMyTCPClient::TBekleyen_Kaydi::TBekleyen_Kaydi(TMyTCPClient& Client, TLinkWaiter& Waiter)
+    : FClient(Client)
+{
+    std::lock_guard kilit(FClient.FBekleyen_Kilit);
+    FClient.FBekleyen = &Waiter;
+}
+
+TMyTCPClient::TBekleyen_Kaydi::~TBekleyen_Kaydi()
+{
+    std::lock_guard kilit(FClient.FBekleyen_Kilit);
+    FClient.FBekleyen = nullptr;
+}
+
+void TMyTCPClient::Uyandir()
+{
+    // The waiter is let go only under the lock, and a wake from another
+    // thread is an event posted to it, which goes with it.
+    std::lock_guard kilit(FBekleyen_Kilit);
+    if (FBekleyen)
+        FBekleyen->Wake();
+}
+
+bool TMyTCPClient::Vazgecildi()
+{
+    if (!FVazgec || !FVazgec())
+        return false;
+    FDurduruldu = true;
+    return true;
 }
 
 bool TMyTCPClient::Thread_Ile_Baglan(int Timeout, bool WorkModeDLL)

@@ -6,12 +6,15 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 class QTcpSocket;
 struct in_addr;
 class TKvnThread;
 class TLinkClock;
+class TLinkWaiter;
 
 enum class TReceiveMode
 {
@@ -47,6 +50,14 @@ public:
     bool Reddedildi() const { return FReddedildi; }
     // Whether this host and port (blanks aside) are those of the last Connect.
     bool Ayni_Adres(const QString& Remote_Host, int Remote_Port) const;
+    // Asked before a connect begins and while one waits: a connect it
+    // answers true for is not begun, or ends at once, and leaves
+    // Durduruldu() set. Empty: nothing stops a connect but its time-out.
+    void Set_Vazgec(std::function<bool()> Vazgec) { FVazgec = std::move(Vazgec); }
+    // Makes a running connect wait look at its Vazgec again; any thread.
+    void Uyandir();
+    // Whether the last Connect ended because Vazgec said so.
+    bool Durduruldu() const { return FDurduruldu; }
     bool Reconnect(bool WorkModeDLL = false, bool UseThread = false);
     bool Disconnect();
     bool Connected();
@@ -146,6 +157,20 @@ private:
     void Baglanti_Hazirla();
     bool DoConnect(int Timeout, bool UseThread = false, bool WorkModeDLL = false);
     bool Thread_Ile_Baglan(int Timeout, bool WorkModeDLL);
+    // Names the waiter of a running connect for Uyandir, for as long as it lives.
+    class TBekleyen_Kaydi
+    {
+    public:
+        TBekleyen_Kaydi(TMyTCPClient& Client, TLinkWaiter& Waiter);
+        ~TBekleyen_Kaydi();
+        TBekleyen_Kaydi(const TBekleyen_Kaydi&) = delete;
+        TBekleyen_Kaydi& operator=(const TBekleyen_Kaydi&) = delete;
+
+    private:
+        TMyTCPClient& FClient;
+    };
+    // Whether Vazgec asks the running connect to end; notes it when it does.
+    bool Vazgecildi();
     // Connects a descriptor of our own and hands it to the socket: no turn
     // of the event loop when the connect completes within the first look.
     bool Kendi_Baglan(const in_addr& Uzak, int Timeout);
@@ -175,6 +200,11 @@ private:
     bool FConnected = false;
     bool FYeni_Baglanti = false;
     bool FReddedildi = false;
+    bool FDurduruldu = false;
+    std::function<bool()> FVazgec;
+    // The running connect's waiter, for Uyandir from another thread.
+    std::mutex FBekleyen_Kilit;
+    TLinkWaiter* FBekleyen = nullptr;
     // The descriptor blocks, with the first look's time-out, for receives
     // that do not say otherwise.
     bool FBloklu = false;

@@ -456,10 +456,12 @@ TEST_F(Announcements, AClickPlaysTheTrimmedFileWithOnePlayCommandAndNoCheck)
         QByteArray sent;
         QStringList messages;
     };
+    // The second play goes second on the link's connection, so the link checks
+    // that connection first; the window itself sends no check.
     const QList<Case> cases = {
         {0, {101}, "zil.snd", {}},
         {1,
-         {101},
+         {51, 101},
          "yok.snd",
          {QStringLiteral("Dosya yürütülemiyor!\nCihaz komutu reddetti (kod 4).")}},
         {2, {}, "", {}},

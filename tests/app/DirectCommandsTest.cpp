@@ -141,7 +141,9 @@ TEST_F(ClockDialog, WritesOnlyWhatTheTwoDigitYearCarriesWithTheVersionsCommands)
     };
     const QList<Case> cases = {
         {"V3.7.0", "31121999", "235959", false, {}, ""},
-        {"V3.7.0", "01012000", "000000", true, {60, 68, 60, 69}, "01.01.2000 00:00:00"},
+        // The first setting goes second on the link's connection, with the
+        // link's check before it.
+        {"V3.7.0", "01012000", "000000", true, {60, 51, 68, 60, 69}, "01.01.2000 00:00:00"},
         {"V3.6.9", "01012000", "000000", true, {60, 54, 52, 60, 53, 55}, "01.01.2000 00:00:00"},
         {"V3.6.9", "31121999", "235959", false, {}, ""},
         {"V3.7.0", "31122099", "235959", true, {60, 68, 60, 69}, "31.12.2099 23:59:59"},

@@ -379,6 +379,8 @@ TEST_F(PlayListPage, PlayingAndSteppingGoStraightToTheDevice)
     auto step = [this](TKvnNavigator::TNavigateBtn b) {
         return [this, b] { EXPECT_TRUE(input::Click(FPage->KvnNavigator1()->Button(b))); };
     };
+    // The second step goes second on the link's connection, so the link
+    // checks that connection first; the page itself sends nothing else.
     const QList<Case> cases = {
         {"first", step(TKvnNavigator::nbFirst), 159}, {"prior", step(TKvnNavigator::nbPrior), 160},
         {"next", step(TKvnNavigator::nbNext), 161},   {"last", step(TKvnNavigator::nbLast), 162},
@@ -388,7 +390,9 @@ TEST_F(PlayListPage, PlayingAndSteppingGoStraightToTheDevice)
         SCOPED_TRACE(c.what);
         FDevice->clearLog();
         c.act();
-        EXPECT_EQ(Commands(), QList<quint8>{c.command});
+        const QList<quint8> expected =
+            c.command == 160 ? QList<quint8>{51, c.command} : QList<quint8>{c.command};
+        EXPECT_EQ(Commands(), expected);
     }
     EXPECT_EQ(FState->playing, QByteArray("a.snd"));
     EXPECT_TRUE(FMessages.isEmpty());

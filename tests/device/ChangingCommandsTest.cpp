@@ -63,7 +63,8 @@ struct Rig
 // A command that changes the device reaches it once, even when the device
 // carried it out and then dropped the connection without a word: the caller
 // hears of the failure with its reason, and nothing is done twice. A query
-// that met the same end goes once more.
+// that met the same end goes once more. Such a command that goes second on a
+// connection has a presence check go before it, which the counts include.
 TEST(ChangingCommands, ReachTheDeviceOnceWhenItDropsTheConnectionAfterActing)
 {
     QTemporaryDir dir;
@@ -95,7 +96,7 @@ TEST(ChangingCommands, ReachTheDeviceOnceWhenItDropsTheConnectionAfterActing)
         std::function<void(const Rig&)> check;
     };
     const QList<Case> cases = {
-        {"a sound-file upload: the begin is answered, the first chunk is not", 2,
+        {"a sound-file upload: the begin and the check are answered, the first chunk is not", 3,
          [&](Rig& r) {
              TMDeviceLib::TFileList files;
              files.Add()->FileName = soundPath;
@@ -109,7 +110,8 @@ TEST(ChangingCommands, ReachTheDeviceOnceWhenItDropsTheConnectionAfterActing)
              EXPECT_EQ(stored, sound.left(stored.size()));
              EXPECT_TRUE(r.eachOnce(156));
          }},
-        {"a play list: the version and the first block are answered, the second is not", 3,
+        {"a play list: the version, the check and the first block are answered, the second is not",
+         4,
          [&](Rig& r) {
              return r.lib.SendPlayList(kHost, r.port, 1, QStringLiteral("PlayList.LST"), songs, {});
          },
@@ -118,7 +120,7 @@ TEST(ChangingCommands, ReachTheDeviceOnceWhenItDropsTheConnectionAfterActing)
              EXPECT_EQ(r.state.listFiles.value("PlayList.LST"), list);
              EXPECT_EQ(r.state.blocksReceived, 2);
          }},
-        {"the next song", 2,
+        {"the next song", 3,
          [](Rig& r) {
              return r.lib.FirstPlay(kHost, r.port, 1) && r.lib.NextPlay(kHost, r.port, 1);
          },
@@ -128,7 +130,7 @@ TEST(ChangingCommands, ReachTheDeviceOnceWhenItDropsTheConnectionAfterActing)
              EXPECT_EQ(r.copiesReceived(161, {}), 1);
          }},
         // Not reported as refused: the device's answer never came.
-        {"a deletion", 2,
+        {"a deletion", 3,
          [](Rig& r) {
              r.state.card.insert("old.snd", CommandDevice::StoredFile{"old", 1, 8000});
              TMDeviceLib::TFileList listed;

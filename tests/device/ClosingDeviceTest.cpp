@@ -161,8 +161,8 @@ TEST(ClosingDevice, EveryReplyClosedCostsNoRepeatSafeCommand)
     EXPECT_LE(count(device.received(), 156), (300 * 1024 + 7999) / 8000);
 }
 
-// A peer written with plain blocking sockets: it answers the first frame of
-// the first connection, then ends that connection in the way a case asks,
+// A peer written with plain blocking sockets: it answers the first two frames
+// of the first connection, then ends that connection in the way a case asks,
 // and answers every frame of later connections. It counts the frames its
 // program read.
 class Peer
@@ -228,7 +228,7 @@ private:
                 ::close(fd);
                 continue;
             }
-            if (readFrame(fd)) {
+            for (int i = 0; i < 2 && readFrame(fd); ++i) {
                 ++FRead;
                 reply(fd);
             }
@@ -267,15 +267,16 @@ private:
 // Nothing the connection shows after our frame left proves that the device
 // did not read it: however the connection ended, a repeat-safe change (104,
 // resume) goes once more on a new connection, and any other command (161,
-// the next song) is reported, never sent again.
+// the next song) is reported, never sent again. The connection has served two
+// requests, so nothing goes before the command to check it.
 TEST(LinkClose, FrameThatLeftGoesAgainOnlyWhenARepeatIsHarmless)
 {
     struct Case
     {
         const char* what;
         Peer::End end;
-        int framesReadOfTheSecond; // copies of the second frame the peer read on its first
-                                   // connection
+        int framesReadOfTheThird; // copies of the third frame the peer read on its first
+                                  // connection
     };
     for (const Case& c :
          {Case{"closed before the frame was read", Peer::End::CloseBeforeNextFrameIsRead, 0},
@@ -288,11 +289,12 @@ TEST(LinkClose, FrameThatLeftGoesAgainOnlyWhenARepeatIsHarmless)
             Peer peer(c.end);
             ASSERT_NE(peer.port(), 0);
             TAHaberlesme link;
-            ASSERT_TRUE(link.Gonder(kHost, peer.port(), 1, command, {}, 5000, true));
+            ASSERT_TRUE(link.Gonder(kHost, peer.port(), 1, 104, {}, 5000, true));
+            ASSERT_TRUE(link.Gonder(kHost, peer.port(), 1, 104, {}, 5000, true));
             EXPECT_EQ(link.Gonder(kHost, peer.port(), 1, command, {}, 5000, true), repeats);
             EXPECT_EQ(link.Yanit_Komutu(), repeats ? 0 : 8);
             // The peer has read what it will read once the link reports.
-            EXPECT_EQ(peer.framesRead(), 1 + c.framesReadOfTheSecond + (repeats ? 1 : 0));
+            EXPECT_EQ(peer.framesRead(), 2 + c.framesReadOfTheThird + (repeats ? 1 : 0));
         }
     }
 }

@@ -615,7 +615,8 @@ TEST_F(Files, FailedChunkEndsTheUploadButClosesTheFile)
     QList<quint8> sent;
     for (const auto& f : device.received())
         sent.append(f.command);
-    EXPECT_EQ(sent, (QList<quint8>{155, 156, 156, 157}));
+    // The first chunk goes second on its connection, after a presence check.
+    EXPECT_EQ(sent, (QList<quint8>{155, 51, 156, 156, 157}));
     ASSERT_FALSE(calls.isEmpty());
     EXPECT_TRUE(calls.last().complete);
     EXPECT_TRUE(calls.last().abortPreset);

@@ -83,7 +83,8 @@ const Command kCommands[] = {
 };
 
 // Each kind of command against each ending of the connection that carried
-// it, sent on a connection an earlier command opened: how often the device
+// it, sent on a connection that has served two earlier requests (so that
+// nothing goes before it to check the connection): how often the device
 // carried it out and what the call says. A query and a repeat-safe change go
 // once more on a new connection and succeed; any other command is carried
 // out once and reported as possibly carried out, never sent again.
@@ -92,9 +93,10 @@ TEST(LinkEndings, EachKindOfCommandAgainstEachEnding)
     for (const EndingCase& e : kActedEndings) {
         for (const Command& command : kCommands) {
             SCOPED_TRACE(std::string(e.what) + ", " + command.what);
-            EndingDevice device({e.ending, 2, e.delayUs});
+            EndingDevice device({e.ending, 3, e.delayUs});
             ASSERT_NE(device.port(), 0);
             TMDeviceLib lib;
+            ASSERT_TRUE(lib.Device_Control(kHost, device.port(), 1));
             ASSERT_TRUE(lib.Device_Control(kHost, device.port(), 1));
             const bool result = command.call(lib, device.port());
             device.finish();
@@ -117,8 +119,9 @@ TEST(LinkEndings, EachKindOfCommandAgainstEachEnding)
 // or the link sees the close first and sends it on a new connection. A
 // query and a repeat-safe change always succeed, each carried out once; any
 // other command is carried out at most once, and succeeds exactly when it
-// was. Once the device has shown that it closes after its replies, any other
-// command goes on a connection of its own: at most the first one fails.
+// was. A presence check goes before any other command that would go second
+// on a connection, and its loss sends the command on a connection of its
+// own: none fails.
 TEST(LinkEndings, DeviceThatClosesShortlyAfterEveryReply)
 {
     constexpr int kRuns = 40;
@@ -144,7 +147,7 @@ TEST(LinkEndings, DeviceThatClosesShortlyAfterEveryReply)
                 }
             }
         }
-        EXPECT_LE(failures, 1);
+        EXPECT_EQ(failures, 0);
         EXPECT_EQ(device.overlaps(), 0);
     }
 }
@@ -197,10 +200,13 @@ TEST(LinkEndings, ClockCommandMetByALostConnectionSetsTheMomentMeantWhenItIsRead
     const TDateTime noon = TDateTime::encode(2031, 6, 15, 12, 0, 0);
     const TDateTime yearsEnd = TDateTime::encode(2030, 12, 31, 23, 59, 59);
     const Case cases[] = {
-        {"date and time at noon", "V3.7.0", 2, noon, {60, 68, 51, 68}},
-        {"date and time at the year's end", "V3.7.0", 2, yearsEnd, {60, 68, 51, 68}},
-        {"an older device, its time lost", "V3.6.9", 2, yearsEnd, {60, 54, 51, 54, 52}},
-        {"an older device, its date lost", "V3.6.9", 3, yearsEnd, {60, 54, 52, 51, 52}},
+        // The setting that goes second on its connection has a check go
+        // before it. Once the device has ended a connection right after it
+        // served several requests, every setting goes on a connection of its own.
+        {"date and time at noon", "V3.7.0", 3, noon, {60, 51, 68, 51, 68}},
+        {"date and time at the year's end", "V3.7.0", 3, yearsEnd, {60, 51, 68, 51, 68}},
+        {"an older device, its time lost", "V3.6.9", 3, yearsEnd, {60, 51, 54, 51, 54, 52}},
+        {"an older device, its date lost", "V3.6.9", 4, yearsEnd, {60, 51, 54, 52, 51, 52}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,7 +283,9 @@ TEST(LinkEndings, ClockCommandIsNotSentAgainWithoutAnAnswerNorAfterAStop)
     const TDateTime moment = TDateTime::encode(2031, 6, 15, 12, 0, 0);
     {
         SCOPED_TRACE("no answer to the presence check");
-        EndingDevice::Options options{Ending::FinThenReset, 2, 0, 51};
+        // Two version queries first: the setting then goes on a connection
+        // that has served more than one request, with no check before it.
+        EndingDevice::Options options{Ending::FinThenReset, 4, 0, 51};
         EndingDevice device(options);
         ASSERT_NE(device.port(), 0);
         // The reply time-out of the unanswered presence check passes once
@@ -292,11 +300,14 @@ TEST(LinkEndings, ClockCommandIsNotSentAgainWithoutAnAnswerNorAfterAStop)
         });
         tick.start(5);
         TMDeviceLib lib(&clock);
+        QString version;
+        ASSERT_TRUE(lib.Read_Device_Version(kHost, device.port(), 1, version));
+        ASSERT_TRUE(lib.Read_Device_Version(kHost, device.port(), 1, version));
         EXPECT_FALSE(lib.Write_DateTime(kHost, device.port(), 1, moment));
         EXPECT_EQ(lib.ResponseCmd(), 8);
         EXPECT_TRUE(lib.Uygulanmis_Olabilir());
         device.finish();
-        EXPECT_EQ(device.actedCommands(), (QList<quint8>{60, 68, 51}));
+        EXPECT_EQ(device.actedCommands(), (QList<quint8>{60, 60, 60, 68, 51}));
     }
     {
         SCOPED_TRACE("a stop request while the device holds the reply");
@@ -315,7 +326,7 @@ TEST(LinkEndings, ClockCommandIsNotSentAgainWithoutAnAnswerNorAfterAStop)
         EXPECT_FALSE(lib.Write_DateTime(kHost, device.port(), 1, moment));
         EXPECT_TRUE(lib.Uygulanmis_Olabilir());
         device.finish();
-        EXPECT_EQ(device.actedCommands(), (QList<quint8>{60, 68}));
+        EXPECT_EQ(device.actedCommands(), (QList<quint8>{60, 51, 68}));
     }
 }
 
@@ -336,7 +347,7 @@ TEST(LinkEndings, UploadIsNeverTrueWithADifferentCardFile)
     }
     TMDeviceLib::TFileList files;
     files.Add()->FileName = path;
-    constexpr int kEndAt = 5; // the begin, then the fourth chunk
+    constexpr int kEndAt = 6; // the begin, the check before the first chunk, the fourth chunk
     for (const EndingCase& e : kActedEndings) {
         SCOPED_TRACE(e.what);
         EndingDevice device({e.ending, kEndAt, e.delayUs});
@@ -345,9 +356,9 @@ TEST(LinkEndings, UploadIsNeverTrueWithADifferentCardFile)
         EXPECT_FALSE(lib.SendFiles(kHost, device.port(), 1, files, {}));
         EXPECT_EQ(lib.ResponseCmd(), 8);
         device.finish();
-        EXPECT_EQ(device.acted(156), kEndAt - 1);
+        EXPECT_EQ(device.acted(156), kEndAt - 2);
         EXPECT_EQ(device.acted(157), 1);
-        EXPECT_EQ(device.cardFile("bell.snd"), sound.left((kEndAt - 1) * 8000));
+        EXPECT_EQ(device.cardFile("bell.snd"), sound.left((kEndAt - 2) * 8000));
     }
     {
         SCOPED_TRACE("a close shortly after every reply");
@@ -362,8 +373,7 @@ TEST(LinkEndings, UploadIsNeverTrueWithADifferentCardFile)
             EXPECT_EQ(stored, sound.left(stored.size())) << i;
             failures += !result;
         }
-        // Only until the device has shown that it closes after its replies.
-        EXPECT_LE(failures, 1);
+        EXPECT_EQ(failures, 0);
     }
 
     TWavePlayList songs;
@@ -374,7 +384,8 @@ TEST(LinkEndings, UploadIsNeverTrueWithADifferentCardFile)
     ASSERT_TRUE(TWave::SaveToPlayListFile_v370(songs, listFile));
     for (const EndingCase& e : kActedEndings) {
         SCOPED_TRACE(std::string("a play list, ") + e.what);
-        EndingDevice device({e.ending, 3, e.delayUs}); // the version, then the second block
+        // The version, the check before the first block, then the second block.
+        EndingDevice device({e.ending, 4, e.delayUs});
         ASSERT_NE(device.port(), 0);
         TMDeviceLib lib;
         EXPECT_FALSE(
@@ -402,7 +413,8 @@ TEST(LinkEndings, OneConnectionAtATime)
             EXPECT_TRUE(lib.Device_Control(kHost, device.port(), 1)) << i;
         }
         EXPECT_EQ(device.acted(66), 20);
-        EXPECT_EQ(device.acted(51), 20);
+        // Each reset after the first goes second on its connection, with a check before it.
+        EXPECT_EQ(device.acted(51), 39);
         EXPECT_EQ(device.connectionsAccepted(), 21);
         EXPECT_EQ(device.overlaps(), 0);
     }

@@ -49,30 +49,33 @@ public:
         QElapsedTimer t;
         t.start();
         for (;;) {
-            while (FProcess.canReadLine())
-                if (FProcess.readLine().startsWith("cmd="))
-                    ++FFrames;
-            if (FFrames >= atLeast || t.elapsed() > 10000)
-                return FFrames;
+            while (FProcess.canReadLine()) {
+                const QByteArray line = FProcess.readLine();
+                if (line.startsWith("cmd="))
+                    FFrames.append(line);
+            }
+            if (FFrames.size() >= atLeast || t.elapsed() > 10000)
+                return int(FFrames.size());
             FProcess.waitForReadyRead(200);
         }
     }
 
-    // Ends the device and counts every request it printed as received.
-    int AllFramesReceived()
+    // Ends the device and gives every request it printed as received.
+    QList<QByteArray> AllFrames()
     {
         FProcess.terminate();
         FProcess.waitForFinished(5000);
-        int n = FFrames;
         for (const QByteArray& line : FProcess.readAllStandardOutput().split('\n'))
-            n += line.startsWith("cmd=");
-        return n;
+            if (line.startsWith("cmd="))
+                FFrames.append(line);
+        return FFrames;
     }
+    int AllFramesReceived() { return int(AllFrames().size()); }
 
 private:
     QProcess FProcess;
     quint16 FPort = 0;
-    int FFrames = 0;
+    QList<QByteArray> FFrames;
 };
 
 QByteArray numbered(int i)
@@ -103,9 +106,10 @@ TEST(LinkFaultDevice, CloseAfterEveryReplyLosesNoQuery)
     }
 }
 
-// The device carries out every second request and drops the connection
-// instead of answering it. A command that changes something is reported as
-// failed, with the reason, and never sent twice.
+// The device carries out every second request it reads, presence checks
+// included, and drops the connection instead of answering it. A command that
+// changes something is reported as failed, with the reason, and never sent
+// twice; one that was answered has its own answer.
 TEST(LinkFaultDevice, ActThenCloseIsReportedNotRepeated)
 {
     FaultDevice device(
@@ -113,16 +117,25 @@ TEST(LinkFaultDevice, ActThenCloseIsReportedNotRepeated)
     ASSERT_NE(device.Port(), 0) << "the test device did not start";
     TAHaberlesme link;
     constexpr int kRequests = 20;
+    int failed = 0;
     for (int i = 0; i < kRequests; ++i) {
         const bool ok = link.Gonder(QStringLiteral("127.0.0.1"), device.Port(), 1, 161, numbered(i),
                                     5000, true);
-        EXPECT_EQ(ok, i % 2 == 0) << "request " << i;
-        EXPECT_EQ(link.Yanit_Komutu(), i % 2 == 0 ? 0 : 8) << "request " << i;
         if (ok) {
-            EXPECT_EQ(link.Yanit_Verisi(), numbered(i));
+            EXPECT_EQ(link.Yanit_Komutu(), 0) << "request " << i;
+            EXPECT_EQ(link.Yanit_Verisi(), numbered(i)) << "request " << i;
+        } else {
+            EXPECT_EQ(link.Yanit_Komutu(), 8) << "request " << i;
+            ++failed;
         }
     }
-    EXPECT_EQ(device.AllFramesReceived(), kRequests);
+    int commands = 0;
+    for (const QByteArray& frame : device.AllFrames())
+        commands += frame.startsWith("cmd=161 ");
+    EXPECT_EQ(commands, kRequests);
+    // Once the device is known to take one request a connection, every
+    // second command is the one it drops.
+    EXPECT_GE(failed, kRequests / 2 - 1);
 }
 
 // Every second answer comes long after its request timed out. Such a late

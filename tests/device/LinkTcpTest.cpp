@@ -418,9 +418,10 @@ TEST_F(LinkTcp, DeviceThatClosesAfterEveryReply)
 }
 
 // A refused connect sent nothing and is tried again after short pauses, but
-// only for as long as the command's time-out: then it fails with code 5. The
-// clock moves in steps of 10 ms, so the link ends within a step of it.
-TEST_F(LinkTcp, ConnectRefusedForTheWholeTimeOutFailsWithCode5)
+// only for about a second (a device that re-listens does so within
+// milliseconds; one that refuses longer is not there): then it fails with
+// code 5. The clock moves in steps of 10 ms, so the link ends within a step.
+TEST_F(LinkTcp, ConnectRefusedForASecondFailsWithCode5)
 {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
@@ -434,8 +435,8 @@ TEST_F(LinkTcp, ConnectRefusedForTheWholeTimeOutFailsWithCode5)
     EXPECT_FALSE(link.Gonder(QStringLiteral("127.0.0.1"), closed, 1, 51, {}, kTimeout, true));
     const qint64 ended = clock.Now_MSec();
     EXPECT_EQ(link.Yanit_Komutu(), 5);
-    EXPECT_GE(ended, kTimeout);
-    EXPECT_LE(ended, kTimeout + kStep);
+    EXPECT_GE(ended, 1000);
+    EXPECT_LE(ended, 1000 + kStep);
     EXPECT_FALSE(link.Mesgul);
 }
 
@@ -484,6 +485,23 @@ TEST_F(LinkTcp, StopRequestFromAnotherThreadEndsTheWait)
     EXPECT_EQ(link.Yanit_Komutu(), 8);
     EXPECT_FALSE(link.Dur);
     stopper->wait();
+}
+
+// A stop that ended a reply wait leaves the device's answer on its way: the
+// connection is dropped, so that the answer never passes for the next
+// request's, and the next request goes on a new one.
+TEST_F(LinkTcp, ConnectionWhoseWaitAStopEndedIsDropped)
+{
+    Reply silent;
+    silent.silent = true;
+    device.setReply(161, silent);
+    const auto stop = QObject::connect(&device, &test_device::Device::frameReceived, &clock,
+                                       [this] { link.Dur = true; });
+    EXPECT_FALSE(send(161));
+    QObject::disconnect(stop);
+    EXPECT_FALSE(link.Network()->Connected());
+    EXPECT_TRUE(send(51));
+    EXPECT_EQ(device.connectionsAccepted(), 2);
 }
 
 TEST_F(LinkTcp, CloseFlagDisconnectsAfterTheExchange)
@@ -581,6 +599,38 @@ TEST(LinkConnect, ConnectThatNeverCompletesIsBounded)
     const auto restore = qScopeGuard([saved] { CommCore_Const::Zaman_Asimi = saved; });
     TAHaberlesme link;
     EXPECT_FALSE(link.Gonder(QStringLiteral("127.0.0.1"), port, 1, 51, {}, kTimeout, true));
+    EXPECT_EQ(link.Yanit_Komutu(), 5);
+    EXPECT_FALSE(link.Network()->Connected());
+}
+
+// A stop request ends a connect that waits for a device that never answers
+// it, at once, and no connect is begun after it.
+TEST(LinkConnect, StopRequestEndsAConnectWaitAndNoConnectFollows)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    const auto closeListener = qScopeGuard([listener] { ::close(listener); });
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const quint16 port = ntohs(a.sin_port);
+    QTcpSocket queued;
+    queued.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(queued.waitForConnected(2000));
+
+    TAHaberlesme link;
+    // Asked from an event handled inside the connect's wait.
+    QTimer::singleShot(0, [&link] { link.Dur = true; });
+    // Each of two connects would wait its five seconds.
+    QTimer connects;
+    connects.setSingleShot(true);
+    connects.start(CommCore_Const::Zaman_Asimi - 1000);
+    EXPECT_FALSE(link.Gonder(QStringLiteral("127.0.0.1"), port, 1, 51, {}, kTimeout, true));
+    EXPECT_TRUE(connects.isActive()) << "the call waited for a connect after the stop";
     EXPECT_EQ(link.Yanit_Komutu(), 5);
     EXPECT_FALSE(link.Network()->Connected());
 }
