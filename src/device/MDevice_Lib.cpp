@@ -470,11 +470,14 @@ bool TMDeviceLib::Write_DateTime(const QString& Source, quint32 Port, quint32 De
     // The time goes first and the date follows the clock it set: a date
     // built from its own moment could fall on the other side of midnight
     // from the time, most of all when one of them needed a second sending.
+    // The device takes the time in whole seconds and its clock runs on from
+    // there, so the date is worked out from the time as it was given.
     TDateTime saat;
     qint64 saat_kuruldu = 0;
     const auto saat_ani = [&] {
         saat_kuruldu = Simdi_MSec();
-        saat = ilerlet(Date, baslangic, saat_kuruldu);
+        const TDateTime an = ilerlet(Date, baslangic, saat_kuruldu);
+        saat = an.addMSecs(-an.msec());
         return saat;
     };
     return Saat_Komutu(Source, Port, Device_Num, 54, saat_ani) &&

@@ -1,4 +1,5 @@
 #include "device/CommCore.h"
+#include "device/Link_Clock.h"
 #include "device/MDevice_Lib.h"
 #include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
@@ -130,7 +131,9 @@ TEST_F(Commands, CombinedClockFollowsTheDeviceVersion)
     };
     const TDateTime when = TDateTime::encode(2026, 3, 15, 8, 30, 15);
     for (const Case& c :
-         {Case{"V3.7.0", {60, 68}, {60, 69}, true},
+         // The first setting goes second on its connection, with a presence
+         // check before it; the connection serves every later one as it is.
+         {Case{"V3.7.0", {60, 51, 68}, {60, 69}, true},
           Case{"V3.6.9", {60, 54, 52}, {60, 53, 55}, true},
           Case{"V4.0.0.1", {60, 68}, {60, 69}, true}, Case{"unknown", {60}, {60}, false}}) {
         SCOPED_TRACE(c.version.constData());
@@ -386,6 +389,42 @@ TEST(CommandHelpers, DiskTextsPickTheirUnit)
     EXPECT_TRUE(D::ToString(3u << 20, D::ctAll, true).endsWith(QStringLiteral(" MB    ")));
     EXPECT_TRUE(D::ToString(3u << 20, D::ctKB, true).endsWith(QStringLiteral(" KB")));
     EXPECT_TRUE(D::ToString(3u << 20, D::ctKB, true).startsWith(QStringLiteral("3")));
+}
+
+} // namespace
+
+namespace {
+
+// An older device set just before midnight: it takes the time cut to the
+// whole second, and its clock runs on from that second. The date follows
+// that clock, not the milliseconds the time was cut from, so a device that
+// answers the time a little late is not left a day ahead.
+TEST(OlderDeviceClock, DateFollowsTheTimeAsTheDeviceWasGivenIt)
+{
+    test_device::Device device;
+    CommandDevice state{device};
+    state.version = "V3.6.9";
+    ASSERT_TRUE(device.listenTcp());
+    TManualLinkClock clock;
+    // The device answers the time 20 ms after it got it.
+    QObject::connect(&device, &test_device::Device::frameReceived, &clock,
+                     [&](const test_device::Frame& f) {
+                         if (f.command == 54)
+                             clock.Advance(20);
+                     });
+    TMDeviceLib lib(&clock);
+    const TDateTime asked = TDateTime::encode(2026, 12, 31, 23, 59, 59, 990);
+    ASSERT_TRUE(lib.Write_DateTime(kHost, device.tcpPort(), 1, asked))
+        << "code " << int(lib.ResponseCmd());
+    QByteArray time, date;
+    for (const auto& f : device.received()) {
+        if (f.command == 54)
+            time = f.data;
+        if (f.command == 52)
+            date = f.data;
+    }
+    EXPECT_EQ(time.toHex(' '), hex("173B3B").toHex(' '));         // 23:59:59
+    EXPECT_EQ(date.left(3).toHex(' '), hex("1F0C1A").toHex(' ')); // 31.12.26
 }
 
 } // namespace
