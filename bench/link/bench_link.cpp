@@ -11,8 +11,11 @@
 // begun 2 s after the close next to the same upload with no close before it;
 // against a device that closes 0.2 ms after every reply, how many sound-level
 // writes and playback steps go through, and whether any is carried out twice.
+// Then every kind of device in DeviceKindsBench.cpp; with TUNESTRA_BENCH_LINK
+// set to "kinds", that section alone.
 // Exits with 1 when a figure misses its goal.
 #include "BenchGoals.h"
+#include "DeviceKindsBench.h"
 #include "LeanClient.h"
 #include "device/CommCore.h"
 #include "device/MDevice_Lib.h"
@@ -430,6 +433,11 @@ ClosingFigures againstAClosingDevice()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (qgetenv("TUNESTRA_BENCH_LINK") == "kinds") {
+        bench::Goals goals;
+        bench::deviceKinds(goals);
+        return goals.exitCode();
+    }
 
     // The test device answers from its own thread, as a real one would from its own box.
     QThread deviceThread;
@@ -619,6 +627,7 @@ int main(int argc, char** argv)
     goals.atMost("closing device, commands carried out twice", double(closingFigures.twice), "", 0);
     goals.atMost("closing device, true results without the command carried out once",
                  double(closingFigures.misreported), "", 0);
+    bench::deviceKinds(goals);
 
     QMetaObject::invokeMethod(
         device,

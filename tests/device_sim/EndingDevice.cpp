@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace test_device {
 
@@ -36,8 +37,22 @@ void pause(int microseconds)
 
 } // namespace
 
-EndingDevice::EndingDevice(const Options& options) : m_options(options)
+struct EndingDevice::Connection
 {
+    int fd = -1;
+    int index = 0;
+    // What has come of the frame being read.
+    QByteArray frame;
+    // A device that takes one request a connection reads nothing after it.
+    bool reading = true;
+    bool closes = false;
+    Steady::time_point closeAt;
+};
+
+EndingDevice::EndingDevice(const Options& options) : m_options(options), m_random(options.seed)
+{
+    for (const QByteArray& name : options.cardFiles)
+        m_card.insert(name, QByteArrayLiteral("kept"));
     if (::pipe2(m_stop, O_CLOEXEC) != 0 || !listen())
         return;
     m_thread = std::thread([this] { serve(); });
@@ -54,7 +69,7 @@ bool EndingDevice::listen()
         a.sin_port = htons(port);
         socklen_t len = sizeof a;
         if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
-            ::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd, 8) != 0 ||
+            ::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd, 64) != 0 ||
             ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
             if (fd >= 0)
                 ::close(fd);
@@ -134,6 +149,28 @@ QByteArray EndingDevice::cardFile(const QByteArray& name) const
     return m_card.value(name);
 }
 
+int EndingDevice::framesReceived() const
+{
+    const std::lock_guard lock(m_mutex);
+    int total = 0;
+    for (const int n : m_framesPerConnection)
+        total += n;
+    return total;
+}
+
+QList<int> EndingDevice::framesPerConnection() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_framesPerConnection;
+}
+
+void EndingDevice::countFrame(int index)
+{
+    const std::lock_guard lock(m_mutex);
+    if (index >= 0 && index < m_framesPerConnection.size())
+        ++m_framesPerConnection[index];
+}
+
 QByteArray EndingDevice::listFile(const QByteArray& name) const
 {
     const std::lock_guard lock(m_mutex);
@@ -173,14 +210,30 @@ void EndingDevice::setClock(quint8 command, const QByteArray& data)
     m_clockSetAt = set.at;
 }
 
+bool EndingDevice::servesAll() const
+{
+    switch (m_options.ending) {
+    case Ending::OneRequestPerConnection:
+    case Ending::CloseWhenIdle:
+    case Ending::CloseAtRandom:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void EndingDevice::serve()
 {
+    if (servesAll()) {
+        serveAll();
+        return;
+    }
     // The same pauses in every run.
     std::minstd_rand pauses(7);
     std::uniform_int_distribution<int> pauseUs(1000, 5000);
     for (bool listening = true;;) {
         if (!listening) {
-            if (!pauseUnlessStopped(pauseUs(pauses)) || ::listen(m_listener, 8) != 0)
+            if (!pauseUnlessStopped(pauseUs(pauses)) || ::listen(m_listener, 64) != 0)
                 return;
             listening = true;
         }
@@ -196,7 +249,11 @@ void EndingDevice::serve()
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        ++m_accepted;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_framesPerConnection.append(0);
+        }
+        m_serving = m_accepted++;
         // Stopping to listen refuses every connect until it listens again.
         if (m_options.refuseWhileServing && ::shutdown(m_listener, SHUT_RD) == 0)
             listening = false;
@@ -291,6 +348,7 @@ void EndingDevice::serveConnection(int fd)
             return;
         }
         ++m_frames;
+        countFrame(m_serving);
         act(frame);
         if (ends) {
             switch (ending) {
@@ -317,8 +375,152 @@ void EndingDevice::serveConnection(int fd)
         if (ending == Ending::CloseAfterEveryReply ||
             (ending == Ending::CloseAfterOneReply && m_frames == m_options.endAt)) {
             pause(m_options.delayUs);
-            ::close(fd);
+            if (m_options.closeWithReset)
+                reset(fd);
+            else
+                ::close(fd);
             return;
+        }
+    }
+}
+
+EndingDevice::Steady::time_point EndingDevice::closeAfterAnswer(Steady::time_point now)
+{
+    switch (m_options.ending) {
+    case Ending::CloseAtRandom: {
+        std::uniform_int_distribution<int> delay(0, qMax(0, m_options.delayUs));
+        return now + std::chrono::microseconds(delay(m_random));
+    }
+    default:
+        return now + std::chrono::microseconds(m_options.delayUs);
+    }
+}
+
+void EndingDevice::endConnection(int fd)
+{
+    if (m_options.closeWithReset)
+        reset(fd);
+    else
+        ::close(fd);
+    ++m_ended;
+}
+
+void EndingDevice::serveAll()
+{
+    std::vector<Connection> connections;
+    std::vector<pollfd> waits;
+    for (bool stopping = false; !stopping;) {
+        // A connection that reads nothing more is left out of the wait (a
+        // negative descriptor), so that its end does not wake the device.
+        waits.assign({{m_stop[0], POLLIN, 0}, {m_listener, POLLIN, 0}});
+        bool closes = false;
+        Steady::time_point next = Steady::time_point::max();
+        for (const Connection& c : connections) {
+            waits.push_back({c.reading ? c.fd : -1, POLLIN, 0});
+            if (c.closes) {
+                closes = true;
+                next = std::min(next, c.closeAt);
+            }
+        }
+        timespec limit{};
+        if (closes) {
+            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::max(next - Steady::now(), Steady::duration::zero()))
+                                  .count();
+            limit = {time_t(left / 1000000000), long(left % 1000000000)};
+        }
+        if (::ppoll(waits.data(), nfds_t(waits.size()), closes ? &limit : nullptr, nullptr) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        // What came on a connection before its close is served first.
+        for (size_t i = 2; i < waits.size(); ++i) {
+            Connection& c = connections[i - 2];
+            if (waits[i].revents != 0 && !readAndAnswer(c)) {
+                ::close(c.fd);
+                ++m_ended;
+                c.fd = -1;
+            }
+        }
+        if (waits[1].revents & POLLIN) {
+            const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd >= 0) {
+                const int one = 1;
+                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                Connection c;
+                c.fd = fd;
+                {
+                    const std::lock_guard lock(m_mutex);
+                    c.index = int(m_framesPerConnection.size());
+                    m_framesPerConnection.append(0);
+                }
+                ++m_accepted;
+                if (m_options.ending == Ending::CloseWhenIdle) {
+                    c.closes = true;
+                    c.closeAt = Steady::now() + std::chrono::microseconds(m_options.delayUs);
+                }
+                connections.push_back(std::move(c));
+            }
+        }
+        const Steady::time_point now = Steady::now();
+        for (Connection& c : connections) {
+            if (c.fd >= 0 && c.closes && c.closeAt <= now) {
+                endConnection(c.fd);
+                c.fd = -1;
+            }
+        }
+        std::erase_if(connections, [](const Connection& c) { return c.fd < 0; });
+        stopping = waits[0].revents != 0;
+    }
+    for (const Connection& c : connections) {
+        ::close(c.fd);
+        ++m_ended;
+    }
+}
+
+bool EndingDevice::readAndAnswer(Connection& c)
+{
+    for (;;) {
+        // Never more than the frame being read: what follows it stays
+        // unread until it is this frame's turn to have been answered.
+        qsizetype need = kHeader;
+        if (c.frame.size() >= kHeader) {
+            const quint32 length = lengthOf(c.frame);
+            if (length < kEmptyFrame || length > kLargestFrame)
+                return false;
+            need = qsizetype(length);
+        }
+        const qsizetype have = c.frame.size();
+        if (have < need) {
+            c.frame.resize(need);
+            const ssize_t n =
+                ::recv(c.fd, c.frame.data() + have, size_t(need - have), MSG_DONTWAIT);
+            c.frame.resize(have + qMax<ssize_t>(n, 0));
+            if (n < 0)
+                return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+            if (n == 0)
+                return false;
+            if (m_options.ending == Ending::CloseWhenIdle)
+                c.closeAt = Steady::now() + std::chrono::microseconds(m_options.delayUs);
+            continue;
+        }
+        ++m_frames;
+        countFrame(c.index);
+        act(c.frame);
+        const bool silent = quint8(c.frame[10]) == m_options.silentCommand;
+        const QByteArray reply = silent ? QByteArray() : replyTo(c.frame);
+        c.frame.clear();
+        if (!silent &&
+            ::send(c.fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL) != reply.size())
+            return false;
+        if (silent)
+            continue;
+        c.closes = true;
+        c.closeAt = closeAfterAnswer(Steady::now());
+        if (m_options.ending == Ending::OneRequestPerConnection) {
+            c.reading = false;
+            return true;
         }
     }
 }
@@ -345,6 +547,9 @@ void EndingDevice::act(const QByteArray& frame)
         break;
     case 157:
         m_fileOpen = false;
+        break;
+    case 111:
+        m_card.remove(name);
         break;
     case 52:
     case 54:

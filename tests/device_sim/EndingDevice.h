@@ -7,18 +7,23 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <random>
 #include <thread>
 
-// A device reduced to plain blocking sockets that ends a connection in the
-// ways a real device's network stack and program can: a close followed by
-// a reset, a half-close before reading the last frame, a close with a byte
-// of the frame still unread, a close shortly after every reply. It takes one
-// connection at a time, as small devices do, and notes when a client opened
-// a new connection while its last one still stood open. It acts on a frame
-// as soon as it has read it (on all but its last byte for the ending that
-// leaves that byte unread), answers "done", and keeps a card of files and
-// list files sent with the file commands, and a clock that the clock
-// commands set and that runs on the steady clock. Its frame code is its own.
+// A device reduced to plain sockets that ends a connection in the ways a
+// real device's network stack and program can: a close followed by a reset,
+// a half-close before reading the last frame, a close with a byte of the
+// frame still unread, a close (or a reset) shortly after every reply. For
+// those it takes one connection at a time, as small devices do, and notes
+// when a client opened a new connection while its last one still stood
+// open. The endings that come long after a reply (one request a connection,
+// an idle time, a random time) serve every connection at once instead, so
+// that a connection waiting for its close never holds up the next. It acts
+// on a frame as soon as it has read it (on all but its last byte for the
+// ending that leaves that byte unread), answers "done", and keeps a card of
+// files and list files sent with the file commands, and a clock that the
+// clock commands set and that runs on the steady clock. Its frame code is
+// its own.
 namespace test_device {
 
 class EndingDevice
@@ -44,7 +49,18 @@ public:
         // Answers frame `endAt` and closes `delayUs` after that answer, as
         // CloseAfterEveryReply does; keeps every connection before and
         // after it.
-        CloseAfterOneReply
+        CloseAfterOneReply,
+        // Reads and answers the first frame of each connection only, never
+        // reads what follows, and closes `delayUs` after that answer.
+        OneRequestPerConnection,
+        // Answers everything and closes a connection once nothing came or
+        // went on it for `delayUs` (from its accept, its last byte in, or
+        // its last answer).
+        CloseWhenIdle,
+        // Answers everything; after each answer it closes the connection at
+        // a time drawn from 0 to `delayUs` (by `seed`), unless a frame
+        // came before then, which is answered and draws the time anew.
+        CloseAtRandom
     };
 
     struct Options
@@ -63,6 +79,14 @@ public:
         // one (a connect meanwhile is refused) and listens again 1 to 5 ms
         // after that connection has ended.
         bool refuseWhileServing = false;
+        // The closes that follow an answer (CloseAfterEveryReply,
+        // CloseAfterOneReply and the endings that serve every connection at
+        // once) are resets instead of a plain close.
+        bool closeWithReset = false;
+        // Draws the times of CloseAtRandom, so that a run can be repeated.
+        unsigned seed = 1;
+        // Files the card holds from the start, each with a few bytes.
+        QList<QByteArray> cardFiles = {};
     };
 
     using Steady = std::chrono::steady_clock;
@@ -105,9 +129,28 @@ public:
     // A new connection was asked for while the last one still stood open
     // from the client's side.
     int overlaps() const { return m_overlaps.load(); }
+    // Whole frames the device read (and carried out), over all connections.
+    int framesReceived() const;
+    // Whole frames it read on each connection, in the order it accepted
+    // them.
+    QList<int> framesPerConnection() const;
 
 private:
+    struct Connection;
+
     void serve();
+    // Serves every connection at once, for the endings that close long
+    // after a reply.
+    void serveAll();
+    // Reads what has come of the frame being read, without reading beyond
+    // it, and answers a whole one. False when the connection is to go.
+    bool readAndAnswer(Connection& c);
+    // The steady time at which a connection that answered at `now` closes.
+    Steady::time_point closeAfterAnswer(Steady::time_point now);
+    void endConnection(int fd);
+    // Counts a whole frame read on connection `index`.
+    void countFrame(int index);
+    bool servesAll() const;
     // Serves one connection to its end.
     void serveConnection(int fd);
     // Waits until the connection is readable (or ends, or the device stops).
@@ -134,8 +177,11 @@ private:
     std::atomic<int> m_accepted{0};
     std::atomic<int> m_ended{0};
     std::atomic<int> m_overlaps{0};
-    int m_frames = 0; // frames read, over all connections (server thread only)
+    int m_frames = 0;  // frames read, over all connections (server thread only)
+    int m_serving = 0; // the connection being served (server thread only)
+    std::minstd_rand m_random;
     mutable std::mutex m_mutex;
+    QList<int> m_framesPerConnection;
     QList<quint8> m_acted;
     QHash<QByteArray, QByteArray> m_card;
     QHash<QByteArray, QByteArray> m_lists;

@@ -1,0 +1,484 @@
+#pragma once
+
+// The kinds of device a link meets in schools, each played by the raw-socket
+// test device, and a run of mixed commands against one of them that counts
+// what went wrong: calls that failed, commands the device carried out twice,
+// calls that were true without the device carrying them out. Shared by the
+// device tests and the link benchmark, so that both judge the same runs.
+#include "SoundFixtures.h"
+#include "device/MDevice_Lib.h"
+#include "device_sim/EndingDevice.h"
+
+#include <QByteArray>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <functional>
+#include <netinet/in.h>
+#include <random>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace device_kinds {
+
+using test_device::EndingDevice;
+using Ending = EndingDevice::Ending;
+
+inline const QString& host()
+{
+    static const QString h = QStringLiteral("127.0.0.1");
+    return h;
+}
+
+struct Kind
+{
+    // Letters, digits and underscores only: it names a test.
+    const char* name;
+    EndingDevice::Options options;
+    // Closes a connection that stayed idle: a close may cross a frame in
+    // flight, and up to 1 % of the calls may fail for it.
+    bool closesWhenIdle = false;
+    // Keeps its connections: the link may send at most one frame a
+    // connection more than the calls need.
+    bool keeps = false;
+    // Closes long after a reply, so that the time between commands decides
+    // whether a frame meets the close.
+    bool gapsMatter = false;
+};
+
+inline EndingDevice::Options options(Ending ending, int delayUs = 0)
+{
+    EndingDevice::Options o;
+    o.ending = ending;
+    o.delayUs = delayUs;
+    return o;
+}
+
+inline EndingDevice::Options withReset(EndingDevice::Options o)
+{
+    o.closeWithReset = true;
+    return o;
+}
+
+inline EndingDevice::Options oneAtATime(EndingDevice::Options o)
+{
+    o.refuseWhileServing = true;
+    return o;
+}
+
+inline EndingDevice::Options seeded(EndingDevice::Options o, unsigned seed)
+{
+    o.seed = seed;
+    return o;
+}
+
+// Every kind: one that keeps its connections; one that closes right after
+// every reply, with a close or with a reset; one that also takes one
+// connection at a time and listens again 1 to 5 ms after each close; one
+// that takes a single request a connection and closes D ms after its reply;
+// one that closes a connection idle for 100 ms; one that closes at random
+// 0 to 300 ms after each reply.
+inline const std::vector<Kind>& all()
+{
+    static const std::vector<Kind> kinds = {
+        {"Keeping", options(Ending::None), false, true, false},
+        {"ClosingAfterEveryReply", options(Ending::CloseAfterEveryReply)},
+        {"ResettingAfterEveryReply", withReset(options(Ending::CloseAfterEveryReply))},
+        {"OneConnectionAtATime", oneAtATime(options(Ending::CloseAfterEveryReply))},
+        {"OneRequestClosing0_2ms", options(Ending::OneRequestPerConnection, 200)},
+        {"OneRequestClosing5ms", options(Ending::OneRequestPerConnection, 5000)},
+        {"OneRequestClosing50ms", options(Ending::OneRequestPerConnection, 50000)},
+        {"OneRequestClosing90ms", options(Ending::OneRequestPerConnection, 90000)},
+        {"OneRequestClosing110ms", options(Ending::OneRequestPerConnection, 110000), false, false,
+         true},
+        {"OneRequestClosing150ms", options(Ending::OneRequestPerConnection, 150000), false, false,
+         true},
+        {"OneRequestClosing500ms", options(Ending::OneRequestPerConnection, 500000)},
+        {"ClosingWhenIdle100ms", options(Ending::CloseWhenIdle, 100000), true, false, true},
+        {"ClosingAtRandom", seeded(options(Ending::CloseAtRandom, 300000), 11), false, false, true},
+    };
+    return kinds;
+}
+
+inline std::vector<Kind> whereGapsMatter()
+{
+    std::vector<Kind> out;
+    for (const Kind& k : all())
+        if (k.gapsMatter)
+            out.push_back(k);
+    return out;
+}
+
+inline const Kind* named(const char* name)
+{
+    for (const Kind& k : all())
+        if (std::string(k.name) == name)
+            return &k;
+    return nullptr;
+}
+
+// Calls allowed to fail in a run of `calls`: 1 % against a device that
+// closes idle connections (rounded up, as one crossing is one call), none
+// against any other.
+inline int falseAllowed(const Kind& kind, int calls)
+{
+    return kind.closesWhenIdle ? (calls + 99) / 100 : 0;
+}
+
+// One call of the command library and the commands it has the device carry
+// out when all goes well, in order.
+struct Call
+{
+    const char* what;
+    QList<quint8> acts;
+    std::function<bool(TMDeviceLib&, quint16 port, int index)> call;
+};
+
+// The name of a file the card holds before the run, deleted by call `index`.
+inline QByteArray keptFile(int index)
+{
+    return QByteArray("old") + QByteArray::number(index) + ".snd";
+}
+
+// Queries, sound-level writes, playback steps, songs, deletions of a file the
+// card holds and of one it does not, and clock settings, in a fixed turn.
+inline const std::vector<Call>& mixedCalls()
+{
+    static const TDateTime moment = TDateTime::encode(2031, 6, 15, 12, 0, 0);
+    static const std::vector<Call> calls = {
+        {"GetSound",
+         {107},
+         [](TMDeviceLib& lib, quint16 port, int) {
+             quint32 level = 0;
+             return lib.GetSound(host(), port, 1, level) && level == 42;
+         }},
+        {"NextPlay",
+         {161},
+         [](TMDeviceLib& lib, quint16 port, int) { return lib.NextPlay(host(), port, 1); }},
+        {"SetSound",
+         {106},
+         [](TMDeviceLib& lib, quint16 port, int i) {
+             return lib.SetSound(host(), port, 1, quint32(i % 100));
+         }},
+        {"PlaySound",
+         {101},
+         [](TMDeviceLib& lib, quint16 port, int) {
+             return lib.PlaySound(host(), port, 1, QStringLiteral("bell.snd"));
+         }},
+        {"Read_Device_Version",
+         {60},
+         [](TMDeviceLib& lib, quint16 port, int) {
+             QString version;
+             return lib.Read_Device_Version(host(), port, 1, version) &&
+                    version == QStringLiteral("V3.7.0");
+         }},
+        {"DeleteFiles (a file on the card)",
+         {111},
+         [](TMDeviceLib& lib, quint16 port, int i) {
+             TMDeviceLib::TFileList files;
+             files.Add()->FileName = QString::fromLatin1(keptFile(i));
+             return lib.DeleteFiles(host(), port, 1, files, {});
+         }},
+        {"Write_DateTime",
+         {60, 68},
+         [](TMDeviceLib& lib, quint16 port, int) {
+             return lib.Write_DateTime(host(), port, 1, moment);
+         }},
+        {"NextPlay",
+         {161},
+         [](TMDeviceLib& lib, quint16 port, int) { return lib.NextPlay(host(), port, 1); }},
+        {"DeleteFiles (a file not on the card)",
+         {111},
+         [](TMDeviceLib& lib, quint16 port, int i) {
+             TMDeviceLib::TFileList files;
+             files.Add()->FileName = QStringLiteral("none%1.snd").arg(i);
+             return lib.DeleteFiles(host(), port, 1, files, {});
+         }},
+        {"SetSound",
+         {106},
+         [](TMDeviceLib& lib, quint16 port, int i) {
+             return lib.SetSound(host(), port, 1, quint32(i % 100));
+         }},
+        {"Write_Time",
+         {54},
+         [](TMDeviceLib& lib, quint16 port, int) {
+             return lib.Write_Time(host(), port, 1, moment);
+         }},
+        {"PlaySound",
+         {101},
+         [](TMDeviceLib& lib, quint16 port, int) {
+             return lib.PlaySound(host(), port, 1, QStringLiteral("bell.snd"));
+         }},
+    };
+    return calls;
+}
+
+// The device of a kind, its card holding the files the first `calls` calls
+// of a mixed run may delete.
+inline EndingDevice::Options deviceOptions(const Kind& kind, int calls)
+{
+    EndingDevice::Options o = kind.options;
+    for (int i = 0; i < calls; ++i)
+        o.cardFiles.append(keptFile(i));
+    return o;
+}
+
+struct Figures
+{
+    int calls = 0;
+    int falses = 0;
+    // Calls of which the device carried out a command more often than the
+    // call has it carried out when all goes well.
+    int twice = 0;
+    // Calls that were true without the device carrying out all they ask.
+    int trueWithoutActing = 0;
+    // Commands the calls asked for that the device carried out, each once
+    // at most: the frames the calls needed that reached it.
+    int framesAnswered = 0;
+    // The failed calls: "what (code N)", in order.
+    QStringList failures;
+
+    void add(const Figures& o)
+    {
+        calls += o.calls;
+        falses += o.falses;
+        twice += o.twice;
+        trueWithoutActing += o.trueWithoutActing;
+        framesAnswered += o.framesAnswered;
+        failures += o.failures;
+    }
+};
+
+// One call against the device, judged by what the device carried out while
+// it ran.
+inline void judge(Figures& f, const EndingDevice& device, const char* what,
+                  const QList<quint8>& acts, const std::function<bool()>& call, TMDeviceLib& lib)
+{
+    const qsizetype before = device.actedCommands().size();
+    const bool ok = call();
+    const QList<quint8> acted = device.actedCommands().mid(before);
+    ++f.calls;
+    bool twice = false;
+    bool missing = false;
+    qsizetype asked = 0;
+    QList<quint8> seen;
+    for (const quint8 command : acts) {
+        if (seen.contains(command))
+            continue;
+        seen.append(command);
+        const qsizetype expected = acts.count(command);
+        const qsizetype got = acted.count(command);
+        twice |= got > expected;
+        missing |= got < expected;
+        asked += qMin(got, expected);
+    }
+    f.framesAnswered += int(asked);
+    f.twice += twice;
+    f.trueWithoutActing += ok && missing;
+    if (!ok) {
+        ++f.falses;
+        f.failures.append(QStringLiteral("%1 (code %2)")
+                              .arg(QString::fromLatin1(what))
+                              .arg(int(lib.ResponseCmd())));
+    }
+}
+
+// Runs the event loop for `msec`, as the program does between an operator's
+// commands.
+inline void idleFor(int msec)
+{
+    if (msec <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(msec, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Calls `first` to `first + count - 1` of the mixed turn, one after the
+// other; `gap(i)` ms of an idle event loop before call i (none by default).
+inline Figures runMixed(TMDeviceLib& lib, const EndingDevice& device, int first, int count,
+                        const std::function<int(int)>& gap = {})
+{
+    Figures f;
+    const std::vector<Call>& calls = mixedCalls();
+    for (int i = first; i < first + count; ++i) {
+        if (gap)
+            idleFor(gap(i));
+        const Call& c = calls[size_t(i) % calls.size()];
+        judge(
+            f, device, c.what, c.acts, [&] { return c.call(lib, device.port(), i); }, lib);
+    }
+    return f;
+}
+
+// Gaps of 0 to 300 ms, the same in every run of a seed.
+class RandomGaps
+{
+public:
+    explicit RandomGaps(unsigned seed) : FRandom(seed) {}
+    int operator()(int) { return FGap(FRandom); }
+
+private:
+    std::mt19937 FRandom;
+    std::uniform_int_distribution<int> FGap{0, 300};
+};
+
+constexpr int kUploadBytes = 1024 * 1024;
+constexpr int kUploadChunks =
+    (kUploadBytes + TMDeviceLib::Dosya_Parcasi - 1) / TMDeviceLib::Dosya_Parcasi;
+
+// A 1 MB sound file to upload, in a folder of its own.
+class UploadFile
+{
+public:
+    UploadFile()
+        : FContent(sound_fixtures::pattern(kUploadBytes)),
+          FPath(FDir.isValid() ? sound_fixtures::writeSound(FDir, FContent) : QString())
+    {}
+    bool ok() const { return !FPath.isEmpty(); }
+    const QString& path() const { return FPath; }
+    const QByteArray& content() const { return FContent; }
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FContent;
+    QString FPath;
+};
+
+struct Upload
+{
+    bool ok = false;
+    // The card's file is the uploaded one, byte for byte.
+    bool equal = false;
+};
+
+// Uploads the file and judges it as one call: the begin, every chunk once
+// and the end.
+inline Upload upload(TMDeviceLib& lib, const EndingDevice& device, const UploadFile& file,
+                     Figures& f)
+{
+    QList<quint8> acts{155};
+    for (int i = 0; i < kUploadChunks; ++i)
+        acts.append(156);
+    acts.append(157);
+    Upload u;
+    judge(
+        f, device, "SendFiles", acts,
+        [&] {
+            TMDeviceLib::TFileList files;
+            files.Add()->FileName = file.path();
+            u.ok = lib.SendFiles(host(), device.port(), 1, files, {});
+            return u.ok;
+        },
+        lib);
+    u.equal = device.cardFile("bell.snd") == file.content();
+    return u;
+}
+
+// Frames the device read beyond those the calls needed (copies sent again,
+// presence checks), for each connection it took.
+inline int extraFrames(const EndingDevice& device, const Figures& f)
+{
+    return device.framesReceived() - f.framesAnswered;
+}
+
+inline double extraFramesPerConnection(const EndingDevice& device, const Figures& f)
+{
+    const int connections = device.connectionsAccepted();
+    return connections > 0 ? double(extraFrames(device, f)) / connections : 0;
+}
+
+// A port on loopback that nobody listens on and nobody else can take while
+// it lives: bound, never listening, so every connect to it is refused.
+class AbsentDevice
+{
+public:
+    AbsentDevice()
+    {
+        FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (FSocket >= 0 && ::bind(FSocket, reinterpret_cast<sockaddr*>(&a), len) == 0 &&
+            ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            FPort = ntohs(a.sin_port);
+    }
+    ~AbsentDevice()
+    {
+        if (FSocket >= 0)
+            ::close(FSocket);
+    }
+    AbsentDevice(const AbsentDevice&) = delete;
+    AbsentDevice& operator=(const AbsentDevice&) = delete;
+    quint16 port() const { return FPort; }
+
+private:
+    int FSocket = -1;
+    quint16 FPort = 0;
+};
+
+struct AbsentCall
+{
+    const char* what;
+    std::function<bool(TMDeviceLib&, quint16 port, const QString& soundFile)> call;
+};
+
+// Every kind of call: a query, a command of the other kind, an upload, a
+// deletion and the card's listing.
+inline const std::vector<AbsentCall>& absentCalls()
+{
+    static const std::vector<AbsentCall> calls = {
+        {"a query",
+         [](TMDeviceLib& lib, quint16 port, const QString&) {
+             quint32 level = 0;
+             return lib.GetSound(host(), port, 1, level);
+         }},
+        {"a playback step", [](TMDeviceLib& lib, quint16 port,
+                               const QString&) { return lib.NextPlay(host(), port, 1); }},
+        {"an upload",
+         [](TMDeviceLib& lib, quint16 port, const QString& soundFile) {
+             TMDeviceLib::TFileList files;
+             files.Add()->FileName = soundFile;
+             return lib.SendFiles(host(), port, 1, files, {});
+         }},
+        {"a deletion",
+         [](TMDeviceLib& lib, quint16 port, const QString&) {
+             TMDeviceLib::TFileList files;
+             files.Add()->FileName = QStringLiteral("old.snd");
+             return lib.DeleteFiles(host(), port, 1, files, {});
+         }},
+        {"the card's listing",
+         [](TMDeviceLib& lib, quint16 port, const QString&) {
+             TMDeviceLib::TFileList files;
+             return lib.LoadFiles(host(), port, 1, files);
+         }},
+    };
+    return calls;
+}
+
+// Runs `call` with a guard that stops it once `guardMs` have passed;
+// whether the guard had to.
+inline bool stoppedByGuard(TMDeviceLib& lib, int guardMs, const std::function<void()>& call)
+{
+    bool fired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        fired = true;
+        lib.StopProcess();
+    });
+    guard.start(guardMs);
+    call();
+    guard.stop();
+    return fired;
+}
+
+} // namespace device_kinds
