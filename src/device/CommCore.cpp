@@ -441,12 +441,20 @@ void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu)
         // that keeps its connections may close an idle one. A frame it let
         // go unanswered there does.
         if (Cerceve_Kayboldu)
-            FTek_Istekli = true;
+            Tek_Istekli_Say();
         return;
     }
     const qint64 sure = qMax<qint64>(0, FWaiter->Clock()->Now_MSec() - FYanit_Ani);
     if (FKapanis_Suresi < 0 || sure < FKapanis_Suresi)
         FKapanis_Suresi = sure;
+}
+
+void TAHaberlesme::Tek_Istekli_Say()
+{
+    // Asked again only after a while: against such a device the question
+    // costs the wait for its close.
+    FTek_Istekli = true;
+    FTek_Istek_Sinamasi = FWaiter->Clock()->Now_MSec();
 }
 
 TAHaberlesme::TYol TAHaberlesme::Yol_Sec(quint8 Komut, TBekleme Tur)
@@ -506,7 +514,7 @@ bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& 
     if (s.Koptu)
         Kapanistan_Ogren(true);
     else if (s.Zaman_Doldu && FBaglanti_Yanitlari == 1)
-        FTek_Istekli = true;
+        Tek_Istekli_Say();
     // Whatever it may still send for the check must not pass for a reply.
     FNetwork->Disconnect();
     return false;
@@ -591,7 +599,7 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
         if (s.Koptu)
             Kapanistan_Ogren(true);
         else if (s.Zaman_Doldu && onceki_yanitlar == 1)
-            FTek_Istekli = true;
+            Tek_Istekli_Say();
     }
     // After a time-out or a stop the reply may still come; on this
     // connection it would pass for the reply to the next request.

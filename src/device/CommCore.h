@@ -244,6 +244,8 @@ private:
     // What a kept connection that ended (found closed, or lost with a frame
     // on it) tells of the device.
     void Kapanistan_Ogren(bool Cerceve_Kayboldu);
+    // The device takes one request per connection.
+    void Tek_Istekli_Say();
     // Forgets what was learned of the device at the link's address.
     void Ogrenilenleri_Unut();
     // Waits on the link's waiter, handling events, until the clock reaches
