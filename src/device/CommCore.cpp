@@ -595,11 +595,10 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
         FYanit_Ani = s.An;
         if (kalan_baglanti && onceki_yanitlar >= 1)
             FTek_Istekli = false;
-    } else if (kalan_baglanti) {
-        if (s.Koptu)
-            Kapanistan_Ogren(true);
-        else if (s.Zaman_Doldu && onceki_yanitlar == 1)
-            Tek_Istekli_Say();
+    } else if (kalan_baglanti && s.Koptu) {
+        // A time-out teaches nothing here: a device may be slow to answer
+        // one command, or not answer it at all, and keep its connection.
+        Kapanistan_Ogren(true);
     }
     // After a time-out or a stop the reply may still come; on this
     // connection it would pass for the reply to the next request.
