@@ -432,7 +432,7 @@ void TAHaberlesme::Ogrenilenleri_Unut()
     FKapanis_Suresi = -1;
 }
 
-void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu)
+void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 Gonderim)
 {
     if (FBaglanti_Yanitlari < 1 || FYanit_Ani < 0)
         return;
@@ -444,7 +444,10 @@ void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu)
             Tek_Istekli_Say();
         return;
     }
-    const qint64 sure = qMax<qint64>(0, FWaiter->Clock()->Now_MSec() - FYanit_Ani);
+    // A lost frame met the close when it left, however long the loss took
+    // to show.
+    const qint64 an = Gonderim >= 0 ? Gonderim : FWaiter->Clock()->Now_MSec();
+    const qint64 sure = qMax<qint64>(0, an - FYanit_Ani);
     if (FKapanis_Suresi < 0 || sure < FKapanis_Suresi)
         FKapanis_Suresi = sure;
 }
@@ -512,7 +515,7 @@ bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& 
     }
     Durduruldu = s.Bitti && !s.Zaman_Doldu && !s.Tasma;
     if (s.Koptu)
-        Kapanistan_Ogren(true);
+        Kapanistan_Ogren(true, s.Baslangic);
     else if (s.Zaman_Doldu && FBaglanti_Yanitlari == 1)
         Tek_Istekli_Say();
     // Whatever it may still send for the check must not pass for a reply.
@@ -598,7 +601,7 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     } else if (kalan_baglanti && s.Koptu) {
         // A time-out teaches nothing here: a device may be slow to answer
         // one command, or not answer it at all, and keep its connection.
-        Kapanistan_Ogren(true);
+        Kapanistan_Ogren(true, s.Baslangic);
     }
     // After a time-out or a stop the reply may still come; on this
     // connection it would pass for the reply to the next request.
@@ -887,6 +890,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
     }
 
     s.An = simdi;
+    s.Baslangic = baslangic;
     s.Bitti = s.Tasma || s.Zaman_Doldu || (!durdurma && Dur);
     Dongu_Icinde = false;
     if (!durdurma)

@@ -181,6 +181,8 @@ private:
         // The clock as the wait last read it: when the reply was complete,
         // to within one pass of the wait.
         qint64 An = 0;
+        // When the wait began, right after the frame left.
+        qint64 Baslangic = 0;
     };
     // How a network attempt ended, beyond its success.
     struct TDeneme
@@ -241,9 +243,9 @@ private:
     // device serves it still. False when it did not answer; the connection
     // is then dropped. A stop request sets `Durduruldu`.
     bool Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& Durduruldu);
-    // What a kept connection that ended (found closed, or lost with a frame
-    // on it) tells of the device.
-    void Kapanistan_Ogren(bool Cerceve_Kayboldu);
+    // What a kept connection that ended (found closed now, or lost with a
+    // frame that left on it at `Gonderim`) tells of the device.
+    void Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 Gonderim = -1);
     // The device takes one request per connection.
     void Tek_Istekli_Say();
     // Forgets what was learned of the device at the link's address.

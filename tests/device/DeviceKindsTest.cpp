@@ -4,6 +4,7 @@
 #include "device_sim/EndingDevice.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -117,6 +118,39 @@ INSTANTIATE_TEST_SUITE_P(WhereGapsMatter, DeviceKindsWithGaps, testing::ValuesIn
                          [](const testing::TestParamInfo<Kind>& info) {
                              return std::string(info.param.name);
                          });
+
+// Against a device that closes a connection idle for 100 ms, and takes 2 ms
+// over the close, songs started exactly that far apart: each frame on a kept
+// connection would leave just as the device closes it. A changing command
+// goes only on a connection that will take it, so at most one in a hundred
+// fails, for a close that crossed it.
+TEST(DeviceKindsIdle, SongsAsFarApartAsTheIdleClose)
+{
+    const auto& kinds = all();
+    const auto kind = std::find_if(kinds.begin(), kinds.end(), [](const Kind& k) {
+        return QByteArray(k.name) == "ClosingWhenIdle100ms";
+    });
+    ASSERT_NE(kind, kinds.end());
+    EndingDevice::Options options = kind->options;
+    options.closeTakesUs = 2000;
+    options.cardFiles.append("bell.snd");
+    EndingDevice device(options);
+    ASSERT_NE(device.port(), 0);
+    TMDeviceLib lib;
+    constexpr int kSongs = 50;
+    int failed = 0;
+    for (int i = 0; i < kSongs; ++i) {
+        if (i > 0)
+            idleFor(100);
+        failed += !lib.PlaySound(QStringLiteral("127.0.0.1"), device.port(), 1,
+                                 QStringLiteral("bell.snd"));
+    }
+    device.finish();
+    EXPECT_LE(failed, falseAllowed(*kind, kSongs));
+    // Each started once, none twice; a failed one may have started.
+    EXPECT_GE(device.acted(101), kSongs - failed);
+    EXPECT_LE(device.acted(101), kSongs);
+}
 
 // Nothing listens at the device's address: every kind of call fails with
 // code 5 (no connection), and says so soon; the operator is not kept waiting

@@ -45,6 +45,8 @@ struct EndingDevice::Connection
     QByteArray frame;
     // A device that takes one request a connection reads nothing after it.
     bool reading = true;
+    // Has begun a close that takes a while.
+    bool closing = false;
     bool closes = false;
     Steady::time_point closeAt;
 };
@@ -466,6 +468,12 @@ void EndingDevice::serveAll()
         const Steady::time_point now = Steady::now();
         for (Connection& c : connections) {
             if (c.fd >= 0 && c.closes && c.closeAt <= now) {
+                if (m_options.closeTakesUs > 0 && !c.closing) {
+                    c.closing = true;
+                    c.reading = false;
+                    c.closeAt = now + std::chrono::microseconds(m_options.closeTakesUs);
+                    continue;
+                }
                 endConnection(c.fd);
                 c.fd = -1;
             }

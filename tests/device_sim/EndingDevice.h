@@ -85,6 +85,10 @@ public:
         bool closeWithReset = false;
         // Draws the times of CloseAtRandom, so that a run can be repeated.
         unsigned seed = 1;
+        // CloseWhenIdle: how long its close takes once the connection has
+        // been idle long enough; it reads nothing meanwhile, as a device
+        // that has begun to close takes no more frames.
+        int closeTakesUs = 0;
         // Files the card holds from the start, each with a few bytes.
         QList<QByteArray> cardFiles = {};
     };
