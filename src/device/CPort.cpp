@@ -735,7 +735,7 @@ void TComPort::ApplyDCB()
         geri_al();
         Firlat(7, e);
     }
-    const QString alinmayan = Alinmayanlar(t, baud, alinan, Hat_Hizi(FHandle));
+    const QString alinmayan = Alinmayanlar(t, baud, alinan, Hattaki_Hiz());
     if (!alinmayan.isEmpty()) {
         geri_al();
         Reddet(7, alinmayan);
@@ -757,6 +757,11 @@ void TComPort::ApplyDCB()
     if (FFlowControl.ControlRTS() == TRTSFlowControl::rtsEnable ||
         FFlowControl.ControlRTS() == TRTSFlowControl::rtsDisable)
         hat(TIOCM_RTS, FFlowControl.ControlRTS() == TRTSFlowControl::rtsEnable);
+}
+
+int TComPort::Hattaki_Hiz() const
+{
+    return Hat_Hizi(FHandle);
 }
 
 void TComPort::ApplyTimeouts()

@@ -487,6 +487,10 @@ protected:
     virtual int OpenPortHandle();
     virtual void ClosePortHandle();
     virtual void ApplyPortSettings();
+    // The speed the open line runs at, as its driver reports it (an adapter
+    // may report the rate its divider achieved rather than the one asked
+    // for); -1 when it reports none.
+    virtual int Hattaki_Hiz() const;
 
 private:
     friend class TComBuffer;
