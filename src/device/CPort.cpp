@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -116,7 +117,25 @@ QString Durma_Bitleri(tcflag_t cflag)
 
 QString Acik(bool on)
 {
-    return on ? QStringLiteral("on") : QStringLiteral("off");
+    return on ? QStringLiteral("açık") : QStringLiteral("kapalı");
+}
+
+QString Bir_Bucuk_Dur_Biti(int Veri_Bitleri)
+{
+    return QStringLiteral("Dur bitleri: 1.5 yalnız 5 veri bitiyle olur, %1 ile olmaz")
+        .arg(Veri_Bitleri);
+}
+
+// A UART samples each bit in its middle, so over a frame of ten bits the two
+// ends may drift apart by about 5 % before the last bit is misread; each end
+// has about half of that. A rate read back within 2 % of the one asked for is
+// the rate asked for, as the driver's divider came nearest to it (an adapter
+// reports 56074 for 56000); one further off is another rate.
+constexpr int kHiz_Payi_Binde = 20;
+
+bool Hiz_Tutar(int Istenen, int Alinan)
+{
+    return std::abs(qint64(Alinan) - Istenen) * 1000 <= qint64(Istenen) * kHiz_Payi_Binde;
 }
 
 // What of `Istenen` (at `Istenen_Hiz` baud) the line does not have in
@@ -124,26 +143,30 @@ QString Acik(bool on)
 QString Alinmayanlar(const termios& Istenen, int Istenen_Hiz, const termios& Alinan, int Alinan_Hiz)
 {
     QStringList farklar;
+    auto fark = [&](const char* ayar, const QString& istenen, const QString& alinan) {
+        farklar << QStringLiteral("%1: %2 istendi, hat %3 aldı")
+                       .arg(QString::fromUtf8(ayar), istenen, alinan);
+    };
     auto karsilastir = [&](const char* ayar, const QString& istenen, const QString& alinan) {
         if (istenen != alinan)
-            farklar << QStringLiteral("%1: %2 was asked, the line took %3")
-                           .arg(QLatin1String(ayar), istenen, alinan);
+            fark(ayar, istenen, alinan);
     };
-    karsilastir("Baud rate", QString::number(Istenen_Hiz), QString::number(Alinan_Hiz));
-    karsilastir("Data bits", Veri_Bitleri(Istenen.c_cflag), Veri_Bitleri(Alinan.c_cflag));
-    karsilastir("Parity", Parite(Istenen.c_cflag), Parite(Alinan.c_cflag));
+    if (!Hiz_Tutar(Istenen_Hiz, Alinan_Hiz))
+        fark("Hız", QString::number(Istenen_Hiz), QString::number(Alinan_Hiz));
+    karsilastir("Veri bitleri", Veri_Bitleri(Istenen.c_cflag), Veri_Bitleri(Alinan.c_cflag));
+    karsilastir("Eşlik", Parite(Istenen.c_cflag), Parite(Alinan.c_cflag));
     if ((Istenen.c_cflag & CSTOPB) != (Alinan.c_cflag & CSTOPB))
-        karsilastir("Stop bits", Durma_Bitleri(Istenen.c_cflag), Durma_Bitleri(Alinan.c_cflag));
-    karsilastir("Parity check", Acik(Istenen.c_iflag & INPCK), Acik(Alinan.c_iflag & INPCK));
-    karsilastir("Rts/Cts flow control", Acik(Istenen.c_cflag & CRTSCTS),
+        karsilastir("Dur bitleri", Durma_Bitleri(Istenen.c_cflag), Durma_Bitleri(Alinan.c_cflag));
+    karsilastir("Eşlik denetimi", Acik(Istenen.c_iflag & INPCK), Acik(Alinan.c_iflag & INPCK));
+    karsilastir("Rts/Cts akış denetimi", Acik(Istenen.c_cflag & CRTSCTS),
                 Acik(Alinan.c_cflag & CRTSCTS));
-    karsilastir("Xon/Xoff output flow control", Acik(Istenen.c_iflag & IXON),
+    karsilastir("Xon/Xoff çıkış akış denetimi", Acik(Istenen.c_iflag & IXON),
                 Acik(Alinan.c_iflag & IXON));
-    karsilastir("Xon/Xoff input flow control", Acik(Istenen.c_iflag & IXOFF),
+    karsilastir("Xon/Xoff giriş akış denetimi", Acik(Istenen.c_iflag & IXOFF),
                 Acik(Alinan.c_iflag & IXOFF));
-    karsilastir("Xon character", QString::number(Istenen.c_cc[VSTART]),
+    karsilastir("Xon karakteri", QString::number(Istenen.c_cc[VSTART]),
                 QString::number(Alinan.c_cc[VSTART]));
-    karsilastir("Xoff character", QString::number(Istenen.c_cc[VSTOP]),
+    karsilastir("Xoff karakteri", QString::number(Istenen.c_cc[VSTOP]),
                 QString::number(Alinan.c_cc[VSTOP]));
     return farklar.join(QStringLiteral("; "));
 }
@@ -690,8 +713,7 @@ void TComPort::ApplyDCB()
     // bits makes them of its two-stop setting, and other sizes cannot have them.
     if (FStopBits == TStopBits::sbOne5StopBits) {
         if (FDataBits != TDataBits::dbFive)
-            Reddet(7, QStringLiteral("Stop bits: 1.5 need 5 data bits, not %1")
-                          .arg(Veri_Bitleri(kBoylar[int(FDataBits)])));
+            Reddet(7, Bir_Bucuk_Dur_Biti(int(FDataBits) + 5));
         t.c_cflag |= CSTOPB;
     } else if (FStopBits == TStopBits::sbTwoStopBits) {
         t.c_cflag |= CSTOPB;
@@ -772,7 +794,9 @@ void TComPort::ApplyTimeouts()
     for (int v : {t.ReadInterval(), t.ReadTotalMultiplier(), t.ReadTotalConstant(),
                   t.WriteTotalMultiplier(), t.WriteTotalConstant()})
         if (v < -1)
-            Reddet(8, QStringLiteral("Time-outs: %1 ms is none; -1 stands for the largest").arg(v));
+            Reddet(8, QStringLiteral("Zaman aşımları: %1 ms diye bir süre yok; en büyük süre -1 "
+                                     "ile verilir")
+                          .arg(v));
 }
 
 void TComPort::ApplyBuffer()
@@ -780,7 +804,7 @@ void TComPort::ApplyBuffer()
     if (!FConnected)
         return;
     if (FBuffer.InputSize() <= 0 || FBuffer.OutputSize() <= 0)
-        Reddet(9, QStringLiteral("Buffer: input %1 and output %2 bytes; both must be above 0")
+        Reddet(9, QStringLiteral("Tampon: giriş %1, çıkış %2 bayt; ikisi de 0'dan büyük olmalı")
                       .arg(FBuffer.InputSize())
                       .arg(FBuffer.OutputSize()));
     std::lock_guard lock(FGelen_Kilidi);
@@ -867,12 +891,10 @@ void TComPort::Ayarla(const TComAyarlari& Yeni)
 {
     // The one combination no line takes is refused before anything changes.
     if (Yeni.StopBits == TStopBits::sbOne5StopBits && Yeni.DataBits != TDataBits::dbFive)
-        Reddet(
-            7,
-            QStringLiteral("Stop bits: 1.5 need 5 data bits, not %1").arg(int(Yeni.DataBits) + 5));
+        Reddet(7, Bir_Bucuk_Dur_Biti(int(Yeni.DataBits) + 5));
     TComAyarlari yeni = Yeni;
     if (!Port_Adi(Yeni.PortNum, yeni.PortNum))
-        Reddet(1, QStringLiteral("Port: \"%1\" names no serial line").arg(Yeni.PortNum));
+        Reddet(1, QStringLiteral("Port: \"%1\" bir seri hattın adı değil").arg(Yeni.PortNum));
     const TComAyarlari eski = Ayarlar();
     if (!FConnected) {
         Ayarlari_Yaz(yeni);
@@ -893,7 +915,7 @@ void TComPort::Ayarla(const TComAyarlari& Yeni)
         FSon_Hata = hata;
         throw EComPort::Reddedildi(
             1,
-            QStringLiteral("Port: %1 could not be opened: %2")
+            QStringLiteral("Port: %1 açılamadı: %2")
                 .arg(Aygit_Yolu(yeni.PortNum), QString::fromLocal8Bit(std::strerror(hata))),
             hata);
     }

@@ -501,7 +501,9 @@ private:
     friend class TComThread;
 
     // Sets the line's settings and reads them back: a value the line did not
-    // take is refused with why, and the line gets back what it had before.
+    // take is refused with why, and the line gets back what it had before. A
+    // speed read back within 2 % of the one asked for is taken: the driver
+    // may report the rate it came nearest to.
     void ApplyDCB();
     void ApplyTimeouts();
     void ApplyBuffer();
