@@ -138,6 +138,38 @@ bool Hiz_Tutar(int Istenen, int Alinan)
     return std::abs(qint64(Alinan) - Istenen) * 1000 <= qint64(Istenen) * kHiz_Payi_Binde;
 }
 
+// Why a value is outside its table (by its position in it); empty when inside.
+QString Tablo_Disi(const char* Ayar, int Sira, int Son)
+{
+    if (Sira >= 0 && Sira <= Son)
+        return QString();
+    return QStringLiteral("%1: %2 sıra numaralı bir değer yok; 0 ile %3 arası var")
+        .arg(QString::fromUtf8(Ayar))
+        .arg(Sira)
+        .arg(Son);
+}
+
+// The first of the values that is outside its table, and why; empty when
+// all are inside. A speed outside would run the line at another than the
+// one stored, a size outside would be looked up past its table.
+QString Tablo_Disinda(const TComAyarlari& A)
+{
+    const QString nedenler[] = {
+        Tablo_Disi("Hız", int(A.BaudRate), int(std::size(kBaudlar)) - 1),
+        Tablo_Disi("Veri bitleri", int(A.DataBits), int(TDataBits::dbEight)),
+        Tablo_Disi("Dur bitleri", int(A.StopBits), int(TStopBits::sbTwoStopBits)),
+        Tablo_Disi("Eşlik", int(A.Parity), int(TParityBits::prSpace)),
+        Tablo_Disi("Dtr giriş akış denetimi", int(A.FlowControl.ControlDTR()),
+                   int(TDTRFlowControl::dtrHandshake)),
+        Tablo_Disi("Rts giriş akış denetimi", int(A.FlowControl.ControlRTS()),
+                   int(TRTSFlowControl::rtsToggle)),
+    };
+    for (const QString& neden : nedenler)
+        if (!neden.isEmpty())
+            return neden;
+    return QString();
+}
+
 // What of `Istenen` (at `Istenen_Hiz` baud) the line does not have in
 // `Alinan`, one setting after the other; empty when it took everything.
 QString Alinmayanlar(const termios& Istenen, int Istenen_Hiz, const termios& Alinan, int Alinan_Hiz)
@@ -662,6 +694,13 @@ void TComPort::ApplyPortSettings()
 
 void TComPort::Ayar_Degisti(const TComSettingGroup* group)
 {
+    // Refused also while closed: the value would be stored for an open that
+    // cannot apply it.
+    if (group == &FParity || group == &FFlowControl) {
+        const QString neden = Tablo_Disinda(Ayarlar());
+        if (!neden.isEmpty())
+            Reddet(7, neden);
+    }
     if (!FConnected)
         return;
     if (group == &FBuffer)
@@ -817,6 +856,10 @@ template <class T> void TComPort::Hat_Ayari(T& Alan, T Deger)
         return;
     const T eski = Alan;
     Alan = Deger;
+    if (const QString neden = Tablo_Disinda(Ayarlar()); !neden.isEmpty()) {
+        Alan = eski;
+        Reddet(7, neden);
+    }
     try {
         ApplyDCB();
     } catch (const EComPort&) {
@@ -889,7 +932,10 @@ void TComPort::Ayarlari_Yaz(const TComAyarlari& A)
 
 void TComPort::Ayarla(const TComAyarlari& Yeni)
 {
-    // The one combination no line takes is refused before anything changes.
+    // A value outside its table and the one combination no line takes are
+    // refused before anything changes.
+    if (const QString neden = Tablo_Disinda(Yeni); !neden.isEmpty())
+        Reddet(7, neden);
     if (Yeni.StopBits == TStopBits::sbOne5StopBits && Yeni.DataBits != TDataBits::dbFive)
         Reddet(7, Bir_Bucuk_Dur_Biti(int(Yeni.DataBits) + 5));
     TComAyarlari yeni = Yeni;

@@ -426,6 +426,8 @@ public:
     // The name SetPortNum stores for `Name`; false when it takes none.
     static bool Port_Adi(const QString& Name, QString& Stored);
 
+    // A value outside its enumeration (here and in the parity and flow
+    // control groups) is refused with code 7 and not stored, open or closed.
     TBaudRate BaudRate() const { return FBaudRate; }
     void SetBaudRate(TBaudRate value);
     TDataBits DataBits() const { return FDataBits; }

@@ -758,6 +758,60 @@ TEST_F(ComPort, ASpeedTheDriverReportsSlightlyOffIsTakenOneFarOffRefused)
         << p.Ayar_Hatasi().toStdString();
 }
 
+// A value outside its table would be stored while the line ran at another
+// (a speed beyond the table as 115200), or index past the table: it is
+// refused however it comes, open or closed, and nothing changes.
+TEST_F(ComPort, AValueOutsideItsTableIsRefused)
+{
+    port.SetBaudRate(TBaudRate::br19200);
+    auto ayarla = [this](const std::function<void(TComAyarlari&)>& degistir) {
+        TComAyarlari a = port.Ayarlar();
+        degistir(a);
+        port.Ayarla(a);
+    };
+    struct
+    {
+        const char* name;
+        std::function<void()> set;
+        const char* why;
+    } cases[] = {
+        {"speed past the table", [&] { port.SetBaudRate(TBaudRate(15)); }, "Hız: 15"},
+        {"speed below the table", [&] { port.SetBaudRate(TBaudRate(-1)); }, "Hız: -1"},
+        {"speed through the dialog's path",
+         [&] { ayarla([](TComAyarlari& a) { a.BaudRate = TBaudRate(99); }); }, "Hız: 99"},
+        {"data bits", [&] { port.SetDataBits(TDataBits(4)); }, "Veri bitleri: 4"},
+        {"stop bits", [&] { port.SetStopBits(TStopBits(3)); }, "Dur bitleri: 3"},
+        {"parity", [&] { port.Parity().SetBits(TParityBits(5)); }, "Eşlik: 5"},
+        {"parity through the dialog's path",
+         [&] { ayarla([](TComAyarlari& a) { a.Parity = TParityBits(7); }); }, "Eşlik: 7"},
+        {"Dtr control", [&] { port.FlowControl().SetControlDTR(TDTRFlowControl(3)); },
+         "Dtr giriş akış denetimi: 3"},
+        {"Rts control through the dialog's path",
+         [&] { ayarla([](TComAyarlari& a) { a.FlowControl.SetControlRTS(TRTSFlowControl(4)); }); },
+         "Rts giriş akış denetimi: 4"},
+    };
+    for (bool acik : {true, false}) {
+        if (acik) {
+            ASSERT_EQ(port.Open(), 0);
+        }
+        for (const auto& c : cases) {
+            const TComAyarlari eski = port.Ayarlar();
+            EXPECT_EQ(hata(c.set), std::make_pair(7, EINVAL)) << c.name << ", open " << acik;
+            const QString why = neden(c.set);
+            EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.why))) << why.toStdString();
+            EXPECT_TRUE(Ayni(port.Ayarlar(), eski)) << c.name << ", open " << acik;
+            if (acik) {
+                const termios t = ayarlar();
+                EXPECT_EQ(::cfgetospeed(&t), speed_t(B19200)) << c.name;
+            }
+        }
+        port.Close();
+    }
+    ASSERT_EQ(port.Open(), 0) << port.Ayar_Hatasi().toStdString();
+    const termios t = ayarlar();
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B19200));
+}
+
 // A value the open line refuses is not kept, so the port still opens after
 // a close.
 TEST_F(ComPort, ARefusedValueIsNotKept)
