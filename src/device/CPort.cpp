@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -116,7 +117,57 @@ QString Durma_Bitleri(tcflag_t cflag)
 
 QString Acik(bool on)
 {
-    return on ? QStringLiteral("on") : QStringLiteral("off");
+    return on ? QStringLiteral("açık") : QStringLiteral("kapalı");
+}
+
+QString Bir_Bucuk_Dur_Biti(int Veri_Bitleri)
+{
+    return QStringLiteral("Dur bitleri: 1.5 yalnız 5 veri bitiyle olur, %1 ile olmaz")
+        .arg(Veri_Bitleri);
+}
+
+// A UART samples each bit in its middle, so over a frame of ten bits the two
+// ends may drift apart by about 5 % before the last bit is misread; each end
+// has about half of that. A rate read back within 2 % of the one asked for is
+// the rate asked for, as the driver's divider came nearest to it (an adapter
+// reports 56074 for 56000); one further off is another rate.
+constexpr int kHiz_Payi_Binde = 20;
+
+bool Hiz_Tutar(int Istenen, int Alinan)
+{
+    return std::abs(qint64(Alinan) - Istenen) * 1000 <= qint64(Istenen) * kHiz_Payi_Binde;
+}
+
+// Why a value is outside its table (by its position in it); empty when inside.
+QString Tablo_Disi(const char* Ayar, int Sira, int Son)
+{
+    if (Sira >= 0 && Sira <= Son)
+        return QString();
+    return QStringLiteral("%1: %2 sıra numaralı bir değer yok; 0 ile %3 arası var")
+        .arg(QString::fromUtf8(Ayar))
+        .arg(Sira)
+        .arg(Son);
+}
+
+// The first of the values that is outside its table, and why; empty when
+// all are inside. A speed outside would run the line at another than the
+// one stored, a size outside would be looked up past its table.
+QString Tablo_Disinda(const TComAyarlari& A)
+{
+    const QString nedenler[] = {
+        Tablo_Disi("Hız", int(A.BaudRate), int(std::size(kBaudlar)) - 1),
+        Tablo_Disi("Veri bitleri", int(A.DataBits), int(TDataBits::dbEight)),
+        Tablo_Disi("Dur bitleri", int(A.StopBits), int(TStopBits::sbTwoStopBits)),
+        Tablo_Disi("Eşlik", int(A.Parity), int(TParityBits::prSpace)),
+        Tablo_Disi("Dtr giriş akış denetimi", int(A.FlowControl.ControlDTR()),
+                   int(TDTRFlowControl::dtrHandshake)),
+        Tablo_Disi("Rts giriş akış denetimi", int(A.FlowControl.ControlRTS()),
+                   int(TRTSFlowControl::rtsToggle)),
+    };
+    for (const QString& neden : nedenler)
+        if (!neden.isEmpty())
+            return neden;
+    return QString();
 }
 
 // What of `Istenen` (at `Istenen_Hiz` baud) the line does not have in
@@ -124,26 +175,30 @@ QString Acik(bool on)
 QString Alinmayanlar(const termios& Istenen, int Istenen_Hiz, const termios& Alinan, int Alinan_Hiz)
 {
     QStringList farklar;
+    auto fark = [&](const char* ayar, const QString& istenen, const QString& alinan) {
+        farklar << QStringLiteral("%1: %2 istendi, hat %3 aldı")
+                       .arg(QString::fromUtf8(ayar), istenen, alinan);
+    };
     auto karsilastir = [&](const char* ayar, const QString& istenen, const QString& alinan) {
         if (istenen != alinan)
-            farklar << QStringLiteral("%1: %2 was asked, the line took %3")
-                           .arg(QLatin1String(ayar), istenen, alinan);
+            fark(ayar, istenen, alinan);
     };
-    karsilastir("Baud rate", QString::number(Istenen_Hiz), QString::number(Alinan_Hiz));
-    karsilastir("Data bits", Veri_Bitleri(Istenen.c_cflag), Veri_Bitleri(Alinan.c_cflag));
-    karsilastir("Parity", Parite(Istenen.c_cflag), Parite(Alinan.c_cflag));
+    if (!Hiz_Tutar(Istenen_Hiz, Alinan_Hiz))
+        fark("Hız", QString::number(Istenen_Hiz), QString::number(Alinan_Hiz));
+    karsilastir("Veri bitleri", Veri_Bitleri(Istenen.c_cflag), Veri_Bitleri(Alinan.c_cflag));
+    karsilastir("Eşlik", Parite(Istenen.c_cflag), Parite(Alinan.c_cflag));
     if ((Istenen.c_cflag & CSTOPB) != (Alinan.c_cflag & CSTOPB))
-        karsilastir("Stop bits", Durma_Bitleri(Istenen.c_cflag), Durma_Bitleri(Alinan.c_cflag));
-    karsilastir("Parity check", Acik(Istenen.c_iflag & INPCK), Acik(Alinan.c_iflag & INPCK));
-    karsilastir("Rts/Cts flow control", Acik(Istenen.c_cflag & CRTSCTS),
+        karsilastir("Dur bitleri", Durma_Bitleri(Istenen.c_cflag), Durma_Bitleri(Alinan.c_cflag));
+    karsilastir("Eşlik denetimi", Acik(Istenen.c_iflag & INPCK), Acik(Alinan.c_iflag & INPCK));
+    karsilastir("Rts/Cts akış denetimi", Acik(Istenen.c_cflag & CRTSCTS),
                 Acik(Alinan.c_cflag & CRTSCTS));
-    karsilastir("Xon/Xoff output flow control", Acik(Istenen.c_iflag & IXON),
+    karsilastir("Xon/Xoff çıkış akış denetimi", Acik(Istenen.c_iflag & IXON),
                 Acik(Alinan.c_iflag & IXON));
-    karsilastir("Xon/Xoff input flow control", Acik(Istenen.c_iflag & IXOFF),
+    karsilastir("Xon/Xoff giriş akış denetimi", Acik(Istenen.c_iflag & IXOFF),
                 Acik(Alinan.c_iflag & IXOFF));
-    karsilastir("Xon character", QString::number(Istenen.c_cc[VSTART]),
+    karsilastir("Xon karakteri", QString::number(Istenen.c_cc[VSTART]),
                 QString::number(Alinan.c_cc[VSTART]));
-    karsilastir("Xoff character", QString::number(Istenen.c_cc[VSTOP]),
+    karsilastir("Xoff karakteri", QString::number(Istenen.c_cc[VSTOP]),
                 QString::number(Alinan.c_cc[VSTOP]));
     return farklar.join(QStringLiteral("; "));
 }
@@ -639,6 +694,13 @@ void TComPort::ApplyPortSettings()
 
 void TComPort::Ayar_Degisti(const TComSettingGroup* group)
 {
+    // Refused also while closed: the value would be stored for an open that
+    // cannot apply it.
+    if (group == &FParity || group == &FFlowControl) {
+        const QString neden = Tablo_Disinda(Ayarlar());
+        if (!neden.isEmpty())
+            Reddet(7, neden);
+    }
     if (!FConnected)
         return;
     if (group == &FBuffer)
@@ -690,8 +752,7 @@ void TComPort::ApplyDCB()
     // bits makes them of its two-stop setting, and other sizes cannot have them.
     if (FStopBits == TStopBits::sbOne5StopBits) {
         if (FDataBits != TDataBits::dbFive)
-            Reddet(7, QStringLiteral("Stop bits: 1.5 need 5 data bits, not %1")
-                          .arg(Veri_Bitleri(kBoylar[int(FDataBits)])));
+            Reddet(7, Bir_Bucuk_Dur_Biti(int(FDataBits) + 5));
         t.c_cflag |= CSTOPB;
     } else if (FStopBits == TStopBits::sbTwoStopBits) {
         t.c_cflag |= CSTOPB;
@@ -735,7 +796,7 @@ void TComPort::ApplyDCB()
         geri_al();
         Firlat(7, e);
     }
-    const QString alinmayan = Alinmayanlar(t, baud, alinan, Hat_Hizi(FHandle));
+    const QString alinmayan = Alinmayanlar(t, baud, alinan, Hattaki_Hiz());
     if (!alinmayan.isEmpty()) {
         geri_al();
         Reddet(7, alinmayan);
@@ -759,6 +820,11 @@ void TComPort::ApplyDCB()
         hat(TIOCM_RTS, FFlowControl.ControlRTS() == TRTSFlowControl::rtsEnable);
 }
 
+int TComPort::Hattaki_Hiz() const
+{
+    return Hat_Hizi(FHandle);
+}
+
 void TComPort::ApplyTimeouts()
 {
     if (!FConnected)
@@ -767,7 +833,9 @@ void TComPort::ApplyTimeouts()
     for (int v : {t.ReadInterval(), t.ReadTotalMultiplier(), t.ReadTotalConstant(),
                   t.WriteTotalMultiplier(), t.WriteTotalConstant()})
         if (v < -1)
-            Reddet(8, QStringLiteral("Time-outs: %1 ms is none; -1 stands for the largest").arg(v));
+            Reddet(8, QStringLiteral("Zaman aşımları: %1 ms diye bir süre yok; en büyük süre -1 "
+                                     "ile verilir")
+                          .arg(v));
 }
 
 void TComPort::ApplyBuffer()
@@ -775,7 +843,7 @@ void TComPort::ApplyBuffer()
     if (!FConnected)
         return;
     if (FBuffer.InputSize() <= 0 || FBuffer.OutputSize() <= 0)
-        Reddet(9, QStringLiteral("Buffer: input %1 and output %2 bytes; both must be above 0")
+        Reddet(9, QStringLiteral("Tampon: giriş %1, çıkış %2 bayt; ikisi de 0'dan büyük olmalı")
                       .arg(FBuffer.InputSize())
                       .arg(FBuffer.OutputSize()));
     std::lock_guard lock(FGelen_Kilidi);
@@ -788,6 +856,10 @@ template <class T> void TComPort::Hat_Ayari(T& Alan, T Deger)
         return;
     const T eski = Alan;
     Alan = Deger;
+    if (const QString neden = Tablo_Disinda(Ayarlar()); !neden.isEmpty()) {
+        Alan = eski;
+        Reddet(7, neden);
+    }
     try {
         ApplyDCB();
     } catch (const EComPort&) {
@@ -860,14 +932,15 @@ void TComPort::Ayarlari_Yaz(const TComAyarlari& A)
 
 void TComPort::Ayarla(const TComAyarlari& Yeni)
 {
-    // The one combination no line takes is refused before anything changes.
+    // A value outside its table and the one combination no line takes are
+    // refused before anything changes.
+    if (const QString neden = Tablo_Disinda(Yeni); !neden.isEmpty())
+        Reddet(7, neden);
     if (Yeni.StopBits == TStopBits::sbOne5StopBits && Yeni.DataBits != TDataBits::dbFive)
-        Reddet(
-            7,
-            QStringLiteral("Stop bits: 1.5 need 5 data bits, not %1").arg(int(Yeni.DataBits) + 5));
+        Reddet(7, Bir_Bucuk_Dur_Biti(int(Yeni.DataBits) + 5));
     TComAyarlari yeni = Yeni;
     if (!Port_Adi(Yeni.PortNum, yeni.PortNum))
-        Reddet(1, QStringLiteral("Port: \"%1\" names no serial line").arg(Yeni.PortNum));
+        Reddet(1, QStringLiteral("Port: \"%1\" bir seri hattın adı değil").arg(Yeni.PortNum));
     const TComAyarlari eski = Ayarlar();
     if (!FConnected) {
         Ayarlari_Yaz(yeni);
@@ -888,7 +961,7 @@ void TComPort::Ayarla(const TComAyarlari& Yeni)
         FSon_Hata = hata;
         throw EComPort::Reddedildi(
             1,
-            QStringLiteral("Port: %1 could not be opened: %2")
+            QStringLiteral("Port: %1 açılamadı: %2")
                 .arg(Aygit_Yolu(yeni.PortNum), QString::fromLocal8Bit(std::strerror(hata))),
             hata);
     }

@@ -426,6 +426,8 @@ public:
     // The name SetPortNum stores for `Name`; false when it takes none.
     static bool Port_Adi(const QString& Name, QString& Stored);
 
+    // A value outside its enumeration (here and in the parity and flow
+    // control groups) is refused with code 7 and not stored, open or closed.
     TBaudRate BaudRate() const { return FBaudRate; }
     void SetBaudRate(TBaudRate value);
     TDataBits DataBits() const { return FDataBits; }
@@ -487,6 +489,10 @@ protected:
     virtual int OpenPortHandle();
     virtual void ClosePortHandle();
     virtual void ApplyPortSettings();
+    // The speed the open line runs at, as its driver reports it (an adapter
+    // may report the rate its divider achieved rather than the one asked
+    // for); -1 when it reports none.
+    virtual int Hattaki_Hiz() const;
 
 private:
     friend class TComBuffer;
@@ -497,7 +503,9 @@ private:
     friend class TComThread;
 
     // Sets the line's settings and reads them back: a value the line did not
-    // take is refused with why, and the line gets back what it had before.
+    // take is refused with why, and the line gets back what it had before. A
+    // speed read back within 2 % of the one asked for is taken: the driver
+    // may report the rate it came nearest to.
     void ApplyDCB();
     void ApplyTimeouts();
     void ApplyBuffer();

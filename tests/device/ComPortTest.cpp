@@ -10,6 +10,7 @@
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <poll.h>
 #include <sys/file.h>
 #include <termios.h>
@@ -606,7 +607,7 @@ QString neden(const std::function<void()>& f)
 // the port opens again with its settings.
 TEST_F(ComPort, AValueTheLineDidNotTakeIsRefusedAndTheOldSettingsComeBack)
 {
-    const QString tek_bit = QStringLiteral("Parity: %1 was asked, the line took None");
+    const QString tek_bit = QStringLiteral("Eşlik: %1 istendi, hat None aldı");
     struct
     {
         const char* name;
@@ -625,11 +626,11 @@ TEST_F(ComPort, AValueTheLineDidNotTakeIsRefusedAndTheOldSettingsComeBack)
         {"parity space", [&] { port.Parity().SetBits(TParityBits::prSpace); },
          tek_bit.arg("Space")},
         {"7 data bits", [&] { port.SetDataBits(TDataBits::dbSeven); },
-         "Data bits: 7 was asked, the line took 8"},
+         "Veri bitleri: 7 istendi, hat 8 aldı"},
         {"6 data bits", [&] { port.SetDataBits(TDataBits::dbSix); },
-         "Data bits: 6 was asked, the line took 8"},
+         "Veri bitleri: 6 istendi, hat 8 aldı"},
         {"5 data bits", [&] { port.SetDataBits(TDataBits::dbFive); },
-         "Data bits: 5 was asked, the line took 8"},
+         "Veri bitleri: 5 istendi, hat 8 aldı"},
         {"19200 baud and even parity together",
          [&] {
              TComAyarlari a = port.Ayarlar();
@@ -646,7 +647,7 @@ TEST_F(ComPort, AValueTheLineDidNotTakeIsRefusedAndTheOldSettingsComeBack)
              a.FlowControl.SetOutCTSFlow(true);
              port.Ayarla(a);
          },
-         "Data bits: 7 was asked, the line took 8"},
+         "Veri bitleri: 7 istendi, hat 8 aldı"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(port.Open(), 0) << c.name;
@@ -691,12 +692,134 @@ TEST_F(ComPort, AValueTheLineTookIsStored)
     EXPECT_EQ(port.Open(), 0);
 }
 
+// A line whose driver reports, for some rates, a rate of its own: an adapter
+// reports the rate its divider achieved, not the one asked for.
+class Surucu_Port : public TComPort
+{
+public:
+    std::map<int, int> rapor; // the rate on the line -> what the driver reports
+    // The rate the line really runs at.
+    int gercek_hiz() const { return TComPort::Hattaki_Hiz(); }
+
+protected:
+    int Hattaki_Hiz() const override
+    {
+        const int hiz = TComPort::Hattaki_Hiz();
+        const auto it = rapor.find(hiz);
+        return it == rapor.end() ? hiz : it->second;
+    }
+};
+
+// A speed the driver reports a little off what was asked is the one asked
+// for: the port opens at it and takes it while open. One far off is refused,
+// and the line goes back to the speed it had.
+TEST_F(ComPort, ASpeedTheDriverReportsSlightlyOffIsTakenOneFarOffRefused)
+{
+    Surucu_Port p;
+    ASSERT_TRUE(p.SetPortNum(line.a));
+    p.rapor = {{56000, 56074}, {128000, 128342}, {115200, 9600}, {38400, 39400}, {600, 588}};
+    p.SetBaudRate(TBaudRate::br56000);
+    ASSERT_EQ(p.Open(), 0) << p.Ayar_Hatasi().toStdString();
+    EXPECT_EQ(p.gercek_hiz(), 56000);
+    struct
+    {
+        TBaudRate asked;
+        TBaudRate kept;
+        QString why;
+    } cases[] = {
+        {TBaudRate::br128000, TBaudRate::br128000, {}},
+        {TBaudRate::br115200, TBaudRate::br128000, "Hız: 115200 istendi, hat 9600 aldı"},
+        {TBaudRate::br38400, TBaudRate::br128000, "Hız: 38400 istendi, hat 39400 aldı"},
+        {TBaudRate::br600, TBaudRate::br600, {}},
+        {TBaudRate::br56000, TBaudRate::br56000, {}},
+    };
+    for (const auto& c : cases) {
+        const int asked = TComPort::Baud_Degeri(c.asked);
+        EXPECT_EQ(neden([&] { p.SetBaudRate(c.asked); }), c.why) << asked;
+        EXPECT_EQ(p.BaudRate(), c.kept) << asked;
+        EXPECT_EQ(p.gercek_hiz(), TComPort::Baud_Degeri(c.kept)) << asked;
+        p.Close();
+        EXPECT_EQ(p.Open(), 0) << asked << ": " << p.Ayar_Hatasi().toStdString();
+    }
+
+    // The same through the dialog's path, on an open port and at opening.
+    TComAyarlari a = p.Ayarlar();
+    a.BaudRate = TBaudRate::br128000;
+    p.Ayarla(a);
+    EXPECT_EQ(p.gercek_hiz(), 128000);
+    a.BaudRate = TBaudRate::br115200;
+    EXPECT_EQ(hata([&] { p.Ayarla(a); }), std::make_pair(7, EINVAL));
+    EXPECT_EQ(p.BaudRate(), TBaudRate::br128000);
+    EXPECT_EQ(p.gercek_hiz(), 128000);
+    p.Close();
+    p.Ayarla(a);
+    EXPECT_EQ(p.Open(), 9);
+    EXPECT_TRUE(p.Ayar_Hatasi().contains(QStringLiteral("Hız: 115200 istendi, hat 9600 aldı")))
+        << p.Ayar_Hatasi().toStdString();
+}
+
+// A value outside its table would be stored while the line ran at another
+// (a speed beyond the table as 115200), or index past the table: it is
+// refused however it comes, open or closed, and nothing changes.
+TEST_F(ComPort, AValueOutsideItsTableIsRefused)
+{
+    port.SetBaudRate(TBaudRate::br19200);
+    auto ayarla = [this](const std::function<void(TComAyarlari&)>& degistir) {
+        TComAyarlari a = port.Ayarlar();
+        degistir(a);
+        port.Ayarla(a);
+    };
+    struct
+    {
+        const char* name;
+        std::function<void()> set;
+        const char* why;
+    } cases[] = {
+        {"speed past the table", [&] { port.SetBaudRate(TBaudRate(15)); }, "Hız: 15"},
+        {"speed below the table", [&] { port.SetBaudRate(TBaudRate(-1)); }, "Hız: -1"},
+        {"speed through the dialog's path",
+         [&] { ayarla([](TComAyarlari& a) { a.BaudRate = TBaudRate(99); }); }, "Hız: 99"},
+        {"data bits", [&] { port.SetDataBits(TDataBits(4)); }, "Veri bitleri: 4"},
+        {"stop bits", [&] { port.SetStopBits(TStopBits(3)); }, "Dur bitleri: 3"},
+        {"parity", [&] { port.Parity().SetBits(TParityBits(5)); }, "Eşlik: 5"},
+        {"parity through the dialog's path",
+         [&] { ayarla([](TComAyarlari& a) { a.Parity = TParityBits(7); }); }, "Eşlik: 7"},
+        {"Dtr control", [&] { port.FlowControl().SetControlDTR(TDTRFlowControl(3)); },
+         "Dtr giriş akış denetimi: 3"},
+        {"Rts control through the dialog's path",
+         [&] { ayarla([](TComAyarlari& a) { a.FlowControl.SetControlRTS(TRTSFlowControl(4)); }); },
+         "Rts giriş akış denetimi: 4"},
+    };
+    for (bool acik : {true, false}) {
+        if (acik) {
+            ASSERT_EQ(port.Open(), 0);
+        }
+        for (const auto& c : cases) {
+            const TComAyarlari eski = port.Ayarlar();
+            EXPECT_EQ(hata(c.set), std::make_pair(7, EINVAL)) << c.name << ", open " << acik;
+            const QString why = neden(c.set);
+            EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.why))) << why.toStdString();
+            EXPECT_TRUE(Ayni(port.Ayarlar(), eski)) << c.name << ", open " << acik;
+            if (acik) {
+                const termios t = ayarlar();
+                EXPECT_EQ(::cfgetospeed(&t), speed_t(B19200)) << c.name;
+            }
+        }
+        port.Close();
+    }
+    ASSERT_EQ(port.Open(), 0) << port.Ayar_Hatasi().toStdString();
+    const termios t = ayarlar();
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B19200));
+}
+
 // A value the open line refuses is not kept, so the port still opens after
 // a close.
 TEST_F(ComPort, ARefusedValueIsNotKept)
 {
     ASSERT_EQ(port.Open(), 0);
     EXPECT_EQ(hata([&] { port.SetStopBits(TStopBits::sbOne5StopBits); }).first, 7);
+    EXPECT_EQ(neden([&] { port.SetStopBits(TStopBits::sbOne5StopBits); }),
+              QStringLiteral("Dur bitleri: 1.5 yalnız 5 veri bitiyle olur, 8 ile olmaz"));
     EXPECT_EQ(port.StopBits(), TStopBits::sbOneStopBit);
     // A pseudo terminal refuses even parity when nothing else changes.
     EXPECT_EQ(hata([&] { port.Parity().SetBits(TParityBits::prEven); }).first, 7);
@@ -811,7 +934,12 @@ TEST_F(ComPort, TimeoutsAndBufferRefuseWhatTheLineCannotTake)
 {
     ASSERT_EQ(port.Open(), 0);
     EXPECT_EQ(hata([&] { port.Timeouts().SetReadTotalConstant(-2); }), std::make_pair(8, EINVAL));
+    EXPECT_EQ(
+        neden([&] { port.Timeouts().SetReadTotalConstant(-2); }),
+        QStringLiteral("Zaman aşımları: -2 ms diye bir süre yok; en büyük süre -1 ile verilir"));
     EXPECT_EQ(hata([&] { port.Buffer().SetInputSize(0); }), std::make_pair(9, EINVAL));
+    EXPECT_EQ(neden([&] { port.Buffer().SetInputSize(0); }),
+              QStringLiteral("Tampon: giriş 0, çıkış 1024 bayt; ikisi de 0'dan büyük olmalı"));
     TComBuffer b(4096, 2048);
     port.SetBuffer(b);
     EXPECT_EQ(port.Buffer().InputSize(), 4096);
@@ -826,15 +954,14 @@ TEST_F(ComPort, SettingsThatFailOnOpenGiveNineAndLeaveTheLineFree)
     EXPECT_FALSE(port.Connected());
     EXPECT_EQ(port.Handle(), -1);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_TRUE(port.Ayar_Hatasi().contains(QStringLiteral("Buffer: input 0")))
+    EXPECT_TRUE(port.Ayar_Hatasi().contains(QStringLiteral("Tampon: giriş 0")))
         << port.Ayar_Hatasi().toStdString();
 
     // Stored while closed, refused by the line when it opens.
     port.Buffer().SetInputSize(1024);
     port.Parity().SetBits(TParityBits::prEven);
     EXPECT_EQ(port.Open(), 9);
-    EXPECT_TRUE(
-        port.Ayar_Hatasi().contains(QStringLiteral("Parity: Even was asked, the line took None")))
+    EXPECT_TRUE(port.Ayar_Hatasi().contains(QStringLiteral("Eşlik: Even istendi, hat None aldı")))
         << port.Ayar_Hatasi().toStdString();
     port.Parity().SetBits(TParityBits::prNone);
     EXPECT_EQ(port.Open(), 0);

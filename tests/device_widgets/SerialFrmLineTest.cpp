@@ -64,11 +64,9 @@ protected:
         ASSERT_TRUE(d->LabelHata->isVisible());
         const QStringList lines = d->LabelHata->text().split(QLatin1Char('\n'));
         ASSERT_EQ(lines.size(), 2) << d->LabelHata->text().toStdString();
-        EXPECT_EQ(lines[0],
-                  QStringLiteral("The port did not take these settings; nothing was changed."));
-        EXPECT_TRUE(
-            lines[1].startsWith(QStringLiteral("Parity: Even was asked, the line took None")))
-            << lines[1].toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Port bu ayarları almadı; hiçbir şey değişmedi."));
+        EXPECT_EQ(lines[1], QStringLiteral("Eşlik: Even istendi, hat None aldı (kod 7: "
+                                           "SetCommState fonksiyonu başarısız)"));
     }
 
     void Unchanged()

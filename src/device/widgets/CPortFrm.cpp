@@ -215,7 +215,7 @@ bool TSerialFrm::Uygula(TComPort& Port)
         // Why comes first; the port's code and its text follow for whoever
         // looks further.
         const QString kod =
-            QStringLiteral("code %1: %2").arg(e.Code()).arg(EComPort::Mesaj(e.Code()));
+            QStringLiteral("kod %1: %2").arg(e.Code()).arg(EComPort::Mesaj(e.Code()));
         if (!e.Neden().isEmpty())
             neden = e.Neden() + QStringLiteral(" (") + kod + QLatin1Char(')');
         else if (e.WinCode() > 0)
@@ -226,9 +226,7 @@ bool TSerialFrm::Uygula(TComPort& Port)
     } catch (const std::exception& e) {
         neden = QString::fromStdString(e.what());
     }
-    LabelHata->setText(QStringLiteral("The port did not take these settings; nothing was "
-                                      "changed.\n") +
-                       neden);
+    LabelHata->setText(QStringLiteral("Port bu ayarları almadı; hiçbir şey değişmedi.\n") + neden);
     LabelHata->show();
     return false;
 }
