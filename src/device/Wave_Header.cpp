@@ -77,6 +77,18 @@ public:
     // characters in file order.
     uint32_t id() { return qFromBigEndian<uint32_t>(padded(4).constData()); }
 
+    // The identifier at a position, without moving on; nullopt when the data
+    // does not hold all of it.
+    std::optional<uint32_t> idAt(qint64 position)
+    {
+        if (position + 4 > FDevice.size() || !FDevice.seek(position))
+            return std::nullopt;
+        const QByteArray field = FDevice.read(4);
+        if (field.size() != 4)
+            return std::nullopt;
+        return qFromBigEndian<uint32_t>(field.constData());
+    }
+
     qint64 pos() const { return FDevice.pos(); }
     bool seek(qint64 position) { return position <= FDevice.size() && FDevice.seek(position); }
     bool atEnd() const { return FAtEnd || FDevice.atEnd(); }
@@ -102,6 +114,52 @@ QString idText(uint32_t id)
     return QString::fromLatin1(text, 4);
 }
 
+bool yazilabilir(uint32_t c)
+{
+    return c >= 0x20 && c <= 0x7E;
+}
+
+// A chunk name is four printable characters.
+bool gecerliAd(uint32_t id)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        if (!yazilabilir((id >> shift) & 0xFF))
+            return false;
+    return true;
+}
+
+bool bilinenAd(uint32_t id)
+{
+    return id == kFmt || id == kData || id == kFact || id == kCue || id == chunkId("LIST") ||
+           id == chunkId("JUNK");
+}
+
+// Whether the chunk after one of odd size stands behind its pad byte. A
+// writer that leaves the pad byte out puts the next chunk one byte earlier:
+// its name then stands where the pad byte belongs, and one byte on there is no
+// name, or one that is a piece of it.
+bool dolguVar(uint32_t Dolgulu, uint32_t Dolgusuz)
+{
+    if (gecerliAd(Dolgulu) && (bilinenAd(Dolgulu) || !bilinenAd(Dolgusuz)))
+        return true;
+    return !gecerliAd(Dolgusuz);
+}
+
+// A chunk name for the operator, with anything unprintable shown as "?".
+QString adMetni(uint32_t id)
+{
+    QString text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const uint32_t c = (id >> shift) & 0xFF;
+        text += yazilabilir(c) ? QLatin1Char(char(c)) : QLatin1Char('?');
+    }
+    return text;
+}
+
+// Why a WAV file whose chunks were read is not converted; empty when it can
+// be. Defined with the sample converter, which it asks.
+QString bicimHatasi(const TWaveFmt& fmt);
+
 void appendBigEndian(QByteArray& out, uint32_t value, int byteCount)
 {
     for (int shift = (byteCount - 1) * 8; shift >= 0; shift -= 8)
@@ -121,7 +179,7 @@ bool TWave::LoadFromFile(const QString& FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return parse(file, true);
+    return parse(file, true) == TBolumler::Tam;
 }
 
 bool TWave::LoadFromBytes(const QByteArray& Bytes)
@@ -130,32 +188,54 @@ bool TWave::LoadFromBytes(const QByteArray& Bytes)
     QBuffer buffer;
     buffer.setData(Bytes);
     buffer.open(QIODevice::ReadOnly);
-    return parse(buffer, true);
+    return parse(buffer, true) == TBolumler::Tam;
 }
 
-bool TWave::parse(QIODevice& Source, bool ReadSamples)
+TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples)
 {
+    FWaveInfo = TWaveInfo();
     FDataOffset = -1;
+    FBolumHatasi.clear();
     FieldReader in(Source);
 
+    bool haveFmt = false;
+    // A format that cannot be converted is named before what went wrong
+    // behind it: it is the first fault in the file.
+    const auto durdu = [&](TBolumler Durum, const QString& Neden) {
+        const QString bicim = haveFmt ? bicimHatasi(FWaveInfo.Fmt) : QString();
+        FBolumHatasi = bicim.isEmpty()
+                           ? QStringLiteral("Bu WAV dosyasının bölümleri okunamıyor: ") + Neden
+                           : bicim;
+        return Durum;
+    };
+    const QString bitiyor = QStringLiteral("ses verisine (\"data\") ulaşılmadan dosya bitiyor.");
+
     TWaveRiff& riff = FWaveInfo.Riff;
-    if (in.id() != kRiff)
-        return false;
+    const uint32_t riffId = in.id();
+    if (in.cut())
+        return durdu(TBolumler::Eksik, bitiyor);
+    if (riffId != kRiff) {
+        FBolumHatasi = QStringLiteral("Bu dosya bir WAV dosyası değil.");
+        return TBolumler::Bozuk;
+    }
     riff.Chunk_ID = kRiff;
     riff.Chunk_Size = in.u32le();
     riff.Format = in.id();
     riff.Chunk_ID_Str = idText(riff.Chunk_ID);
     riff.Format_Str = idText(riff.Format);
+    if (in.cut())
+        return durdu(TBolumler::Eksik, bitiyor);
 
     // Chunks are walked by their sizes, so chunks the devices do not need
     // ("LIST", "bext", a longer "fmt ") never hide the samples behind them.
-    bool haveFmt = false;
-    while (!in.atEnd()) {
+    for (;;) {
         const qint64 start = in.pos();
         const uint32_t id = in.id();
         const uint32_t size = in.u32le();
-        if (in.atEnd() && id != kData)
-            break;
+        // A header without its whole size field tells nothing yet (a stream
+        // may bring the rest).
+        if (in.cut() || (in.atEnd() && id != kData))
+            return durdu(TBolumler::Eksik, bitiyor);
 
         if (id == kFmt) {
             TWaveFmt& fmt = FWaveInfo.Fmt;
@@ -176,6 +256,8 @@ bool TWave::parse(QIODevice& Source, bool ReadSamples)
                     fmt.SubFormat = in.bytes(qMin<qint64>(fmt.cbSize - 6, size - 24));
                 }
             }
+            if (in.cut())
+                return durdu(TBolumler::Eksik, bitiyor);
             haveFmt = true;
         } else if (id == kFact) {
             FWaveInfo.Fact = {id, idText(id), size, in.u32le()};
@@ -198,10 +280,12 @@ bool TWave::parse(QIODevice& Source, bool ReadSamples)
                 cue.ListOfCuePoints.append(point);
             }
         } else if (id == kData) {
-            // A data header without its whole size field tells nothing yet
-            // (a stream may bring the rest).
-            if (in.cut())
-                return false;
+            // Without the format the samples cannot be told from anything
+            // else; the decoder would take the whole file for raw samples.
+            if (!haveFmt)
+                return durdu(TBolumler::Bozuk,
+                             QStringLiteral("ses verisi (\"data\") biçim bölümünden (\"fmt \") "
+                                            "önce geliyor."));
             TWaveData& data = FWaveInfo.Data;
             data.Chunk_ID = id;
             data.Chunk_ID_Str = idText(id);
@@ -210,13 +294,28 @@ bool TWave::parse(QIODevice& Source, bool ReadSamples)
             // A file that ends early gives the samples that are there.
             if (ReadSamples)
                 data.Data = in.bytes(size);
-            return haveFmt;
+            return TBolumler::Tam;
         }
-        // RIFF chunks are padded to an even size.
-        if (!in.seek(start + 8 + qint64(size) + (size & 1)))
-            break;
+        qint64 next = start + 8 + qint64(size);
+        // RIFF chunks are padded to an even size. Followed from one byte off,
+        // every chunk after one written without its pad byte would be read
+        // from the wrong place, the samples among them.
+        if (size & 1) {
+            const std::optional<uint32_t> dolgulu = in.idAt(next + 1);
+            const std::optional<uint32_t> dolgusuz = in.idAt(next);
+            if (!dolgulu || !dolgusuz)
+                return durdu(TBolumler::Eksik, bitiyor);
+            if (!dolguVar(*dolgulu, *dolgusuz))
+                return durdu(TBolumler::Bozuk,
+                             QStringLiteral("\"%1\" bölümünün dolgu baytı eksik (boyu tek "
+                                            "sayı, %2 bayt).")
+                                 .arg(adMetni(id))
+                                 .arg(size));
+            ++next;
+        }
+        if (!in.seek(next))
+            return durdu(TBolumler::Eksik, bitiyor);
     }
-    return false;
 }
 
 namespace {
@@ -524,17 +623,22 @@ bool yerineKoy(const QByteArray& yeni, const QByteArray& hedef)
     return ::rename(yeni.constData(), hedef.constData()) == 0;
 }
 
-// The decoder takes a WAV file whose sample rate is 0, or too large for a signed
-// 32-bit number, for raw samples, its header among them; the device file would
-// carry the rate as it stands. Such a file is refused, whatever way it goes.
-bool ornekHiziGecerli(uint32_t Hiz)
+// The decoder takes a WAV file for raw samples, its header among them, when
+// the sample rate is 0 or too large for a signed 32-bit number, or the
+// samples are narrower than a byte (compressed ones, such as ADPCM); the
+// device file would carry noise at 44.1 kHz, or the rate as it stands. Such a
+// file is refused, whatever way it goes and before anything is written, and
+// so is one of more channels or wider samples than the converter takes.
+QString bicimHatasi(const TWaveFmt& fmt)
 {
-    return Hiz > 0 && Hiz <= uint32_t(std::numeric_limits<int32_t>::max());
-}
-
-QString ornekHiziGecersiz(uint32_t Hiz)
-{
-    return QStringLiteral("Bu WAV dosyasının örnekleme hızı geçersiz (%1 Hz).").arg(Hiz);
+    if (!SampleConverter(fmt, wbps8Bits, false, false).hasFrames())
+        return QStringLiteral("Bu WAV biçimi desteklenmiyor (%1 kanal, örnek başına %2 bit).")
+            .arg(fmt.NumChannels)
+            .arg(fmt.BitsPerSample);
+    if (fmt.SamplesPerSec == 0 || fmt.SamplesPerSec > uint32_t(std::numeric_limits<int32_t>::max()))
+        return QStringLiteral("Bu WAV dosyasının örnekleme hızı geçersiz (%1 Hz).")
+            .arg(fmt.SamplesPerSec);
+    return {};
 }
 
 QString yazilamadi(const QString& hedef)
@@ -571,9 +675,11 @@ public:
     // 16-bit samples of everything it reads), so the device file is the same
     // as through it, without a process and a pipe in between. Anything else -
     // other widths, compressed samples, more channels, a data chunk cut short
-    // or of part frames - is left to the decoder: nullopt. A WAV file of a
-    // sample rate the decoder would not take is refused whatever its samples,
-    // before anything is written. Dosya is open without a buffer of its own.
+    // or of part frames - is left to the decoder: nullopt. A WAV file that the
+    // decoder would take for raw samples (chunks that cannot be followed, a
+    // rate or a sample width it does not take) is refused whatever its
+    // samples, before anything is written. Dosya is open without a buffer of
+    // its own.
     static std::optional<bool> Dosyadan(QFile& Dosya, const QString& Hedef, TWaveBitsPerSample Bits,
                                         bool Compress, TWaveHatasi& Hata)
     {
@@ -599,16 +705,23 @@ public:
         if (ilk <= 0)
             return std::nullopt;
         TWave wave;
+        TWave::TBolumler bolumler;
         {
             QBuffer bas;
             bas.setData(QByteArray::fromRawData(blok, ilk));
             bas.open(QIODevice::ReadOnly);
-            if (!wave.parse(bas, false))
-                return std::nullopt;
+            bolumler = wave.parse(bas, false);
+        }
+        // Chunks longer than the first block are walked in the file itself.
+        if (bolumler == TWave::TBolumler::Eksik && ilk < Dosya.size() && Dosya.seek(0))
+            bolumler = wave.parse(Dosya, false);
+        if (bolumler != TWave::TBolumler::Tam) {
+            Hata = hataOf(TWaveHatasi::Gecersiz_Wav, wave.FBolumHatasi);
+            return false;
         }
         const TWaveFmt& fmt = wave.FWaveInfo.Fmt;
-        if (!ornekHiziGecerli(fmt.SamplesPerSec)) {
-            Hata = hataOf(TWaveHatasi::Gecersiz_Wav, ornekHiziGecersiz(fmt.SamplesPerSec));
+        if (const QString neden = bicimHatasi(fmt); !neden.isEmpty()) {
+            Hata = hataOf(TWaveHatasi::Gecersiz_Wav, neden);
             return false;
         }
         const qint64 basi = wave.FDataOffset;
@@ -768,28 +881,29 @@ private:
     bool basligiOku(const QByteArray& Bas, bool Sonu)
     {
         const QString gecersiz = QStringLiteral("Çözülen veri okunabilir bir WAV dosyası değil.");
-        if (Bas.size() >= 4 && !Bas.startsWith("RIFF"))
+        if ((Bas.size() >= 4 || Sonu) && !Bas.startsWith("RIFF"))
             return hata(TWaveHatasi::Gecersiz_Wav, gecersiz);
-        FWave.FWaveInfo = TWaveInfo();
         QBuffer tampon;
         tampon.setData(Bas);
         tampon.open(QIODevice::ReadOnly);
-        if (!FWave.parse(tampon, false)) {
-            // Samples reached without a format, or no more bytes to come.
-            if (FWave.FDataOffset >= 0 || Sonu || Bas.size() > kMaxHeaderBytes)
-                return hata(TWaveHatasi::Gecersiz_Wav, gecersiz);
-            return true;
+        switch (FWave.parse(tampon, false)) {
+        case TWave::TBolumler::Tam:
+            break;
+        case TWave::TBolumler::Eksik:
+            if (Bas.size() > kMaxHeaderBytes)
+                return hata(TWaveHatasi::Gecersiz_Wav,
+                            QStringLiteral("Bu WAV dosyasında ses verisinden önceki bölümler "
+                                           "okunamayacak kadar uzun."));
+            if (!Sonu)
+                return true;
+            [[fallthrough]];
+        case TWave::TBolumler::Bozuk:
+            return hata(TWaveHatasi::Gecersiz_Wav, FWave.FBolumHatasi);
         }
         const TWaveFmt& fmt = FWave.FWaveInfo.Fmt;
+        if (const QString neden = bicimHatasi(fmt); !neden.isEmpty())
+            return hata(TWaveHatasi::Gecersiz_Wav, neden);
         FCevirici.emplace(fmt, FBits, FCompress, false);
-        if (!FCevirici->hasFrames())
-            return hata(TWaveHatasi::Gecersiz_Wav,
-                        QStringLiteral("Bu WAV biçimi desteklenmiyor (%1 kanal, örnek başına %2 "
-                                       "bit).")
-                            .arg(fmt.NumChannels)
-                            .arg(fmt.BitsPerSample));
-        if (!ornekHiziGecerli(fmt.SamplesPerSec))
-            return hata(TWaveHatasi::Gecersiz_Wav, ornekHiziGecersiz(fmt.SamplesPerSec));
         FKalan = FWave.FWaveInfo.Data.Chunk_Size;
         const QByteArray baslik = FCevirici->header(fmt.SamplesPerSec, 1);
         if (FDosya.write(baslik) != baslik.size())

@@ -189,10 +189,23 @@ public:
 private:
     friend class TWaveAkisi;
 
-    // Reads the chunks up to and including the "data" header; the samples
+    // How far walking a WAV file's chunks got.
+    enum class TBolumler
+    {
+        Tam,   // the "fmt " chunk, then the "data" header
+        Eksik, // the bytes ended first; a stream may still bring the rest
+        Bozuk  // the chunks cannot be followed
+    };
+
+    // Walks the chunks up to and including the "data" header; the samples
     // themselves only when asked, since a conversion can stream them instead.
-    bool parse(QIODevice& Source, bool ReadSamples);
+    // Every way of converting a WAV file goes through here, so they all read
+    // the same samples or refuse the same file. Short of Tam, FBolumHatasi
+    // says for the operator why the file cannot be converted, should no more
+    // bytes come.
+    TBolumler parse(QIODevice& Source, bool ReadSamples);
 
     TWaveInfo FWaveInfo;
     qint64 FDataOffset = -1;
+    QString FBolumHatasi;
 };

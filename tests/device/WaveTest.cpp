@@ -31,6 +31,31 @@ public:
             FChunks.append('\0');
         return *this;
     }
+    // An odd-sized chunk written without the pad byte RIFF asks for, as some
+    // writers do.
+    WavBuilder& unpaddedChunk(const char* id, const QByteArray& body)
+    {
+        FChunks.append(id, 4);
+        appendLe(FChunks, uint32_t(body.size()), 4);
+        FChunks.append(body);
+        return *this;
+    }
+    // WAVE_FORMAT_EXTENSIBLE with the PCM sub-format.
+    WavBuilder& extensibleFmt(int channels, uint32_t rate, int bits)
+    {
+        QByteArray body;
+        appendLe(body, 0xFFFE, 2);
+        appendLe(body, channels, 2);
+        appendLe(body, rate, 4);
+        appendLe(body, uint32_t(uint64_t(rate) * channels * bits / 8), 4);
+        appendLe(body, channels * bits / 8, 2);
+        appendLe(body, bits, 2);
+        appendLe(body, 22, 2);
+        appendLe(body, bits, 2);
+        appendLe(body, channels == 1 ? 0x4 : 0x3, 4);
+        body.append(QByteArray::fromHex("0100000000001000800000aa00389b71"));
+        return chunk("fmt ", body);
+    }
     WavBuilder& fmt(int channels, uint32_t rate, int bits, int extraBytes = 0)
     {
         QByteArray body;
@@ -614,6 +639,17 @@ INSTANTIATE_TEST_SUITE_P(
                            .bytes();
                    },
                    wbps10Bits, false},
+        // Chunks that reach past the first block are walked in the file; an odd one
+        // among them stands behind its pad byte.
+        DirectCase{"chunks_longer_than_the_first_block",
+                   [] {
+                       return WavBuilder()
+                           .fmt(2, 22050, 16)
+                           .chunk("LIST", QByteArray(2300001, 'y'))
+                           .chunk("data", frames(2, 20000))
+                           .bytes();
+                   },
+                   wbps10Bits, false},
         DirectCase{
             "mono_silent_tail_just_kept",
             [] {
@@ -778,6 +814,15 @@ INSTANTIATE_TEST_SUITE_P(
                     TWaveHatasi::Hedef_Kaynak, "kaynak dosyanın üzerine"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+
+// The whole conversion, and the step that converts an already decoded file.
+using Convert = bool (*)(const QString&, const QString&, TWaveBitsPerSample, bool, TWaveHatasi*);
+const std::pair<const char*, Convert> kWays[] = {{"ConvertToSoundFile", TWave::ConvertToSoundFile},
+                                                 {"ConvertWaveFile", TWave::ConvertWaveFile}};
+
+} // namespace
+
 // The decoder takes a WAV file whose rate is 0 or 2^31 and more for raw samples, its header
 // among them, and a device file would carry the rate as it stands: such a file is refused
 // before anything is written, whatever its samples and whichever way it would go.
@@ -806,13 +851,7 @@ TEST_P(WaveSampleRate, OnlyARateTheDecoderTakesIsConverted)
                     .fmt(2, c.rate, c.bits)
                     .chunk("data", c.bits == 16 ? frames(2, 3000) : QByteArray(6000, '\x90'))
                     .save(source));
-    // The whole conversion, and the step that converts an already decoded file.
-    using Convert =
-        bool (*)(const QString&, const QString&, TWaveBitsPerSample, bool, TWaveHatasi*);
-    const std::pair<const char*, Convert> ways[] = {
-        {"ConvertToSoundFile", TWave::ConvertToSoundFile},
-        {"ConvertWaveFile", TWave::ConvertWaveFile}};
-    for (const auto& [way, convert] : ways) {
+    for (const auto& [way, convert] : kWays) {
         SCOPED_TRACE(way);
         const QString dest = path("rate.dev");
         TWaveHatasi hata;
@@ -845,6 +884,163 @@ INSTANTIATE_TEST_SUITE_P(
                       // Not a plain file for the direct way: the decoder would take it.
                       RateCase{"zero_8_bits", 0, 8, false}, RateCase{"usual", 22050, 16, true},
                       RateCase{"largest_taken", 0x7FFFFFFFu, 16, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The decoder takes a WAV file whose chunks it cannot follow, or whose samples it does not
+// read, for raw samples at 44.1 kHz, header and all, and reports success. Both ways refuse such a
+// file, saying why, before anything is written; a layout that can be followed gives what the same
+// samples give in a plain file.
+struct LayoutCase
+{
+    const char* name;
+    QByteArray wav;
+    const char* reason; // null when the file converts
+    QByteArray plain;   // the same samples in a plain file
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WaveChunkLayout : public WaveConversion, public ::testing::WithParamInterface<LayoutCase>
+{
+};
+
+namespace {
+
+QByteArray readFile(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_P(WaveChunkLayout, IsReadForItsRealSamplesOrRefusedBothWays)
+{
+    const LayoutCase& c = GetParam();
+    const QString source = writeBytes(*this, "layout.wav", c.wav);
+    const QString plain = c.reason ? QString() : writeBytes(*this, "plain.wav", c.plain);
+    for (const auto& [way, convert] : kWays) {
+        SCOPED_TRACE(way);
+        const QString dest = path("layout.dev");
+        TWaveHatasi hata;
+        const bool converted = convert(source, dest, wbps10Bits, false, &hata);
+        if (c.reason) {
+            EXPECT_FALSE(converted)
+                << "converted, header " << readFile(dest).left(16).toHex(' ').toStdString();
+            EXPECT_EQ(hata.Tur, TWaveHatasi::Gecersiz_Wav) << hata.Mesaj.toStdString();
+            EXPECT_TRUE(hata.Mesaj.contains(QString::fromUtf8(c.reason)))
+                << hata.Mesaj.toStdString();
+            EXPECT_EQ(QDir(FDir.path())
+                          .entryList(QDir::Files | QDir::Hidden, QDir::Name)
+                          .join(' ')
+                          .toStdString(),
+                      "layout.wav")
+                << "a file was left behind";
+            QFile::remove(dest);
+            continue;
+        }
+        ASSERT_TRUE(converted) << hata.Mesaj.toStdString();
+        ASSERT_TRUE(convert(plain, path("plain.dev"), wbps10Bits, false, &hata))
+            << hata.Mesaj.toStdString();
+        const QByteArray got = readFile(dest);
+        const QByteArray expected = readFile(path("plain.dev"));
+        EXPECT_EQ(got.left(16).toHex(' '), header(22050, 2, 1, 0).toHex(' '));
+        EXPECT_GT(got.size(), 16 + 2 * 3000);
+        EXPECT_TRUE(got == expected)
+            << got.size() << " bytes, the plain file gives " << expected.size();
+        QFile::remove(dest);
+        QFile::remove(path("plain.dev"));
+    }
+    EXPECT_TRUE(workFoldersGone());
+}
+
+namespace {
+
+const QByteArray kOdd("odd", 3);
+const QByteArray kMono16 = frames(1, 3500);
+QByteArray bytes8()
+{
+    QByteArray out(3600, '\0');
+    for (int i = 0; i < out.size(); ++i)
+        out[i] = char(128 + std::lround(90 * std::sin(2 * M_PI * 300 * i / 22050.0)));
+    return out;
+}
+const QByteArray kMono8 = bytes8();
+const char* const kPadMissing = "bölümleri okunamıyor: \"LIST\" bölümünün dolgu baytı eksik";
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, WaveChunkLayout,
+    ::testing::Values(
+        LayoutCase{"data_before_format",
+                   WavBuilder().chunk("data", kMono16).fmt(1, 22050, 16).bytes(),
+                   "bölümleri okunamıyor: ses verisi (\"data\") biçim bölümünden (\"fmt \") önce "
+                   "geliyor",
+                   {}},
+        LayoutCase{"no_data",
+                   WavBuilder().fmt(1, 22050, 16).chunk("LIST", kOdd).bytes(),
+                   "bölümleri okunamıyor: ses verisine (\"data\") ulaşılmadan dosya bitiyor",
+                   {}},
+        LayoutCase{"odd_chunk_without_pad_before_format",
+                   WavBuilder()
+                       .unpaddedChunk("LIST", kOdd)
+                       .fmt(1, 22050, 16)
+                       .chunk("data", kMono16)
+                       .bytes(),
+                   kPadMissing,
+                   {}},
+        LayoutCase{"odd_chunk_without_pad_after_format",
+                   WavBuilder()
+                       .fmt(1, 22050, 16)
+                       .unpaddedChunk("LIST", kOdd)
+                       .chunk("data", kMono16)
+                       .bytes(),
+                   kPadMissing,
+                   {}},
+        LayoutCase{
+            "odd_chunk_without_pad_8_bits",
+            WavBuilder().fmt(1, 22050, 8).unpaddedChunk("LIST", kOdd).chunk("data", kMono8).bytes(),
+            kPadMissing,
+            {}},
+        // The rate is the first thing wrong in the file.
+        LayoutCase{
+            "zero_hz",
+            WavBuilder().fmt(1, 0, 16).unpaddedChunk("LIST", kOdd).chunk("data", kMono16).bytes(),
+            "örnekleme hızı geçersiz (0 Hz)",
+            {}},
+        // Four-bit ADPCM: samples narrower than a byte, which the decoder does not read.
+        LayoutCase{"four_bit_samples",
+                   WavBuilder()
+                       .chunk("fmt ", QByteArray::fromHex("0200 0100 2256 0000 1e56 0000 0001 "
+                                                          "0400 0200 f407"))
+                       .chunk("data", kMono16)
+                       .bytes(),
+                   "desteklenmiyor (1 kanal, örnek başına 4 bit)",
+                   {}},
+        LayoutCase{
+            "odd_chunk_with_pad_before_format",
+            WavBuilder().chunk("LIST", kOdd).fmt(1, 22050, 16).chunk("data", kMono16).bytes(),
+            nullptr, WavBuilder().fmt(1, 22050, 16).chunk("data", kMono16).bytes()},
+        LayoutCase{
+            "odd_chunk_with_pad_after_format",
+            WavBuilder().fmt(1, 22050, 16).chunk("LIST", kOdd).chunk("data", kMono16).bytes(),
+            nullptr, WavBuilder().fmt(1, 22050, 16).chunk("data", kMono16).bytes()},
+        // Through the decoder.
+        LayoutCase{"odd_chunk_with_pad_8_bits",
+                   WavBuilder()
+                       .chunk("LIST", kOdd)
+                       .fmt(1, 22050, 8)
+                       .chunk("LIST", kOdd)
+                       .chunk("data", kMono8)
+                       .bytes(),
+                   nullptr, WavBuilder().fmt(1, 22050, 8).chunk("data", kMono8).bytes()},
+        LayoutCase{"extensible_16_bits",
+                   WavBuilder().extensibleFmt(1, 22050, 16).chunk("data", kMono16).bytes(), nullptr,
+                   WavBuilder().fmt(1, 22050, 16).chunk("data", kMono16).bytes()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WaveConversion, TargetFolderThatCannotBeWrittenIsReported)
