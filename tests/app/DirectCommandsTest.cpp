@@ -70,7 +70,10 @@ protected:
     }
 
     test_device::Device FDevice;
-    test_device::CommandDevice FState{FDevice};
+    // The device's clock runs on this, in ms; it stands still until a test moves it, so that
+    // readings are compared to the second.
+    qint64 FDeviceMs = 0;
+    test_device::CommandDevice FState{FDevice, [this] { return FDeviceMs; }};
     TMDeviceLib FLib;
     TDevicesLib::TDeviceSocket FSocket;
     std::unique_ptr<TFormCihazZamani> FDialog;
@@ -160,12 +163,12 @@ TEST_F(ClockDialog, WritesOnlyWhatTheTwoDigitYearCarriesWithTheVersionsCommands)
         if (c.written) {
             EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(shown(*FDialog), QString::fromLatin1(c.after));
-            EXPECT_EQ(FState.clock.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+            EXPECT_EQ(FState.clock.now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
                       QString::fromLatin1(c.after));
         } else {
             EXPECT_EQ(texts(), QStringList{QStringLiteral("Geçersiz tarih!")});
             EXPECT_EQ(FMessages.value(0).Baslik, QStringLiteral("Uyarı"));
-            EXPECT_EQ(FState.clock, QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)));
+            EXPECT_EQ(FState.clock.now(), QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)));
         }
         EXPECT_TRUE(FDialog->isEnabled());
         EXPECT_TRUE(FDialog->Btn_Cihaz_Zamani_Yaz->isEnabled());
@@ -180,8 +183,8 @@ TEST_F(ClockDialog, ReadsAndWritesThePCsTimeAndSaysWhatFailed)
     EXPECT_TRUE(FMessages.isEmpty());
 
     QTest::mouseClick(FDialog->Btn_PC_Zamanini_Cihaza_Yaz, Qt::LeftButton);
-    EXPECT_LT(qAbs(FState.clock.secsTo(QDateTime::currentDateTime())), 120);
-    EXPECT_EQ(shown(*FDialog), FState.clock.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    EXPECT_LT(qAbs(FState.clock.now().secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(shown(*FDialog), FState.clock.now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     EXPECT_TRUE(FMessages.isEmpty());
 
     // Every failure says why under its first line, as the main window's operations do; the
@@ -237,6 +240,36 @@ TEST_F(ClockDialog, ReadsAndWritesThePCsTimeAndSaysWhatFailed)
         EXPECT_EQ(FMessages.value(0).Ikon, QMessageBox::Warning);
         EXPECT_TRUE(FDialog->isEnabled());
         EXPECT_TRUE(FDialog->Btn_Cihaz_Zamani_Oku->isEnabled());
+    }
+}
+
+// The device's clock runs on from the moment it was set, also when only its time or only its
+// date was set by the older commands; a later reading shows the time that passed since.
+TEST_F(ClockDialog, TheDevicesClockRunsOnFromTheMomentItWasSet)
+{
+    struct Case
+    {
+        const char* version;
+        const char* date;
+        const char* time;
+        qint64 later;
+        const char* read;
+    };
+    const QList<Case> cases = {
+        {"V3.7.0", "15032026", "083000", 8000, "15.03.2026 08:30:08"},
+        {"V3.6.9", "31122029", "235958", 3000, "01.01.2030 00:00:01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        FState.version = c.version;
+        FMessages.clear();
+        typeInto(FDialog->Edit_Tarih->Edit(), QString::fromLatin1(c.date));
+        typeInto(FDialog->Edit_Saat->Edit(), QString::fromLatin1(c.time));
+        QTest::mouseClick(FDialog->Btn_Cihaz_Zamani_Yaz, Qt::LeftButton);
+        FDeviceMs += c.later;
+        QTest::mouseClick(FDialog->Btn_Cihaz_Zamani_Oku, Qt::LeftButton);
+        EXPECT_EQ(shown(*FDialog).toStdString(), c.read);
+        EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -34,7 +34,8 @@ protected:
     }
 
     test_device::Device device;
-    CommandDevice state{device};
+    // The device's clock stands still: its readings are compared to the second.
+    CommandDevice state{device, [] { return qint64(0); }};
     TMDeviceLib lib;
     quint32 port = 0;
 };
@@ -115,7 +116,7 @@ TEST_F(Commands, EachCommandSendsItsCodeAndData)
         EXPECT_EQ(f.data.toHex(' '), c.data.toHex(' '));
     }
     EXPECT_EQ(state.soundLevel, 30u);
-    EXPECT_EQ(state.clock.time(), QTime(8, 30, 15));
+    EXPECT_EQ(state.clock.now().time(), QTime(8, 30, 15));
     EXPECT_EQ(state.playing, "bell.snd");
 }
 
@@ -140,7 +141,7 @@ TEST_F(Commands, CombinedClockFollowsTheDeviceVersion)
         EXPECT_EQ(lib.Write_DateTime(kHost, port, 1, when), c.ok);
         EXPECT_EQ(commandsSent(), c.writes);
         if (c.ok) {
-            EXPECT_EQ(state.clock, QDateTime(QDate(2026, 3, 15), QTime(8, 30, 15)));
+            EXPECT_EQ(state.clock.now(), QDateTime(QDate(2026, 3, 15), QTime(8, 30, 15)));
             if (c.writes.contains(68)) {
                 EXPECT_EQ(device.received().last().data, hex("0F031A01081E0F"));
             }
