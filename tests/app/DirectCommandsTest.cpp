@@ -5,7 +5,9 @@
 #include "controls/EditDate.h"
 #include "controls/ImageButton.h"
 #include "controls/OrderInput.h"
+#include "controls/Panel_Buttons.h"
 #include "data/widgets/Main_Class.h"
+#include "device/CommCore.h"
 #include "device/MDevice_Lib.h"
 #include "support/StandInProgram.h"
 #include "utility/widgets/kEkran.h"
@@ -325,6 +327,90 @@ TEST_F(DirectCommands, PauseAndResumeFollowWhatTheDeviceDid)
     EXPECT_EQ(Commands(), (QList<quint8>{51, 104}));
     EXPECT_FALSE(FState->paused);
     EXPECT_EQ(pause->toolTip(), QStringLiteral("   Duraklat   "));
+}
+
+// A play the device answers late: while it waits, the controls that would start a second
+// command are off, so a click on "Durdur" neither reaches the device nor is taken for a device
+// that cannot be reached, and the play ends with the device's answer. Once it has, "Durdur"
+// stops it.
+TEST_F(DirectCommands, StopPressedWhileAPlayWaitsStartsNothingAndStopsOnceThePlayEnded)
+{
+    StartDevice();
+    PrepareData({{"zil.snd", 5}}, {});
+    {
+        TVeritabani db;
+        db.Open();
+        db.Save_Anonslar({{0, QStringLiteral("Zil"), QStringLiteral("zil.snd")}});
+    }
+    Open();
+    FState->card.insert("zil.snd", {});
+    FDevice->clearLog();
+    // The device answers the play only after the operator has pressed "Durdur".
+    test_device::Reply held;
+    held.silent = true;
+    FDevice->queueReply(101, held);
+    bool pressed = false;
+    QObject::connect(
+        FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
+        [&](const test_device::Frame& f) {
+            if (f.command != 101)
+                return;
+            QTimer::singleShot(0, FForm.get(), [&] {
+                TImageButton* stop = Button("Btn_StopSound");
+                QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
+                pressed = true;
+                FDevice->sendRaw(test_device::buildFrame(1, 0, {}));
+            });
+        },
+        Qt::SingleShotConnection);
+    ASSERT_EQ(FModel->Anonslar.Count(), 1);
+    TdxButton* play = FModel->Anonslar[0]->Button;
+    QTest::mouseClick(play, Qt::LeftButton, {}, play->rect().center());
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(texts(), QStringList{}) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Commands(), QList<quint8>{101});
+    EXPECT_TRUE(PanelsEnabled());
+
+    FState->playing = "zil.snd";
+    Click("Btn_StopSound");
+    EXPECT_EQ(Commands(), (QList<quint8>{101, 51, 102}));
+    EXPECT_TRUE(FState->playing.isEmpty());
+    EXPECT_EQ(texts(), QStringList{}) << texts().join(QLatin1Char('|')).toStdString();
+}
+
+// Where a command can still meet the link held by another (nothing in the window holds back
+// what runs then), it is not sent and the message says that another command still runs, never
+// that the device cannot be reached.
+TEST_F(DirectCommands, ACommandRefusedWhileAnotherRunsSaysSoAndSendsNothing)
+{
+    OpenWithDevice();
+    const QString busy =
+        QStringLiteral("\nCihaz başka bir işlemi sürdürüyor; o bitince yeniden deneyin.");
+    struct Case
+    {
+        const char* button;
+        QString message;
+    };
+    const QList<Case> cases = {
+        // The presence check is what is refused here.
+        {"Btn_PauseSound", QStringLiteral("İşlem başlatılamadı!") + busy},
+        {"Btn_StopSound", QStringLiteral("İşlem başlatılamadı!") + busy},
+        // No check: the command itself is refused.
+        {"ImageButton_Role_Tetikle", QStringLiteral("Amphi açılamadı!") + busy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        FMessages.clear();
+        FDevice->clearLog();
+        FForm->DeviceLib().Haberlesme()->Mesgul = true;
+        Click(c.button);
+        FForm->DeviceLib().Haberlesme()->Mesgul = false;
+        EXPECT_EQ(texts(), QStringList{c.message}) << texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(PanelsEnabled());
+    }
+    EXPECT_TRUE(FDevice->received().isEmpty());
+    EXPECT_FALSE(FForm->Komutlar()->Duraklatildi());
+    EXPECT_FALSE(FForm->Komutlar()->Role_Acik());
 }
 
 TEST_F(DirectCommands, PausingAnAbsentDeviceSaysSoAndKeepsTheButton)
