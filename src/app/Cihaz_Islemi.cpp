@@ -69,14 +69,18 @@ const TCihazIslemiKurali& Cihaz_Islemi_Kurali(TCihazIslemiTuru Tur)
         kural(true, TDenetim::Imlecsiz, true, TBekletme::Yok, {}, 0),
         // Ses_Ac_Kapa
         kural(true, TDenetim::Imlecsiz_Kayitli_Cihazla, true, TBekletme::Yok, {}, 0),
+        // The relay, a play and a step through the play list send one command without a check,
+        // but their reply waits run the window's events as well: the panels go off so that no
+        // click starts a second command that the library would refuse meanwhile.
         // Role: its two messages depend on the direction; the caller names them.
-        kural(false, TDenetim::Yok, true, TBekletme::Yok, {}, 0),
+        kural(true, TDenetim::Yok, true, TBekletme::Yok, {}, 0),
         // Dosya_Yurut
-        kural(false, TDenetim::Yok, false, TBekletme::Yok, QStringLiteral("Dosya yürütülemiyor!"),
+        kural(true, TDenetim::Yok, false, TBekletme::Yok, QStringLiteral("Dosya yürütülemiyor!"),
               0),
         // Gezinti
-        kural(false, TDenetim::Yok, false, TBekletme::Yok, {}, 0),
-        // Ses_Seviyesi
+        kural(true, TDenetim::Yok, false, TBekletme::Yok, {}, 0),
+        // Ses_Seviyesi: sent by the slider's timers, which no panel holds back; a send refused
+        // while another command runs is dropped as any failed one is.
         kural(false, TDenetim::Yok, false, TBekletme::Yok, {}, 0),
     };
     return kurallar.at(static_cast<size_t>(Tur));
@@ -153,6 +157,10 @@ QString Cihaz_Hata_Mesaji(const QString& Ilk_Satir, quint8 Kod, bool Uygulanmis_
 
 QString Baglanti_Hatasi(quint8 Kod)
 {
+    // A check the library refused because another command still runs never reached the
+    // device, which may well be there: it is not a lost connection.
+    if (Kod == TMDeviceLib::Hat_Mesgul)
+        return Cihaz_Hata_Mesaji(QStringLiteral("İşlem başlatılamadı!"), Kod);
     return Cihaz_Hata_Mesaji(QStringLiteral("Cihaz ile bağlantı kurulamıyor!"), Kod);
 }
 
@@ -185,7 +193,7 @@ QString Cihaz_Hata_Nedeni(quint8 Kod)
     case TMDeviceLib::Dosya_Okunamadi:
         return QStringLiteral("Bilgisayardaki dosya boş ya da okunamıyor; cihaza gönderilmedi.");
     case TMDeviceLib::Hat_Mesgul:
-        return QStringLiteral("Cihazla başka bir işlem sürüyordu; istek gönderilmedi.");
+        return QStringLiteral("Cihaz başka bir işlemi sürdürüyor; o bitince yeniden deneyin.");
     default:
         return QStringLiteral("Cihaz komutu reddetti (kod %1).").arg(Kod);
     }

@@ -84,7 +84,8 @@ QString Cihaz_Hata_Nedeni(quint8 Kod);
 QString Cihaz_Hata_Nedeni(quint8 Kod, bool Uygulanmis_Olabilir);
 // A failure's message: its first line, and under it why (Cihaz_Hata_Nedeni).
 QString Cihaz_Hata_Mesaji(const QString& Ilk_Satir, quint8 Kod, bool Uygulanmis_Olabilir = false);
-// What a failed presence check says, with why it failed.
+// What a failed presence check says, with why it failed; a check refused because another
+// command still runs says so instead of calling the device unreachable.
 QString Baglanti_Hatasi(quint8 Kod);
 
 // One running device operation. Whatever happens inside it (a refused

@@ -28,7 +28,7 @@ bool TMDeviceLib::SendFile(const QString& Source, quint32 Port, quint32 Device_N
                            const QString& FileName, QIODevice& AStream,
                            const TEventSendFile& EventProc)
 {
-    if (IsBusy())
+    if (Mesgulse_Reddet())
         return false;
     const int max = int(AStream.size());
     auto final = [&](bool abort) {
@@ -75,7 +75,7 @@ bool TMDeviceLib::Liste_Gonder(const QString& Source, quint32 Port, quint32 Devi
                                const TEventSendFile& EventProc)
 {
     bool yeni = false;
-    if (IsBusy() || !Yeni_Surum_mu(Source, Port, Device_Num, yeni))
+    if (Mesgulse_Reddet() || !Yeni_Surum_mu(Source, Port, Device_Num, yeni))
         return false;
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);

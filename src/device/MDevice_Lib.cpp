@@ -134,12 +134,25 @@ bool TMDeviceLib::Send_Bytes(const QString& Source, quint32 Port, quint32 Device
 
 bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
 {
+    if (Mesgulse_Reddet())
+        return false;
     FOzel_Sonuc = -1;
     FSon_Komut = Cmd;
     FHaberlesme->Mesgul = true;
     const bool ok = Gonder();
     FHaberlesme->Mesgul = false;
+    // A command refused meanwhile, from an event handled inside the wait, left its own code
+    // for its own caller; what this exchange's caller reads is how this exchange ended.
+    FOzel_Sonuc = -1;
     return ok;
+}
+
+bool TMDeviceLib::Mesgulse_Reddet()
+{
+    if (!IsBusy())
+        return false;
+    Sonuc_Kodu(Hat_Mesgul);
+    return true;
 }
 
 bool TMDeviceLib::Send_Bytes_For_LCD(const QString& Source, quint32 Port, quint32 Device_Num,
@@ -250,7 +263,7 @@ bool TMDeviceLib::Saat_Tasinabilir(const TDateTime& Zaman)
 bool TMDeviceLib::Yaz(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
                       const QByteArray& Data, int TimeOut)
 {
-    if (IsBusy())
+    if (Mesgulse_Reddet())
         return false;
     if (TimeOut < 0)
         TimeOut = CommCore_Const::Zaman_Asimi;
@@ -372,7 +385,7 @@ static TDateTime ilerlet(const TDateTime& An, qint64 Baslangic, qint64 Simdi)
 bool TMDeviceLib::Saat_Komutu(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
                               const std::function<TDateTime()>& An)
 {
-    if (IsBusy())
+    if (Mesgulse_Reddet())
         return false;
     const bool tarih = Cmd != 54;
     const bool saat = Cmd != 52;
@@ -566,7 +579,7 @@ bool TMDeviceLib::Read_Daylight_Saving_Time(const QString& Source, quint32 Port,
 
 bool TMDeviceLib::Reset(const QString& Source, quint32 Port, quint32 Device_Num)
 {
-    if (IsBusy())
+    if (Mesgulse_Reddet())
         return false;
     // The device restarts: the connection it had is gone, so close ours too.
     return Send_Bytes(Source, Port, Device_Num, 66, {}, CommCore_Const::Zaman_Asimi, true, true) &&

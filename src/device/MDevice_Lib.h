@@ -25,7 +25,7 @@ class TLinkClock;
 // port name, the TCP port or baud rate, the device number) and returns
 // whether the device carried it out; the reason for a failure is left in
 // ResponseCmd. There is no queue: while an exchange runs every new command is
-// refused without sending.
+// refused without sending, with Hat_Mesgul as its result.
 class TMDeviceLib
 {
 public:
@@ -266,7 +266,7 @@ public:
     // nothing of it was sent.
     static constexpr quint8 Dosya_Okunamadi = 201;
     // The result code left when the link was busy with another exchange and a
-    // step was therefore not sent.
+    // command or a step was therefore not sent.
     static constexpr quint8 Hat_Mesgul = 202;
 
 private:
@@ -285,6 +285,9 @@ private:
     qint64 Simdi_MSec() const;
     // Sets FSon_Komut and the busy flag around one exchange of the link.
     bool Degisim(quint8 Cmd, const std::function<bool()>& Gonder);
+    // While another exchange holds the link a command is not sent: true, with Hat_Mesgul left
+    // as the refused command's result and nothing of the running exchange touched.
+    bool Mesgulse_Reddet();
     // Sends clock command 52, 54 or 68 carrying the moment `An` gives when
     // asked, which is right before each sending.
     bool Saat_Komutu(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,

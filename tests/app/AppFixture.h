@@ -230,7 +230,8 @@ protected:
         FState.reset();
         FDevice = std::make_unique<test_device::Device>();
         ASSERT_TRUE(FDevice->listenTcp());
-        FState = std::make_unique<test_device::CommandDevice>(*FDevice);
+        FState =
+            std::make_unique<test_device::CommandDevice>(*FDevice, [this] { return FDeviceMs; });
     }
 
     // The play list as stored, in its stored order: "name*loops" per entry.
@@ -274,6 +275,8 @@ protected:
     std::unique_ptr<TMainClass> FModel;
     std::unique_ptr<TFormMain> FForm;
     std::unique_ptr<test_device::Device> FDevice;
+    // The test device's clock runs on this, in ms; it stands still until a test moves it.
+    qint64 FDeviceMs = 0;
     std::unique_ptr<test_device::CommandDevice> FState;
 };
 

@@ -98,8 +98,10 @@ TEST(DeviceOperation, FailureMessagesAndPanelRules)
              Case{TCihazIslemiTuru::Dosya_Yukle, true, "Hata: Dosyalar gönderilemedi!", 500},
              Case{TCihazIslemiTuru::Dosya_Sil, true, "Cihazdaki dosyalar yüklenemedi!", 500},
              Case{TCihazIslemiTuru::Disk_Bilgisi, true, "", 500},
-             Case{TCihazIslemiTuru::Dosya_Yurut, false, "Dosya yürütülemiyor!", 0},
-             Case{TCihazIslemiTuru::Gezinti, false, "", 0},
+             // One command without a check still waits for its reply: no second may start.
+             Case{TCihazIslemiTuru::Dosya_Yurut, true, "Dosya yürütülemiyor!", 0},
+             Case{TCihazIslemiTuru::Gezinti, true, "", 0},
+             Case{TCihazIslemiTuru::Role, true, "", 0},
              Case{TCihazIslemiTuru::Ses_Seviyesi, false, "", 0},
          }) {
         const TCihazIslemiKurali& k = Cihaz_Islemi_Kurali(c.kind);

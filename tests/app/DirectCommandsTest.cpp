@@ -5,7 +5,9 @@
 #include "controls/EditDate.h"
 #include "controls/ImageButton.h"
 #include "controls/OrderInput.h"
+#include "controls/Panel_Buttons.h"
 #include "data/widgets/Main_Class.h"
+#include "device/CommCore.h"
 #include "device/MDevice_Lib.h"
 #include "support/StandInProgram.h"
 #include "utility/widgets/kEkran.h"
@@ -70,7 +72,10 @@ protected:
     }
 
     test_device::Device FDevice;
-    test_device::CommandDevice FState{FDevice};
+    // The device's clock runs on this, in ms; it stands still until a test moves it, so that
+    // readings are compared to the second.
+    qint64 FDeviceMs = 0;
+    test_device::CommandDevice FState{FDevice, [this] { return FDeviceMs; }};
     TMDeviceLib FLib;
     TDevicesLib::TDeviceSocket FSocket;
     std::unique_ptr<TFormCihazZamani> FDialog;
@@ -162,12 +167,12 @@ TEST_F(ClockDialog, WritesOnlyWhatTheTwoDigitYearCarriesWithTheVersionsCommands)
         if (c.written) {
             EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(shown(*FDialog), QString::fromLatin1(c.after));
-            EXPECT_EQ(FState.clock.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+            EXPECT_EQ(FState.clock.now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
                       QString::fromLatin1(c.after));
         } else {
             EXPECT_EQ(texts(), QStringList{QStringLiteral("Geçersiz tarih!")});
             EXPECT_EQ(FMessages.value(0).Baslik, QStringLiteral("Uyarı"));
-            EXPECT_EQ(FState.clock, QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)));
+            EXPECT_EQ(FState.clock.now(), QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)));
         }
         EXPECT_TRUE(FDialog->isEnabled());
         EXPECT_TRUE(FDialog->Btn_Cihaz_Zamani_Yaz->isEnabled());
@@ -182,8 +187,8 @@ TEST_F(ClockDialog, ReadsAndWritesThePCsTimeAndSaysWhatFailed)
     EXPECT_TRUE(FMessages.isEmpty());
 
     QTest::mouseClick(FDialog->Btn_PC_Zamanini_Cihaza_Yaz, Qt::LeftButton);
-    EXPECT_LT(qAbs(FState.clock.secsTo(QDateTime::currentDateTime())), 120);
-    EXPECT_EQ(shown(*FDialog), FState.clock.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    EXPECT_LT(qAbs(FState.clock.now().secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(shown(*FDialog), FState.clock.now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     EXPECT_TRUE(FMessages.isEmpty());
 
     // Every failure says why under its first line, as the main window's operations do; the
@@ -242,6 +247,36 @@ TEST_F(ClockDialog, ReadsAndWritesThePCsTimeAndSaysWhatFailed)
     }
 }
 
+// The device's clock runs on from the moment it was set, also when only its time or only its
+// date was set by the older commands; a later reading shows the time that passed since.
+TEST_F(ClockDialog, TheDevicesClockRunsOnFromTheMomentItWasSet)
+{
+    struct Case
+    {
+        const char* version;
+        const char* date;
+        const char* time;
+        qint64 later;
+        const char* read;
+    };
+    const QList<Case> cases = {
+        {"V3.7.0", "15032026", "083000", 8000, "15.03.2026 08:30:08"},
+        {"V3.6.9", "31122029", "235958", 3000, "01.01.2030 00:00:01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        FState.version = c.version;
+        FMessages.clear();
+        typeInto(FDialog->Edit_Tarih->Edit(), QString::fromLatin1(c.date));
+        typeInto(FDialog->Edit_Saat->Edit(), QString::fromLatin1(c.time));
+        QTest::mouseClick(FDialog->Btn_Cihaz_Zamani_Yaz, Qt::LeftButton);
+        FDeviceMs += c.later;
+        QTest::mouseClick(FDialog->Btn_Cihaz_Zamani_Oku, Qt::LeftButton);
+        EXPECT_EQ(shown(*FDialog).toStdString(), c.read);
+        EXPECT_TRUE(FMessages.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(ClockDialog, EscClosesIt)
 {
     FDialog->Edit_Tarih->Edit()->setFocus();
@@ -294,6 +329,90 @@ TEST_F(DirectCommands, PauseAndResumeFollowWhatTheDeviceDid)
     EXPECT_EQ(Commands(), (QList<quint8>{51, 104}));
     EXPECT_FALSE(FState->paused);
     EXPECT_EQ(pause->toolTip(), QStringLiteral("   Duraklat   "));
+}
+
+// A play the device answers late: while it waits, the controls that would start a second
+// command are off, so a click on "Durdur" neither reaches the device nor is taken for a device
+// that cannot be reached, and the play ends with the device's answer. Once it has, "Durdur"
+// stops it.
+TEST_F(DirectCommands, StopPressedWhileAPlayWaitsStartsNothingAndStopsOnceThePlayEnded)
+{
+    StartDevice();
+    PrepareData({{"zil.snd", 5}}, {});
+    {
+        TVeritabani db;
+        db.Open();
+        db.Save_Anonslar({{0, QStringLiteral("Zil"), QStringLiteral("zil.snd")}});
+    }
+    Open();
+    FState->card.insert("zil.snd", {});
+    FDevice->clearLog();
+    // The device answers the play only after the operator has pressed "Durdur".
+    test_device::Reply held;
+    held.silent = true;
+    FDevice->queueReply(101, held);
+    bool pressed = false;
+    QObject::connect(
+        FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
+        [&](const test_device::Frame& f) {
+            if (f.command != 101)
+                return;
+            QTimer::singleShot(0, FForm.get(), [&] {
+                TImageButton* stop = Button("Btn_StopSound");
+                QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
+                pressed = true;
+                FDevice->sendRaw(test_device::buildFrame(1, 0, {}));
+            });
+        },
+        Qt::SingleShotConnection);
+    ASSERT_EQ(FModel->Anonslar.Count(), 1);
+    TdxButton* play = FModel->Anonslar[0]->Button;
+    QTest::mouseClick(play, Qt::LeftButton, {}, play->rect().center());
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(texts(), QStringList{}) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Commands(), QList<quint8>{101});
+    EXPECT_TRUE(PanelsEnabled());
+
+    FState->playing = "zil.snd";
+    Click("Btn_StopSound");
+    EXPECT_EQ(Commands(), (QList<quint8>{101, 51, 102}));
+    EXPECT_TRUE(FState->playing.isEmpty());
+    EXPECT_EQ(texts(), QStringList{}) << texts().join(QLatin1Char('|')).toStdString();
+}
+
+// Where a command can still meet the link held by another (nothing in the window holds back
+// what runs then), it is not sent and the message says that another command still runs, never
+// that the device cannot be reached.
+TEST_F(DirectCommands, ACommandRefusedWhileAnotherRunsSaysSoAndSendsNothing)
+{
+    OpenWithDevice();
+    const QString busy =
+        QStringLiteral("\nCihaz başka bir işlemi sürdürüyor; o bitince yeniden deneyin.");
+    struct Case
+    {
+        const char* button;
+        QString message;
+    };
+    const QList<Case> cases = {
+        // The presence check is what is refused here.
+        {"Btn_PauseSound", QStringLiteral("İşlem başlatılamadı!") + busy},
+        {"Btn_StopSound", QStringLiteral("İşlem başlatılamadı!") + busy},
+        // No check: the command itself is refused.
+        {"ImageButton_Role_Tetikle", QStringLiteral("Amphi açılamadı!") + busy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        FMessages.clear();
+        FDevice->clearLog();
+        FForm->DeviceLib().Haberlesme()->Mesgul = true;
+        Click(c.button);
+        FForm->DeviceLib().Haberlesme()->Mesgul = false;
+        EXPECT_EQ(texts(), QStringList{c.message}) << texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(PanelsEnabled());
+    }
+    EXPECT_TRUE(FDevice->received().isEmpty());
+    EXPECT_FALSE(FForm->Komutlar()->Duraklatildi());
+    EXPECT_FALSE(FForm->Komutlar()->Role_Acik());
 }
 
 TEST_F(DirectCommands, PausingAnAbsentDeviceSaysSoAndKeepsTheButton)

@@ -405,7 +405,11 @@ TUNESTRA_INNER_TEST(VeritabaniChild, HoldsTheFile)
     db.ExecDirect(QStringLiteral("COMMIT;"));
 }
 
-const QString kHoldsTheFile = WrappedInnerTests("VeritabaniChild.HoldsTheFile");
+const QString kHoldsTheFile =
+    WrappedInnerTests("VeritabaniChild.HoldsTheFile",
+                      {"VeritabaniTest.ASaveWaitsWhileAnotherProcessReadsAndSavesAgainAfterIt",
+                       "VeritabaniTest.AnOpenDuringAnotherProcesssSaveWaitsInsteadOfBlamingTheKey",
+                       "VeritabaniTest.AFailedCommitIsRolledBackAndTheNextSaveWorks"});
 
 class OtherProcess
 {

@@ -7,6 +7,7 @@
 
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ protected:
     }
 
     test_device::Device device;
-    CommandDevice state{device};
+    // The device's clock stands still: its readings are compared to the second.
+    CommandDevice state{device, [] { return qint64(0); }};
     TMDeviceLib lib;
     quint32 port = 0;
 };
@@ -116,7 +118,7 @@ TEST_F(Commands, EachCommandSendsItsCodeAndData)
         EXPECT_EQ(f.data.toHex(' '), c.data.toHex(' '));
     }
     EXPECT_EQ(state.soundLevel, 30u);
-    EXPECT_EQ(state.clock.time(), QTime(8, 30, 15));
+    EXPECT_EQ(state.clock.now().time(), QTime(8, 30, 15));
     EXPECT_EQ(state.playing, "bell.snd");
 }
 
@@ -143,7 +145,7 @@ TEST_F(Commands, CombinedClockFollowsTheDeviceVersion)
         EXPECT_EQ(lib.Write_DateTime(kHost, port, 1, when), c.ok);
         EXPECT_EQ(commandsSent(), c.writes);
         if (c.ok) {
-            EXPECT_EQ(state.clock, QDateTime(QDate(2026, 3, 15), QTime(8, 30, 15)));
+            EXPECT_EQ(state.clock.now(), QDateTime(QDate(2026, 3, 15), QTime(8, 30, 15)));
             if (c.writes.contains(68)) {
                 EXPECT_EQ(device.received().last().data, hex("0F031A01081E0F"));
             }
@@ -346,6 +348,64 @@ TEST_F(Commands, BusyLibraryRefusesWithoutSending)
     EXPECT_TRUE(device.received().isEmpty());
     EXPECT_EQ(level, 5u);
     EXPECT_TRUE(lib.Device_Control(kHost, port, 1));
+}
+
+// Commands asked for while another waits for its reply (from an event handled inside that
+// wait) are refused with the busy code, sending nothing; the waiting command is left alone and
+// ends with the device's answer.
+TEST_F(Commands, ACommandRefusedWhileAnotherWaitsLeavesTheBusyCodeAndSpoilsNothing)
+{
+    state.card.insert("bell.snd", {});
+    Reply held;
+    held.silent = true;
+    device.queueReply(101, held);
+    struct Refusal
+    {
+        const char* what;
+        std::function<bool()> call;
+    };
+    const TDateTime when = TDateTime::encode(2026, 3, 15, 8, 30, 15);
+    quint32 level = 0;
+    TDateTime read;
+    const QList<Refusal> refusals = {
+        {"StopSound", [&] { return lib.StopSound(kHost, port, 1); }},
+        {"Device_Control", [&] { return lib.Device_Control(kHost, port, 1); }},
+        {"GetSound", [&] { return lib.GetSound(kHost, port, 1, level); }},
+        {"Read_DateTime", [&] { return lib.Read_DateTime(kHost, port, 1, read); }},
+        {"Write_Time", [&] { return lib.Write_Time(kHost, port, 1, when); }},
+        {"Reset", [&] { return lib.Reset(kHost, port, 1); }},
+    };
+    QStringList outcomes;
+    QObject::connect(
+        &device, &test_device::Device::frameReceived, &device,
+        [&](const test_device::Frame& f) {
+            if (f.command != 101)
+                return;
+            QTimer::singleShot(0, &device, [&] {
+                for (const Refusal& r : refusals) {
+                    const bool sent = r.call();
+                    outcomes << QStringLiteral("%1 %2 %3")
+                                    .arg(QString::fromLatin1(r.what))
+                                    .arg(int(sent))
+                                    .arg(int(lib.ResponseCmd()));
+                }
+                device.sendRaw(test_device::buildFrame(1, 0, {}));
+            });
+        },
+        Qt::SingleShotConnection);
+    EXPECT_TRUE(lib.PlaySound(kHost, port, 1, QStringLiteral("bell.snd")));
+    EXPECT_EQ(lib.ResponseCmd(), 0);
+    QStringList expected;
+    for (const Refusal& r : refusals)
+        expected << QStringLiteral("%1 0 %2")
+                        .arg(QString::fromLatin1(r.what))
+                        .arg(int(TMDeviceLib::Hat_Mesgul));
+    EXPECT_EQ(outcomes, expected) << outcomes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(commandsSent(), QList<quint8>{101});
+    EXPECT_FALSE(lib.IsBusy());
+    // Nothing is left over: the next command goes out and succeeds.
+    EXPECT_TRUE(lib.StopSound(kHost, port, 1));
+    EXPECT_EQ(commandsSent(), (QList<quint8>{101, 102}));
 }
 
 TEST_F(Commands, ResetClosesTheConnectionAndTheNextCommandReconnects)

@@ -1,6 +1,7 @@
 #include "device_sim/CommandDevice.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace test_device {
 
@@ -38,7 +39,33 @@ Reply fail(quint8 code)
 
 } // namespace
 
-CommandDevice::CommandDevice(Device& device)
+SteadyClock machineClock()
+{
+    return [] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
+}
+
+DeviceClock::DeviceClock(const QDateTime& Start, SteadyClock Steady)
+    : m_steady(std::move(Steady)), m_set(Start), m_setAt(m_steady())
+{}
+
+DeviceClock& DeviceClock::operator=(const QDateTime& Shown)
+{
+    m_set = Shown;
+    m_setAt = m_steady();
+    return *this;
+}
+
+QDateTime DeviceClock::now() const
+{
+    return m_set.addMSecs(m_steady() - m_setAt);
+}
+
+CommandDevice::CommandDevice(Device& device, SteadyClock Steady)
+    : clock(QDateTime(QDate(2026, 1, 1), QTime(0, 0)), std::move(Steady))
 {
     device.setResponder([this](const Frame& f) { return answer(f); });
 }
@@ -133,17 +160,23 @@ Reply CommandDevice::handle(const Frame& f)
     case 52:
         if (!need(4))
             return fail(2);
-        clock.setDate(QDate(2000 + quint8(d[2]), quint8(d[1]), quint8(d[0])));
+        // The date changes; the time of day runs on as it was.
+        clock =
+            QDateTime(QDate(2000 + quint8(d[2]), quint8(d[1]), quint8(d[0])), clock.now().time());
         return ok();
-    case 53:
-        return ok(bytes({clock.date().day(), clock.date().month(), clock.date().year() - 2000}));
+    case 53: {
+        const QDate date = clock.now().date();
+        return ok(bytes({date.day(), date.month(), date.year() - 2000}));
+    }
     case 54:
         if (!need(3))
             return fail(2);
-        clock.setTime(QTime(quint8(d[0]), quint8(d[1]), quint8(d[2])));
+        clock = QDateTime(clock.now().date(), QTime(quint8(d[0]), quint8(d[1]), quint8(d[2])));
         return ok();
-    case 55:
-        return ok(bytes({clock.time().hour(), clock.time().minute(), clock.time().second()}));
+    case 55: {
+        const QTime time = clock.now().time();
+        return ok(bytes({time.hour(), time.minute(), time.second()}));
+    }
     case 56:
         if (!need(4))
             return fail(2);
@@ -181,9 +214,11 @@ Reply CommandDevice::handle(const Frame& f)
         clock = QDateTime(QDate(2000 + quint8(d[2]), quint8(d[1]), quint8(d[0])),
                           QTime(quint8(d[4]), quint8(d[5]), quint8(d[6])));
         return ok();
-    case 69:
-        return ok(bytes({clock.date().day(), clock.date().month(), clock.date().year() - 2000,
-                         clock.time().hour(), clock.time().minute(), clock.time().second()}));
+    case 69: {
+        const QDateTime now = clock.now();
+        return ok(bytes({now.date().day(), now.date().month(), now.date().year() - 2000,
+                         now.time().hour(), now.time().minute(), now.time().second()}));
+    }
     case 101: {
         if (!nameOk())
             return fail(2);

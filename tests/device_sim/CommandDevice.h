@@ -7,8 +7,34 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <functional>
 
 namespace test_device {
+
+// Milliseconds on a steady clock, from any fixed start.
+using SteadyClock = std::function<qint64()>;
+
+// The machine's steady clock.
+SteadyClock machineClock();
+
+// A device's clock: once set, it runs on from that moment as the steady clock it is given
+// does. A test that reads exact moments gives it a clock of its own, which stands still until
+// the test moves it.
+class DeviceClock
+{
+public:
+    DeviceClock(const QDateTime& Start, SteadyClock Steady);
+
+    // Sets the clock to show Shown from now on.
+    DeviceClock& operator=(const QDateTime& Shown);
+    // What the clock shows now.
+    QDateTime now() const;
+
+private:
+    SteadyClock m_steady;
+    QDateTime m_set;
+    qint64 m_setAt = 0;
+};
 
 // What a device keeps and answers to the command set: clock, identity, sound,
 // relay, playback, a storage card with sound files and the list files it was
@@ -23,10 +49,11 @@ public:
         quint32 sampleRate = 0;
     };
 
-    // Answers the device's requests from now on (it takes over its responder).
-    explicit CommandDevice(Device& device);
+    // Answers the device's requests from now on (it takes over its responder). Its clock runs
+    // on Steady.
+    explicit CommandDevice(Device& device, SteadyClock Steady = machineClock());
 
-    QDateTime clock = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    DeviceClock clock;
     QByteArray name = "TEST DEVICE";
     QByteArray version = "V3.7.0";
     QByteArray type = "TUNESTRA-100";

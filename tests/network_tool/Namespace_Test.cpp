@@ -38,8 +38,10 @@ bool Start_Device(TNetNamespaces& Ns)
 }
 
 // What the wrappers below run inside the tool's namespace.
-const QString kToolInner = WrappedInnerTests("NamespaceInner.Tool");
-const QString kUpdateInner = WrappedInnerTests("NamespaceInner.Update");
+const QString kToolInner = WrappedInnerTests(
+    "NamespaceInner.Tool", {"Namespaces.SearchWriteCommandsAndPingOnTheRealPorts"});
+const QString kUpdateInner =
+    WrappedInnerTests("NamespaceInner.Update", {"Namespaces.FirmwareUpdateOnTheRealPorts"});
 
 // Runs one inner test of this binary inside the tool's namespace and expects it to pass; Log
 // gets what it printed.

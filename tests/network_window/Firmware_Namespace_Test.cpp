@@ -59,11 +59,19 @@ const QString kBootDevice =
     QStringLiteral("tag=<GetC801>,len=500,mac=001071A1B2C3,ip=0AC80002,name=Koridor,bootport=68");
 
 // What the wrappers below run inside the namespaces.
-const QString kUpdateAfterAFullSearch = WrappedInnerTests("FirmwareInner.UpdateAfterAFullSearch");
-const QString kWithoutPort67 = WrappedInnerTests("FirmwareInner.WithoutPort67");
-const QString kConnectionPictures = WrappedInnerTests("FirmwareInner.ConnectionPictures");
+const QString kUpdateAfterAFullSearch =
+    WrappedInnerTests("FirmwareInner.UpdateAfterAFullSearch",
+                      {"FirmwareNamespace.AnUpdateAfterAFullSearchTalksToTheBootloaderFrom67To68"});
+const QString kWithoutPort67 =
+    WrappedInnerTests("FirmwareInner.WithoutPort67",
+                      {"FirmwareNamespace.WithoutTheRightToPort67TheUpdateSaysSoAndSendsNothing"});
+const QString kConnectionPictures =
+    WrappedInnerTests("FirmwareInner.ConnectionPictures",
+                      {"FirmwareNamespace.TheListDrawsTheConnectionEachDeviceReports"});
 const QString kPageFollowsTheShownDevice =
-    WrappedInnerTests("FirmwareInner.PageFollowsTheShownDevice");
+    WrappedInnerTests("FirmwareInner.PageFollowsTheShownDevice",
+                      {"FirmwareNamespace."
+                       "TheFirmwarePageFollowsTheAddressAPasteOrTheConfigureCommandGives"});
 
 // Runs the inner tests matching Filter in the tool's namespace; As_Nobody
 // drops root first, so the privileged port 67 cannot be opened.

@@ -26,7 +26,8 @@ namespace {
 
 const char kShot[] = "TUNESTRA_NETWIN_SHOT";
 // What the wrapper below runs under the X server in the tool's namespace.
-const QString kXvfbInner = WrappedInnerTests("XvfbInner.*");
+const QString kXvfbInner =
+    WrappedInnerTests("XvfbInner.*", {"NetworkWindow.RealToolUnderXvfbSearchesAndPicks"});
 
 QString Bin_Dir()
 {

@@ -65,12 +65,19 @@ const QStringList kDevices = {
 };
 
 // What the wrappers below run inside the namespaces.
-const QString kWindowInner = WrappedInnerTests("WindowInner*");
-const QString kEmptyInner = WrappedInnerTests("EmptyInner.*");
-const QString kOzelInner = WrappedInnerTests("OzelInner.*");
-const QString kOzelSilentInner = WrappedInnerTests("OzelSilentInner.*");
-const QString kBusyInner = WrappedInnerTests("BusyInner.*");
-const QString kPagesInner = WrappedInnerTests("PagesInner*");
+const QString kWindowInner = WrappedInnerTests(
+    "WindowInner*", {"NetworkWindow.SearchPagesWritesCommandsAndPingInTheNamespaces"});
+const QString kEmptyInner =
+    WrappedInnerTests("EmptyInner.*", {"NetworkWindow.NoDeviceInTheNamespaces"});
+const QString kOzelInner =
+    WrappedInnerTests("OzelInner.*", {"NetworkWindow.ConfigureModeSearchInTheNamespaces"});
+const QString kOzelSilentInner = WrappedInnerTests(
+    "OzelSilentInner.*", {"NetworkWindow.ConfigureModeSearchThatFindsNothingAgainInTheNamespaces"});
+const QString kBusyInner = WrappedInnerTests(
+    "BusyInner.*",
+    {"NetworkWindow.CommandsKeepTheWindowAndTheirDeviceThroughTheirWaitsInTheNamespaces"});
+const QString kPagesInner = WrappedInnerTests(
+    "PagesInner*", {"NetworkWindow.WhatTheOperatorDidNotTouchGoesBackAsItWasRead"});
 
 // Runs the inner tests matching Filter in the tool's namespace and expects Expected of them to
 // pass; Log gets what they printed.

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 // Tests that need another setting (a private X server, no root, a network of their own) run
 // their test binary again inside it; the child sees Marker set and does the work.
@@ -29,12 +32,15 @@ inline QString CurrentTestFilter()
            QString::fromLatin1(Info->name());
 }
 
-// The inner tests a wrapper runs, as a GoogleTest filter; declared at namespace scope, e.g.
-//   const QString kPagesInner = WrappedInnerTests("PagesInner.*");
-// so that a plain run knows what the wrappers run without running them (InnerTest.h).
-inline QString WrappedInnerTests(const char* Filter)
+// The inner tests a wrapper runs, as a GoogleTest filter, and the wrapper tests that run them;
+// declared at namespace scope, e.g.
+//   const QString kPagesInner = WrappedInnerTests("PagesInner.*", {"NetworkWindow.Pages"});
+// so that a plain run knows what the wrappers run without running them, and that a wrapper
+// deleted or renamed with its declaration left behind is found (InnerTest.h).
+inline QString WrappedInnerTests(const char* Filter, std::initializer_list<const char*> Wrappers)
 {
-    return QString::fromLatin1(inner_test::Wrapped(Filter));
+    return QString::fromLatin1(
+        inner_test::Wrapped(Filter, std::vector<std::string>(Wrappers.begin(), Wrappers.end())));
 }
 
 // What an inner run of this test binary did, read from the report it writes. An inner run that
@@ -61,13 +67,20 @@ public:
 
     // The arguments that select the inner tests, make them exist (see InnerTest.h) and have the
     // run report on them. Marker, when given, is set in the inner run's environment. Filter is
-    // one declared with WrappedInnerTests, or the running test's own name for a test that runs
-    // itself again; any other would escape the check that every inner test has a wrapper.
+    // one declared with WrappedInnerTests for the running test, or the running test's own name
+    // for a test that runs itself again; any other would escape the check that every inner test
+    // has a wrapper.
     QStringList Arguments(const QString& Filter, const char* Marker = nullptr) const
     {
-        if (Filter != CurrentTestFilter() && !inner_test::IsWrapped(Filter.toStdString()))
-            ADD_FAILURE() << "the inner run's filter " << Filter.toStdString()
+        const std::string Wanted = Filter.toStdString();
+        const std::string Running = CurrentTestFilter().toStdString();
+        if (Wanted != Running && !inner_test::IsWrapped(Wanted))
+            ADD_FAILURE() << "the inner run's filter " << Wanted
                           << " is not declared with WrappedInnerTests";
+        else if (Wanted != Running && !inner_test::WrappedBy(Wanted, Running))
+            ADD_FAILURE() << "the inner run's filter " << Wanted << " is declared for ["
+                          << inner_test::WrappersOf(Wanted) << "], not for " << Running
+                          << ": its declaration names every wrapper test that runs it";
         QString Flag = QString::fromLatin1(inner_test::kInnerRunFlag);
         if (Marker)
             Flag += QLatin1Char('=') + QString::fromLatin1(Marker);

@@ -4,12 +4,15 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace inner_test {
 
 namespace {
+
+constexpr char kCheckSuite[] = "Wrappers";
 
 struct TRegistration
 {
@@ -23,9 +26,16 @@ std::vector<TRegistration>& Registrations()
     return List;
 }
 
-std::vector<std::string>& Filters()
+// A filter the wrappers run, and the wrapper tests that run it.
+struct TDeclaration
 {
-    static std::vector<std::string> List;
+    std::string Filter;
+    std::vector<std::string> Wrappers;
+};
+
+std::vector<TDeclaration>& Declarations()
+{
+    static std::vector<TDeclaration> List;
     return List;
 }
 
@@ -82,22 +92,72 @@ std::vector<std::string> InnerTests()
     return Names;
 }
 
+// The tests a plain run of the binary has, the check itself left out: those a wrapper can be.
+std::vector<std::string> OwnTests()
+{
+    std::vector<std::string> Names;
+    const ::testing::UnitTest& Unit = *::testing::UnitTest::GetInstance();
+    for (int S = 0; S < Unit.total_test_suite_count(); ++S) {
+        const ::testing::TestSuite& Suite = *Unit.GetTestSuite(S);
+        if (InnerSuite(Suite.name()) || std::strcmp(Suite.name(), kCheckSuite) == 0)
+            continue;
+        for (int T = 0; T < Suite.total_test_count(); ++T)
+            Names.push_back(std::string(Suite.name()) + '.' + Suite.GetTestInfo(T)->name());
+    }
+    return Names;
+}
+
+std::string Joined(const std::vector<std::string>& Names)
+{
+    std::string Out;
+    for (const std::string& N : Names)
+        Out += (Out.empty() ? "" : ", ") + N;
+    return Out;
+}
+
 class TWrapperCheck : public ::testing::Test
 {
 public:
     void TestBody() override
     {
         const std::vector<std::string> Inner = InnerTests();
+        const std::vector<std::string> Own = OwnTests();
+        const auto Selected = [&](const std::string& Filter) {
+            std::vector<std::string> Names;
+            std::copy_if(Inner.begin(), Inner.end(), std::back_inserter(Names),
+                         [&](const std::string& N) { return Selects(Filter, N); });
+            return Names;
+        };
+        // A declaration outlives a wrapper that was deleted or renamed; only the filters of
+        // wrappers that are still tests here get their inner tests run.
+        std::vector<std::string> Run;
+        for (const TDeclaration& D : Declarations()) {
+            if (D.Wrappers.empty())
+                ADD_FAILURE() << "the filter " << D.Filter
+                              << " is declared without the wrapper tests that run it";
+            bool Kept = false;
+            for (const std::string& W : D.Wrappers) {
+                if (std::find(Own.begin(), Own.end(), W) != Own.end()) {
+                    Kept = true;
+                    continue;
+                }
+                ADD_FAILURE() << "the wrapper " << W << " declared for the inner tests " << D.Filter
+                              << " is not a test of this binary, so it never runs ["
+                              << Joined(Selected(D.Filter)) << "]";
+            }
+            if (Kept)
+                Run.push_back(D.Filter);
+        }
         for (const std::string& Name : Inner)
-            if (std::none_of(Filters().begin(), Filters().end(),
+            if (std::none_of(Run.begin(), Run.end(),
                              [&](const std::string& F) { return Selects(F, Name); }))
                 ADD_FAILURE() << "no wrapper runs the inner test " << Name
-                              << ": a wrapper runs it through TInnerRun with a filter declared "
-                                 "by WrappedInnerTests (support/ChildRun.h), or it is removed";
-        for (const std::string& Filter : Filters())
-            if (std::none_of(Inner.begin(), Inner.end(),
-                             [&](const std::string& N) { return Selects(Filter, N); }))
-                ADD_FAILURE() << "the wrapper's filter " << Filter << " selects no inner test";
+                              << ": a wrapper test runs it through TInnerRun with a filter "
+                                 "declared for it by WrappedInnerTests (support/ChildRun.h), or "
+                                 "it is removed";
+        for (const TDeclaration& D : Declarations())
+            if (Selected(D.Filter).empty())
+                ADD_FAILURE() << "the wrapper's filter " << D.Filter << " selects no inner test";
     }
 };
 
@@ -109,22 +169,40 @@ bool Add(const char* Suite, const char* Name, std::function<void()> Register)
     return true;
 }
 
-const char* Wrapped(const char* Filter)
+const char* Wrapped(const char* Filter, std::vector<std::string> Wrappers)
 {
-    Filters().emplace_back(Filter);
+    Declarations().push_back({Filter, std::move(Wrappers)});
     return Filter;
 }
 
 bool IsWrapped(const std::string& Filter)
 {
-    return std::find(Filters().begin(), Filters().end(), Filter) != Filters().end();
+    return std::any_of(Declarations().begin(), Declarations().end(),
+                       [&](const TDeclaration& D) { return D.Filter == Filter; });
+}
+
+bool WrappedBy(const std::string& Filter, const std::string& Wrapper)
+{
+    return std::any_of(Declarations().begin(), Declarations().end(), [&](const TDeclaration& D) {
+        return D.Filter == Filter &&
+               std::find(D.Wrappers.begin(), D.Wrappers.end(), Wrapper) != D.Wrappers.end();
+    });
+}
+
+std::string WrappersOf(const std::string& Filter)
+{
+    std::vector<std::string> Names;
+    for (const TDeclaration& D : Declarations())
+        if (D.Filter == Filter)
+            Names.insert(Names.end(), D.Wrappers.begin(), D.Wrappers.end());
+    return Joined(Names);
 }
 
 void AddWrapperCheck()
 {
-    if (Filters().empty() && InnerTests().empty())
+    if (Declarations().empty() && InnerTests().empty())
         return;
-    ::testing::RegisterTest("Wrappers", "RunEveryTestDeclaredForThem", nullptr, nullptr, __FILE__,
+    ::testing::RegisterTest(kCheckSuite, "RunEveryTestDeclaredForThem", nullptr, nullptr, __FILE__,
                             __LINE__, []() -> TWrapperCheck* { return new TWrapperCheck; });
 }
 

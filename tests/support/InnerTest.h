@@ -3,6 +3,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 // The inner half of a wrapper test needs a setting its wrapper makes first (network
 // namespaces, a private X server, another user, a second process holding a file) and means
@@ -11,9 +12,11 @@
 // run carries kInnerRunFlag. Everywhere else the binary does not know it, so CTest never lists
 // it as a test of its own and it cannot be reported as skipped.
 // A wrapper names its inner tests by a filter declared at namespace scope (WrappedInnerTests,
-// ChildRun.h), passes that to TInnerRun::Arguments and checks the run with Passed. A plain run
-// knows every declared filter without running a wrapper, so the test AddWrapperCheck adds to it
-// fails naming each inner test that no wrapper runs: none can go missing quietly.
+// ChildRun.h) together with the wrapper tests that run it, passes that to TInnerRun::Arguments
+// and checks the run with Passed. A plain run knows every declaration without running a wrapper,
+// so the test AddWrapperCheck adds to it fails naming each inner test that no wrapper of this
+// binary runs: none can go missing quietly, not even when its wrapper was deleted and the
+// declaration left behind.
 
 namespace inner_test {
 
@@ -26,12 +29,19 @@ inline constexpr char kInnerRunFlag[] = "--tunestra_inner_run";
 // the static that calls it.
 bool Add(const char* Suite, const char* Name, std::function<void()> Register);
 
-// Declares Filter (GoogleTest's syntax) as the inner tests a wrapper of this binary runs, and
-// returns it for the wrapper to keep; called for a static.
-const char* Wrapped(const char* Filter);
+// Declares Filter (GoogleTest's syntax) as the inner tests that the wrapper tests Wrappers
+// ("Suite.Name" each) of this binary run, and returns it for the wrappers to keep; called for a
+// static.
+const char* Wrapped(const char* Filter, std::vector<std::string> Wrappers);
 
 // Whether Filter was declared with Wrapped.
 bool IsWrapped(const std::string& Filter);
+
+// Whether Filter was declared with Wrapped for the wrapper test Wrapper ("Suite.Name").
+bool WrappedBy(const std::string& Filter, const std::string& Wrapper);
+
+// The wrapper tests Filter was declared for, joined with ", ".
+std::string WrappersOf(const std::string& Filter);
 
 // Takes the inner-run flags out of argv (the main program calls it first) and says whether
 // this is an inner run.
@@ -47,8 +57,9 @@ bool InnerSuite(const char* Suite);
 void LeaveInnerSuitesOut();
 
 // A plain run calls it: adds, where the binary has inner tests or wrappers, a test that fails
-// naming every inner test that no declared filter selects and every declared filter that
-// selects none. It is a test of its own so that a run of other tests alone (CTest runs each by
+// naming every inner test that no declared filter of an existing wrapper selects, every wrapper
+// named in a declaration that is no test of this binary, and every declared filter that selects
+// none. It is a test of its own so that a run of other tests alone (CTest runs each by
 // itself) is not failed by it.
 void AddWrapperCheck();
 

@@ -204,7 +204,8 @@ TUNESTRA_INNER_TEST(SingleInstanceGui, ChildEndsOnSecondCopy)
     std::fflush(stdout);
 }
 
-const QString kChildEndsOnSecondCopy = WrappedInnerTests("SingleInstanceGui.ChildEndsOnSecondCopy");
+const QString kChildEndsOnSecondCopy = WrappedInnerTests(
+    "SingleInstanceGui.ChildEndsOnSecondCopy", {"SingleInstanceGui.SecondCopyEndsWithCodeZero"});
 
 TEST(SingleInstanceGui, SecondCopyEndsWithCodeZero)
 {

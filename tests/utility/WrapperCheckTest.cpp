@@ -35,6 +35,16 @@ const QString kGone =
     QStringLiteral("the wrapper's filter FixtureInner.Gone selects no inner test");
 const QString kUndeclared =
     QStringLiteral("the inner run's filter FixtureInner.Orphan is not declared");
+// A wrapper deleted with its declaration left behind: the inner test it ran is named, and so is
+// the wrapper the declaration still names.
+const QString kUnwrapped = QStringLiteral("no wrapper runs the inner test FixtureInner.Unwrapped");
+const QString kDeletedWrapper =
+    QStringLiteral("the wrapper Fixture.RanItsInnerTest declared for the inner tests "
+                   "FixtureInner.Unwrapped is not a test of this binary, so it never runs "
+                   "[FixtureInner.Unwrapped]");
+const QString kOthers = QStringLiteral(
+    "the inner run's filter FixtureInner.Wrapped is declared for [Fixture.RunsItsInnerTest], not "
+    "for Fixture.AsksForAnotherWrappersFilter");
 
 } // namespace
 
@@ -47,12 +57,21 @@ TEST(WrapperCheck, NamesEveryInnerTestNoWrapperRunsWithoutFailingRunsOfOtherTest
         QStringList Named, NotNamed;
     };
     const Case Cases[] = {
-        {"", true, {kOrphan, kLegacy, kGone, kUndeclared}, {kWrapped}},
+        {"",
+         true,
+         {kOrphan, kLegacy, kGone, kUndeclared, kUnwrapped, kDeletedWrapper, kOthers},
+         {kWrapped}},
         // CTest runs the check as a test of its own.
-        {"Wrappers.*", true, {kOrphan, kLegacy, kGone}, {kWrapped, kUndeclared}},
+        {"Wrappers.*",
+         true,
+         {kOrphan, kLegacy, kGone, kUnwrapped, kDeletedWrapper},
+         {kWrapped, kUndeclared, kOthers}},
         // Any other test run alone does not meet the check.
-        {"Fixture.RunsItsInnerTest", false, {}, {kOrphan, kLegacy, kGone}},
-        {"Fixture.AsksForAnUndeclaredFilter", true, {kUndeclared}, {kOrphan}},
+        {"Fixture.RunsItsInnerTest", false, {}, {kOrphan, kLegacy, kGone, kUnwrapped}},
+        {"Fixture.AsksForAnUndeclaredFilter", true, {kUndeclared}, {kOrphan, kOthers}},
+        // A wrapper runs only what is declared for it, so that no declaration names a wrapper
+        // that does not run it while the one that does goes unnamed.
+        {"Fixture.AsksForAnotherWrappersFilter", true, {kOthers}, {kUndeclared}},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Filter);
