@@ -841,6 +841,16 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
             saati_oku = false;
         }
         if (simdi >= qMin(son, toplam_son)) {
+            // A wait held up past its time (a message box opened by an
+            // event inside it, a busy machine) looks once more before it
+            // gives up: the reply may have come meanwhile.
+            Oku(Ag);
+            if ((durdurma && FYanit.contains(Durdurma_Yaniti())) ||
+                (FYanit.size() <= CommCore_Const::Azami_Yanit_Boyutu &&
+                 TAkis::Tum_Veriler_Geldi(FYanit))) {
+                s.Tamam = true;
+                break;
+            }
             s.Zaman_Doldu = true;
             break;
         }

@@ -5,6 +5,7 @@
 #include "device_sim/TestDevice.h"
 #include "support/Hex.h"
 
+#include <QEventLoop>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
@@ -502,6 +503,27 @@ TEST_F(LinkTcp, ConnectionWhoseWaitAStopEndedIsDropped)
     EXPECT_FALSE(link.Network()->Connected());
     EXPECT_TRUE(send(51));
     EXPECT_EQ(device.connectionsAccepted(), 2);
+}
+
+// An event inside the wait opens a message box, which holds the wait while
+// the reply comes in and until the reply time-out has passed. The reply is
+// there when the wait looks again: it is taken, not reported as missing.
+TEST_F(LinkTcp, AWaitHeldUpPastItsTimeTakesTheReplyThatCame)
+{
+    QObject::connect(
+        &device, &test_device::Device::replySent, &clock,
+        [this] {
+            QTcpSocket* socket = link.Network()->TCP_Client();
+            QEventLoop box;
+            QObject::connect(socket, &QTcpSocket::readyRead, &box, &QEventLoop::quit);
+            QTimer::singleShot(10000, &box, &QEventLoop::quit);
+            if (socket->bytesAvailable() == 0)
+                box.exec();
+            clock.Advance(kTimeout);
+        },
+        Qt::SingleShotConnection);
+    EXPECT_TRUE(send(51)) << "code " << int(link.Yanit_Komutu());
+    EXPECT_EQ(link.Yanit_Komutu(), 0);
 }
 
 TEST_F(LinkTcp, CloseFlagDisconnectsAfterTheExchange)
