@@ -8,6 +8,7 @@
 #include "SoundFixtures.h"
 #include "device/MDevice_Lib.h"
 #include "device_sim/EndingDevice.h"
+#include "support/Loopback.h"
 
 #include <QByteArray>
 #include <QEventLoop>
@@ -403,13 +404,7 @@ public:
     AbsentDevice()
     {
         FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (FSocket >= 0 && ::bind(FSocket, reinterpret_cast<sockaddr*>(&a), len) == 0 &&
-            ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            FPort = ntohs(a.sin_port);
+        FPort = test_support::bindLoopback(FSocket);
     }
     ~AbsentDevice()
     {

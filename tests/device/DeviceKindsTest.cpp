@@ -53,6 +53,25 @@ void expectAllWent(const Kind& kind, const EndingDevice& device, const Figures& 
     }
 }
 
+// Runs `calls` mixed calls from a fresh command library against a device of
+// the kind, `gap` ms apart (none when empty), then a 1 MB upload, and judges
+// them; the device's connections are left for the caller to look at.
+void runAndJudge(const Kind& kind, EndingDevice& device, int calls,
+                 const std::function<int(int)>& gap = {})
+{
+    ASSERT_NE(device.port(), 0);
+    const UploadFile file;
+    ASSERT_TRUE(file.ok());
+    TMDeviceLib lib;
+    Figures f = runMixed(lib, device, 0, calls, gap);
+    if (gap)
+        idleFor(gap(calls));
+    const Upload u = upload(lib, device, file, f);
+    device.finish();
+    ASSERT_EQ(f.calls, calls + 1);
+    expectAllWent(kind, device, f, u);
+}
+
 class DeviceKinds : public testing::TestWithParam<Kind>
 {
 };
@@ -65,15 +84,7 @@ TEST_P(DeviceKinds, MixedCommandsBackToBackThenAnUpload)
 {
     const Kind& kind = GetParam();
     EndingDevice device(deviceOptions(kind, kBackToBack));
-    ASSERT_NE(device.port(), 0);
-    const UploadFile file;
-    ASSERT_TRUE(file.ok());
-    TMDeviceLib lib;
-    Figures f = runMixed(lib, device, 0, kBackToBack);
-    const Upload u = upload(lib, device, file, f);
-    device.finish();
-    ASSERT_EQ(f.calls, kBackToBack + 1);
-    expectAllWent(kind, device, f, u);
+    runAndJudge(kind, device, kBackToBack);
     // The device did end connections under the link. Commands that follow
     // each other at once never leave a connection idle, and keep a device
     // that closes at random after a reply from ever getting to its close.
@@ -100,17 +111,8 @@ TEST_P(DeviceKindsWithGaps, MixedCommandsWithRandomGapsThenAnUpload)
 {
     const Kind& kind = GetParam();
     EndingDevice device(deviceOptions(kind, kWithGaps));
-    ASSERT_NE(device.port(), 0);
-    const UploadFile file;
-    ASSERT_TRUE(file.ok());
-    TMDeviceLib lib;
     RandomGaps gaps(23);
-    Figures f = runMixed(lib, device, 0, kWithGaps, std::ref(gaps));
-    idleFor(gaps(0));
-    const Upload u = upload(lib, device, file, f);
-    device.finish();
-    ASSERT_EQ(f.calls, kWithGaps + 1);
-    expectAllWent(kind, device, f, u);
+    runAndJudge(kind, device, kWithGaps, std::ref(gaps));
     EXPECT_GT(device.connectionsAccepted(), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "device/MyTCPClient.h"
 #include "device_sim/TestDevice.h"
 #include "support/Hex.h"
+#include "support/Loopback.h"
 
 #include <QEventLoop>
 #include <QScopeGuard>
@@ -597,24 +598,42 @@ TEST(LinkThread, WorksOnAThreadThatNeverRanAnEventLoop)
     deviceThread.wait();
 }
 
+// A listener whose accept queue is full drops further connection attempts
+// unanswered, as an unplugged device does.
+class UnansweredConnects
+{
+public:
+    UnansweredConnects()
+    {
+        FListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const quint16 port = test_support::bindLoopback(FListener);
+        if (port == 0 || listen(FListener, 0) != 0)
+            return;
+        FQueued.connectToHost(QHostAddress::LocalHost, port);
+        if (FQueued.waitForConnected(2000))
+            FPort = port;
+    }
+    ~UnansweredConnects()
+    {
+        if (FListener >= 0)
+            ::close(FListener);
+    }
+    UnansweredConnects(const UnansweredConnects&) = delete;
+    UnansweredConnects& operator=(const UnansweredConnects&) = delete;
+    // 0 when the queue could not be filled.
+    quint16 port() const { return FPort; }
+
+private:
+    int FListener = -1;
+    QTcpSocket FQueued;
+    quint16 FPort = 0;
+};
+
 TEST(LinkConnect, ConnectThatNeverCompletesIsBounded)
 {
-    // A listener whose accept queue is full drops further connection attempts
-    // unanswered, as an unplugged device does.
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    const auto closeListener = qScopeGuard([listener] { ::close(listener); });
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(listener, 0), 0);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    const quint16 port = ntohs(a.sin_port);
-    QTcpSocket queued;
-    queued.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(queued.waitForConnected(2000));
+    const UnansweredConnects unanswered;
+    const quint16 port = unanswered.port();
+    ASSERT_NE(port, 0);
 
     const int saved = CommCore_Const::Zaman_Asimi;
     CommCore_Const::Zaman_Asimi = 200;
@@ -629,20 +648,9 @@ TEST(LinkConnect, ConnectThatNeverCompletesIsBounded)
 // it, at once, and no connect is begun after it.
 TEST(LinkConnect, StopRequestEndsAConnectWaitAndNoConnectFollows)
 {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    const auto closeListener = qScopeGuard([listener] { ::close(listener); });
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(listener, 0), 0);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    const quint16 port = ntohs(a.sin_port);
-    QTcpSocket queued;
-    queued.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(queued.waitForConnected(2000));
+    const UnansweredConnects unanswered;
+    const quint16 port = unanswered.port();
+    ASSERT_NE(port, 0);
 
     TAHaberlesme link;
     // Asked from an event handled inside the connect's wait.
