@@ -804,6 +804,17 @@ protected:
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
     }
 
+    // The reset menu is attached to nothing, so nothing of the window opens it:
+    // the test opens it over the list, then chooses the entry with a click on it.
+    ::testing::AssertionResult Reset_Menusunden(const QString& Entry)
+    {
+        auto* menu = W->findChild<QMenu*>(QStringLiteral("PopupMenu_Reset"));
+        if (!menu)
+            return ::testing::AssertionFailure() << "no reset menu";
+        menu->popup(W->Board_List()->mapToGlobal(W->Board_List()->rect().center()));
+        return input::ClickMenuEntry(menu, Entry);
+    }
+
     // Opens the device list's menu on the selected row with a right click.
     QMenu* Liste_Menusu()
     {
@@ -900,15 +911,17 @@ TUNESTRA_INNER_TEST_F(WindowInnerService,
 
 TUNESTRA_INNER_TEST_F(WindowInnerService, TheHiddenResetsAndAddressChangeKeepTheirOwnRules)
 {
-    // No control reaches these; their handlers still act as the device expects.
+    // No control of the window opens the reset menu; chosen from it, its entries
+    // still act as the device expects.
     Click_Row(QStringLiteral("10.200.0.4"));
-    W->MenuItem_Secili_Cihazi_ResetleClick();
-    W->MenuItem_Tum_Cihazlari_ResetleClick();
+    ASSERT_TRUE(Reset_Menusunden(QStringLiteral("Seçili Cihazı Resetle")));
+    ASSERT_TRUE(Reset_Menusunden(QStringLiteral("Tüm Cihazları Resetle")));
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
     EXPECT_TRUE(W->Board_List()->isEnabled());
 
-    // "IP Değiştir" has no control either, so its handler is called: it asks
-    // for the address, then for a confirmation, both answered on the dialogs
+    // "IP Değiştir" is hidden and disabled in every mode, so no click can reach
+    // it: this part is about its handler's own rules, and calls it. It asks for
+    // the address, then for a confirmation, both answered on the dialogs
     // themselves. That no click or key reaches it, in either mode, is what
     // OutsideServiceModeTheResetsAndTheAddressChangeStayHidden and
     // ServiceModeUnlocksTheIdentityAndTheListsServiceEntriesOnly show.
@@ -1076,14 +1089,11 @@ TUNESTRA_INNER_TEST_F(BusyInner, NothingStartsWhileACommandWaitsAndItEndsOnItsDe
 TUNESTRA_INNER_TEST_F(BusyInner, ACommandWhoseDeviceLeftTheListStopsWithAMessage)
 {
     QList<Command> commands = Commands(QStringLiteral("10.200.0.2"));
-    // No control reaches the reset, which stays hidden; that it finds its own device
-    // again after the wait is a rule of its handler, so the handler is called.
-    commands << Command{QStringLiteral("Resetle"),
-                        [this] { Click_Row(QStringLiteral("10.200.0.2")); },
-                        [this] {
-                            W->MenuItem_Secili_Cihazi_ResetleClick();
-                            return ::testing::AssertionSuccess();
-                        }};
+    // No control of the window opens the reset menu; chosen from it, the reset
+    // finds its own device again after the wait.
+    commands << Command{
+        QStringLiteral("Resetle"), [this] { Click_Row(QStringLiteral("10.200.0.2")); },
+        [this] { return Reset_Menusunden(QStringLiteral("Seçili Cihazı Resetle")); }};
     for (const Command& c : commands) {
         SCOPED_TRACE(c.Name.toStdString());
         c.Prepare();
