@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -40,8 +41,8 @@ MonotonicClock& monotonicClock()
 
 std::atomic<kZaman::TClock*> g_clock{nullptr};
 
-// How long one real-time step of a wait lasts at most, so that a replaced clock is re-read
-// soon after a test moves it.
+// How long one real-time step of a stepped wait lasts at most: a replaced clock is re-read
+// this soon after a test moves it, and a wait's callback runs this often.
 constexpr qint64 kPollStepMSec = 10;
 
 void processEventsOnce()
@@ -51,12 +52,20 @@ void processEventsOnce()
 }
 
 // Runs this thread's events until Step returns true. Step runs once at once and then after
-// each pause; a pause lasts at most until Deadline on the clock.
-void runUntil(const std::function<qint64()>& remaining, const std::function<bool()>& step)
+// each pause; a pause lasts until the time Remaining says is left. The monotonic clock runs
+// on by itself, so a wait on it pauses once for all that time and nothing but the thread's
+// own events wakes it meanwhile. A clock a test installed may be moved at any moment, and a
+// wait with a callback (`Stepped`) wants it called as time passes: those pause in steps.
+void runUntil(const std::function<qint64()>& remaining, const std::function<bool()>& step,
+              bool Stepped = false)
 {
     if (step())
         return;
-    const auto pause = [&] { return std::clamp<qint64>(remaining(), 0, kPollStepMSec); };
+    const bool stepped = Stepped || g_clock.load() != nullptr;
+    const auto pause = [&] {
+        return std::clamp<qint64>(remaining(), 0,
+                                  stepped ? kPollStepMSec : std::numeric_limits<int>::max());
+    };
     if (!QCoreApplication::instance()) {
         // No event loop to run (a command-line tool): plain pauses.
         do
@@ -217,7 +226,8 @@ void Wait(quint64 MSec, QObject* Sender, const TTimingEvent& CallbackEvent)
                  if (CallbackEvent)
                      CallbackEvent(Sender, &timing);
                  return false;
-             });
+             },
+             bool(CallbackEvent));
 }
 
 bool Bekle(quint32 MiliSaniye)

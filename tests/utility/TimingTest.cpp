@@ -1,9 +1,11 @@
 #include "utility/Timing.h"
 
 #include "support/ManualClock.h"
+#include "support/ThreadWakes.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -153,6 +155,23 @@ TEST(Timing, BekleOnTheRealMonotonicClock)
     EXPECT_TRUE(Bekle(20));
     EXPECT_GE(Clock().NowMSec() - before, 20);
     EXPECT_TRUE(eventRan);
+}
+
+// On the real clock a wait sleeps until its time is up: nothing wakes the
+// thread meanwhile but its own events, where looking again every 10 ms would
+// wake it thirty times.
+TEST(Timing, AWaitOnTheRealClockSleepsUntilItsTime)
+{
+    for (const auto& [what, wait] :
+         {std::pair<const char*, std::function<void()>>{"Bekle", [] { Bekle(300); }},
+          {"Wait", [] { Wait(300); }}}) {
+        SCOPED_TRACE(what);
+        const long before = test_support::voluntarySwitches();
+        const qint64 start = Clock().NowMSec();
+        wait();
+        EXPECT_GE(Clock().NowMSec() - start, 300);
+        EXPECT_LT(test_support::voluntarySwitches() - before, 10);
+    }
 }
 
 TEST_F(TimingTest, PlainBlocksAndEventWaits)
