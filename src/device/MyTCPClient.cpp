@@ -382,11 +382,17 @@ bool TMyTCPClient::Thread_Ile_Baglan(int Timeout, bool WorkModeDLL)
         new TThreadConnection(this, WorkModeDLL, FHost, FPort, FBoundIP, FBoundPort, Timeout);
     const std::shared_ptr<TThreadConnection::TOrtak> ortak = is_parcacigi->Ortak();
     connect(is_parcacigi, &QThread::finished, is_parcacigi, &QObject::deleteLater);
-    is_parcacigi->start();
-    // Connecting is bounded in real time, whatever clock the link follows.
-    const QDeadlineTimer son(qMax(0, Timeout));
-    while (!ortak->Bitti.load() && !son.hasExpired())
-        kZaman::WaitForSingleObjEx(1);
+    // Connecting is bounded in real time, whatever clock the link follows. The
+    // wait sleeps until the thread hands over its outcome, or the time is up.
+    {
+        TLinkWaiter waiter(TSteadyLinkClock::Shared());
+        ortak->Bekleyen(&waiter);
+        is_parcacigi->start();
+        const qint64 son = waiter.Clock()->Now_MSec() + qMax(0, Timeout);
+        while (!ortak->Bitti.load() && waiter.Clock()->Now_MSec() < son)
+            waiter.Sleep_Until(son);
+        ortak->Bekleyen(nullptr);
+    }
     FThreadConnected = ortak->Bitti.load() && ortak->FConnected.load();
     int tanimlayici = -1;
     if (FThreadConnected) {
@@ -419,6 +425,23 @@ TMyTCPClient::TThreadConnection::TThreadConnection(TMyTCPClient* Client, bool DL
     : DLL_Mode(DLL_Mode), TCP_Client(Client), FHost(Host), FPort(Port), FBoundIP(BoundIP),
       FBoundPort(BoundPort), FTimeout(Timeout)
 {}
+
+void TMyTCPClient::TThreadConnection::TOrtak::Bitir(bool Baglandi)
+{
+    FConnected = Baglandi;
+    Bitti = true;
+    // A wake from another thread is an event posted to the waiter, which
+    // goes with it; the waiter is let go only under the lock.
+    std::lock_guard kilit(FKilit);
+    if (FBekleyen)
+        FBekleyen->Wake();
+}
+
+void TMyTCPClient::TThreadConnection::TOrtak::Bekleyen(TLinkWaiter* Waiter)
+{
+    std::lock_guard kilit(FKilit);
+    FBekleyen = Waiter;
+}
 
 TMyTCPClient::TThreadConnection::TOrtak::~TOrtak()
 {
@@ -475,19 +498,13 @@ void TMyTCPClient::TThreadConnection::run()
     if (baglandi)
         ortak->Tanimlayici = fd;
     if (DLL_Mode || !TCP_Client) {
-        ortak->FConnected = baglandi;
-        ortak->Bitti = true;
+        ortak->Bitir(baglandi);
         return;
     }
     // Handed over on the client's thread. When the client is gone by then
     // the call is dropped with its share, which closes the descriptor.
     QMetaObject::invokeMethod(
-        TCP_Client.data(),
-        [ortak, baglandi] {
-            ortak->FConnected = baglandi;
-            ortak->Bitti = true;
-        },
-        Qt::QueuedConnection);
+        TCP_Client.data(), [ortak, baglandi] { ortak->Bitir(baglandi); }, Qt::QueuedConnection);
 }
 
 bool TMyTCPClient::Reconnect(bool WorkModeDLL, bool UseThread)

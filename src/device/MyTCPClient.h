@@ -98,10 +98,18 @@ public:
             std::atomic<bool> FConnected{false};
             std::atomic<bool> Bitti{false};
             std::atomic<int> Tanimlayici{-1};
+            // The outcome is there: wakes the client's wait, while it still waits.
+            void Bitir(bool Baglandi);
+            // The client's wait, while it waits; any thread may wake it.
+            void Bekleyen(TLinkWaiter* Waiter);
             TOrtak() = default;
             ~TOrtak();
             TOrtak(const TOrtak&) = delete;
             TOrtak& operator=(const TOrtak&) = delete;
+
+        private:
+            std::mutex FKilit;
+            TLinkWaiter* FBekleyen = nullptr;
         };
 
         TThreadConnection(TMyTCPClient* Client, bool DLL_Mode, const QString& Host, int Port,

@@ -1,4 +1,6 @@
 #include "device/MyTCPClient.h"
+#include "support/Loopback.h"
+#include "support/ThreadWakes.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -67,23 +69,12 @@ TEST(BackgroundConnect, RefusedConnectFails)
 // A listener whose accept queue is full leaves further connects unanswered,
 // as a device that is switched off does, without a packet leaving the
 // machine: the connect ends at its time-out, and the caller's events ran
-// meanwhile.
+// meanwhile, and nothing woke it while it waited.
 TEST(BackgroundConnect, UnansweredConnectEndsAtItsTimeOut)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    const auto closeListener = qScopeGuard([listener] { ::close(listener); });
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    const quint16 port = ntohs(a.sin_port);
-    QTcpSocket queued;
-    queued.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(queued.waitForConnected(2000));
+    const test_support::UnansweredConnects unanswered;
+    const quint16 port = unanswered.port();
+    ASSERT_NE(port, 0);
 
     for (const bool dllMode : {false, true}) {
         SCOPED_TRACE(dllMode ? "handed over directly" : "handed over on the caller's thread");
@@ -91,7 +82,10 @@ TEST(BackgroundConnect, UnansweredConnectEndsAtItsTimeOut)
         QSignalSpy connected(&client, &TMyTCPClient::OnConnect);
         bool eventRan = false;
         QTimer::singleShot(0, &client, [&] { eventRan = true; });
+        const long before = test_support::voluntarySwitches();
         EXPECT_FALSE(client.Connect(dllMode, kHost, port, 300, true));
+        // The wait sleeps until the time-out instead of looking every millisecond.
+        EXPECT_LT(test_support::voluntarySwitches() - before, 30);
         EXPECT_FALSE(client.ThreadConnected());
         EXPECT_FALSE(client.Connected());
         EXPECT_EQ(connected.count(), 0);

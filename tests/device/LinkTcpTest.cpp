@@ -598,40 +598,9 @@ TEST(LinkThread, WorksOnAThreadThatNeverRanAnEventLoop)
     deviceThread.wait();
 }
 
-// A listener whose accept queue is full drops further connection attempts
-// unanswered, as an unplugged device does.
-class UnansweredConnects
-{
-public:
-    UnansweredConnects()
-    {
-        FListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const quint16 port = test_support::bindLoopback(FListener);
-        if (port == 0 || listen(FListener, 0) != 0)
-            return;
-        FQueued.connectToHost(QHostAddress::LocalHost, port);
-        if (FQueued.waitForConnected(2000))
-            FPort = port;
-    }
-    ~UnansweredConnects()
-    {
-        if (FListener >= 0)
-            ::close(FListener);
-    }
-    UnansweredConnects(const UnansweredConnects&) = delete;
-    UnansweredConnects& operator=(const UnansweredConnects&) = delete;
-    // 0 when the queue could not be filled.
-    quint16 port() const { return FPort; }
-
-private:
-    int FListener = -1;
-    QTcpSocket FQueued;
-    quint16 FPort = 0;
-};
-
 TEST(LinkConnect, ConnectThatNeverCompletesIsBounded)
 {
-    const UnansweredConnects unanswered;
+    const test_support::UnansweredConnects unanswered;
     const quint16 port = unanswered.port();
     ASSERT_NE(port, 0);
 
@@ -648,7 +617,7 @@ TEST(LinkConnect, ConnectThatNeverCompletesIsBounded)
 // it, at once, and no connect is begun after it.
 TEST(LinkConnect, StopRequestEndsAConnectWaitAndNoConnectFollows)
 {
-    const UnansweredConnects unanswered;
+    const test_support::UnansweredConnects unanswered;
     const quint16 port = unanswered.port();
     ASSERT_NE(port, 0);
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QtGlobal>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace test_support {
 
@@ -20,5 +23,36 @@ inline quint16 bindLoopback(int fd)
         return 0;
     return ntohs(a.sin_port);
 }
+
+// A listener whose accept queue is full drops further connection attempts
+// unanswered, as an unplugged device does.
+class UnansweredConnects
+{
+public:
+    UnansweredConnects()
+    {
+        FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const quint16 port = bindLoopback(FListener);
+        if (port == 0 || ::listen(FListener, 0) != 0)
+            return;
+        FQueued.connectToHost(QHostAddress::LocalHost, port);
+        if (FQueued.waitForConnected(2000))
+            FPort = port;
+    }
+    ~UnansweredConnects()
+    {
+        if (FListener >= 0)
+            ::close(FListener);
+    }
+    UnansweredConnects(const UnansweredConnects&) = delete;
+    UnansweredConnects& operator=(const UnansweredConnects&) = delete;
+    // 0 when the queue could not be filled.
+    quint16 port() const { return FPort; }
+
+private:
+    int FListener = -1;
+    QTcpSocket FQueued;
+    quint16 FPort = 0;
+};
 
 } // namespace test_support
