@@ -380,6 +380,12 @@ bool TAHaberlesme::Yeniden_Gidebilir(const QByteArray& Paket) const
     return !Komut_Tablosu::An_Tasir(Komutu(Paket)) || FAn_Paketi;
 }
 
+void TAHaberlesme::Anini_Tazele(QByteArray& Paket) const
+{
+    if (FAn_Paketi && Komut_Tablosu::An_Tasir(Komutu(Paket)))
+        Paket = FAn_Paketi();
+}
+
 bool TAHaberlesme::Gonder_For_Stop_Process(const QString& Source, int Port, quint32 Device_Num,
                                            quint8 Komut, const QByteArray& Veri,
                                            int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir)
@@ -573,8 +579,7 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     }
     // A frame that carries a moment leaves with the moment of its leaving,
     // whatever it waited for (a check, a connect).
-    if (FAn_Paketi && Komut_Tablosu::An_Tasir(Komutu(Paket)))
-        Paket = FAn_Paketi();
+    Anini_Tazele(Paket);
     const int onceki_yanitlar = FBaglanti_Yanitlari;
     if (FNetwork->Send(Paket) != Paket.size()) {
         Deneme.Reddedildi = !kalan_baglanti && FNetwork->Reddedildi();
@@ -736,8 +741,7 @@ bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QBy
                 Basarisiz_Gonderim();
                 return false;
             }
-            if (FAn_Paketi && Komut_Tablosu::An_Tasir(Komutu(paket)))
-                paket = FAn_Paketi();
+            Anini_Tazele(paket);
         }
         if (FComPort->Write(paket) != paket.size()) {
             Basarisiz_Gonderim();

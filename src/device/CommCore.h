@@ -258,6 +258,9 @@ private:
     // that carries a moment only when it can be built anew, as a frame with
     // a passed moment must not go.
     bool Yeniden_Gidebilir(const QByteArray& Paket) const;
+    // Builds a frame that carries a moment anew, right before it leaves; any
+    // other frame stays as it is.
+    void Anini_Tazele(QByteArray& Paket) const;
     // Drops what still comes in on a serial line until it has been quiet for
     // FHat_Sessizligi ms. False, with the code set, when it never went quiet
     // or a stop request came: the request is then not sent.

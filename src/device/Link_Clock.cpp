@@ -43,6 +43,25 @@ TLinkWaiter::TLinkWaiter(TLinkClock* clock, QObject* parent)
     connect(FClock, &TLinkClock::Moved, this, &TLinkWaiter::Wake);
 }
 
+TUyandirici::TKayit::TKayit(TUyandirici& Uyandirici, TLinkWaiter& Waiter) : FUyandirici(Uyandirici)
+{
+    std::lock_guard kilit(FUyandirici.FKilit);
+    FUyandirici.FBekleyen = &Waiter;
+}
+
+TUyandirici::TKayit::~TKayit()
+{
+    std::lock_guard kilit(FUyandirici.FKilit);
+    FUyandirici.FBekleyen = nullptr;
+}
+
+void TUyandirici::Uyandir()
+{
+    std::lock_guard kilit(FKilit);
+    if (FBekleyen)
+        FBekleyen->Wake();
+}
+
 void TLinkWaiter::Wake()
 {
     if (QThread::currentThread() != thread()) {

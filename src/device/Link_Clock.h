@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <mutex>
 
 // The monotonic clock behind the link's time-outs. Tests give the link a clock
 // they move by hand, so a five-second time-out is checked without waiting five
@@ -78,6 +79,32 @@ private:
     TLinkClock* FClock;
     class QTimer* FTimer;
     bool FWoken = false;
+};
+
+// The waiter a wait sleeps on, named for another thread to wake. It is named
+// and let go under a lock, and a wake from another thread is an event posted
+// to it, which goes with it.
+class TUyandirici
+{
+public:
+    // Names `Waiter` for as long as it lives.
+    class TKayit
+    {
+    public:
+        TKayit(TUyandirici& Uyandirici, TLinkWaiter& Waiter);
+        ~TKayit();
+        TKayit(const TKayit&) = delete;
+        TKayit& operator=(const TKayit&) = delete;
+
+    private:
+        TUyandirici& FUyandirici;
+    };
+    // Wakes the named waiter, if one is named; any thread.
+    void Uyandir();
+
+private:
+    std::mutex FKilit;
+    TLinkWaiter* FBekleyen = nullptr;
 };
 
 // Gives the calling thread an event dispatcher when it has none yet; sockets,

@@ -263,8 +263,6 @@ bool TMDeviceLib::Saat_Tasinabilir(const TDateTime& Zaman)
 bool TMDeviceLib::Yaz(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
                       const QByteArray& Data, int TimeOut)
 {
-    if (Mesgulse_Reddet())
-        return false;
     if (TimeOut < 0)
         TimeOut = CommCore_Const::Zaman_Asimi;
     return Send_Bytes(Source, Port, Device_Num, Cmd, Data, TimeOut, true) && ResponseCmd() == 0;
@@ -579,8 +577,6 @@ bool TMDeviceLib::Read_Daylight_Saving_Time(const QString& Source, quint32 Port,
 
 bool TMDeviceLib::Reset(const QString& Source, quint32 Port, quint32 Device_Num)
 {
-    if (Mesgulse_Reddet())
-        return false;
     // The device restarts: the connection it had is gone, so close ours too.
     return Send_Bytes(Source, Port, Device_Num, 66, {}, CommCore_Const::Zaman_Asimi, true, true) &&
            ResponseCmd() == 0;

@@ -229,7 +229,7 @@ bool TMyTCPClient::DoConnect(int Timeout, bool UseThread, bool WorkModeDLL)
     if (::inet_pton(AF_INET, FHost.toLatin1().constData(), &adres) == 1)
         return Kendi_Baglan(adres, Timeout);
     TLinkWaiter waiter(FClock);
-    const TBekleyen_Kaydi kayit(*this, waiter);
+    const TUyandirici::TKayit kayit(FUyandirici, waiter);
     waiter.Wake_On(FTCP, &QTcpSocket::connected);
     waiter.Wake_On(FTCP, &QTcpSocket::errorOccurred);
     waiter.Wake_On(FTCP, &QTcpSocket::stateChanged);
@@ -285,7 +285,7 @@ bool TMyTCPClient::Kendi_Baglan(const in_addr& Uzak, int Timeout)
         while (r < 0 && errno == EINTR);
         if (r == 0) {
             TLinkWaiter waiter(FClock);
-            const TBekleyen_Kaydi kayit(*this, waiter);
+            const TUyandirici::TKayit kayit(FUyandirici, waiter);
             QSocketNotifier yazilabilir(qintptr(fd), QSocketNotifier::Write);
             waiter.Wake_On(&yazilabilir, &QSocketNotifier::activated);
             const qint64 deadline = FClock->Now_MSec() + qMax(0, Timeout);
@@ -345,28 +345,6 @@ void TMyTCPClient::Ilk_Bakisa_Hazirla()
         FBloklu = true;
 }
 
-TMyTCPClient::TBekleyen_Kaydi::TBekleyen_Kaydi(TMyTCPClient& Client, TLinkWaiter& Waiter)
-    : FClient(Client)
-{
-    std::lock_guard kilit(FClient.FBekleyen_Kilit);
-    FClient.FBekleyen = &Waiter;
-}
-
-TMyTCPClient::TBekleyen_Kaydi::~TBekleyen_Kaydi()
-{
-    std::lock_guard kilit(FClient.FBekleyen_Kilit);
-    FClient.FBekleyen = nullptr;
-}
-
-void TMyTCPClient::Uyandir()
-{
-    // The waiter is let go only under the lock, and a wake from another
-    // thread is an event posted to it, which goes with it.
-    std::lock_guard kilit(FBekleyen_Kilit);
-    if (FBekleyen)
-        FBekleyen->Wake();
-}
-
 bool TMyTCPClient::Vazgecildi()
 {
     if (!FVazgec || !FVazgec())
@@ -386,12 +364,11 @@ bool TMyTCPClient::Thread_Ile_Baglan(int Timeout, bool WorkModeDLL)
     // wait sleeps until the thread hands over its outcome, or the time is up.
     {
         TLinkWaiter waiter(TSteadyLinkClock::Shared());
-        ortak->Bekleyen(&waiter);
+        const TUyandirici::TKayit kayit(ortak->Uyandirici, waiter);
         is_parcacigi->start();
         const qint64 son = waiter.Clock()->Now_MSec() + qMax(0, Timeout);
         while (!ortak->Bitti.load() && waiter.Clock()->Now_MSec() < son)
             waiter.Sleep_Until(son);
-        ortak->Bekleyen(nullptr);
     }
     FThreadConnected = ortak->Bitti.load() && ortak->FConnected.load();
     int tanimlayici = -1;
@@ -430,17 +407,7 @@ void TMyTCPClient::TThreadConnection::TOrtak::Bitir(bool Baglandi)
 {
     FConnected = Baglandi;
     Bitti = true;
-    // A wake from another thread is an event posted to the waiter, which
-    // goes with it; the waiter is let go only under the lock.
-    std::lock_guard kilit(FKilit);
-    if (FBekleyen)
-        FBekleyen->Wake();
-}
-
-void TMyTCPClient::TThreadConnection::TOrtak::Bekleyen(TLinkWaiter* Waiter)
-{
-    std::lock_guard kilit(FKilit);
-    FBekleyen = Waiter;
+    Uyandirici.Uyandir();
 }
 
 TMyTCPClient::TThreadConnection::TOrtak::~TOrtak()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/Link_Clock.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -8,13 +10,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class QTcpSocket;
 struct in_addr;
 class TKvnThread;
-class TLinkClock;
-class TLinkWaiter;
 
 enum class TReceiveMode
 {
@@ -55,7 +54,7 @@ public:
     // Durduruldu() set. Empty: nothing stops a connect but its time-out.
     void Set_Vazgec(std::function<bool()> Vazgec) { FVazgec = std::move(Vazgec); }
     // Makes a running connect wait look at its Vazgec again; any thread.
-    void Uyandir();
+    void Uyandir() { FUyandirici.Uyandir(); }
     // Whether the last Connect ended because Vazgec said so.
     bool Durduruldu() const { return FDurduruldu; }
     bool Reconnect(bool WorkModeDLL = false, bool UseThread = false);
@@ -98,18 +97,14 @@ public:
             std::atomic<bool> FConnected{false};
             std::atomic<bool> Bitti{false};
             std::atomic<int> Tanimlayici{-1};
+            // The client's wait for the outcome, while it waits.
+            TUyandirici Uyandirici;
             // The outcome is there: wakes the client's wait, while it still waits.
             void Bitir(bool Baglandi);
-            // The client's wait, while it waits; any thread may wake it.
-            void Bekleyen(TLinkWaiter* Waiter);
             TOrtak() = default;
             ~TOrtak();
             TOrtak(const TOrtak&) = delete;
             TOrtak& operator=(const TOrtak&) = delete;
-
-        private:
-            std::mutex FKilit;
-            TLinkWaiter* FBekleyen = nullptr;
         };
 
         TThreadConnection(TMyTCPClient* Client, bool DLL_Mode, const QString& Host, int Port,
@@ -165,18 +160,6 @@ private:
     void Baglanti_Hazirla();
     bool DoConnect(int Timeout, bool UseThread = false, bool WorkModeDLL = false);
     bool Thread_Ile_Baglan(int Timeout, bool WorkModeDLL);
-    // Names the waiter of a running connect for Uyandir, for as long as it lives.
-    class TBekleyen_Kaydi
-    {
-    public:
-        TBekleyen_Kaydi(TMyTCPClient& Client, TLinkWaiter& Waiter);
-        ~TBekleyen_Kaydi();
-        TBekleyen_Kaydi(const TBekleyen_Kaydi&) = delete;
-        TBekleyen_Kaydi& operator=(const TBekleyen_Kaydi&) = delete;
-
-    private:
-        TMyTCPClient& FClient;
-    };
     // Whether Vazgec asks the running connect to end; notes it when it does.
     bool Vazgecildi();
     // Connects a descriptor of our own and hands it to the socket: no turn
@@ -211,8 +194,7 @@ private:
     bool FDurduruldu = false;
     std::function<bool()> FVazgec;
     // The running connect's waiter, for Uyandir from another thread.
-    std::mutex FBekleyen_Kilit;
-    TLinkWaiter* FBekleyen = nullptr;
+    TUyandirici FUyandirici;
     // The descriptor blocks, with the first look's time-out, for receives
     // that do not say otherwise.
     bool FBloklu = false;
