@@ -153,71 +153,46 @@ inline QByteArray keptFile(int index)
 inline const std::vector<Call>& mixedCalls()
 {
     static const TDateTime moment = TDateTime::encode(2031, 6, 15, 12, 0, 0);
-    static const std::vector<Call> calls = {
-        {"GetSound",
-         {107},
-         [](TMDeviceLib& lib, quint16 port, int) {
-             quint32 level = 0;
-             return lib.GetSound(host(), port, 1, level) && level == 42;
-         }},
-        {"NextPlay",
-         {161},
-         [](TMDeviceLib& lib, quint16 port, int) { return lib.NextPlay(host(), port, 1); }},
-        {"SetSound",
-         {106},
-         [](TMDeviceLib& lib, quint16 port, int i) {
-             return lib.SetSound(host(), port, 1, quint32(i % 100));
-         }},
-        {"PlaySound",
-         {101},
-         [](TMDeviceLib& lib, quint16 port, int) {
-             return lib.PlaySound(host(), port, 1, QStringLiteral("bell.snd"));
-         }},
-        {"Read_Device_Version",
-         {60},
-         [](TMDeviceLib& lib, quint16 port, int) {
-             QString version;
-             return lib.Read_Device_Version(host(), port, 1, version) &&
-                    version == QStringLiteral("V3.7.0");
-         }},
-        {"DeleteFiles (a file on the card)",
-         {111},
-         [](TMDeviceLib& lib, quint16 port, int i) {
-             TMDeviceLib::TFileList files;
-             files.Add()->FileName = QString::fromLatin1(keptFile(i));
-             return lib.DeleteFiles(host(), port, 1, files, {});
-         }},
-        {"Write_DateTime",
-         {60, 68},
-         [](TMDeviceLib& lib, quint16 port, int) {
-             return lib.Write_DateTime(host(), port, 1, moment);
-         }},
-        {"NextPlay",
-         {161},
-         [](TMDeviceLib& lib, quint16 port, int) { return lib.NextPlay(host(), port, 1); }},
-        {"DeleteFiles (a file not on the card)",
-         {111},
-         [](TMDeviceLib& lib, quint16 port, int i) {
-             TMDeviceLib::TFileList files;
-             files.Add()->FileName = QStringLiteral("none%1.snd").arg(i);
-             return lib.DeleteFiles(host(), port, 1, files, {});
-         }},
-        {"SetSound",
-         {106},
-         [](TMDeviceLib& lib, quint16 port, int i) {
-             return lib.SetSound(host(), port, 1, quint32(i % 100));
-         }},
-        {"Write_Time",
-         {54},
-         [](TMDeviceLib& lib, quint16 port, int) {
-             return lib.Write_Time(host(), port, 1, moment);
-         }},
-        {"PlaySound",
-         {101},
-         [](TMDeviceLib& lib, quint16 port, int) {
-             return lib.PlaySound(host(), port, 1, QStringLiteral("bell.snd"));
-         }},
-    };
+    static const Call getSound{"GetSound", {107}, [](TMDeviceLib& lib, quint16 port, int) {
+                                   quint32 level = 0;
+                                   return lib.GetSound(host(), port, 1, level) && level == 42;
+                               }};
+    static const Call nextPlay{"NextPlay", {161}, [](TMDeviceLib& lib, quint16 port, int) {
+                                   return lib.NextPlay(host(), port, 1);
+                               }};
+    static const Call setSound{"SetSound", {106}, [](TMDeviceLib& lib, quint16 port, int i) {
+                                   return lib.SetSound(host(), port, 1, quint32(i % 100));
+                               }};
+    static const Call playSound{"PlaySound", {101}, [](TMDeviceLib& lib, quint16 port, int) {
+                                    return lib.PlaySound(host(), port, 1,
+                                                         QStringLiteral("bell.snd"));
+                                }};
+    static const Call version{"Read_Device_Version", {60}, [](TMDeviceLib& lib, quint16 port, int) {
+                                  QString text;
+                                  return lib.Read_Device_Version(host(), port, 1, text) &&
+                                         text == QStringLiteral("V3.7.0");
+                              }};
+    static const Call deleteKept{
+        "DeleteFiles (a file on the card)", {111}, [](TMDeviceLib& lib, quint16 port, int i) {
+            TMDeviceLib::TFileList files;
+            files.Add()->FileName = QString::fromLatin1(keptFile(i));
+            return lib.DeleteFiles(host(), port, 1, files, {});
+        }};
+    static const Call deleteMissing{
+        "DeleteFiles (a file not on the card)", {111}, [](TMDeviceLib& lib, quint16 port, int i) {
+            TMDeviceLib::TFileList files;
+            files.Add()->FileName = QStringLiteral("none%1.snd").arg(i);
+            return lib.DeleteFiles(host(), port, 1, files, {});
+        }};
+    static const Call dateTime{"Write_DateTime", {60, 68}, [](TMDeviceLib& lib, quint16 port, int) {
+                                   return lib.Write_DateTime(host(), port, 1, moment);
+                               }};
+    static const Call time{"Write_Time", {54}, [](TMDeviceLib& lib, quint16 port, int) {
+                               return lib.Write_Time(host(), port, 1, moment);
+                           }};
+    static const std::vector<Call> calls = {getSound,      nextPlay,   setSound, playSound,
+                                            version,       deleteKept, dateTime, nextPlay,
+                                            deleteMissing, setSound,   time,     playSound};
     return calls;
 }
 
