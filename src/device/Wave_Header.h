@@ -202,8 +202,9 @@ private:
     // Every way of converting a WAV file goes through here, so they all read
     // the same samples or refuse the same file. Short of Tam, FBolumHatasi
     // says for the operator why the file cannot be converted, should no more
-    // bytes come.
-    TBolumler parse(QIODevice& Source, bool ReadSamples);
+    // bytes come. Butun: Source holds the whole file, so a chunk ahead of the
+    // samples that claims more than it holds is refused at once.
+    TBolumler parse(QIODevice& Source, bool ReadSamples, bool Butun);
 
     TWaveInfo FWaveInfo;
     qint64 FDataOffset = -1;
