@@ -929,7 +929,7 @@ public:
         auto birak = qScopeGuard([onceki = ortakta] { ortakta = onceki; });
         ortakta = true;
         char* const blok = bellek.data();
-        if (!Dosya.seek(0))
+        if (Dosya.isSequential() || !Dosya.seek(0))
             return std::nullopt;
         const qint64 ilk = Dosya.read(blok, ilkBoyu);
         if (ilk <= 0)
@@ -1209,10 +1209,8 @@ private:
     }
 
     // Converts every frame whose first sample is there, and keeps the bytes
-    // of frames still arriving. A frame is taken only when its sample and one
-    // byte more are present (or, for wider samples, the sample alone): the
-    // same frames the whole data would give, since the last byte of the data
-    // never starts a frame.
+    // of frames still arriving. A frame is taken once its first sample is
+    // whole: the same frames the whole data would give.
     bool cevir(const char* Veri, qint64 Boyut)
     {
         SampleConverter& c = *FCevirici;
