@@ -461,6 +461,11 @@ std::optional<TOrnekBicimi> ornekBicimi(const TWaveFmt& Fmt, QString* Neden = nu
                        .arg(kanal)
                        .arg(bit)
                        .arg(Fmt.BlockAlign));
+    if (Fmt.AudioFormat == kExtensible && Fmt.cbValidBitsPerSample > bit)
+        return red(QStringLiteral("Bu WAV dosyasının başlığı tutarsız: örnek başına %1 bitin "
+                                  "%2 biti geçerli olamaz.")
+                       .arg(bit)
+                       .arg(Fmt.cbValidBitsPerSample));
     return bicim;
 }
 

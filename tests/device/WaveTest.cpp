@@ -1375,6 +1375,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Frames narrower than their samples.
         FormatCase{"pcm_16_bits_in_1_byte", [] { return sineFile(1, 1, 16, intSine(16, 2)); },
                    "başlığı tutarsız: 1 kanal ve örnek başına 16 bit için çerçeve 1 bayt olamaz."},
+        FormatCase{"extensible_more_valid_bits_than_the_sample_has",
+                   [] {
+                       return WavBuilder()
+                           .extensibleFmt(1, kSineRate, 16, 24)
+                           .chunk("data", intSine(16, 2))
+                           .bytes();
+                   },
+                   "başlığı tutarsız: örnek başına 16 bitin 24 biti geçerli olamaz."},
         // Which format holds the samples is left open; the first says 0 Hz.
         FormatCase{"two_format_chunks",
                    [] {
