@@ -419,23 +419,17 @@ std::optional<TOrnekBicimi> ornekBicimi(const TWaveFmt& Fmt, QString* Neden = nu
                            .arg(bicimAdi(*alt)));
         tag = *alt;
     }
-    TOrnekBicimi bicim;
-    switch (tag) {
-    case kPcm:
-        bicim.Tur = TOrnekBicimi::Tamsayi;
-        break;
-    case kFloat:
-        bicim.Tur = TOrnekBicimi::Kayan;
-        break;
-    case kALaw:
-        bicim.Tur = TOrnekBicimi::ALaw;
-        break;
-    case kMuLaw:
-        bicim.Tur = TOrnekBicimi::MuLaw;
-        break;
-    default:
+    static const std::pair<uint16_t, TOrnekBicimi::TTur> kTurler[] = {
+        {kPcm, TOrnekBicimi::Tamsayi},
+        {kFloat, TOrnekBicimi::Kayan},
+        {kALaw, TOrnekBicimi::ALaw},
+        {kMuLaw, TOrnekBicimi::MuLaw}};
+    const auto tur = std::find_if(std::begin(kTurler), std::end(kTurler),
+                                  [tag](const auto& t) { return t.first == tag; });
+    if (tur == std::end(kTurler))
         return red(QStringLiteral("Bu WAV biçimi desteklenmiyor: %1.").arg(bicimAdi(tag)));
-    }
+    TOrnekBicimi bicim;
+    bicim.Tur = tur->second;
     const int kanal = Fmt.NumChannels;
     const int bit = Fmt.BitsPerSample;
     const bool genislik = bicim.Tur == TOrnekBicimi::Tamsayi ? bit >= 8 && bit <= 32

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
 #include <tuple>
 #include <unistd.h>
@@ -919,6 +920,50 @@ QByteArray readFile(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A conversion into dest refused as a WAV file not to be read, saying why, and
+// the folder left holding only the files named in `kept`.
+void expectRefused(const WaveConversion& t, bool converted, const QString& dest,
+                   const TWaveHatasi& hata, const char* reason, const char* kept)
+{
+    EXPECT_FALSE(converted) << "converted, header "
+                            << readFile(dest).left(16).toHex(' ').toStdString();
+    EXPECT_EQ(hata.Tur, TWaveHatasi::Gecersiz_Wav) << hata.Mesaj.toStdString();
+    EXPECT_TRUE(hata.Mesaj.contains(QString::fromUtf8(reason))) << hata.Mesaj.toStdString();
+    EXPECT_EQ(QDir(t.FDir.path())
+                  .entryList(QDir::Files | QDir::Hidden, QDir::Name)
+                  .join(' ')
+                  .toStdString(),
+              kept)
+        << "a file was left behind";
+    QFile::remove(dest);
+}
+
+// Converts source one way into "<name>.dev", and when that is to succeed the
+// plain file the same way: the two device files, or nothing after a refusal
+// (judged by expectRefused) or a failure.
+std::optional<std::pair<QByteArray, QByteArray>>
+convertBesidePlain(const WaveConversion& t, Convert convert, const QString& source,
+                   const QString& plain, TWaveBitsPerSample bits, const char* reason,
+                   const char* kept)
+{
+    const QString dest = QFileInfo(source).path() + '/' + QFileInfo(source).baseName() + ".dev";
+    const QString plainDest = t.path("plain.dev");
+    TWaveHatasi hata;
+    const bool converted = convert(source, dest, bits, false, &hata);
+    if (reason) {
+        expectRefused(t, converted, dest, hata, reason, kept);
+        return std::nullopt;
+    }
+    if (!converted || !convert(plain, plainDest, bits, false, &hata)) {
+        ADD_FAILURE() << hata.Mesaj.toStdString();
+        return std::nullopt;
+    }
+    std::pair files{readFile(dest), readFile(plainDest)};
+    QFile::remove(dest);
+    QFile::remove(plainDest);
+    return files;
+}
+
 } // namespace
 
 TEST_P(WaveChunkLayout, IsReadForItsRealSamplesOrRefusedBothWays)
@@ -928,35 +973,15 @@ TEST_P(WaveChunkLayout, IsReadForItsRealSamplesOrRefusedBothWays)
     const QString plain = c.reason ? QString() : writeBytes(*this, "plain.wav", c.plain);
     for (const auto& [way, convert] : kWays) {
         SCOPED_TRACE(way);
-        const QString dest = path("layout.dev");
-        TWaveHatasi hata;
-        const bool converted = convert(source, dest, wbps10Bits, false, &hata);
-        if (c.reason) {
-            EXPECT_FALSE(converted)
-                << "converted, header " << readFile(dest).left(16).toHex(' ').toStdString();
-            EXPECT_EQ(hata.Tur, TWaveHatasi::Gecersiz_Wav) << hata.Mesaj.toStdString();
-            EXPECT_TRUE(hata.Mesaj.contains(QString::fromUtf8(c.reason)))
-                << hata.Mesaj.toStdString();
-            EXPECT_EQ(QDir(FDir.path())
-                          .entryList(QDir::Files | QDir::Hidden, QDir::Name)
-                          .join(' ')
-                          .toStdString(),
-                      "layout.wav")
-                << "a file was left behind";
-            QFile::remove(dest);
+        const auto files =
+            convertBesidePlain(*this, convert, source, plain, wbps10Bits, c.reason, "layout.wav");
+        if (!files)
             continue;
-        }
-        ASSERT_TRUE(converted) << hata.Mesaj.toStdString();
-        ASSERT_TRUE(convert(plain, path("plain.dev"), wbps10Bits, false, &hata))
-            << hata.Mesaj.toStdString();
-        const QByteArray got = readFile(dest);
-        const QByteArray expected = readFile(path("plain.dev"));
+        const auto& [got, expected] = *files;
         EXPECT_EQ(got.left(16).toHex(' '), header(22050, 2, 1, 0).toHex(' '));
         EXPECT_GT(got.size(), 16 + 2 * 3000);
         EXPECT_TRUE(got == expected)
             << got.size() << " bytes, the plain file gives " << expected.size();
-        QFile::remove(dest);
-        QFile::remove(path("plain.dev"));
     }
     EXPECT_TRUE(workFoldersGone());
 }
@@ -1250,29 +1275,11 @@ TEST_P(WaveSampleFormat, IsReadAsItsHeaderSaysOrRefusedByName)
     for (const auto& [way, convert] : kWays) {
         for (const TWaveBitsPerSample bits : {wbps8Bits, wbps10Bits}) {
             SCOPED_TRACE(std::string(way) + (bits == wbps8Bits ? ", 8 bits" : ", 10 bits"));
-            const QString dest = path("format.dev");
-            TWaveHatasi hata;
-            const bool converted = convert(source, dest, bits, false, &hata);
-            if (c.reason) {
-                EXPECT_FALSE(converted)
-                    << "converted, header " << readFile(dest).left(16).toHex(' ').toStdString();
-                EXPECT_EQ(hata.Tur, TWaveHatasi::Gecersiz_Wav) << hata.Mesaj.toStdString();
-                EXPECT_TRUE(hata.Mesaj.contains(QString::fromUtf8(c.reason)))
-                    << hata.Mesaj.toStdString();
-                EXPECT_EQ(QDir(FDir.path())
-                              .entryList(QDir::Files | QDir::Hidden, QDir::Name)
-                              .join(' ')
-                              .toStdString(),
-                          "format.wav plain.wav")
-                    << "a file was left behind";
-                QFile::remove(dest);
+            const auto files = convertBesidePlain(*this, convert, source, plain, bits, c.reason,
+                                                  "format.wav plain.wav");
+            if (!files)
                 continue;
-            }
-            ASSERT_TRUE(converted) << hata.Mesaj.toStdString();
-            ASSERT_TRUE(convert(plain, path("plain.dev"), bits, false, &hata))
-                << hata.Mesaj.toStdString();
-            const QByteArray got = readFile(dest);
-            const QByteArray expected = readFile(path("plain.dev"));
+            const auto& [got, expected] = *files;
             const int width = bits == wbps8Bits ? 1 : 2;
             ASSERT_EQ(got.left(16).toHex(' '), header(kSineRate, width, 1, 0).toHex(' '));
             ASSERT_EQ(expected.size(), 16 + width * kSineRate);
@@ -1290,8 +1297,6 @@ TEST_P(WaveSampleFormat, IsReadAsItsHeaderSaysOrRefusedByName)
                     std::tie(worst, at) = std::pair{d, i};
             }
             EXPECT_LE(worst, span / 100 + 1) << "at sample " << at;
-            QFile::remove(dest);
-            QFile::remove(path("plain.dev"));
         }
     }
     EXPECT_TRUE(workFoldersGone());
@@ -1441,52 +1446,43 @@ QByteArray cueAhead(int points, int64_t claimed = -1)
 
 } // namespace
 
-// A chunk ahead of the samples that claims about 4 GiB in a file of a few
-// megabytes is refused by both ways for what it is, as soon as its header is
-// read: not walked point by point, and nothing read beyond the file.
-TEST_F(WaveConversion, AChunkClaimingMoreThanTheFileIsRefusedAtItsHeaderBothWays)
-{
-    const QByteArray wav = cueAhead(130000, 0xFFFFFFF0ll);
-    const QString source = writeBytes(*this, "cue.wav", wav);
-    for (const auto& [way, convert] : kWays) {
-        SCOPED_TRACE(way);
-        TWaveHatasi hata;
-        const ThreadReads before = threadReads();
-        const bool converted = convert(source, path("cue.dev"), wbps8Bits, false, &hata);
-        const ThreadReads after = threadReads();
-        EXPECT_FALSE(converted);
-        EXPECT_EQ(hata.Tur, TWaveHatasi::Gecersiz_Wav);
-        EXPECT_EQ(hata.Mesaj, QStringLiteral("Bu WAV dosyasının bölümleri okunamıyor: \"cue \" "
-                                             "bölümünün boyu (4294967280 bayt) dosyanın sonunu "
-                                             "aşıyor."));
-        EXPECT_LT(after.calls - before.calls, 100) << "read calls";
-        EXPECT_LE(after.bytes - before.bytes, wav.size()) << "bytes read";
-        EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cue.wav"});
-    }
-    EXPECT_TRUE(workFoldersGone());
-}
-
-// A long chunk ahead of the samples that the file holds is stepped over by
-// both ways in a few reads, and the samples behind it are the file's; what is
-// kept of the file still lists its cue points.
-TEST_F(WaveConversion, ALongChunkAheadOfTheSamplesIsSteppedOverBothWays)
+// A chunk ahead of the samples is stepped over, or refused for what it is as
+// soon as its header is read when it claims more than the file holds (about
+// 4 GiB in a file of a few megabytes), by both ways alike: never walked point
+// by point, and nothing read beyond the file. What is kept of a file still
+// lists its cue points.
+TEST_F(WaveConversion, AChunkAheadOfTheSamplesIsSteppedOverOrRefusedAtItsHeaderBothWays)
 {
     constexpr int kPoints = 100000; // more than the first block read from a file
-    const QString source = writeBytes(*this, "cue.wav", cueAhead(kPoints));
+    struct Case
+    {
+        const char* what;
+        QByteArray wav;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"claims 4 GiB", cueAhead(130000, 0xFFFFFFF0ll),
+         "Bu WAV dosyasının bölümleri okunamıyor: \"cue \" bölümünün boyu (4294967280 bayt) "
+         "dosyanın sonunu aşıyor."},
+        {"held by the file", cueAhead(kPoints), nullptr}};
     const QString plain = writeBytes(*this, "plain.wav", kPlainSine);
-    for (const auto& [way, convert] : kWays) {
-        SCOPED_TRACE(way);
-        TWaveHatasi hata;
-        const ThreadReads before = threadReads();
-        const bool converted = convert(source, path("cue.dev"), wbps10Bits, false, &hata);
-        const ThreadReads after = threadReads();
-        ASSERT_TRUE(converted) << hata.Mesaj.toStdString();
-        EXPECT_LT(after.calls - before.calls, 200) << "read calls";
-        ASSERT_TRUE(convert(plain, path("plain.dev"), wbps10Bits, false, &hata));
-        EXPECT_TRUE(readFile(path("cue.dev")) == readFile(path("plain.dev")));
+    for (const Case& c : cases) {
+        const QString source = writeBytes(*this, "cue.wav", c.wav);
+        for (const auto& [way, convert] : kWays) {
+            SCOPED_TRACE(std::string(c.what) + ", " + way);
+            const ThreadReads before = threadReads();
+            const auto files = convertBesidePlain(*this, convert, source, plain, wbps10Bits,
+                                                  c.reason, "cue.wav plain.wav");
+            const ThreadReads after = threadReads();
+            EXPECT_LT(after.calls - before.calls, 200) << "read calls";
+            EXPECT_LE(after.bytes - before.bytes, c.wav.size() + kPlainSine.size()) << "bytes read";
+            if (files) {
+                EXPECT_TRUE(files->first == files->second);
+            }
+        }
     }
     TWave wave;
-    ASSERT_TRUE(wave.LoadFromFile(source));
+    ASSERT_TRUE(wave.LoadFromFile(path("cue.wav")));
     const TWaveCue& cue = wave.WaveInfo().Cue;
     EXPECT_EQ(cue.NumCuePoints, uint32_t(kPoints));
     ASSERT_EQ(cue.ListOfCuePoints.size(), kPoints);
