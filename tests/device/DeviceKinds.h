@@ -11,6 +11,7 @@
 #include "support/Loopback.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -52,6 +53,10 @@ struct Kind
     // Closes long after a reply, so that the time between commands decides
     // whether a frame meets the close.
     bool gapsMatter = false;
+    // Ends a connection right after a reply where nothing the link has seen
+    // foretold it (a restart, a keep-alive limit not yet learnt): the one
+    // call whose frame meets that close may fail.
+    bool closesUnforetold = false;
 };
 
 inline EndingDevice::Options options(Ending ending, int delayUs = 0)
@@ -80,12 +85,21 @@ inline EndingDevice::Options seeded(EndingDevice::Options o, unsigned seed)
     return o;
 }
 
+inline EndingDevice::Options endingAt(EndingDevice::Options o, int endAt)
+{
+    o.endAt = endAt;
+    return o;
+}
+
 // Every kind: one that keeps its connections; one that closes right after
 // every reply, with a close or with a reset; one that also takes one
 // connection at a time and listens again 1 to 5 ms after each close; one
 // that takes a single request a connection and closes D ms after its reply;
 // one that closes a connection idle for 100 ms; one that closes at random
-// 0 to 300 ms after each reply.
+// 0 to 300 ms after each reply; one that keeps its connections but ends one
+// once, as when it restarts (a reset right after the 20th reply, or a close
+// right after the 3rd); one that closes a connection right after its N-th
+// reply (a keep-alive limit).
 inline const std::vector<Kind>& all()
 {
     static const std::vector<Kind> kinds = {
@@ -104,6 +118,18 @@ inline const std::vector<Kind>& all()
         {"OneRequestClosing500ms", options(Ending::OneRequestPerConnection, 500000)},
         {"ClosingWhenIdle100ms", options(Ending::CloseWhenIdle, 100000), true, false, true},
         {"ClosingAtRandom", seeded(options(Ending::CloseAtRandom, 300000), 11), false, false, true},
+        {"RestartingOnceWithAReset", withReset(endingAt(options(Ending::CloseAfterOneReply), 20)),
+         false, true, false, true},
+        {"RestartingOnceWithAClose", endingAt(options(Ending::CloseAfterOneReply), 3), false, true,
+         false, true},
+        {"KeepAliveLimit2", endingAt(options(Ending::CloseAfterNthReplyOfConnection), 2), false,
+         true, false, true},
+        {"KeepAliveLimit3", endingAt(options(Ending::CloseAfterNthReplyOfConnection), 3), false,
+         true, false, true},
+        {"KeepAliveLimit10", endingAt(options(Ending::CloseAfterNthReplyOfConnection), 10), false,
+         true, false, true},
+        {"KeepAliveLimit100", endingAt(options(Ending::CloseAfterNthReplyOfConnection), 100), false,
+         true, false, true},
     };
     return kinds;
 }
@@ -126,11 +152,11 @@ inline const Kind* named(const char* name)
 }
 
 // Calls allowed to fail in a run of `calls`: 1 % against a device that
-// closes idle connections (rounded up, as one crossing is one call), none
-// against any other.
+// closes idle connections (rounded up, as one crossing is one call), the
+// first to meet a close nothing foretold, none against any other.
 inline int falseAllowed(const Kind& kind, int calls)
 {
-    return kind.closesWhenIdle ? (calls + 99) / 100 : 0;
+    return kind.closesWhenIdle ? (calls + 99) / 100 : kind.closesUnforetold ? 1 : 0;
 }
 
 // One call of the command library and the commands it has the device carry
@@ -210,6 +236,12 @@ struct Figures
 {
     int calls = 0;
     int falses = 0;
+    // The first call that was false (counted from 0), -1 while none was,
+    // and the last.
+    int firstFalse = -1;
+    int lastFalse = -1;
+    // How long each call took, in order.
+    QList<qint64> nsecs;
     // Calls of which the device carried out a command more often than the
     // call has it carried out when all goes well.
     int twice = 0;
@@ -223,6 +255,12 @@ struct Figures
 
     void add(const Figures& o)
     {
+        if (o.firstFalse >= 0) {
+            if (firstFalse < 0)
+                firstFalse = calls + o.firstFalse;
+            lastFalse = calls + o.lastFalse;
+        }
+        nsecs += o.nsecs;
         calls += o.calls;
         falses += o.falses;
         twice += o.twice;
@@ -238,8 +276,16 @@ inline void judge(Figures& f, const EndingDevice& device, const char* what,
                   const QList<quint8>& acts, const std::function<bool()>& call, TMDeviceLib& lib)
 {
     const qsizetype before = device.actedCommands().size();
+    QElapsedTimer took;
+    took.start();
     const bool ok = call();
+    f.nsecs.append(took.nsecsElapsed());
     const QList<quint8> acted = device.actedCommands().mid(before);
+    if (!ok) {
+        if (f.firstFalse < 0)
+            f.firstFalse = f.calls;
+        f.lastFalse = f.calls;
+    }
     ++f.calls;
     bool twice = false;
     bool missing = false;
@@ -369,6 +415,46 @@ inline double extraFramesPerConnection(const EndingDevice& device, const Figures
 {
     const int connections = device.connectionsAccepted();
     return connections > 0 ? double(extraFrames(device, f)) / connections : 0;
+}
+
+// The seconds the calls from `first` on took, summed: the time the operator
+// waited for them, without the gaps between them.
+inline double secondsFrom(const Figures& f, int first)
+{
+    qint64 total = 0;
+    for (qsizetype i = first; i < f.nsecs.size(); ++i)
+        total += f.nsecs[i];
+    return double(total) / 1e9;
+}
+
+inline double longestSeconds(const Figures& f)
+{
+    qint64 longest = 0;
+    for (const qint64 n : f.nsecs)
+        longest = qMax(longest, n);
+    return double(longest) / 1e9;
+}
+
+// What a phase of calls cost the device, from its frames per connection
+// before and after it: the connections that carried a frame of the phase,
+// and the frames it read on them.
+struct Phase
+{
+    int connections = 0;
+    int frames = 0;
+};
+
+inline Phase phaseBetween(const QList<int>& before, const QList<int>& after)
+{
+    Phase p;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const int read = after[i] - before.value(i, 0);
+        if (read > 0) {
+            ++p.connections;
+            p.frames += read;
+        }
+    }
+    return p;
 }
 
 // A port on loopback that nobody listens on and nobody else can take while

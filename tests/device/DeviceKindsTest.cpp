@@ -1,9 +1,12 @@
 #include "DeviceKinds.h"
 
+#include "device/CommCore.h"
+#include "device/Link_Clock.h"
 #include "device/MDevice_Lib.h"
 #include "device_sim/EndingDevice.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -37,15 +40,17 @@ std::string failuresOf(const Figures& f)
 // fails (but for a close crossing a frame against a device that closes idle
 // connections), no command is carried out twice, no call is true unless the
 // device carried it out, and the upload is true with the card's file as
-// sent.
+// sent (but for the one call a close nothing foretold may fail).
 void expectAllWent(const Kind& kind, const EndingDevice& device, const Figures& f, const Upload& u)
 {
     EXPECT_LE(f.falses, falseAllowed(kind, f.calls))
         << f.falses << " of " << f.calls << " calls false: " << failuresOf(f);
     EXPECT_EQ(f.twice, 0) << "calls whose command the device carried out twice";
     EXPECT_EQ(f.trueWithoutActing, 0) << "calls true without the device carrying them out";
-    EXPECT_TRUE(u.ok) << "the upload is false";
-    EXPECT_TRUE(u.equal) << "the card's file differs from the one sent";
+    // Against a close nothing foretold the upload may be the one call that
+    // meets it.
+    EXPECT_TRUE(u.ok || kind.closesUnforetold) << "the upload is false";
+    EXPECT_TRUE(u.equal || !u.ok) << "the card's file differs from the one sent";
     if (kind.keeps) {
         EXPECT_LE(extraFramesPerConnection(device, f), 1.0)
             << extraFrames(device, f) << " frames more than the calls needed, on "
@@ -176,6 +181,254 @@ TEST(DeviceKindsAbsent, EveryCallFailsWithNoConnectionAtOnce)
         EXPECT_FALSE(result);
         EXPECT_FALSE(guardFired) << "the call still ran after 3 s";
         EXPECT_EQ(lib.ResponseCmd(), 5);
+    }
+}
+
+// One call of a kind the scenarios below repeat, judged as the mixed ones are.
+void nextPlay(Figures& f, TMDeviceLib& lib, const EndingDevice& device)
+{
+    judge(
+        f, device, "NextPlay", {161}, [&] { return lib.NextPlay(host(), device.port(), 1); }, lib);
+}
+
+void getSound(Figures& f, TMDeviceLib& lib, const EndingDevice& device)
+{
+    judge(
+        f, device, "GetSound", {107},
+        [&] {
+            quint32 level = 0;
+            return lib.GetSound(host(), device.port(), 1, level) && level == 42;
+        },
+        lib);
+}
+
+// A device that keeps its connections but ends one once, as when it
+// restarts, from a fresh library with nothing waited for: after that close
+// the next upload and 30 playback steps go on at most two connections, all
+// true, the file equal. The close teaches a supposition, which one presence
+// check where it says the connection ends disproves; the device is not
+// taken to end every connection at once for the life of the library.
+TEST(DeviceKindsRestartOnce, LaterUploadAndStepsGoOnAtMostTwoConnections)
+{
+    struct Case
+    {
+        const char* kind;
+        // The calls that meet the close: the first upload meets a reset
+        // after the 20th reply; a query follows the close after the 3rd at
+        // once.
+        std::function<void(TMDeviceLib&, const EndingDevice&, const UploadFile&, Figures&)> meet;
+    };
+    const Case cases[] = {
+        {"RestartingOnceWithAReset",
+         [](TMDeviceLib& lib, const EndingDevice& device, const UploadFile& file, Figures& f) {
+             getSound(f, lib, device);
+             upload(lib, device, file, f);
+         }},
+        {"RestartingOnceWithAClose",
+         [](TMDeviceLib& lib, const EndingDevice& device, const UploadFile&, Figures& f) {
+             for (int i = 0; i < 4; ++i)
+                 getSound(f, lib, device);
+         }},
+    };
+    const UploadFile file;
+    ASSERT_TRUE(file.ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const Kind* kind = named(c.kind);
+        ASSERT_NE(kind, nullptr);
+        EndingDevice device(kind->options);
+        ASSERT_NE(device.port(), 0);
+        TMDeviceLib lib;
+        Figures met;
+        c.meet(lib, device, file, met);
+        const QList<int> before = device.framesPerConnection();
+        Figures after;
+        const Upload u = upload(lib, device, file, after);
+        for (int i = 0; i < 30; ++i)
+            nextPlay(after, lib, device);
+        device.finish();
+        const Phase p = phaseBetween(before, device.framesPerConnection());
+        EXPECT_EQ(after.falses, 0) << failuresOf(after);
+        EXPECT_TRUE(u.ok && u.equal);
+        EXPECT_LE(p.connections, 2);
+        EXPECT_EQ(met.twice + after.twice, 0);
+        EXPECT_EQ(met.trueWithoutActing + after.trueWithoutActing, 0);
+    }
+}
+
+class DeviceKindsKeepAliveLimit : public testing::TestWithParam<int>
+{
+};
+
+// A device that closes a connection right after its N-th reply, from a
+// fresh library: a query, 40 playback steps, two 1 MB uploads and 40 steps
+// more. At most one call fails, the first whose frame meets the limit before
+// the link can know it; the second upload is true and equal; and once the
+// limit is known, the last steps take a new connection every N requests
+// with at most one frame a connection beyond those they need.
+TEST_P(DeviceKindsKeepAliveLimit, OneCallAtMostFailsThenANewConnectionEveryNRequests)
+{
+    const int n = GetParam();
+    const Kind* kind = named(("KeepAliveLimit" + std::to_string(n)).c_str());
+    ASSERT_NE(kind, nullptr);
+    EndingDevice device(kind->options);
+    ASSERT_NE(device.port(), 0);
+    const UploadFile file;
+    ASSERT_TRUE(file.ok());
+    TMDeviceLib lib;
+    Figures f;
+    getSound(f, lib, device);
+    for (int i = 0; i < 40; ++i)
+        nextPlay(f, lib, device);
+    upload(lib, device, file, f);
+    const Upload second = upload(lib, device, file, f);
+    const QList<int> before = device.framesPerConnection();
+    constexpr int kSteps = 40;
+    for (int i = 0; i < kSteps; ++i)
+        nextPlay(f, lib, device);
+    device.finish();
+    const Phase p = phaseBetween(before, device.framesPerConnection());
+    EXPECT_LE(f.falses, 1) << failuresOf(f);
+    EXPECT_TRUE(second.ok && second.equal);
+    EXPECT_EQ(f.twice, 0);
+    EXPECT_EQ(f.trueWithoutActing, 0);
+    EXPECT_LE(p.frames - kSteps, p.connections)
+        << p.frames << " frames for " << kSteps << " steps on " << p.connections << " connections";
+    EXPECT_LE(p.connections, (kSteps + n - 1) / n + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DeviceKindsKeepAliveLimit, testing::Values(2, 3, 10, 100),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "N" + std::to_string(info.param);
+                         });
+
+// A device that takes one request a connection and ignores the rest until
+// it closes it 3 or 6 s after its reply, longer than a reply may take: 16
+// queries 700 ms apart, then 4 playback steps, all true. A query that goes
+// where the device may ignore it goes again on a new connection after a
+// short wait, as its repeat is harmless. Both devices at once, each on a
+// thread of its own, as the runs are idle most of the time.
+TEST(DeviceKindsOneRequestSlowClose, QueriesAndStepsAllGoThrough)
+{
+    const int closes[] = {3000, 6000};
+    Figures figures[2];
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back(QThread::create([&, i] {
+            EndingDevice device(options(Ending::OneRequestPerConnection, closes[i] * 1000));
+            if (device.port() == 0)
+                return;
+            TMDeviceLib lib;
+            for (int q = 0; q < 16; ++q) {
+                if (q > 0)
+                    idleFor(700);
+                getSound(figures[i], lib, device);
+            }
+            for (int s = 0; s < 4; ++s)
+                nextPlay(figures[i], lib, device);
+            device.finish();
+        }));
+        threads.back()->start();
+    }
+    for (auto& t : threads)
+        t->wait();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("closing " + std::to_string(closes[i]) + " ms after its reply");
+        EXPECT_EQ(figures[i].calls, 20);
+        EXPECT_EQ(figures[i].falses, 0) << failuresOf(figures[i]);
+        EXPECT_EQ(figures[i].twice, 0);
+        EXPECT_EQ(figures[i].trueWithoutActing, 0);
+    }
+}
+
+// A device that closes a connection idle for 100 ms and reads nothing in
+// the 30 ms its close takes. Each round: a query, 250 ms of quiet (the
+// close comes), two steps at once, 110 ms of quiet (the step then would meet
+// the closing connection). When events ran in the quiet spells, the link saw
+// the close when it came and tests the step's connection first: no call
+// fails. Without them it sees the close only when it looks, later than it
+// came, and the first step that meets the close may fail; none after it.
+TEST(DeviceKindsIdle, StepsAfterAnIdleCloseWithAndWithoutEvents)
+{
+    for (const bool events : {true, false}) {
+        SCOPED_TRACE(events ? "events between the commands" : "no events between the commands");
+        EndingDevice::Options o = options(Ending::CloseWhenIdle, 100000);
+        o.closeTakesUs = 30000;
+        EndingDevice device(o);
+        ASSERT_NE(device.port(), 0);
+        const auto quiet = [&](int ms) {
+            if (events)
+                idleFor(ms);
+            else
+                QThread::msleep(ms);
+        };
+        TMDeviceLib lib;
+        Figures f;
+        constexpr int kRounds = 4;
+        for (int r = 0; r < kRounds; ++r) {
+            getSound(f, lib, device);
+            quiet(250);
+            nextPlay(f, lib, device);
+            nextPlay(f, lib, device);
+            quiet(110);
+            nextPlay(f, lib, device);
+        }
+        device.finish();
+        EXPECT_LE(f.falses, events ? 0 : 1) << failuresOf(f);
+        // The first round is where the link learns the close.
+        EXPECT_LT(f.lastFalse, 4) << failuresOf(f);
+        EXPECT_EQ(f.twice, 0);
+        EXPECT_EQ(f.trueWithoutActing, 0);
+    }
+}
+
+// A presence check waits like a query, whatever command it goes before: a
+// deletion goes second on a connection where the device answers no check
+// (it never answers one, or ignores every frame after a connection's
+// first); its check ends after the ordinary reply time at most and the
+// deletion goes on a new connection. The link's clock moves 1 s whenever
+// the link waits, so that a wait's length shows as the clock's moves.
+TEST(DeviceKindsPresenceCheck, WaitsNoLongerThanTheOrdinaryReplyTime)
+{
+    struct Case
+    {
+        const char* what;
+        EndingDevice::Options options;
+    };
+    EndingDevice::Options silent;
+    silent.silentCommand = 51;
+    silent.cardFiles = {"old.snd"};
+    EndingDevice::Options oneRequest = options(Ending::OneRequestPerConnection, 60'000'000);
+    oneRequest.cardFiles = {"old.snd"};
+    const Case cases[] = {{"no check answered", silent},
+                          {"nothing after a connection's first frame", oneRequest}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndingDevice device(c.options);
+        ASSERT_NE(device.port(), 0);
+        TManualLinkClock clock;
+        TMDeviceLib lib(&clock);
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &clock, [&] {
+            if (lib.Haberlesme()->Dongu_Icinde)
+                clock.Advance(1000);
+        });
+        tick.start(10);
+        quint32 level = 0;
+        ASSERT_TRUE(lib.GetSound(host(), device.port(), 1, level));
+        const qint64 start = clock.Now_MSec();
+        bool ok = false;
+        const bool guardFired = stoppedByGuard(lib, 20000, [&] {
+            TMDeviceLib::TFileList files;
+            files.Add()->FileName = QStringLiteral("old.snd");
+            ok = lib.DeleteFiles(host(), device.port(), 1, files, {});
+        });
+        const qint64 took = clock.Now_MSec() - start;
+        device.finish();
+        EXPECT_FALSE(guardFired);
+        EXPECT_TRUE(ok) << "code " << int(lib.ResponseCmd());
+        EXPECT_LE(took, 7000);
+        EXPECT_EQ(device.acted(111), 1);
     }
 }
 
