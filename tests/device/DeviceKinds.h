@@ -18,9 +18,11 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <functional>
+#include <memory>
 #include <netinet/in.h>
 #include <random>
 #include <string>
@@ -455,6 +457,162 @@ inline Phase phaseBetween(const QList<int>& before, const QList<int>& after)
         }
     }
     return p;
+}
+
+// One call of a kind the scenarios below repeat, judged as the mixed ones are.
+inline void nextPlay(Figures& f, TMDeviceLib& lib, const EndingDevice& device)
+{
+    judge(
+        f, device, "NextPlay", {161}, [&] { return lib.NextPlay(host(), device.port(), 1); }, lib);
+}
+
+inline void getSound(Figures& f, TMDeviceLib& lib, const EndingDevice& device)
+{
+    judge(
+        f, device, "GetSound", {107},
+        [&] {
+            quint32 level = 0;
+            return lib.GetSound(host(), device.port(), 1, level) && level == 42;
+        },
+        lib);
+}
+
+// A device that restarts once, from a fresh library with nothing waited
+// for: the calls that meet its close, then an upload and 30 playback steps.
+struct RestartRun
+{
+    bool started = false;
+    Figures met;
+    Figures after;
+    Upload u;
+    // What the upload and the steps after the close cost.
+    Phase phase;
+};
+
+// The calls that meet the close: a query and an upload that meets a reset
+// after the 20th reply; three queries and a fourth right after the close
+// that follows the 3rd reply.
+inline RestartRun restartOnce(const Kind& kind, const UploadFile& file)
+{
+    RestartRun r;
+    EndingDevice device(kind.options);
+    if (device.port() == 0)
+        return r;
+    r.started = true;
+    TMDeviceLib lib;
+    if (kind.options.closeWithReset) {
+        getSound(r.met, lib, device);
+        upload(lib, device, file, r.met);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            getSound(r.met, lib, device);
+    }
+    const QList<int> before = device.framesPerConnection();
+    r.u = upload(lib, device, file, r.after);
+    for (int i = 0; i < 30; ++i)
+        nextPlay(r.after, lib, device);
+    device.finish();
+    r.phase = phaseBetween(before, device.framesPerConnection());
+    return r;
+}
+
+// A device with a keep-alive limit, from a fresh library: a query, 40
+// playback steps, two 1 MB uploads and 40 steps more.
+struct KeepAliveRun
+{
+    bool started = false;
+    Figures f;
+    Upload second;
+    // What the last steps cost, and how many they were.
+    Phase last;
+    static constexpr int kLastSteps = 40;
+};
+
+inline KeepAliveRun keepAliveLimit(const Kind& kind, const UploadFile& file)
+{
+    KeepAliveRun r;
+    EndingDevice device(kind.options);
+    if (device.port() == 0)
+        return r;
+    r.started = true;
+    TMDeviceLib lib;
+    getSound(r.f, lib, device);
+    for (int i = 0; i < 40; ++i)
+        nextPlay(r.f, lib, device);
+    upload(lib, device, file, r.f);
+    r.second = upload(lib, device, file, r.f);
+    const QList<int> before = device.framesPerConnection();
+    for (int i = 0; i < KeepAliveRun::kLastSteps; ++i)
+        nextPlay(r.f, lib, device);
+    device.finish();
+    r.last = phaseBetween(before, device.framesPerConnection());
+    return r;
+}
+
+// The closing times (ms) of the one-request devices that close after a
+// reply may take, and their runs: 16 queries 700 ms apart, then 4 playback
+// steps; both devices at once, each on a thread of its own, as the runs are
+// idle most of the time.
+inline const std::vector<int>& slowCloses()
+{
+    static const std::vector<int> closes = {3000, 6000};
+    return closes;
+}
+
+constexpr int kSlowCloseQueries = 16;
+
+inline std::vector<Figures> oneRequestSlowClose()
+{
+    std::vector<Figures> figures(slowCloses().size());
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (size_t i = 0; i < slowCloses().size(); ++i) {
+        threads.emplace_back(QThread::create([&figures, i] {
+            EndingDevice device(options(Ending::OneRequestPerConnection, slowCloses()[i] * 1000));
+            if (device.port() == 0)
+                return;
+            TMDeviceLib lib;
+            for (int q = 0; q < kSlowCloseQueries; ++q) {
+                if (q > 0)
+                    idleFor(700);
+                getSound(figures[i], lib, device);
+            }
+            for (int s = 0; s < 4; ++s)
+                nextPlay(figures[i], lib, device);
+            device.finish();
+        }));
+        threads.back()->start();
+    }
+    for (auto& t : threads)
+        t->wait();
+    return figures;
+}
+
+// Devices that answer no presence check on a connection that has answered
+// a query: one never answers a check, one ignores every frame after a
+// connection's first. Each card holds "old.snd".
+struct SilentCheckCase
+{
+    const char* what;
+    EndingDevice::Options options;
+};
+
+inline std::vector<SilentCheckCase> silentChecks()
+{
+    EndingDevice::Options silent;
+    silent.silentCommand = 51;
+    silent.cardFiles = {"old.snd"};
+    EndingDevice::Options oneRequest = options(Ending::OneRequestPerConnection, 60'000'000);
+    oneRequest.cardFiles = {"old.snd"};
+    return {{"no check answered", silent},
+            {"nothing after a connection's first frame", oneRequest}};
+}
+
+// The deletion of "old.snd" that goes second on a connection, after a query.
+inline bool deleteOld(TMDeviceLib& lib, const EndingDevice& device)
+{
+    TMDeviceLib::TFileList files;
+    files.Add()->FileName = QStringLiteral("old.snd");
+    return lib.DeleteFiles(host(), device.port(), 1, files, {});
 }
 
 // A port on loopback that nobody listens on and nobody else can take while

@@ -184,24 +184,6 @@ TEST(DeviceKindsAbsent, EveryCallFailsWithNoConnectionAtOnce)
     }
 }
 
-// One call of a kind the scenarios below repeat, judged as the mixed ones are.
-void nextPlay(Figures& f, TMDeviceLib& lib, const EndingDevice& device)
-{
-    judge(
-        f, device, "NextPlay", {161}, [&] { return lib.NextPlay(host(), device.port(), 1); }, lib);
-}
-
-void getSound(Figures& f, TMDeviceLib& lib, const EndingDevice& device)
-{
-    judge(
-        f, device, "GetSound", {107},
-        [&] {
-            quint32 level = 0;
-            return lib.GetSound(host(), device.port(), 1, level) && level == 42;
-        },
-        lib);
-}
-
 // A device that keeps its connections but ends one once, as when it
 // restarts, from a fresh library with nothing waited for: after that close
 // the next upload and 30 playback steps go on at most two connections, all
@@ -210,49 +192,19 @@ void getSound(Figures& f, TMDeviceLib& lib, const EndingDevice& device)
 // taken to end every connection at once for the life of the library.
 TEST(DeviceKindsRestartOnce, LaterUploadAndStepsGoOnAtMostTwoConnections)
 {
-    struct Case
-    {
-        const char* kind;
-        // The calls that meet the close: the first upload meets a reset
-        // after the 20th reply; a query follows the close after the 3rd at
-        // once.
-        std::function<void(TMDeviceLib&, const EndingDevice&, const UploadFile&, Figures&)> meet;
-    };
-    const Case cases[] = {
-        {"RestartingOnceWithAReset",
-         [](TMDeviceLib& lib, const EndingDevice& device, const UploadFile& file, Figures& f) {
-             getSound(f, lib, device);
-             upload(lib, device, file, f);
-         }},
-        {"RestartingOnceWithAClose",
-         [](TMDeviceLib& lib, const EndingDevice& device, const UploadFile&, Figures& f) {
-             for (int i = 0; i < 4; ++i)
-                 getSound(f, lib, device);
-         }},
-    };
     const UploadFile file;
     ASSERT_TRUE(file.ok());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
-        const Kind* kind = named(c.kind);
+    for (const char* name : {"RestartingOnceWithAReset", "RestartingOnceWithAClose"}) {
+        SCOPED_TRACE(name);
+        const Kind* kind = named(name);
         ASSERT_NE(kind, nullptr);
-        EndingDevice device(kind->options);
-        ASSERT_NE(device.port(), 0);
-        TMDeviceLib lib;
-        Figures met;
-        c.meet(lib, device, file, met);
-        const QList<int> before = device.framesPerConnection();
-        Figures after;
-        const Upload u = upload(lib, device, file, after);
-        for (int i = 0; i < 30; ++i)
-            nextPlay(after, lib, device);
-        device.finish();
-        const Phase p = phaseBetween(before, device.framesPerConnection());
-        EXPECT_EQ(after.falses, 0) << failuresOf(after);
-        EXPECT_TRUE(u.ok && u.equal);
-        EXPECT_LE(p.connections, 2);
-        EXPECT_EQ(met.twice + after.twice, 0);
-        EXPECT_EQ(met.trueWithoutActing + after.trueWithoutActing, 0);
+        const RestartRun r = restartOnce(*kind, file);
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(r.after.falses, 0) << failuresOf(r.after);
+        EXPECT_TRUE(r.u.ok && r.u.equal);
+        EXPECT_LE(r.phase.connections, 2);
+        EXPECT_EQ(r.met.twice + r.after.twice, 0);
+        EXPECT_EQ(r.met.trueWithoutActing + r.after.trueWithoutActing, 0);
     }
 }
 
@@ -271,30 +223,19 @@ TEST_P(DeviceKindsKeepAliveLimit, OneCallAtMostFailsThenANewConnectionEveryNRequ
     const int n = GetParam();
     const Kind* kind = named(("KeepAliveLimit" + std::to_string(n)).c_str());
     ASSERT_NE(kind, nullptr);
-    EndingDevice device(kind->options);
-    ASSERT_NE(device.port(), 0);
     const UploadFile file;
     ASSERT_TRUE(file.ok());
-    TMDeviceLib lib;
-    Figures f;
-    getSound(f, lib, device);
-    for (int i = 0; i < 40; ++i)
-        nextPlay(f, lib, device);
-    upload(lib, device, file, f);
-    const Upload second = upload(lib, device, file, f);
-    const QList<int> before = device.framesPerConnection();
-    constexpr int kSteps = 40;
-    for (int i = 0; i < kSteps; ++i)
-        nextPlay(f, lib, device);
-    device.finish();
-    const Phase p = phaseBetween(before, device.framesPerConnection());
-    EXPECT_LE(f.falses, 1) << failuresOf(f);
-    EXPECT_TRUE(second.ok && second.equal);
-    EXPECT_EQ(f.twice, 0);
-    EXPECT_EQ(f.trueWithoutActing, 0);
-    EXPECT_LE(p.frames - kSteps, p.connections)
-        << p.frames << " frames for " << kSteps << " steps on " << p.connections << " connections";
-    EXPECT_LE(p.connections, (kSteps + n - 1) / n + 1);
+    const KeepAliveRun r = keepAliveLimit(*kind, file);
+    ASSERT_TRUE(r.started);
+    EXPECT_LE(r.f.falses, 1) << failuresOf(r.f);
+    EXPECT_TRUE(r.second.ok && r.second.equal);
+    EXPECT_EQ(r.f.twice, 0);
+    EXPECT_EQ(r.f.trueWithoutActing, 0);
+    constexpr int kSteps = KeepAliveRun::kLastSteps;
+    EXPECT_LE(r.last.frames - kSteps, r.last.connections)
+        << r.last.frames << " frames for " << kSteps << " steps on " << r.last.connections
+        << " connections";
+    EXPECT_LE(r.last.connections, (kSteps + n - 1) / n + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, DeviceKindsKeepAliveLimit, testing::Values(2, 3, 10, 100),
@@ -306,35 +247,13 @@ INSTANTIATE_TEST_SUITE_P(Limits, DeviceKindsKeepAliveLimit, testing::Values(2, 3
 // it closes it 3 or 6 s after its reply, longer than a reply may take: 16
 // queries 700 ms apart, then 4 playback steps, all true. A query that goes
 // where the device may ignore it goes again on a new connection after a
-// short wait, as its repeat is harmless. Both devices at once, each on a
-// thread of its own, as the runs are idle most of the time.
+// short wait, as its repeat is harmless.
 TEST(DeviceKindsOneRequestSlowClose, QueriesAndStepsAllGoThrough)
 {
-    const int closes[] = {3000, 6000};
-    Figures figures[2];
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int i = 0; i < 2; ++i) {
-        threads.emplace_back(QThread::create([&, i] {
-            EndingDevice device(options(Ending::OneRequestPerConnection, closes[i] * 1000));
-            if (device.port() == 0)
-                return;
-            TMDeviceLib lib;
-            for (int q = 0; q < 16; ++q) {
-                if (q > 0)
-                    idleFor(700);
-                getSound(figures[i], lib, device);
-            }
-            for (int s = 0; s < 4; ++s)
-                nextPlay(figures[i], lib, device);
-            device.finish();
-        }));
-        threads.back()->start();
-    }
-    for (auto& t : threads)
-        t->wait();
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE("closing " + std::to_string(closes[i]) + " ms after its reply");
-        EXPECT_EQ(figures[i].calls, 20);
+    const std::vector<Figures> figures = oneRequestSlowClose();
+    for (size_t i = 0; i < figures.size(); ++i) {
+        SCOPED_TRACE("closing " + std::to_string(slowCloses()[i]) + " ms after its reply");
+        EXPECT_EQ(figures[i].calls, kSlowCloseQueries + 4);
         EXPECT_EQ(figures[i].falses, 0) << failuresOf(figures[i]);
         EXPECT_EQ(figures[i].twice, 0);
         EXPECT_EQ(figures[i].trueWithoutActing, 0);
@@ -383,26 +302,13 @@ TEST(DeviceKindsIdle, StepsAfterAnIdleCloseWithAndWithoutEvents)
 }
 
 // A presence check waits like a query, whatever command it goes before: a
-// deletion goes second on a connection where the device answers no check
-// (it never answers one, or ignores every frame after a connection's
-// first); its check ends after the ordinary reply time at most and the
-// deletion goes on a new connection. The link's clock moves 1 s whenever
-// the link waits, so that a wait's length shows as the clock's moves.
+// deletion goes second on a connection where the device answers no check;
+// its check ends after the ordinary reply time at most and the deletion
+// goes on a new connection. The link's clock moves 1 s whenever the link
+// waits, so that a wait's length shows as the clock's moves.
 TEST(DeviceKindsPresenceCheck, WaitsNoLongerThanTheOrdinaryReplyTime)
 {
-    struct Case
-    {
-        const char* what;
-        EndingDevice::Options options;
-    };
-    EndingDevice::Options silent;
-    silent.silentCommand = 51;
-    silent.cardFiles = {"old.snd"};
-    EndingDevice::Options oneRequest = options(Ending::OneRequestPerConnection, 60'000'000);
-    oneRequest.cardFiles = {"old.snd"};
-    const Case cases[] = {{"no check answered", silent},
-                          {"nothing after a connection's first frame", oneRequest}};
-    for (const Case& c : cases) {
+    for (const SilentCheckCase& c : silentChecks()) {
         SCOPED_TRACE(c.what);
         EndingDevice device(c.options);
         ASSERT_NE(device.port(), 0);
@@ -418,11 +324,7 @@ TEST(DeviceKindsPresenceCheck, WaitsNoLongerThanTheOrdinaryReplyTime)
         ASSERT_TRUE(lib.GetSound(host(), device.port(), 1, level));
         const qint64 start = clock.Now_MSec();
         bool ok = false;
-        const bool guardFired = stoppedByGuard(lib, 20000, [&] {
-            TMDeviceLib::TFileList files;
-            files.Add()->FileName = QStringLiteral("old.snd");
-            ok = lib.DeleteFiles(host(), device.port(), 1, files, {});
-        });
+        const bool guardFired = stoppedByGuard(lib, 20000, [&] { ok = deleteOld(lib, device); });
         const qint64 took = clock.Now_MSec() - start;
         device.finish();
         EXPECT_FALSE(guardFired);
