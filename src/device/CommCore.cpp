@@ -74,16 +74,19 @@ quint8 Komutu(const QByteArray& Paket)
 //   unanswered there goes again on a new connection.
 // - While a limit is a habit, a query goes where it says the device ends
 //   its connections at most every kYeniden_Sinama ms, the time doubling up
-//   to kEn_Uzun_Sinama_Araligi while the habit holds; it waits from
-//   kYeniden_Sinama_Alt_Siniri ms, as its loss only confirms the habit.
+//   to kEn_Uzun_Sinama_Araligi while the habit holds; it waits twice the
+//   longest reply, from kYeniden_Sinama_Alt_Siniri ms, as its loss only
+//   confirms the habit (against a device that ignores it, a wait is all it
+//   costs).
 // A device that keeps its connections pays one presence check a connection
 // at most, and none once a connection has answered a second request.
 constexpr quint8 kYoklama_Komutu = 51;
 constexpr qint64 kYeniden_Sinama = 5000;
 constexpr qint64 kEn_Uzun_Sinama_Araligi = 80000;
 constexpr qint64 kSinama_Alt_Siniri = 200;
-constexpr qint64 kYeniden_Sinama_Alt_Siniri = 20;
 constexpr qint64 kSinama_Carpani = 8;
+constexpr qint64 kYeniden_Sinama_Alt_Siniri = 5;
+constexpr qint64 kYeniden_Sinama_Carpani = 2;
 // A connection that ended sooner after a reply ended with that reply.
 constexpr qint64 kEn_Kisa_Bosta = 10;
 // A device that re-listens after a close does so within milliseconds; one
@@ -535,12 +538,14 @@ bool TAHaberlesme::Sinanacak_Yer(qint64 Bosta) const
            (FBosta_Kapanis >= 0 && Bosta >= FBosta_Kapanis / 2);
 }
 
-int TAHaberlesme::Sinama_Suresi(int Azami_Yanit_Zamani, qint64 Alt_Sinir) const
+int TAHaberlesme::Sinama_Suresi(int Azami_Yanit_Zamani, bool Yeniden) const
 {
+    const qint64 alt = Yeniden ? kYeniden_Sinama_Alt_Siniri : kSinama_Alt_Siniri;
+    const qint64 carpan = Yeniden ? kYeniden_Sinama_Carpani : kSinama_Carpani;
     const qint64 ust = Azami_Yanit_Zamani > 0
                            ? qMin<qint64>(Azami_Yanit_Zamani, CommCore_Const::Zaman_Asimi)
                            : CommCore_Const::Zaman_Asimi;
-    return int(qMin(ust, qMax(Alt_Sinir, FEn_Uzun_Yanit * kSinama_Carpani)));
+    return int(qMin(ust, qMax(alt, FEn_Uzun_Yanit * carpan)));
 }
 
 TAHaberlesme::TYol TAHaberlesme::Yol_Sec(quint8 Komut, TBekleme Tur)
@@ -559,6 +564,7 @@ TAHaberlesme::TYol TAHaberlesme::Yol_Sec(quint8 Komut, TBekleme Tur)
         // ends, to see whether the device still ends it there.
         if (Komut_Tablosu::Salt_Sorgu(Komut) && simdi - FSinama_Ani >= FSinama_Araligi) {
             FSinama_Ani = simdi;
+            FYeniden_Sinama = true;
             return TYol::Sinayip;
         }
         return TYol::Yeni;
@@ -568,6 +574,7 @@ TAHaberlesme::TYol TAHaberlesme::Yol_Sec(quint8 Komut, TBekleme Tur)
     if (!Sinanacak_Yer(bosta))
         return TYol::Kalan;
     // A query or a repeat-safe change is its own test.
+    FYeniden_Sinama = false;
     return tekrarlanabilir ? TYol::Sinayip : TYol::Yoklayip;
 }
 
@@ -588,7 +595,7 @@ bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& 
     // However long the command it goes before may take, the check is
     // answered at once or not at all.
     const TBekleme_Sonucu s =
-        Bekle(Sinama_Suresi(Azami_Yanit_Zamani, kSinama_Alt_Siniri), true, TBekleme::Yanit);
+        Bekle(Sinama_Suresi(Azami_Yanit_Zamani, false), true, TBekleme::Yanit);
     FYanit.clear();
     if (s.Tamam) {
         Yanittan_Ogren(onceki, bosta, s.An - s.Baslangic);
@@ -684,9 +691,7 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     // A test need not wait for an answer the connection may never give: a
     // frame that goes again harmlessly goes again on a new connection.
     const int sure =
-        sinama ? Sinama_Suresi(Azami_Yanit_Zamani,
-                               FSinir_Aliskanlik ? kYeniden_Sinama_Alt_Siniri : kSinama_Alt_Siniri)
-               : Azami_Yanit_Zamani;
+        sinama ? Sinama_Suresi(Azami_Yanit_Zamani, FYeniden_Sinama) : Azami_Yanit_Zamani;
     const TBekleme_Sonucu s = Bekle(sure, true, Tur);
     const bool sinama_yanitsiz = sinama && s.Zaman_Doldu;
     Deneme.Bitti = s.Bitti && !sinama_yanitsiz;

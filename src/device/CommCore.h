@@ -248,9 +248,10 @@ private:
     // says a connection may end.
     bool Sinanacak_Yer(qint64 Bosta) const;
     // How long a test on the kept connection waits for its answer: a few
-    // times the longest reply the device has shown, never below `Alt_Sinir`
-    // and never beyond the ordinary reply time nor `Azami_Yanit_Zamani`.
-    int Sinama_Suresi(int Azami_Yanit_Zamani, qint64 Alt_Sinir) const;
+    // times the longest reply the device has shown, from a floor, never
+    // beyond the ordinary reply time nor `Azami_Yanit_Zamani`; shorter for
+    // the re-test of a habit (`Yeniden`), whose loss only confirms it.
+    int Sinama_Suresi(int Azami_Yanit_Zamani, bool Yeniden) const;
     // Sends a presence check on the kept connection to learn whether the
     // device serves it still. False when it did not answer; the connection
     // is then dropped. A stop request sets `Durduruldu`.
@@ -330,6 +331,8 @@ private:
     // while the habit holds.
     qint64 FSinama_Ani = 0;
     qint64 FSinama_Araligi = 0;
+    // The test Yol_Sec chose last is such a query.
+    bool FYeniden_Sinama = false;
     // The longest time (ms) the device took to answer a request.
     qint64 FEn_Uzun_Yanit = 0;
     // A serial wait ended without a reply that fits its request: how long
