@@ -477,6 +477,21 @@ inline void getSound(Figures& f, TMDeviceLib& lib, const EndingDevice& device)
         lib);
 }
 
+// Runs `body(run, lib, device)` against a device of the kind and a fresh
+// command library; the run stays unstarted when the device could not
+// listen.
+template <typename Run, typename Body> Run onFreshDevice(const Kind& kind, const Body& body)
+{
+    Run r;
+    EndingDevice device(kind.options);
+    if (device.port() == 0)
+        return r;
+    r.started = true;
+    TMDeviceLib lib;
+    body(r, lib, device);
+    return r;
+}
+
 // A device that restarts once, from a fresh library with nothing waited
 // for: the calls that meet its close, then an upload and 30 playback steps.
 struct RestartRun
@@ -494,26 +509,22 @@ struct RestartRun
 // that follows the 3rd reply.
 inline RestartRun restartOnce(const Kind& kind, const UploadFile& file)
 {
-    RestartRun r;
-    EndingDevice device(kind.options);
-    if (device.port() == 0)
-        return r;
-    r.started = true;
-    TMDeviceLib lib;
-    if (kind.options.closeWithReset) {
-        getSound(r.met, lib, device);
-        upload(lib, device, file, r.met);
-    } else {
-        for (int i = 0; i < 4; ++i)
-            getSound(r.met, lib, device);
-    }
-    const QList<int> before = device.framesPerConnection();
-    r.u = upload(lib, device, file, r.after);
-    for (int i = 0; i < 30; ++i)
-        nextPlay(r.after, lib, device);
-    device.finish();
-    r.phase = phaseBetween(before, device.framesPerConnection());
-    return r;
+    return onFreshDevice<RestartRun>(
+        kind, [&](RestartRun& r, TMDeviceLib& lib, EndingDevice& device) {
+            if (kind.options.closeWithReset) {
+                getSound(r.met, lib, device);
+                upload(lib, device, file, r.met);
+            } else {
+                for (int i = 0; i < 4; ++i)
+                    getSound(r.met, lib, device);
+            }
+            const QList<int> before = device.framesPerConnection();
+            r.u = upload(lib, device, file, r.after);
+            for (int i = 0; i < 30; ++i)
+                nextPlay(r.after, lib, device);
+            device.finish();
+            r.phase = phaseBetween(before, device.framesPerConnection());
+        });
 }
 
 // A device with a keep-alive limit, from a fresh library: a query, 40
@@ -530,23 +541,19 @@ struct KeepAliveRun
 
 inline KeepAliveRun keepAliveLimit(const Kind& kind, const UploadFile& file)
 {
-    KeepAliveRun r;
-    EndingDevice device(kind.options);
-    if (device.port() == 0)
-        return r;
-    r.started = true;
-    TMDeviceLib lib;
-    getSound(r.f, lib, device);
-    for (int i = 0; i < 40; ++i)
-        nextPlay(r.f, lib, device);
-    upload(lib, device, file, r.f);
-    r.second = upload(lib, device, file, r.f);
-    const QList<int> before = device.framesPerConnection();
-    for (int i = 0; i < KeepAliveRun::kLastSteps; ++i)
-        nextPlay(r.f, lib, device);
-    device.finish();
-    r.last = phaseBetween(before, device.framesPerConnection());
-    return r;
+    return onFreshDevice<KeepAliveRun>(
+        kind, [&](KeepAliveRun& r, TMDeviceLib& lib, EndingDevice& device) {
+            getSound(r.f, lib, device);
+            for (int i = 0; i < 40; ++i)
+                nextPlay(r.f, lib, device);
+            upload(lib, device, file, r.f);
+            r.second = upload(lib, device, file, r.f);
+            const QList<int> before = device.framesPerConnection();
+            for (int i = 0; i < KeepAliveRun::kLastSteps; ++i)
+                nextPlay(r.f, lib, device);
+            device.finish();
+            r.last = phaseBetween(before, device.framesPerConnection());
+        });
 }
 
 // The closing times (ms) of the one-request devices that close after a
