@@ -317,8 +317,9 @@ private:
     bool FIkinci_Kanitli = false;
     // A connection ended after it had served this many replies (0: none
     // did, or what it showed was disproved); once a later connection ended
-    // there again, the device ends every connection there (a habit), else
-    // it is supposed and waits for its test.
+    // there again, the device ends every connection there (a habit; at 1
+    // it takes one request per connection), else it is supposed and waits
+    // for its test.
     int FSinir = 0;
     bool FSinir_Aliskanlik = false;
     // A connection ended after it had stood idle this long (ms) after its
