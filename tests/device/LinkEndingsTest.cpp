@@ -201,11 +201,12 @@ TEST(LinkEndings, ClockCommandMetByALostConnectionSetsTheMomentMeantWhenItIsRead
     const TDateTime yearsEnd = TDateTime::encode(2030, 12, 31, 23, 59, 59);
     const Case cases[] = {
         // The setting that goes second on its connection has a check go
-        // before it. Once the device has ended a connection right after it
-        // served several requests, every setting goes on a connection of its own.
+        // before it. Once the device has ended a connection after it served
+        // k requests, a setting that would go as request k+1 on a later one
+        // has a check go in its place first.
         {"date and time at noon", "V3.7.0", 3, noon, {60, 51, 68, 51, 68}},
         {"date and time at the year's end", "V3.7.0", 3, yearsEnd, {60, 51, 68, 51, 68}},
-        {"an older device, its time lost", "V3.6.9", 3, yearsEnd, {60, 51, 54, 51, 54, 52}},
+        {"an older device, its time lost", "V3.6.9", 3, yearsEnd, {60, 51, 54, 51, 54, 51, 52}},
         {"an older device, its date lost", "V3.6.9", 4, yearsEnd, {60, 51, 54, 52, 51, 52}},
     };
     for (const Case& c : cases) {
@@ -413,8 +414,10 @@ TEST(LinkEndings, OneConnectionAtATime)
             EXPECT_TRUE(lib.Device_Control(kHost, device.port(), 1)) << i;
         }
         EXPECT_EQ(device.acted(66), 20);
-        // Each reset after the first goes second on its connection, with a check before it.
-        EXPECT_EQ(device.acted(51), 39);
+        // The first reset to go second on its connection has a check before
+        // it; once answered, the device has shown that it serves a second
+        // request, and the later ones go without.
+        EXPECT_EQ(device.acted(51), 21);
         EXPECT_EQ(device.connectionsAccepted(), 21);
         EXPECT_EQ(device.overlaps(), 0);
     }
@@ -441,7 +444,10 @@ TEST(LinkEndings, OneConnectionAtATime)
             quint32 level = 0;
             EXPECT_TRUE(lib.GetSound(kHost, device.port(), 1, level)) << i;
         }
-        EXPECT_EQ(device.connectionsAccepted(), 6);
+        // A check that goes second on a connection, where the device may
+        // end it, goes again on a new one when unanswered there; each of
+        // them after the connection before it was closed.
+        EXPECT_EQ(device.acted(107), 5);
         EXPECT_EQ(device.overlaps(), 0);
     }
 }
