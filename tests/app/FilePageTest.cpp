@@ -1059,8 +1059,8 @@ TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheC
                                  dark = std::make_unique<DarkPort>(port);
                                  EXPECT_TRUE(dark->dark());
                              });
-        // When the failure was told, and how long the window stood grey after it with no
-        // text saying what it waited for.
+        // When the failure was told, and how long after it the device was waited for with
+        // no text saying so.
         qint64 told = -1;
         qint64 silentMs = 0;
         const kMesaj::TGosterici before = kMesaj::Gosterici_Ayarla([&](const kMesaj::TMesaj& m) {
@@ -1076,7 +1076,7 @@ TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheC
         QObject::connect(&driver, &QTimer::timeout, [&] {
             if (!clock)
                 return;
-            if (told >= 0 && !PanelsEnabled() &&
+            if (told >= 0 && FForm->DeviceLib().IsBusy() &&
                 !(FForm->Panel_Bekle()->isVisible() && !waitText->text().isEmpty()) &&
                 !FForm->Panel_Progress()->isVisible())
                 silentMs += kStepMs;

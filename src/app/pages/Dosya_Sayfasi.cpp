@@ -576,6 +576,8 @@ void TDosyaSayfasi::Yukleme_Kesildi(TCihazIslemi& Islem, quint8 Kod, bool Iptal,
         yarim = Yarim_Kalani_Temizle(Yarim);
         birak();
     }
+    // Nothing is waited for any more while the operator reads what is left.
+    FForm.Bekle_Gizle();
     if (Iptal) {
         // The operator stopped it: no failure, but what it left on the card is told.
         QVariantList satirlar{QStringLiteral("Dosya gönderimi iptal edildi.")};
