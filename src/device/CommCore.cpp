@@ -659,6 +659,7 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     if (!Baglan(Source, Port)) {
         Deneme.Bitti = FNetwork->Durduruldu();
         Deneme.Reddedildi = FNetwork->Reddedildi();
+        Deneme.Baglanamadi = !Deneme.Bitti && !Deneme.Reddedildi;
         Basarisiz_Gonderim();
         return false;
     }
@@ -791,8 +792,10 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
             // leaves the device as the first did. Any other reports the
             // failure, as a second copy could write a file block twice or
             // skip a song. A time-out gets no second attempt: the device may
-            // still be at work on the first.
-            yeniden = deneme_no == 1 &&
+            // still be at work on the first, and neither does a connect
+            // that ran out of time: a device that is not reachable now
+            // would cost the operator a second connect wait.
+            yeniden = deneme_no == 1 && !deneme.Baglanamadi &&
                       (deneme.Yazildi ? (deneme.Koptu || deneme.Sinama_Yanitsiz) &&
                                             Komut_Tablosu::Tekrarlanabilir(Komutu(paket))
                                       : Yeniden_Gidebilir(paket));

@@ -198,6 +198,9 @@ private:
         // The device refused the connect, or reset a new connection before
         // any of the frame went out: it is there and took nothing.
         bool Reddedildi = false;
+        // A new connect neither taken nor refused: it ran out of time or
+        // found no way to the device. A second one would fare the same.
+        bool Baglanamadi = false;
         // The frame went as a test on the kept connection and was not
         // answered within the test's wait.
         bool Sinama_Yanitsiz = false;

@@ -140,8 +140,8 @@ public:
     // While it lives, each command of the library gives up once one connect time-out
     // (CommCore_Const::Zaman_Asimi) has passed on the link's clock, and fails as a time-out
     // (code 3), whatever connect or reply the link would still wait for. For a device that
-    // has just let a reply or a connect time out: the link tries a connect that timed out
-    // once more, so each command would wait out two.
+    // has just let a reply or a connect time out: a connect it takes late and a reply it then
+    // withholds would each wait their own time-out.
     class TKisa_Bekleyis
     {
     public:

@@ -529,8 +529,7 @@ TEST(ShortWait, ACommandGivesUpAfterOneConnectTimeOut)
         TMDeviceLib lib(&clock);
         const qint64 start = clock.Now_MSec();
         state.card.insert("Zil.wav", {});
-        // The listing waits 30 s for its reply, and the link tries a connect that timed out
-        // once more.
+        // The listing waits 30 s for its reply.
         TMDeviceLib::TFileList files;
         bool ok = false;
         {
