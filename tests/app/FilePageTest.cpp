@@ -6,6 +6,7 @@
 #include "device/Link_Clock.h"
 #include "device/Wave_Header.h"
 #include "support/Input.h"
+#include "support/Loopback.h"
 #include "support/ManualClock.h"
 #include "support/SkipOrFail.h"
 
@@ -22,15 +23,10 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <arpa/inet.h>
 #include <cmath>
-#include <netinet/in.h>
 #include <optional>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace app_test;
 
@@ -959,47 +955,6 @@ TEST_F(FilePage, WhenTheCardCannotBeReadAfterAStopTheOperatorHearsWhichFileMayBe
     EXPECT_TRUE(PanelsEnabled());
 }
 
-namespace {
-
-// Takes over a port the test device left: connects to it go unanswered from now on, as to a
-// device whose address is gone from the network. Its queue of one is filled at once, so the
-// kernel drops every further connect.
-class DarkPort
-{
-public:
-    explicit DarkPort(quint16 Port)
-    {
-        FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int yes = 1;
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(Port);
-        if (FListener < 0 ||
-            ::setsockopt(FListener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
-            ::bind(FListener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(FListener, 0) != 0)
-            return;
-        FQueued.connectToHost(QHostAddress::LocalHost, Port);
-        FDark = FQueued.waitForConnected(2000);
-    }
-    ~DarkPort()
-    {
-        if (FListener >= 0)
-            ::close(FListener);
-    }
-    DarkPort(const DarkPort&) = delete;
-    DarkPort& operator=(const DarkPort&) = delete;
-    bool dark() const { return FDark; }
-
-private:
-    int FListener = -1;
-    QTcpSocket FQueued;
-    bool FDark = false;
-};
-
-} // namespace
-
 // A device that goes away partway through an upload: unplugged (it answers nothing more and
 // takes no connect), or killed and started again. The link's time runs on a clock the test
 // moves from then on, so its time-outs pass at once and the waits are measured on it.
@@ -1033,7 +988,7 @@ TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheC
 
         std::unique_ptr<ManualClock> clock;
         std::optional<kZaman::TScopedClock> onClock;
-        std::unique_ptr<DarkPort> dark;
+        std::unique_ptr<test_support::UnansweredConnects> dark;
         qint64 back = -1;
         int blocks = 0;
         const QMetaObject::Connection goesAway =
@@ -1056,8 +1011,8 @@ TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheC
                                      r.silent = true;
                                      return std::optional<test_device::Reply>(r);
                                  });
-                                 dark = std::make_unique<DarkPort>(port);
-                                 EXPECT_TRUE(dark->dark());
+                                 dark = std::make_unique<test_support::UnansweredConnects>(port);
+                                 EXPECT_NE(dark->port(), 0);
                              });
         // When the failure was told, and how long after it the device was waited for with
         // no text saying so.
