@@ -162,8 +162,8 @@ QDateTime AsQDateTime(const TDateTime& t)
     return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second), Qt::UTC);
 }
 
-// Milliseconds from one steady time to another, rounded towards From or To as the bound
-// they make needs: the link's clock counts whole milliseconds.
+// The fewest (MSecsDown) and the most (MSecsUp) milliseconds that the link's clock, which
+// counts whole ones, can have seen pass from From to To.
 qint64 MSecsDown(Steady::time_point From, Steady::time_point To)
 {
     return std::chrono::floor<std::chrono::milliseconds>(To - From).count() - 1;
@@ -219,16 +219,17 @@ void ExpectMomentsAsBuiltWhenSent(const EndingDevice& Device, const ClockCall& C
         const std::string seen = "command " + std::to_string(s.command) + " (frame " +
                                  std::to_string(k - Call.firstFrame + 1) + " of the call) set " +
                                  s.date.toString(Qt::ISODate).toStdString() + " " +
-                                 s.time.toString(Qt::ISODate).toStdString() + ", sent between " +
-                                 earliest.toString(Qt::ISODateWithMs).toStdString() + " and " +
-                                 latest.toString(Qt::ISODateWithMs).toStdString();
+                                 s.time.toString(Qt::ISODate).toStdString();
+        const std::string window = ", sent when the PC's clock said between " +
+                                   earliest.toString(Qt::ISODateWithMs).toStdString() + " and " +
+                                   latest.toString(Qt::ISODateWithMs).toStdString();
         if (s.command == 68) {
             const QDateTime carried(s.date, s.time, Qt::UTC);
-            EXPECT_TRUE(earliest <= carried && carried <= latest) << seen;
+            EXPECT_TRUE(earliest <= carried && carried <= latest) << seen << window;
         } else if (s.command == 54) {
             constexpr qint64 kDay = 24 * 3600 * 1000;
             const qint64 ahead = (earliest.time().msecsTo(s.time) % kDay + kDay) % kDay;
-            EXPECT_LE(ahead, earliest.msecsTo(latest)) << seen;
+            EXPECT_LE(ahead, earliest.msecsTo(latest)) << seen << window;
             timeSet = earliest.addMSecs(ahead);
             timeBuiltFrom = builtFrom;
             timeBuiltBy = read;
@@ -237,7 +238,9 @@ void ExpectMomentsAsBuiltWhenSent(const EndingDevice& Device, const ClockCall& C
             const QDate from = timeSet.addMSecs(MSecsDown(timeBuiltBy, builtFrom)).date();
             const QDate to = timeSet.addMSecs(MSecsUp(timeBuiltFrom, read)).date();
             EXPECT_TRUE(from <= s.date && s.date <= to)
-                << seen << ", after the time " << timeSet.toString(Qt::ISODate).toStdString();
+                << seen << ", built from " << timeSet.toString(Qt::ISODate).toStdString()
+                << " moved on to between " << from.toString(Qt::ISODate).toStdString() << " and "
+                << to.toString(Qt::ISODate).toStdString();
         }
     }
 }
@@ -254,11 +257,11 @@ QList<quint8> WithoutChecks(QList<quint8> Commands)
 // a reply and then resets it: the call goes once more and is true, and the
 // setting that goes again carries the moment meant when it is sent, not one
 // from before the hold. Every setting carries the caller's moment moved on
-// to its sending, across midnight and the year's end too; the frame that goes again
-// waits for the device to answer a presence check first, as it would
-// otherwise wait unread behind the held connection. A device older than
-// the combined command is set time first, then the date of the clock just
-// set, whichever of them meets the lost connection.
+// to its sending, across midnight and the year's end too; the frame that
+// goes again waits for the device to answer a presence check first, as it
+// would otherwise wait unread behind the held connection. A device older
+// than the combined command is set time first, then the date of the clock
+// just set, whichever of them meets the lost connection.
 TEST(LinkEndings, ClockCommandMetByALostConnectionSetsTheMomentMeantWhenItIsRead)
 {
     // Whole seconds, as a moment moves on by whole seconds.
