@@ -34,6 +34,11 @@ constexpr double kSlowCloseRatioGoal = 0.5;
 constexpr const char* kSlowClose = "OneRequestClosing500ms";
 constexpr const char* kQuickClose = "OneRequestClosing0_2ms";
 constexpr double kAbsentGoalSeconds = 1.5;
+// No query against a one-request device that closes long after its reply
+// may take longer than this (s); a presence check's deletion must return
+// within the other.
+constexpr double kSlowCloseQueryGoalSeconds = 1.0;
+constexpr double kSilentCheckGoalSeconds = 7.0;
 // A call to a device that is not there is stopped after this long, so that
 // a slow one shows without the benchmark waiting out its whole time-out.
 constexpr int kAbsentGuardMs = 8000;
@@ -122,6 +127,9 @@ std::vector<Run> withGaps(const UploadFile& file)
             Side side(all()[i]);
             RandomGaps gaps(kGapSeed + unsigned(i));
             side.calls(kCalls, std::ref(gaps));
+            // The time the calls took, without the gaps between them.
+            side.run.timedCalls = kCalls - kUntimed;
+            side.run.timedNsecs = qint64(secondsFrom(side.run.mixed, kUntimed) * 1e9);
             idleFor(gaps(0));
             side.finish(file);
             runs[i] = side.run;
@@ -179,6 +187,89 @@ AbsentFigures absentDevice(const UploadFile& file)
     return a;
 }
 
+// What a lost connection teaches: a device that restarts once, devices with
+// a keep-alive limit, one-request devices that close long after a reply may
+// take, and deletions whose presence check goes unanswered.
+void lessons(Goals& goals, const UploadFile& file)
+{
+    std::printf("restart once: the calls that met the close, then an upload and 30 steps\n");
+    for (const char* name : {"RestartingOnceWithAReset", "RestartingOnceWithAClose"}) {
+        const RestartRun r = restartOnce(*named(name), file);
+        std::printf("  %-26s met: %d false; after: %d false, upload %s, %d connections, "
+                    "%d frames for %d calls, %.3f s\n",
+                    name, r.met.falses, r.after.falses,
+                    r.u.ok && r.u.equal ? "true and equal" : "FAILED", r.phase.connections,
+                    r.phase.frames, kUploadChunks + 2 + 30, secondsFrom(r.after, 0));
+        const std::string n = name;
+        goals.atMost((n + ", after the close, calls false").c_str(), double(r.after.falses), "", 0);
+        goals.atMost((n + ", after the close, upload false or unequal").c_str(),
+                     double(!(r.u.ok && r.u.equal)), "", 0);
+        goals.atMost((n + ", after the close, connections").c_str(), double(r.phase.connections),
+                     "", 2);
+        goals.atMost((n + ", carried out twice or true without acting").c_str(),
+                     double(r.met.twice + r.after.twice + r.met.trueWithoutActing +
+                            r.after.trueWithoutActing),
+                     "", 0);
+    }
+    std::printf("keep-alive limits: a query, 40 steps, two 1 MB uploads, 40 steps\n");
+    for (const int n : {2, 3, 10, 100}) {
+        const std::string name = "KeepAliveLimit" + std::to_string(n);
+        const KeepAliveRun r = keepAliveLimit(*named(name.c_str()), file);
+        const int steps = KeepAliveRun::kLastSteps;
+        std::printf("  %-26s %d false%s%s, second upload %s, last steps: %d connections, "
+                    "%.2f extra frames a connection\n",
+                    name.c_str(), r.f.falses, r.f.failures.isEmpty() ? "" : ": ",
+                    failureSummary(r.f).c_str(),
+                    r.second.ok && r.second.equal ? "true and equal" : "FAILED", r.last.connections,
+                    r.last.connections > 0 ? double(r.last.frames - steps) / r.last.connections
+                                           : 0.0);
+        goals.atMost((name + ", calls false").c_str(), double(r.f.falses), "", 1);
+        goals.atMost((name + ", second upload false or unequal").c_str(),
+                     double(!(r.second.ok && r.second.equal)), "", 0);
+        goals.atMost((name + ", carried out twice or true without acting").c_str(),
+                     double(r.f.twice + r.f.trueWithoutActing), "", 0);
+        goals.atMost((name + ", last steps, extra frames per connection").c_str(),
+                     r.last.connections > 0 ? double(r.last.frames - steps) / r.last.connections
+                                            : 0.0,
+                     "", 1);
+        goals.atMost((name + ", last steps, connections").c_str(), double(r.last.connections), "",
+                     double((steps + n - 1) / n + 1));
+    }
+    std::printf("one request a connection, closing long after it: %d queries 700 ms apart, "
+                "then 4 steps (both at once)\n",
+                kSlowCloseQueries);
+    const std::vector<Figures> slowRuns = oneRequestSlowClose();
+    for (size_t i = 0; i < slowRuns.size(); ++i) {
+        const Figures& f = slowRuns[i];
+        Figures queries;
+        queries.nsecs = f.nsecs.mid(0, kSlowCloseQueries);
+        const std::string name = "OneRequestClosing" + std::to_string(slowCloses()[i]) + "ms";
+        std::printf("  %-26s %d of %d false%s%s, longest query %.3f s\n", name.c_str(), f.falses,
+                    f.calls, f.failures.isEmpty() ? "" : ": ", failureSummary(f).c_str(),
+                    longestSeconds(queries));
+        goals.atMost((name + ", calls false").c_str(), double(f.falses), "", 0);
+        goals.atMost((name + ", longest query").c_str(), longestSeconds(queries), "s",
+                     kSlowCloseQueryGoalSeconds);
+    }
+    std::printf("a deletion second on a connection where no presence check is answered\n");
+    for (const SilentCheckCase& c : silentChecks()) {
+        EndingDevice device(c.options);
+        TMDeviceLib lib;
+        quint32 level = 0;
+        const bool first = lib.GetSound(host(), device.port(), 1, level);
+        QElapsedTimer t;
+        t.start();
+        const bool ok = deleteOld(lib, device);
+        const double seconds = double(t.nsecsElapsed()) / 1e9;
+        device.finish();
+        std::printf("  %-42s %s, %.3f s\n", c.what, first && ok ? "true" : "FALSE", seconds);
+        goals.atMost((std::string("deletion after an unanswered check, ") + c.what).c_str(),
+                     seconds, "s", kSilentCheckGoalSeconds);
+        goals.atMost((std::string("deletion after an unanswered check false, ") + c.what).c_str(),
+                     double(!(first && ok)), "", 0);
+    }
+}
+
 } // namespace
 
 void deviceKinds(Goals& goals)
@@ -215,8 +306,8 @@ void deviceKinds(Goals& goals)
                 "(all kinds at once), each run followed by a 1 MB upload; rates after the first "
                 "%d commands (%s and %s in turns of %d)\n",
                 kCalls, kCalls, kUntimed, kQuickClose, kSlowClose, kTurn);
-    std::printf("  %-26s %11s %5s %9s %8s %11s %13s %9s\n", "", "false b2b/gaps", "twice",
-                "untrue ok", "uploads", "connections", "extra fr/conn", "cmds/s");
+    std::printf("  %-26s %11s %5s %9s %8s %11s %13s %9s %9s\n", "", "false b2b/gaps", "twice",
+                "untrue ok", "uploads", "connections", "extra fr/conn", "cmds/s", "gaps c/s");
     for (size_t i = 0; i < all().size(); ++i) {
         const Run& b = backRuns[i];
         const Run& g = gapRuns[i];
@@ -224,9 +315,10 @@ void deviceKinds(Goals& goals)
         const int untrue = b.mixed.trueWithoutActing + b.upload.trueWithoutActing +
                            g.mixed.trueWithoutActing + g.upload.trueWithoutActing;
         const int uploads = (b.u.ok && b.u.equal) + (g.u.ok && g.u.equal);
-        std::printf("  %-26s %6d/%-7d %5d %9d %6d/2 %5d/%-5d %6.2f/%-6.2f %9.0f\n", all()[i].name,
-                    b.mixed.falses, g.mixed.falses, twice, untrue, uploads, b.connections,
-                    g.connections, b.extraPerConnection, g.extraPerConnection, b.rate());
+        std::printf("  %-26s %6d/%-7d %5d %9d %6d/2 %5d/%-5d %6.2f/%-6.2f %9.0f %9.0f\n",
+                    all()[i].name, b.mixed.falses + b.upload.falses,
+                    g.mixed.falses + g.upload.falses, twice, untrue, uploads, b.connections,
+                    g.connections, b.extraPerConnection, g.extraPerConnection, b.rate(), g.rate());
     }
     for (size_t i = 0; i < all().size(); ++i) {
         for (const auto& [what, run] :
@@ -247,12 +339,20 @@ void deviceKinds(Goals& goals)
         const Kind& k = all()[i];
         const Run& b = backRuns[i];
         const Run& g = gapRuns[i];
-        const double allowed = k.closesWhenIdle ? 1.0 : 0.0;
         const std::string name = k.name;
-        goals.atMost((name + ", false back to back").c_str(),
-                     percent(b.mixed.falses, b.mixed.calls), "%", allowed);
-        goals.atMost((name + ", false with gaps").c_str(), percent(g.mixed.falses, g.mixed.calls),
-                     "%", allowed);
+        if (k.closesUnforetold) {
+            // The one call that meets the close, upload included.
+            goals.atMost((name + ", calls false back to back").c_str(),
+                         double(b.mixed.falses + b.upload.falses), "", 1);
+            goals.atMost((name + ", calls false with gaps").c_str(),
+                         double(g.mixed.falses + g.upload.falses), "", 1);
+        } else {
+            const double allowed = k.closesWhenIdle ? 1.0 : 0.0;
+            goals.atMost((name + ", false back to back").c_str(),
+                         percent(b.mixed.falses, b.mixed.calls), "%", allowed);
+            goals.atMost((name + ", false with gaps").c_str(),
+                         percent(g.mixed.falses, g.mixed.calls), "%", allowed);
+        }
         goals.atMost((name + ", carried out twice").c_str(),
                      double(b.mixed.twice + b.upload.twice + g.mixed.twice + g.upload.twice), "",
                      0);
@@ -260,8 +360,12 @@ void deviceKinds(Goals& goals)
                      double(b.mixed.trueWithoutActing + b.upload.trueWithoutActing +
                             g.mixed.trueWithoutActing + g.upload.trueWithoutActing),
                      "", 0);
+        // Against a close nothing foretold the upload may be the one call
+        // that meets it, but is never true and unequal.
         goals.atMost((name + ", uploads false or unequal").c_str(),
-                     double(!(b.u.ok && b.u.equal) + !(g.u.ok && g.u.equal)), "", 0);
+                     k.closesUnforetold ? double((b.u.ok && !b.u.equal) + (g.u.ok && !g.u.equal))
+                                        : double(!(b.u.ok && b.u.equal) + !(g.u.ok && g.u.equal)),
+                     "", 0);
         if (k.keeps)
             goals.atMost((name + ", extra frames per connection").c_str(),
                          std::max(b.extraPerConnection, g.extraPerConnection), "", 1);
@@ -269,6 +373,11 @@ void deviceKinds(Goals& goals)
     const double quickRate = backRuns[quick].rate();
     goals.atLeast((std::string(kSlowClose) + ", rate / rate at 0.2 ms").c_str(),
                   quickRate > 0 ? backRuns[slow].rate() / quickRate : 0, "x", kSlowCloseRatioGoal);
+    const double quickGapRate = gapRuns[quick].rate();
+    goals.atLeast((std::string(kSlowClose) + ", with gaps, rate / rate at 0.2 ms").c_str(),
+                  quickGapRate > 0 ? gapRuns[slow].rate() / quickGapRate : 0, "x",
+                  kSlowCloseRatioGoal);
+    lessons(goals, file);
     goals.atMost("absent device, calls not false with code 5", double(absent.wrong), "", 0);
     goals.atMost("absent device, longest call", absent.longest, "s", kAbsentGoalSeconds);
 }

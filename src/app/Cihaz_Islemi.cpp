@@ -97,11 +97,7 @@ TCihazIslemi::TCihazIslemi(TCihazPenceresi& Pencere, TCihazIslemiTuru Tur)
 
 TCihazIslemi::~TCihazIslemi()
 {
-    if (FBirak) {
-        if (FKural.Birakma_Oncesi_Bekleme > 0)
-            adim([&] { kZaman::Bekle(quint32(FKural.Birakma_Oncesi_Bekleme)); });
-        adim([&] { FPencere.WaitPlay(false); });
-    }
+    adim([&] { Birak(); });
     adim([] { kEkran::Normal_Imlec(); });
     if (FKural.Paneller_Kapali)
         adim([&] { FPencere.SetForm(true); });
@@ -130,6 +126,18 @@ bool TCihazIslemi::Beklet()
         return true;
     FBirak = true;
     return FPencere.WaitPlay(true);
+}
+
+bool TCihazIslemi::Birak()
+{
+    if (!FBirak)
+        return true;
+    FBirak = false;
+    // The wait ends early only by an exception of an event inside it; the release goes all the
+    // same.
+    if (FKural.Birakma_Oncesi_Bekleme > 0)
+        kZaman::Bekle(quint32(FKural.Birakma_Oncesi_Bekleme));
+    return FPencere.WaitPlay(false);
 }
 
 void TCihazIslemi::Basarisiz(quint8 Kod, const QStringList& Ayrinti)

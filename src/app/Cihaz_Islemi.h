@@ -106,6 +106,9 @@ public:
     bool Denetle(bool Kayitli_Cihaz_Var = true);
     // Asks the device to hold playback; the release follows at the end.
     bool Beklet();
+    // The release, now: after the rule's wait, when the hold was asked for; the end then
+    // sends none. True when the device took it or nothing was held.
+    bool Birak();
     // Shows the rule's failure message, if it has one, with the reason for the command
     // library's result code Kod (its ResponseCmd) under it and then the lines of Ayrinti.
     void Basarisiz(quint8 Kod = 0, const QStringList& Ayrinti = {});

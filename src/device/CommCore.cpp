@@ -38,28 +38,57 @@ quint8 Komutu(const QByteArray& Paket)
 // that the device did not read a frame that left whole: a frame whose second
 // copy would act again (a song, a file block, a clock setting) goes only on a
 // connection that will take it. Devices differ: some keep a connection for
-// good, some close it right after every reply, some take one request on it
-// and ignore the rest until they close it a while later, some close one that
-// stood idle. Timing tells these apart only until a device closes a little
-// later than guessed, so the link learns from frames whose loss costs
-// nothing:
+// good, some close it right after every reply or after its n-th, some take
+// one request on it and ignore the rest until they close it a while later,
+// some close one that stood idle, and any may restart once. Timing tells
+// these apart only until a device closes a little later than guessed, so the
+// link learns from frames whose loss costs nothing (a presence check, a
+// query, a repeat-safe change), and what a loss teaches fits what it showed:
 // - A new connection takes its first request on every kind of device.
-// - Before such a frame goes on a connection that has answered one request,
-//   a presence check goes on it. Answered, the device has shown that it
-//   serves more than one request there, and the frame follows at once.
-//   Lost with the connection (or left unanswered), the frame goes on a new
-//   connection, and the device is known to take one request per connection:
-//   from then on every request goes on a connection of its own. A query or
-//   a repeat-safe change lost the same way teaches the same, and goes again.
-// - Such a device is asked again only with a query, at most every
-//   kYeniden_Sinama ms, on the connection it last answered on.
-// - A device that ended a connection after it had served several requests
-//   (an idle close) gets such a frame on a new connection once the kept one
-//   has stood half as long after its last reply.
+// - A kept connection that ends (a frame lost with it or left unanswered, or
+//   found closed before a write) after it served k replies, idle t ms after
+//   its last reply (when its close was noticed; when events ran meanwhile
+//   that is about when it came, else when the link looked), is a supposition,
+//   not a habit: the device may end every connection after its k-th reply,
+//   and, when t is kEn_Kisa_Bosta or more, every connection idle for t.
+// - A supposition is tested where it says the connection ends: before a
+//   changing frame would go as request k+1 on a connection, or at idle t/2
+//   or more, a presence check goes in its place; a query or a repeat-safe
+//   change going there is its own test. Lost or unanswered there, or the
+//   connection found closed there, the supposition becomes a habit: the
+//   device gets a new connection every k requests, and a changing frame a
+//   new connection once the kept one has stood t/2, with no extra frame.
+//   Answered there, the loss was a one-off (a restart) and is forgotten;
+//   so is a habit the device later answers past. A single restart thus
+//   costs one check, not a connection a frame for the life of the library.
+// - Until a connection has answered a second request, the link supposes
+//   that the device ends every connection after its first: the changing
+//   frame that would go second on a connection has a check go first. A
+//   frame lost or unanswered there makes it a habit at once: every request
+//   goes on a connection of its own.
+// - A test waits for its answer a few times the longest reply the device
+//   has shown, from kSinama_Alt_Siniri ms, never beyond the ordinary reply
+//   time, whatever frame it goes before: a device that ignores further
+//   frames on a connection until it closes it would hold it long, and
+//   what the test stood for may go again at once. A query that went
+//   unanswered there goes again on a new connection.
+// - While a limit is a habit, a query goes where it says the device ends
+//   its connections at most every kYeniden_Sinama ms, the time doubling up
+//   to kEn_Uzun_Sinama_Araligi while the habit holds; it waits twice the
+//   longest reply, from kYeniden_Sinama_Alt_Siniri ms, as its loss only
+//   confirms the habit (against a device that ignores it, a wait is all it
+//   costs).
 // A device that keeps its connections pays one presence check a connection
-// at most, and none when a query or a change went second.
+// at most, and none once a connection has answered a second request.
 constexpr quint8 kYoklama_Komutu = 51;
 constexpr qint64 kYeniden_Sinama = 5000;
+constexpr qint64 kEn_Uzun_Sinama_Araligi = 80000;
+constexpr qint64 kSinama_Alt_Siniri = 200;
+constexpr qint64 kSinama_Carpani = 8;
+constexpr qint64 kYeniden_Sinama_Alt_Siniri = 5;
+constexpr qint64 kYeniden_Sinama_Carpani = 2;
+// A connection that ended sooner after a reply ended with that reply.
+constexpr qint64 kEn_Kisa_Bosta = 10;
 // A device that re-listens after a close does so within milliseconds; one
 // that still refuses after this long (ms) is not there.
 constexpr qint64 kRet_Penceresi = 1000;
@@ -266,7 +295,14 @@ TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
     connect(FNetwork, &TMyTCPClient::Socket_Changed, FWaiter, dinle);
     // A stop request ends a connect that waits, and no connect begins after it.
     FNetwork->Set_Vazgec([this] { return FBaglanti_Durdurulabilir && bool(Dur); });
+    // When the device's close was noticed tells how long it keeps an idle
+    // connection; the link's own closes are not told.
+    FNetwork->Set_Kapaninca([this] {
+        if (FKapanis_Ani < 0)
+            FKapanis_Ani = FWaiter->Clock()->Now_MSec();
+    });
     FWaiter->Wake_On(FComPort, &TComPort::OnRxChar);
+    Ogrenilenleri_Unut();
 }
 
 TAHaberlesme::~TAHaberlesme() = default;
@@ -433,37 +469,83 @@ void TAHaberlesme::Ogrenilenleri_Unut()
 {
     FBaglanti_Yanitlari = 0;
     FYanit_Ani = -1;
-    FTek_Istekli = false;
-    FTek_Istek_Sinamasi = 0;
-    FKapanis_Suresi = -1;
+    FKapanis_Ani = -1;
+    FIkinci_Kanitli = false;
+    FSinir = 0;
+    FSinir_Aliskanlik = false;
+    FBosta_Kapanis = -1;
+    FBosta_Aliskanlik = false;
+    FSinama_Ani = 0;
+    FSinama_Araligi = kYeniden_Sinama;
+    FEn_Uzun_Yanit = 0;
 }
 
-void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 Gonderim)
+void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 An)
 {
-    if (FBaglanti_Yanitlari < 1 || FYanit_Ani < 0)
+    const int k = FBaglanti_Yanitlari;
+    if (k < 1 || FYanit_Ani < 0)
         return;
-    if (FBaglanti_Yanitlari == 1) {
-        // A connection found closed after one reply proves nothing: a device
-        // that keeps its connections may close an idle one. A frame it let
-        // go unanswered there does.
-        if (Cerceve_Kayboldu)
-            Tek_Istekli_Say();
+    const qint64 t = qMax<qint64>(0, An - FYanit_Ani);
+    // The connection is gone: it teaches this once.
+    FBaglanti_Yanitlari = 0;
+    FYanit_Ani = -1;
+    // Where an idle close the link supposes says the connection ends.
+    if (FBosta_Kapanis >= 0 && t >= FBosta_Kapanis / 2) {
+        FBosta_Aliskanlik = true;
         return;
     }
-    // A lost frame met the close when it left, however long the loss took
-    // to show.
-    const qint64 an = Gonderim >= 0 ? Gonderim : FWaiter->Clock()->Now_MSec();
-    const qint64 sure = qMax<qint64>(0, an - FYanit_Ani);
-    if (FKapanis_Suresi < 0 || sure < FKapanis_Suresi)
-        FKapanis_Suresi = sure;
+    const bool sinir_yeri = k == FSinir || (k == 1 && !FIkinci_Kanitli && Cerceve_Kayboldu);
+    if (sinir_yeri) {
+        if (FSinir_Aliskanlik && FSinir == k)
+            FSinama_Araligi = qMin(FSinama_Araligi * 2, kEn_Uzun_Sinama_Araligi);
+        else
+            FSinama_Araligi = kYeniden_Sinama;
+        FSinir = k;
+        FSinir_Aliskanlik = true;
+        FSinama_Ani = FWaiter->Clock()->Now_MSec();
+        return;
+    }
+    // Anywhere else it is a supposition to be tested: a restart ends one
+    // connection wherever it falls.
+    if (!FSinir_Aliskanlik)
+        FSinir = k;
+    if (t >= kEn_Kisa_Bosta) {
+        FBosta_Kapanis = t;
+        FBosta_Aliskanlik = false;
+    }
 }
 
-void TAHaberlesme::Tek_Istekli_Say()
+void TAHaberlesme::Yanittan_Ogren(int Onceki, qint64 Bosta, qint64 Sure)
 {
-    // Asked again only after a while: against such a device the question
-    // costs the wait for its close.
-    FTek_Istekli = true;
-    FTek_Istek_Sinamasi = FWaiter->Clock()->Now_MSec();
+    FEn_Uzun_Yanit = qMax(FEn_Uzun_Yanit, Sure);
+    if (Onceki < 1)
+        return;
+    FIkinci_Kanitli = true;
+    if (FSinir > 0 && Onceki >= FSinir) {
+        FSinir = 0;
+        FSinir_Aliskanlik = false;
+    }
+    if (FBosta_Kapanis >= 0 && Bosta >= FBosta_Kapanis) {
+        FBosta_Kapanis = -1;
+        FBosta_Aliskanlik = false;
+    }
+}
+
+bool TAHaberlesme::Sinanacak_Yer(qint64 Bosta) const
+{
+    const int k = FBaglanti_Yanitlari;
+    return (k == 1 && !FIkinci_Kanitli) || (FSinir > 0 && k >= FSinir) ||
+           (FBosta_Kapanis >= 0 && Bosta >= FBosta_Kapanis / 2);
+}
+
+int TAHaberlesme::Sinama_Suresi(int Azami_Yanit_Zamani, bool Yeniden) const
+{
+    const qint64 alt = Yeniden ? kYeniden_Sinama_Alt_Siniri : kSinama_Alt_Siniri;
+    const qint64 carpan = Yeniden ? kYeniden_Sinama_Carpani : kSinama_Carpani;
+    const qint64 ust = Azami_Yanit_Zamani > 0
+                           ? qMin<qint64>(Azami_Yanit_Zamani, CommCore_Const::Zaman_Asimi)
+                           : CommCore_Const::Zaman_Asimi;
+    return int(qMin(ust, qMax(alt, FEn_Uzun_Yanit * carpan)));
 }
 
 TAHaberlesme::TYol TAHaberlesme::Yol_Sec(quint8 Komut, TBekleme Tur)
@@ -471,31 +553,29 @@ TAHaberlesme::TYol TAHaberlesme::Yol_Sec(quint8 Komut, TBekleme Tur)
     if (FBaglanti_Yanitlari == 0)
         return TYol::Kalan;
     const bool tekrarlanabilir = Komut_Tablosu::Tekrarlanabilir(Komut);
-    if (FTek_Istekli) {
-        // Every request goes on a connection of its own. Now and then a
-        // query, which may go again, goes on the kept one to see whether
-        // the device has come to serve more than one.
-        if (Komut_Tablosu::Salt_Sorgu(Komut)) {
-            const qint64 simdi = FWaiter->Clock()->Now_MSec();
-            if (simdi - FTek_Istek_Sinamasi >= kYeniden_Sinama) {
-                FTek_Istek_Sinamasi = simdi;
-                return TYol::Kalan;
-            }
+    // The stop exchange is rare and must not wait for a check of its own.
+    if (!tekrarlanabilir && Tur == TBekleme::Durdurma)
+        return TYol::Yeni;
+    const qint64 simdi = FWaiter->Clock()->Now_MSec();
+    const qint64 bosta = simdi - FYanit_Ani;
+    if (FSinir_Aliskanlik && FBaglanti_Yanitlari >= FSinir) {
+        // A new connection every FSinir requests. Now and then a query,
+        // which may go again, goes where the habit says the connection
+        // ends, to see whether the device still ends it there.
+        if (Komut_Tablosu::Salt_Sorgu(Komut) && simdi - FSinama_Ani >= FSinama_Araligi) {
+            FSinama_Ani = simdi;
+            FYeniden_Sinama = true;
+            return TYol::Sinayip;
         }
         return TYol::Yeni;
     }
-    // A query or a repeat-safe change lost with the connection goes again
-    // on a new one, and its loss teaches what a device does.
-    if (tekrarlanabilir)
+    if (FBosta_Aliskanlik && !tekrarlanabilir && bosta >= FBosta_Kapanis / 2)
+        return TYol::Yeni;
+    if (!Sinanacak_Yer(bosta))
         return TYol::Kalan;
-    // The stop exchange is rare and must not wait for a check of its own.
-    if (Tur == TBekleme::Durdurma)
-        return TYol::Yeni;
-    // The device has ended a connection that served several requests this
-    // soon after its last reply: a frame now could meet the close.
-    if (FKapanis_Suresi >= 0 && FWaiter->Clock()->Now_MSec() - FYanit_Ani >= FKapanis_Suresi / 2)
-        return TYol::Yeni;
-    return FBaglanti_Yanitlari == 1 ? TYol::Yoklayip : TYol::Kalan;
+    // A query or a repeat-safe change is its own test.
+    FYeniden_Sinama = false;
+    return tekrarlanabilir ? TYol::Sinayip : TYol::Yoklayip;
 }
 
 bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& Durduruldu)
@@ -504,26 +584,28 @@ bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& 
     const quint32 cihaz = Paket.size() > 9 ? quint32(kBytes::Veri_Sayisal(Paket, 8, 2)) : 0;
     const QByteArray yoklama = Paket_Hazirla(cihaz, kYoklama_Komutu, QByteArray());
     FYanit.clear();
+    const int onceki = FBaglanti_Yanitlari;
+    const qint64 bosta = FWaiter->Clock()->Now_MSec() - FYanit_Ani;
     if (FNetwork->Send(yoklama) != yoklama.size()) {
         // Reset before any of it went out: the device had closed.
-        Kapanistan_Ogren(false);
+        Kapanistan_Ogren(false, FKapanis_Ani >= 0 ? FKapanis_Ani : FWaiter->Clock()->Now_MSec());
         FNetwork->Disconnect();
         return false;
     }
+    // However long the command it goes before may take, the check is
+    // answered at once or not at all.
     const TBekleme_Sonucu s =
-        Bekle(Azami_Yanit_Zamani > 0 ? Azami_Yanit_Zamani : CommCore_Const::Zaman_Asimi, true,
-              TBekleme::Yanit);
+        Bekle(Sinama_Suresi(Azami_Yanit_Zamani, false), true, TBekleme::Yanit);
     FYanit.clear();
     if (s.Tamam) {
+        Yanittan_Ogren(onceki, bosta, s.An - s.Baslangic);
         ++FBaglanti_Yanitlari;
         FYanit_Ani = s.An;
         return true;
     }
     Durduruldu = s.Bitti && !s.Zaman_Doldu && !s.Tasma;
-    if (s.Koptu)
+    if (s.Koptu || s.Zaman_Doldu)
         Kapanistan_Ogren(true, s.Baslangic);
-    else if (s.Zaman_Doldu && FBaglanti_Yanitlari == 1)
-        Tek_Istekli_Say();
     // Whatever it may still send for the check must not pass for a reply.
     FNetwork->Disconnect();
     return false;
@@ -542,33 +624,42 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     // dropped, and a connection the device has closed meanwhile is noticed
     // and made anew, so that the frame does not go out on a connection
     // nobody reads.
-    const bool acikti = FNetwork->Connected();
+    const bool acikti = FNetwork->Connected() || FKapanis_Ani >= 0;
     FNetwork->Clear();
-    if (acikti && ayni_adres) {
+    bool sinama = false;
+    // A check answered moves the frame one request on, where what the link
+    // supposes may call for another: a limit after an unproven second slot.
+    for (int yoklama = 0; acikti && ayni_adres && yoklama < 3; ++yoklama) {
         if (!FNetwork->Connected()) {
-            Kapanistan_Ogren(false);
-        } else {
-            switch (Yol_Sec(Komutu(Paket), Tur)) {
-            case TYol::Kalan:
-                break;
-            case TYol::Yeni:
-                FNetwork->Disconnect();
-                break;
-            case TYol::Yoklayip: {
-                bool durduruldu = false;
-                if (!Yokla(Paket, Azami_Yanit_Zamani, durduruldu) && durduruldu) {
-                    Deneme.Bitti = true;
-                    Basarisiz_Gonderim();
-                    return false;
-                }
-                break;
+            Kapanistan_Ogren(false,
+                             FKapanis_Ani >= 0 ? FKapanis_Ani : FWaiter->Clock()->Now_MSec());
+            break;
+        }
+        const TYol yol = Yol_Sec(Komutu(Paket), Tur);
+        if (yol == TYol::Kalan)
+            break;
+        if (yol == TYol::Sinayip) {
+            sinama = true;
+            break;
+        }
+        if (yol == TYol::Yeni) {
+            FNetwork->Disconnect();
+            break;
+        }
+        bool durduruldu = false;
+        if (!Yokla(Paket, Azami_Yanit_Zamani, durduruldu)) {
+            if (durduruldu) {
+                Deneme.Bitti = true;
+                Basarisiz_Gonderim();
+                return false;
             }
-            }
+            break;
         }
     }
     if (!Baglan(Source, Port)) {
         Deneme.Bitti = FNetwork->Durduruldu();
         Deneme.Reddedildi = FNetwork->Reddedildi();
+        Deneme.Baglanamadi = !Deneme.Bitti && !Deneme.Reddedildi;
         Basarisiz_Gonderim();
         return false;
     }
@@ -576,6 +667,8 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     if (!kalan_baglanti) {
         FBaglanti_Yanitlari = 0;
         FYanit_Ani = -1;
+        FKapanis_Ani = -1;
+        sinama = false;
     }
     // A frame that carries a moment leaves with the moment of its leaving,
     // whatever it waited for (a check, a connect).
@@ -584,7 +677,8 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     if (FNetwork->Send(Paket) != Paket.size()) {
         Deneme.Reddedildi = !kalan_baglanti && FNetwork->Reddedildi();
         if (kalan_baglanti)
-            Kapanistan_Ogren(false);
+            Kapanistan_Ogren(false,
+                             FKapanis_Ani >= 0 ? FKapanis_Ani : FWaiter->Clock()->Now_MSec());
         Basarisiz_Gonderim();
         return false;
     }
@@ -595,17 +689,26 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
         FBaglanti_Yanitlari = qMax(FBaglanti_Yanitlari, 1);
         return true;
     }
-    const TBekleme_Sonucu s = Bekle(Azami_Yanit_Zamani, true, Tur);
-    Deneme.Bitti = s.Bitti;
+    // A test need not wait for an answer the connection may never give: a
+    // frame that goes again harmlessly goes again on a new connection.
+    const int sure =
+        sinama ? Sinama_Suresi(Azami_Yanit_Zamani, FYeniden_Sinama) : Azami_Yanit_Zamani;
+    const TBekleme_Sonucu s = Bekle(sure, true, Tur);
+    const bool sinama_yanitsiz = sinama && s.Zaman_Doldu;
+    Deneme.Bitti = s.Bitti && !sinama_yanitsiz;
     Deneme.Koptu = s.Koptu;
+    Deneme.Sinama_Yanitsiz = sinama_yanitsiz;
     if (s.Tamam) {
+        if (kalan_baglanti)
+            Yanittan_Ogren(onceki_yanitlar, s.Baslangic - FYanit_Ani, s.An - s.Baslangic);
+        else
+            FEn_Uzun_Yanit = qMax(FEn_Uzun_Yanit, s.An - s.Baslangic);
         ++FBaglanti_Yanitlari;
         FYanit_Ani = s.An;
-        if (kalan_baglanti && onceki_yanitlar >= 1)
-            FTek_Istekli = false;
-    } else if (kalan_baglanti && s.Koptu) {
-        // A time-out teaches nothing here: a device may be slow to answer
-        // one command, or not answer it at all, and keep its connection.
+    } else if (kalan_baglanti && (s.Koptu || sinama_yanitsiz)) {
+        // A time-out elsewhere teaches nothing: a device may be slow to
+        // answer one command, or not answer it at all, and keep its
+        // connection.
         Kapanistan_Ogren(true, s.Baslangic);
     }
     // After a time-out or a stop the reply may still come; on this
@@ -689,11 +792,13 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
             // leaves the device as the first did. Any other reports the
             // failure, as a second copy could write a file block twice or
             // skip a song. A time-out gets no second attempt: the device may
-            // still be at work on the first.
-            yeniden =
-                deneme_no == 1 &&
-                (deneme.Yazildi ? deneme.Koptu && Komut_Tablosu::Tekrarlanabilir(Komutu(paket))
-                                : Yeniden_Gidebilir(paket));
+            // still be at work on the first, and neither does a connect
+            // that ran out of time: a device that is not reachable now
+            // would cost the operator a second connect wait.
+            yeniden = deneme_no == 1 && !deneme.Baglanamadi &&
+                      (deneme.Yazildi ? (deneme.Koptu || deneme.Sinama_Yanitsiz) &&
+                                            Komut_Tablosu::Tekrarlanabilir(Komutu(paket))
+                                      : Yeniden_Gidebilir(paket));
         }
         if (!yeniden)
             break;

@@ -198,6 +198,12 @@ private:
         // The device refused the connect, or reset a new connection before
         // any of the frame went out: it is there and took nothing.
         bool Reddedildi = false;
+        // A new connect neither taken nor refused: it ran out of time or
+        // found no way to the device. A second one would fare the same.
+        bool Baglanamadi = false;
+        // The frame went as a test on the kept connection and was not
+        // answered within the test's wait.
+        bool Sinama_Yanitsiz = false;
     };
 
     // A wait loop of the link: Dur starts and ends clear, and Dongu_Icinde
@@ -235,19 +241,32 @@ private:
     enum class TYol
     {
         Kalan,    // the kept connection
+        Sinayip,  // the kept one, as the test of what the link supposes
         Yoklayip, // the kept one once it has answered a presence check
         Yeni      // a new connection
     };
     TYol Yol_Sec(quint8 Komut, TBekleme Tur);
+    // Whether the next request on the kept connection, idle `Bosta` ms
+    // since its last reply, goes where what the link supposes of the device
+    // says a connection may end.
+    bool Sinanacak_Yer(qint64 Bosta) const;
+    // How long a test on the kept connection waits for its answer: a few
+    // times the longest reply the device has shown, from a floor, never
+    // beyond the ordinary reply time nor `Azami_Yanit_Zamani`; shorter for
+    // the re-test of a habit (`Yeniden`), whose loss only confirms it.
+    int Sinama_Suresi(int Azami_Yanit_Zamani, bool Yeniden) const;
     // Sends a presence check on the kept connection to learn whether the
     // device serves it still. False when it did not answer; the connection
     // is then dropped. A stop request sets `Durduruldu`.
     bool Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& Durduruldu);
-    // What a kept connection that ended (found closed now, or lost with a
-    // frame that left on it at `Gonderim`) tells of the device.
-    void Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 Gonderim = -1);
-    // The device takes one request per connection.
-    void Tek_Istekli_Say();
+    // What a kept connection that ended tells of the device: found closed
+    // (its close noticed at `An`), or a frame that left on it at `An` lost
+    // with it or left unanswered.
+    void Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 An);
+    // The kept connection answered a request sent `Bosta` ms after its last
+    // reply, when it had served `Onceki` replies: what that disproves is
+    // forgotten. `Sure` is how long the answer took.
+    void Yanittan_Ogren(int Onceki, qint64 Bosta, qint64 Sure);
     // Forgets what was learned of the device at the link's address.
     void Ogrenilenleri_Unut();
     // Waits on the link's waiter, handling events, until the clock reaches
@@ -288,19 +307,38 @@ private:
     // What the link knows of the connection it keeps: how many replies it
     // carried, and when (link clock) the last came; -1 before the first.
     int FBaglanti_Yanitlari = 0;
+    qint64 FYanit_Ani = -1;
+    // When (link clock) the device's close of the kept connection was first
+    // noticed; -1 while it was not.
+    qint64 FKapanis_Ani = -1;
     // Whether a stop request may end the running exchange's connects.
     bool FBaglanti_Durdurulabilir = true;
-    qint64 FYanit_Ani = -1;
-    // What the link has learned of the device at its address, from frames
-    // whose loss costs nothing. The device took one request on a connection
-    // and let the next go unanswered: it takes one request per connection.
-    bool FTek_Istekli = false;
-    // When a query last went on a kept connection to see whether it still does.
-    qint64 FTek_Istek_Sinamasi = 0;
-    // The shortest time (ms) after its last reply at which the device was
-    // seen to end a connection that had served more than one request; -1
-    // while it never did.
-    qint64 FKapanis_Suresi = -1;
+    // What the link has learned of the device at its address (the rule is
+    // written beside the constants in CommCore.cpp). A connection of it has
+    // answered a second request: it does not end every connection after
+    // the first.
+    bool FIkinci_Kanitli = false;
+    // A connection ended after it had served this many replies (0: none
+    // did, or what it showed was disproved); once a later connection ended
+    // there again, the device ends every connection there (a habit; at 1
+    // it takes one request per connection), else it is supposed and waits
+    // for its test.
+    int FSinir = 0;
+    bool FSinir_Aliskanlik = false;
+    // A connection ended after it had stood idle this long (ms) after its
+    // last reply (-1: none did, or disproved); a habit once confirmed.
+    qint64 FBosta_Kapanis = -1;
+    bool FBosta_Aliskanlik = false;
+    // While a limit is a habit, a query now and then goes where it says
+    // the device ends its connections, to see whether it still does: when
+    // the last went, and how long until the next may; the time doubles
+    // while the habit holds.
+    qint64 FSinama_Ani = 0;
+    qint64 FSinama_Araligi = 0;
+    // The test Yol_Sec chose last is such a query.
+    bool FYeniden_Sinama = false;
+    // The longest time (ms) the device took to answer a request.
+    qint64 FEn_Uzun_Yanit = 0;
     // A serial wait ended without a reply that fits its request: how long
     // (ms, the reply time-out of that request) the line must stay quiet
     // before the next request goes out; 0 when nothing is owed.

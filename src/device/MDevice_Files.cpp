@@ -119,10 +119,8 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
         total += kSistem::FileSize(FileList[i]->FileName);
     const int max = int(std::min<qint64>(total, std::numeric_limits<int>::max()));
     qint64 pos = 0;
-    if (IsBusy()) {
-        Sonuc_Kodu(Hat_Mesgul);
+    if (Mesgulse_Reddet())
         return false;
-    }
     auto call = [&](const QString& name, bool complete, bool abort) {
         if (EventProc)
             EventProc(this, max, int(std::min<qint64>(pos, max)), name, complete, abort);
@@ -206,10 +204,8 @@ bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Devic
         Refused->clear();
     if (FileList.IsEmpty())
         return true;
-    if (IsBusy()) {
-        Sonuc_Kodu(Hat_Mesgul);
+    if (Mesgulse_Reddet())
         return false;
-    }
     const int max = int(FileList.Count());
     bool allDeleted = true;
     int failedCode = -1; // the first refusal's code, kept past later deletions
@@ -222,13 +218,11 @@ bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Devic
             EventProc(this, max, int(i + 1), name, false, abort);
         if (abort)
             continue;
-        // What ran while the progress was shown may hold the link: the file
-        // stays, and the caller hears that it was not deleted.
-        const bool mesgul = IsBusy();
-        if (mesgul ||
-            !Yaz(Source, Port, Device_Num, kDeleteFile, field, CommCore_Const::Dosya_Zaman_Asimi)) {
+        // What ran while the progress was shown may hold the link: the exchange
+        // refuses the deletion then, the file stays, and the caller hears why.
+        if (!Yaz(Source, Port, Device_Num, kDeleteFile, field, CommCore_Const::Dosya_Zaman_Asimi)) {
             if (failedCode < 0)
-                failedCode = mesgul ? Hat_Mesgul : ResponseCmd();
+                failedCode = ResponseCmd();
             allDeleted = false;
             if (Refused)
                 Refused->append(i);

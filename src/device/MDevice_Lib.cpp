@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -27,6 +28,32 @@ constexpr int kStopGraceMs = 8000;
 QString trimmedText(const QByteArray& bytes)
 {
     return kStr::Trim(kEncoding::FromAnsi(bytes));
+}
+
+// Sets the link's stop flag once Ms have passed on its clock from now: the running wait, a
+// connect's or a reply's, ends at once, and the exchange begins no further connect. Doldu
+// tells whether it did.
+std::unique_ptr<QTimer> Sure_Bekcisi(TAHaberlesme& Link, int Ms, bool& Doldu)
+{
+    auto bekci = std::make_unique<QTimer>();
+    bekci->setSingleShot(true);
+    TLinkClock* saat = Link.Clock();
+    const qint64 son = saat->Now_MSec() + Ms;
+    QTimer* t = bekci.get();
+    const auto bak = [&Link, &Doldu, saat, son, t] {
+        const qint64 kalan = son - saat->Now_MSec();
+        if (kalan > 0) {
+            t->start(int(qMin<qint64>(kalan, std::numeric_limits<int>::max())));
+            return;
+        }
+        Doldu = true;
+        Link.Dur = true;
+    };
+    // A clock that a test moves says so; the steady one is followed by the timer.
+    QObject::connect(t, &QTimer::timeout, t, bak);
+    QObject::connect(saat, &TLinkClock::Moved, t, bak);
+    bak();
+    return bekci;
 }
 
 } // namespace
@@ -139,12 +166,30 @@ bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
     FOzel_Sonuc = -1;
     FSon_Komut = Cmd;
     FHaberlesme->Mesgul = true;
+    bool sure_doldu = false;
+    std::unique_ptr<QTimer> bekci;
+    if (FAzami_Bekleyis > 0)
+        bekci = Sure_Bekcisi(*FHaberlesme, FAzami_Bekleyis, sure_doldu);
     const bool ok = Gonder();
+    bekci.reset();
     FHaberlesme->Mesgul = false;
     // A command refused meanwhile, from an event handled inside the wait, left its own code
     // for its own caller; what this exchange's caller reads is how this exchange ended.
     FOzel_Sonuc = -1;
+    if (!ok && sure_doldu)
+        Sonuc_Kodu(3);
     return ok;
+}
+
+TMDeviceLib::TKisa_Bekleyis::TKisa_Bekleyis(TMDeviceLib& Lib)
+    : FLib(Lib), FOnceki(Lib.FAzami_Bekleyis)
+{
+    FLib.FAzami_Bekleyis = CommCore_Const::Zaman_Asimi;
+}
+
+TMDeviceLib::TKisa_Bekleyis::~TKisa_Bekleyis()
+{
+    FLib.FAzami_Bekleyis = FOnceki;
 }
 
 bool TMDeviceLib::Mesgulse_Reddet()

@@ -137,6 +137,24 @@ public:
 
     TAHaberlesme* Haberlesme() const { return FHaberlesme.get(); }
 
+    // While it lives, each command of the library gives up once one connect time-out
+    // (CommCore_Const::Zaman_Asimi) has passed on the link's clock, and fails as a time-out
+    // (code 3), whatever connect or reply the link would still wait for. For a device that
+    // has just let a reply or a connect time out: a connect it takes late and a reply it then
+    // withholds would each wait their own time-out.
+    class TKisa_Bekleyis
+    {
+    public:
+        explicit TKisa_Bekleyis(TMDeviceLib& Lib);
+        ~TKisa_Bekleyis();
+        TKisa_Bekleyis(const TKisa_Bekleyis&) = delete;
+        TKisa_Bekleyis& operator=(const TKisa_Bekleyis&) = delete;
+
+    private:
+        TMDeviceLib& FLib;
+        int FOnceki;
+    };
+
     bool IsBusy() const;
     // Whether the worker has served the last stop request (StopProcess gives up waiting for
     // it after a grace period and returns all the same).
@@ -302,4 +320,7 @@ private:
     std::unique_ptr<TAHaberlesme> FHaberlesme;
     std::unique_ptr<TMainThread> FMainThread;
     int FOzel_Sonuc = -1; // a result of our own, set when nothing was sent
+    // The longest an exchange may last (ms, link clock) while a TKisa_Bekleyis lives; 0 for
+    // no bound of our own.
+    int FAzami_Bekleyis = 0;
 };

@@ -138,6 +138,7 @@ void TMyTCPClient::Baglanti_Hazirla()
         emit OnConnect();
     });
     connect(FTCP, &QTcpSocket::disconnected, this, [this] {
+        Kapandi_Bildir();
         FConnected = false;
         Set_Timer(false);
         emit OnDisconnect();
@@ -322,6 +323,7 @@ void TMyTCPClient::Baglandi()
     FTCP->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Ilk_Bakisa_Hazirla();
     FConnected = true;
+    FKapanis_Bildirildi = false;
 }
 
 void TMyTCPClient::Ilk_Bakisa_Hazirla()
@@ -609,14 +611,26 @@ void TMyTCPClient::disconnectNotify(const QMetaMethod& signal)
 
 void TMyTCPClient::Koptu()
 {
+    Kapandi_Bildir();
     FConnected = false;
     Kapat();
+}
+
+void TMyTCPClient::Kapandi_Bildir()
+{
+    if (FKapanis_Bildirildi)
+        return;
+    FKapanis_Bildirildi = true;
+    if (FKapaninca)
+        FKapaninca();
 }
 
 void TMyTCPClient::Kapat()
 {
     if (!FTCP || FTCP->state() == QAbstractSocket::UnconnectedState)
         return;
+    // Our own close is no news of the peer.
+    FKapanis_Bildirildi = true;
     const int fd = int(FTCP->socketDescriptor());
     if (fd >= 0 && FTCP->state() == QAbstractSocket::ConnectedState) {
         // Bytes left unread would turn the close into a reset, which the

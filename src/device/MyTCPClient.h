@@ -57,6 +57,11 @@ public:
     void Uyandir() { FUyandirici.Uyandir(); }
     // Whether the last Connect ended because Vazgec said so.
     bool Durduruldu() const { return FDurduruldu; }
+    // Called once a connection, when the peer's close or reset of it is
+    // first noticed: by the socket's own notification when the event loop
+    // ran since, else by a receive or a send that meets it. Our own closes
+    // do not call it.
+    void Set_Kapaninca(std::function<void()> Kapaninca) { FKapaninca = std::move(Kapaninca); }
     bool Reconnect(bool WorkModeDLL = false, bool UseThread = false);
     bool Disconnect();
     bool Connected();
@@ -179,6 +184,9 @@ private:
     // The peer closed or the connection broke: ours goes down now, as it
     // would once the socket's own notification came.
     void Koptu();
+    // Tells Set_Kapaninca's listener that the peer ended the connection,
+    // once a connection.
+    void Kapandi_Bildir();
     // Tells OnReceive's listeners, if there are any, what has come.
     void Alindi();
     void Set_Timer(bool Start);
@@ -193,6 +201,10 @@ private:
     bool FReddedildi = false;
     bool FDurduruldu = false;
     std::function<bool()> FVazgec;
+    std::function<void()> FKapaninca;
+    // The peer's end of the connection has been told, or the connection is
+    // being closed by us: no (further) notice.
+    bool FKapanis_Bildirildi = false;
     // The running connect's waiter, for Uyandir from another thread.
     TUyandirici FUyandirici;
     // The descriptor blocks, with the first look's time-out, for receives

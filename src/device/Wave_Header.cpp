@@ -16,8 +16,11 @@
 #include <QTimer>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <limits>
@@ -179,7 +182,7 @@ bool TWave::LoadFromFile(const QString& FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return parse(file, true) == TBolumler::Tam;
+    return parse(file, true, true) == TBolumler::Tam;
 }
 
 bool TWave::LoadFromBytes(const QByteArray& Bytes)
@@ -188,10 +191,10 @@ bool TWave::LoadFromBytes(const QByteArray& Bytes)
     QBuffer buffer;
     buffer.setData(Bytes);
     buffer.open(QIODevice::ReadOnly);
-    return parse(buffer, true) == TBolumler::Tam;
+    return parse(buffer, true, true) == TBolumler::Tam;
 }
 
-TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples)
+TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples, bool Butun)
 {
     FWaveInfo = TWaveInfo();
     FDataOffset = -1;
@@ -236,8 +239,25 @@ TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples)
         // may bring the rest).
         if (in.cut() || (in.atEnd() && id != kData))
             return durdu(TBolumler::Eksik, bitiyor);
+        // A chunk ahead of the samples that claims more than the file holds
+        // cannot be stepped over: nothing more comes to bring its end, and
+        // walking what it holds would read the whole file for nothing.
+        // (A format chunk cut short still gives the fields that are there.)
+        if (Butun && id != kData && id != kFmt && !Source.isSequential() &&
+            start + 8 + qint64(size) > Source.size())
+            return durdu(TBolumler::Bozuk,
+                         QStringLiteral("\"%1\" bölümünün boyu (%2 bayt) dosyanın sonunu aşıyor.")
+                             .arg(adMetni(id))
+                             .arg(size));
 
         if (id == kFmt) {
+            // A second format would leave it open which one the samples
+            // are in; each reader takes another.
+            if (haveFmt) {
+                FBolumHatasi = QStringLiteral("Bu WAV dosyasının bölümleri okunamıyor: iki biçim "
+                                              "bölümü (\"fmt \") var.");
+                return TBolumler::Bozuk;
+            }
             TWaveFmt& fmt = FWaveInfo.Fmt;
             fmt.Chunk_ID = id;
             fmt.Chunk_ID_Str = idText(id);
@@ -267,17 +287,18 @@ TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples)
             cue.Chunk_ID_Str = idText(id);
             cue.Chunk_Size = size;
             cue.NumCuePoints = in.u32le();
-            // Each cue point takes 24 bytes; a count beyond the chunk is not believed.
+            // The points matter only to what is kept of the file, never to a
+            // conversion. Each takes 24 bytes; a count beyond the chunk or
+            // the file is not believed, and they are read in one go.
             const uint32_t fits = size >= 4 ? (size - 4) / 24 : 0;
-            for (uint32_t i = 0; i < qMin(cue.NumCuePoints, fits) && !in.atEnd(); ++i) {
-                TWaveListOfCuePoints point;
-                point.ID = in.u32le();
-                point.Position = in.u32le();
-                point.DataChunkID = in.u32le();
-                point.ChunkStart = in.u32le();
-                point.BlockStart = in.u32le();
-                point.SampleOffset = in.u32le();
-                cue.ListOfCuePoints.append(point);
+            if (ReadSamples) {
+                const QByteArray points = in.bytes(qint64(qMin(cue.NumCuePoints, fits)) * 24);
+                for (qint64 at = 0; at + 24 <= points.size(); at += 24) {
+                    uint32_t f[6];
+                    for (int i = 0; i < 6; ++i)
+                        f[i] = qFromLittleEndian<uint32_t>(points.constData() + at + 4 * i);
+                    cue.ListOfCuePoints.append({f[0], f[1], f[2], f[3], f[4], f[5]});
+                }
             }
         } else if (id == kData) {
             // Without the format the samples cannot be told from anything
@@ -326,6 +347,168 @@ namespace {
 constexpr int kMaxChannels = 256;
 constexpr int kMaxSampleBytes = 8;
 
+constexpr uint16_t kPcm = 0x0001;
+constexpr uint16_t kFloat = 0x0003;
+constexpr uint16_t kALaw = 0x0006;
+constexpr uint16_t kMuLaw = 0x0007;
+constexpr uint16_t kExtensible = 0xFFFE;
+
+// How a WAV file's samples are stored, once its header has been judged.
+struct TOrnekBicimi
+{
+    enum TTur
+    {
+        Tamsayi, // integer PCM, left-justified in its container
+        Kayan,   // IEEE float
+        ALaw,
+        MuLaw
+    };
+    TTur Tur = Tamsayi;
+    int Bayt = 0; // bytes a sample takes in the frame
+};
+
+// The sub-format tag of a WAVE_FORMAT_EXTENSIBLE header: its GUID is the
+// tag followed by a fixed tail; nullopt for any other GUID.
+std::optional<uint16_t> altBicim(const QByteArray& SubFormat)
+{
+    static const QByteArray kKuyruk = QByteArray::fromHex("00001000800000aa00389b71");
+    if (SubFormat.size() != 16 || SubFormat.mid(4) != kKuyruk ||
+        SubFormat.mid(2, 2) != QByteArray(2, '\0'))
+        return std::nullopt;
+    return qFromLittleEndian<uint16_t>(SubFormat.constData());
+}
+
+// A format tag for the operator: the name of a sound format one may meet in
+// a WAV file, and its number.
+QString bicimAdi(uint16_t Tag)
+{
+    static const std::pair<uint16_t, const char*> kAdlar[] = {
+        {0x0002, "MS ADPCM"}, {0x0011, "IMA ADPCM"}, {0x0031, "GSM 6.10"},
+        {0x0050, "MPEG"},     {0x0055, "MP3"},       {0x0092, "AC-3"}};
+    const QString kod =
+        QStringLiteral("0x") + QString::number(Tag, 16).toUpper().rightJustified(4, u'0');
+    for (const auto& [tag, ad] : kAdlar)
+        if (tag == Tag)
+            return QStringLiteral("%1 (%2)").arg(QLatin1String(ad), kod);
+    return QStringLiteral("biçim kodu %1").arg(kod);
+}
+
+// The one judgement of a WAV file's sample format that every way of
+// converting goes by: integer PCM of 8 to 32 bits, IEEE float of 32 and 64
+// bits, both also in their extensible form, and A-law and mu-law, which the
+// decoder expands sample by sample. Anything else would be read as something
+// it is not: nullopt, and Neden says why for the operator.
+std::optional<TOrnekBicimi> ornekBicimi(const TWaveFmt& Fmt, QString* Neden = nullptr)
+{
+    const auto red = [&](const QString& Metin) -> std::optional<TOrnekBicimi> {
+        if (Neden)
+            *Neden = Metin;
+        return std::nullopt;
+    };
+    uint16_t tag = Fmt.AudioFormat;
+    if (tag == kExtensible) {
+        const std::optional<uint16_t> alt =
+            Fmt.cbSize >= 22 ? altBicim(Fmt.SubFormat) : std::nullopt;
+        if (!alt)
+            return red(QStringLiteral("Bu WAV biçimi desteklenmiyor: genişletilmiş biçimin "
+                                      "(0xFFFE) alt biçimi tanınmıyor (%1).")
+                           .arg(QString::fromLatin1(Fmt.SubFormat.toHex())));
+        if (*alt != kPcm && *alt != kFloat)
+            return red(QStringLiteral("Bu WAV biçimi desteklenmiyor: genişletilmiş biçimde "
+                                      "(0xFFFE) %1.")
+                           .arg(bicimAdi(*alt)));
+        tag = *alt;
+    }
+    static const std::pair<uint16_t, TOrnekBicimi::TTur> kTurler[] = {
+        {kPcm, TOrnekBicimi::Tamsayi},
+        {kFloat, TOrnekBicimi::Kayan},
+        {kALaw, TOrnekBicimi::ALaw},
+        {kMuLaw, TOrnekBicimi::MuLaw}};
+    const auto tur = std::find_if(std::begin(kTurler), std::end(kTurler),
+                                  [tag](const auto& t) { return t.first == tag; });
+    if (tur == std::end(kTurler))
+        return red(QStringLiteral("Bu WAV biçimi desteklenmiyor: %1.").arg(bicimAdi(tag)));
+    TOrnekBicimi bicim;
+    bicim.Tur = tur->second;
+    const int kanal = Fmt.NumChannels;
+    const int bit = Fmt.BitsPerSample;
+    const bool genislik = bicim.Tur == TOrnekBicimi::Tamsayi ? bit >= 8 && bit <= 32
+                          : bicim.Tur == TOrnekBicimi::Kayan ? bit == 32 || bit == 64
+                                                             : bit == 8;
+    if (kanal < 1 || kanal > kMaxChannels || !genislik) {
+        static const char* const kTurler[] = {"", " kayan noktalı", " A-law", " µ-law"};
+        return red(QStringLiteral("Bu WAV biçimi desteklenmiyor (%1 kanal, örnek başına %2 bit%3).")
+                       .arg(kanal)
+                       .arg(bit)
+                       .arg(QString::fromUtf8(kTurler[bicim.Tur])));
+    }
+    // A sample may stand in a wider container (12 bits in two bytes), whose
+    // width only the frame's size tells; the frame is stepped by it.
+    bicim.Bayt = Fmt.BlockAlign / kanal;
+    const bool tutarli =
+        Fmt.BlockAlign % kanal == 0 &&
+        (bicim.Tur == TOrnekBicimi::Tamsayi ? bicim.Bayt * 8 >= bit && bicim.Bayt <= 4
+                                            : bicim.Bayt * 8 == bit);
+    if (!tutarli)
+        return red(QStringLiteral("Bu WAV dosyasının başlığı tutarsız: %1 kanal ve örnek başına "
+                                  "%2 bit için çerçeve %3 bayt olamaz.")
+                       .arg(kanal)
+                       .arg(bit)
+                       .arg(Fmt.BlockAlign));
+    if (Fmt.AudioFormat == kExtensible && Fmt.cbValidBitsPerSample > bit)
+        return red(QStringLiteral("Bu WAV dosyasının başlığı tutarsız: örnek başına %1 bitin "
+                                  "%2 biti geçerli olamaz.")
+                       .arg(bit)
+                       .arg(Fmt.cbValidBitsPerSample));
+    return bicim;
+}
+
+// Whether the decoder reads a file of this format for what its header says:
+// it takes a sample's width from its bits, not from the frame, and brings
+// floating-point samples up to full scale, so those are converted here.
+bool cozucuOkur(const TOrnekBicimi& Bicim, const TWaveFmt& Fmt)
+{
+    switch (Bicim.Tur) {
+    case TOrnekBicimi::Tamsayi:
+        return Bicim.Bayt == (Fmt.BitsPerSample + 7) / 8;
+    case TOrnekBicimi::Kayan:
+        return false;
+    case TOrnekBicimi::ALaw:
+    case TOrnekBicimi::MuLaw:
+        return true;
+    }
+    return false;
+}
+
+// G.711 expanded to 16-bit linear samples, as the decoder expands them.
+constexpr int16_t aLawOrnek(uint8_t a)
+{
+    a ^= 0x55;
+    const int seg = (a & 0x70) >> 4;
+    int t = (a & 0x0F) << 4;
+    t += seg == 0 ? 8 : 0x108;
+    if (seg > 1)
+        t <<= seg - 1;
+    return int16_t((a & 0x80) ? t : -t);
+}
+constexpr int16_t muLawOrnek(uint8_t u)
+{
+    u = uint8_t(~u);
+    const int t = (((u & 0x0F) << 3) + 0x84) << ((u & 0x70) >> 4);
+    return int16_t((u & 0x80) ? 0x84 - t : t - 0x84);
+}
+template <int16_t (*Acik)(uint8_t)> struct TG711Tablosu
+{
+    std::array<uint16_t, 256> Degerler{};
+    constexpr TG711Tablosu()
+    {
+        for (int i = 0; i < 256; ++i)
+            Degerler[size_t(i)] = uint16_t(Acik(uint8_t(i)));
+    }
+};
+constexpr TG711Tablosu<aLawOrnek> kALawTablosu;
+constexpr TG711Tablosu<muLawOrnek> kMuLawTablosu;
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // Sixteen 16-bit stereo frames at a time, on processors that have AVX2 (nearly
 // every one now): the first channel's sample of each frame, shifted to the
@@ -364,24 +547,16 @@ const bool kAvx2 = __builtin_cpu_supports("avx2");
 class SampleConverter
 {
 public:
+    // lastByteIsNoFrame: the in-memory conversion's rule that the last byte
+    // of the data never starts a frame, which costs 8-bit mono data its last
+    // sample; a conversion of a file takes every frame whose sample is whole.
     SampleConverter(const TWaveFmt& fmt, TWaveBitsPerSample bits, bool compress,
-                    bool turnEventLoop = true)
-        : FK(int(bits)), FChannels(fmt.NumChannels), FTargetBytes((8 + FK + 7) / 8),
-          FSourceBits(fmt.BitsPerSample), FSourceBytes(FSourceBits / 8),
-          FFrameStep(qint64(fmt.NumChannels) * FSourceBytes), FSignBit(1u << (8 + FK - 1)),
-          // The scale from the source width to the target width is a power of
-          // two, so dividing by it is a shift; a source narrower than the
-          // target is taken as it is.
-          FScaleShift(FSourceBits > 8 + FK ? FSourceBits - (8 + FK) : 0),
-          FFlip(FScaleShift > 0 ? FSignBit : 0), FCompress(compress), FTurnEventLoop(turnEventLoop)
-    {
-        FSinceEvents.start();
-    }
+                    bool turnEventLoop = true, bool lastByteIsNoFrame = false)
+        : SampleConverter(ornekBicimi(fmt).value_or(TOrnekBicimi{}), fmt.NumChannels, bits,
+                          compress, turnEventLoop, lastByteIsNoFrame)
+    {}
 
-    bool hasFrames() const
-    {
-        return FFrameStep > 0 && FChannels <= kMaxChannels && FSourceBytes <= kMaxSampleBytes;
-    }
+    bool hasFrames() const { return FFrameStep > 0 && FSourceBytes <= kMaxSampleBytes; }
     qint64 frameStep() const { return FFrameStep; }
     int appendedBytes() const { return FCompress ? 1 : FTargetBytes; }
     qint64 maxOutput(qint64 inputBytes) const
@@ -429,11 +604,12 @@ public:
     qint64 droppedTailBytes() const { return FRun > 1000 ? FRun * appendedBytes() : 0; }
 
     // The frames of in[0, count) at `offset` of `total` bytes that are taken:
-    // while a frame's first sample is whole and it does not start on the last
-    // byte of the array.
+    // while a frame's first sample is whole (and, by the in-memory rule, it
+    // does not start on the last byte of the array).
     qint64 framesIn(qint64 count, qint64 offset, qint64 total) const
     {
-        const qint64 end = qMin(total - 1 - offset, count - FSourceBytes + 1);
+        const qint64 whole = count - FSourceBytes + 1;
+        const qint64 end = FLastByteIsNoFrame ? qMin(total - 1 - offset, whole) : whole;
         return end > 0 ? (end + FFrameStep - 1) / FFrameStep : 0;
     }
 
@@ -442,6 +618,22 @@ public:
     // keep it in registers.
     template <typename F> auto withSample(F&& f) const
     {
+        switch (FKind) {
+        case TOrnekBicimi::Kayan:
+            if (FSourceBytes == 8)
+                return f([this](const uint8_t* s) { return floatSample<double>(s); });
+            return f([this](const uint8_t* s) { return floatSample<float>(s); });
+        case TOrnekBicimi::ALaw:
+            return f([shift = FScaleShift, flip = FFlip](const uint8_t* s) {
+                return (uint32_t(kALawTablosu.Degerler[*s]) >> shift) ^ flip;
+            });
+        case TOrnekBicimi::MuLaw:
+            return f([shift = FScaleShift, flip = FFlip](const uint8_t* s) {
+                return (uint32_t(kMuLawTablosu.Degerler[*s]) >> shift) ^ flip;
+            });
+        case TOrnekBicimi::Tamsayi:
+            break;
+        }
         if (FSourceBits == 16)
             return f([shift = FScaleShift, flip = FFlip](const uint8_t* s) {
                 return ((uint32_t(s[0]) | (uint32_t(s[1]) << 8)) >> shift) ^ flip;
@@ -457,7 +649,8 @@ public:
     {
         if (n <= 0)
             return dest;
-        if (FSourceBits == 16 && !FCompress && FTargetBytes == 2 && FFrameStep <= 4)
+        if (FKind == TOrnekBicimi::Tamsayi && FSourceBits == 16 && !FCompress &&
+            FTargetBytes == 2 && FFrameStep <= 4)
             return put16(in, n, dest);
         return withSample([&](auto sample) {
             const qint64 step = FFrameStep;
@@ -539,7 +732,27 @@ public:
     }
 
 private:
-    // Any other width, least significant byte first.
+    SampleConverter(const TOrnekBicimi& bicim, int channels, TWaveBitsPerSample bits, bool compress,
+                    bool turnEventLoop, bool lastByteIsNoFrame)
+        : FK(int(bits)), FTargetBytes((8 + FK + 7) / 8), FKind(bicim.Tur),
+          // A float sample is taken as a 32-bit one, an A-law or mu-law byte
+          // as the 16-bit sample it expands to.
+          FSourceBits(bicim.Tur == TOrnekBicimi::Tamsayi ? 8 * bicim.Bayt
+                      : bicim.Tur == TOrnekBicimi::Kayan ? 32
+                                                         : 16),
+          FSourceBytes(bicim.Bayt), FFrameStep(qint64(channels) * FSourceBytes),
+          FSignBit(1u << (8 + FK - 1)),
+          // The scale from the source width to the target width is a power of
+          // two, so dividing by it is a shift; a source narrower than the
+          // target is taken as it is.
+          FScaleShift(FSourceBits > 8 + FK ? FSourceBits - (8 + FK) : 0),
+          FFlip(FScaleShift > 0 ? FSignBit : 0), FCompress(compress), FTurnEventLoop(turnEventLoop),
+          FLastByteIsNoFrame(lastByteIsNoFrame)
+    {
+        FSinceEvents.start();
+    }
+
+    // Any other integer width, least significant byte first.
     uint32_t wideSample(const uint8_t* s) const
     {
         uint64_t raw = 0;
@@ -548,9 +761,22 @@ private:
         return uint32_t(raw >> FScaleShift) ^ FFlip;
     }
 
+    // A float sample at its own level: 1.0 is full scale, beyond it is clipped.
+    template <typename T> uint32_t floatSample(const uint8_t* s) const
+    {
+        using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+        const T x = std::bit_cast<T>(qFromLittleEndian<Bits>(s));
+        const double v = std::floor(double(x) * 2147483648.0);
+        const int32_t i = std::isnan(v)        ? 0
+                          : v >= 2147483647.0  ? std::numeric_limits<int32_t>::max()
+                          : v <= -2147483648.0 ? std::numeric_limits<int32_t>::min()
+                                               : int32_t(v);
+        return (uint32_t(i) >> FScaleShift) ^ FFlip;
+    }
+
     const int FK;
-    const int FChannels;
     const int FTargetBytes;
+    const TOrnekBicimi::TTur FKind;
     const int FSourceBits;
     const int FSourceBytes;
     const qint64 FFrameStep;
@@ -560,6 +786,7 @@ private:
     const uint32_t FFlip;
     const bool FCompress;
     const bool FTurnEventLoop;
+    const bool FLastByteIsNoFrame;
     uint32_t FPrevious = 0;
     qint64 FRun = 0;
     QElapsedTimer FSinceEvents;
@@ -570,7 +797,7 @@ private:
 QByteArray TWave::GetWaveData(int NewChannels, TWaveBitsPerSample NewBitsPerSample,
                               bool Compress) const
 {
-    SampleConverter converter(FWaveInfo.Fmt, NewBitsPerSample, Compress);
+    SampleConverter converter(FWaveInfo.Fmt, NewBitsPerSample, Compress, true, true);
     QByteArray out = converter.header(FWaveInfo.Fmt.SamplesPerSec, NewChannels);
     if (!converter.hasFrames())
         return out;
@@ -624,17 +851,15 @@ bool yerineKoy(const QByteArray& yeni, const QByteArray& hedef)
 }
 
 // The decoder takes a WAV file for raw samples, its header among them, when
-// the sample rate is 0 or too large for a signed 32-bit number, or the
-// samples are narrower than a byte (compressed ones, such as ADPCM); the
-// device file would carry noise at 44.1 kHz, or the rate as it stands. Such a
-// file is refused, whatever way it goes and before anything is written, and
-// so is one of more channels or wider samples than the converter takes.
+// the sample rate is 0 or too large for a signed 32-bit number, or it does not
+// know the sample format (compressed ones, such as ADPCM); the device file
+// would carry noise at 44.1 kHz, or the rate as it stands. Such a file is
+// refused, whatever way it goes and before anything is written, and so is one
+// whose samples the converter would read as something else.
 QString bicimHatasi(const TWaveFmt& fmt)
 {
-    if (!SampleConverter(fmt, wbps8Bits, false, false).hasFrames())
-        return QStringLiteral("Bu WAV biçimi desteklenmiyor (%1 kanal, örnek başına %2 bit).")
-            .arg(fmt.NumChannels)
-            .arg(fmt.BitsPerSample);
+    if (QString neden; !ornekBicimi(fmt, &neden))
+        return neden;
     if (fmt.SamplesPerSec == 0 || fmt.SamplesPerSec > uint32_t(std::numeric_limits<int32_t>::max()))
         return QStringLiteral("Bu WAV dosyasının örnekleme hızı geçersiz (%1 Hz).")
             .arg(fmt.SamplesPerSec);
@@ -670,18 +895,22 @@ public:
             FHata = hataOf(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(Hedef));
     }
 
-    // A plain 16-bit PCM file of one or two channels, converted straight from
-    // the file: the decoder writes such samples through unchanged (it makes
-    // 16-bit samples of everything it reads), so the device file is the same
-    // as through it, without a process and a pipe in between. Anything else -
-    // other widths, compressed samples, more channels, a data chunk cut short
-    // or of part frames - is left to the decoder: nullopt. A WAV file that the
-    // decoder would take for raw samples (chunks that cannot be followed, a
-    // rate or a sample width it does not take) is refused whatever its
-    // samples, before anything is written. Dosya is open without a buffer of
+    // A WAV file converted straight from the file. A plain 16-bit PCM file of
+    // one or two channels goes the quick way: the decoder writes such samples
+    // through unchanged (it makes 16-bit samples of everything it reads), so
+    // the device file is the same as through it, without a process and a pipe
+    // in between. With Cozucuya, anything else the decoder reads for what its
+    // header says - other widths, A-law and mu-law, more channels, a data
+    // chunk cut short or of part frames - is left to it: nullopt; what it
+    // would read otherwise (floating-point samples, samples in wider
+    // containers) is converted here block by block, as everything is without
+    // Cozucuya. A WAV file that would be read as something else (chunks that
+    // cannot be followed, a rate or a sample format not taken) is refused
+    // whatever its samples, before anything is written. nullopt also when the
+    // file cannot be read from its start. Dosya is open without a buffer of
     // its own.
     static std::optional<bool> Dosyadan(QFile& Dosya, const QString& Hedef, TWaveBitsPerSample Bits,
-                                        bool Compress, TWaveHatasi& Hata)
+                                        bool Compress, TWaveHatasi& Hata, bool Cozucuya)
     {
         // The header is read from the first block, which is then converted
         // where it lies: the file is read once, in blocks converted in place
@@ -699,7 +928,7 @@ public:
         auto birak = qScopeGuard([onceki = ortakta] { ortakta = onceki; });
         ortakta = true;
         char* const blok = bellek.data();
-        if (!Dosya.seek(0))
+        if (Dosya.isSequential() || !Dosya.seek(0))
             return std::nullopt;
         const qint64 ilk = Dosya.read(blok, ilkBoyu);
         if (ilk <= 0)
@@ -710,11 +939,15 @@ public:
             QBuffer bas;
             bas.setData(QByteArray::fromRawData(blok, ilk));
             bas.open(QIODevice::ReadOnly);
-            bolumler = wave.parse(bas, false);
+            bolumler = wave.parse(bas, false, ilk == Dosya.size());
         }
-        // Chunks longer than the first block are walked in the file itself.
-        if (bolumler == TWave::TBolumler::Eksik && ilk < Dosya.size() && Dosya.seek(0))
-            bolumler = wave.parse(Dosya, false);
+        // Chunks longer than the first block are walked in the file itself,
+        // through a buffer: there are a few reads per chunk.
+        if (bolumler == TWave::TBolumler::Eksik && ilk < Dosya.size()) {
+            QFile butun(Dosya.fileName());
+            if (butun.open(QIODevice::ReadOnly))
+                bolumler = wave.parse(butun, false, true);
+        }
         if (bolumler != TWave::TBolumler::Tam) {
             Hata = hataOf(TWaveHatasi::Gecersiz_Wav, wave.FBolumHatasi);
             return false;
@@ -729,11 +962,19 @@ public:
         const qint64 cerceve = qint64(fmt.NumChannels) * 2;
         if (fmt.AudioFormat != 1 || fmt.BitsPerSample != 16 ||
             (fmt.NumChannels != 1 && fmt.NumChannels != 2) || fmt.BlockAlign != cerceve ||
-            uzunluk == 0 || uzunluk % cerceve != 0 || basi >= ilk || basi + uzunluk > Dosya.size())
-            return std::nullopt;
+            uzunluk == 0 || uzunluk % cerceve != 0 || basi >= ilk ||
+            basi + uzunluk > Dosya.size()) {
+            if (Cozucuya && cozucuOkur(*ornekBicimi(fmt), fmt))
+                return std::nullopt;
+            TWaveAkisi akis(Hedef, Bits, Compress);
+            if (akis.Basla(wave) && akis.Akit(Dosya, basi, blok, ilkBoyu))
+                return true;
+            Hata = akis.Hata();
+            return false;
+        }
 
         TWaveAkisi akis(Hedef, Bits, Compress);
-        if (!akis.Ekle(blok, basi)) {
+        if (!akis.Basla(wave)) {
             Hata = akis.Hata();
             return false;
         }
@@ -791,6 +1032,35 @@ public:
 
     bool Basarisiz() const { return FHata.Tur != TWaveHatasi::Yok; }
     const TWaveHatasi& Hata() const { return FHata; }
+
+    // Starts the device file from a WAV file whose chunks were read up to its
+    // samples. False once the conversion has failed.
+    bool Basla(const TWave& Wave)
+    {
+        if (Basarisiz())
+            return false;
+        FWave = Wave;
+        return cevirmeyeBasla();
+    }
+
+    // The samples of Dosya from Basi on, read into Blok (Boyut bytes) and
+    // converted block by block; then the file is finished.
+    bool Akit(QFile& Dosya, qint64 Basi, char* Blok, qint64 Boyut)
+    {
+        if (Basarisiz() || !Dosya.seek(Basi))
+            return hata(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
+        while (!Basarisiz() && FKalan > 0) {
+            const qint64 n = Dosya.read(Blok, qMin(Boyut, FKalan));
+            if (n < 0)
+                return hata(TWaveHatasi::Kaynak_Okunamadi,
+                            QStringLiteral("Kaynak dosya okunamadı."));
+            if (n == 0)
+                break;
+            veriEkle(Blok, n);
+            QCoreApplication::processEvents();
+        }
+        return Bitir();
+    }
 
     // The next bytes of the WAV file. False once the conversion has failed.
     bool Ekle(const char* Veri, qint64 Boyut)
@@ -886,7 +1156,7 @@ private:
         QBuffer tampon;
         tampon.setData(Bas);
         tampon.open(QIODevice::ReadOnly);
-        switch (FWave.parse(tampon, false)) {
+        switch (FWave.parse(tampon, false, false)) {
         case TWave::TBolumler::Tam:
             break;
         case TWave::TBolumler::Eksik:
@@ -900,6 +1170,13 @@ private:
         case TWave::TBolumler::Bozuk:
             return hata(TWaveHatasi::Gecersiz_Wav, FWave.FBolumHatasi);
         }
+        return cevirmeyeBasla();
+    }
+
+    // The header has been read: the sample format is judged and the device
+    // file's header written.
+    bool cevirmeyeBasla()
+    {
         const TWaveFmt& fmt = FWave.FWaveInfo.Fmt;
         if (const QString neden = bicimHatasi(fmt); !neden.isEmpty())
             return hata(TWaveHatasi::Gecersiz_Wav, neden);
@@ -931,10 +1208,8 @@ private:
     }
 
     // Converts every frame whose first sample is there, and keeps the bytes
-    // of frames still arriving. A frame is taken only when its sample and one
-    // byte more are present (or, for wider samples, the sample alone): the
-    // same frames the whole data would give, since the last byte of the data
-    // never starts a frame.
+    // of frames still arriving. A frame is taken once its first sample is
+    // whole: the same frames the whole data would give.
     bool cevir(const char* Veri, qint64 Boyut)
     {
         SampleConverter& c = *FCevirici;
@@ -1087,7 +1362,7 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
                              QStringLiteral("Bu dosya ne WAV ne de MP3; bir ses dosyası değil."));
         if (bicim == TSesBicimi::Wav)
             if (const std::optional<bool> dogrudan =
-                    TWaveAkisi::Dosyadan(f, DestFile, WaveBitsPerSample, Compress, hata))
+                    TWaveAkisi::Dosyadan(f, DestFile, WaveBitsPerSample, Compress, hata, true))
                 return *dogrudan;
     }
     const QString decoder = DecoderPath();
@@ -1248,7 +1523,7 @@ bool TWave::ConvertWaveFile(const QString& WaveFile, const QString& DestFile,
     TWaveHatasi& hata = Hata ? *Hata : yerel;
     hata = TWaveHatasi();
     QFile source(WaveFile);
-    if (!source.open(QIODevice::ReadOnly)) {
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         hata = hataOf(TWaveHatasi::Kaynak_Okunamadi,
                       QStringLiteral("Kaynak dosya bulunamadı ya da okunamıyor."));
         return false;
@@ -1259,6 +1534,12 @@ bool TWave::ConvertWaveFile(const QString& WaveFile, const QString& DestFile,
                                      "başka bir klasör seçiniz."));
         return false;
     }
+    // A file is read as the direct way reads one, so both take and refuse the
+    // same files; only a source that cannot be read from its start (a pipe)
+    // or holds nothing is taken as it comes.
+    if (const std::optional<bool> dogrudan =
+            TWaveAkisi::Dosyadan(source, DestFile, WaveBitsPerSample, Compress, hata, false))
+        return *dogrudan;
     TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress);
     // A long song needs a few megabytes this way, not its full size.
     QByteArray blok(kReadBlock, Qt::Uninitialized);

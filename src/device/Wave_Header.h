@@ -134,9 +134,12 @@ class TWave
 public:
     // Converts SourceFile into the device file DestFile. A plain 16-bit PCM WAV
     // file of one or two channels is read straight from the file, since the
-    // decoder would pass its samples through unchanged; any other file is
-    // decoded by the external decoder and converted from its output while it
-    // is being produced. True only when the samples were read (or decoded),
+    // decoder would pass its samples through unchanged, and so is a WAV file
+    // the decoder would not read as its header says (floating-point samples,
+    // which it brings up to full scale; samples in containers wider than
+    // their bits); a WAV file whose sample format neither takes is refused
+    // with the format's name. Any other file is decoded by the external
+    // decoder and converted from its output while it is being produced. True only when the samples were read (or decoded),
     // there were some, and DestFile was written. DestFile appears only then,
     // whole (it replaces an older file of that name in one step); on failure
     // an older file is left as it was and Hata, when given, says why.
@@ -144,8 +147,10 @@ public:
                                    TWaveBitsPerSample WaveBitsPerSample, bool Compress,
                                    TWaveHatasi* Hata = nullptr);
 
-    // The second half of ConvertToSoundFile: a decoded WAV file to a one-channel
-    // device file, read and written block by block.
+    // The second half of ConvertToSoundFile: a WAV file to a one-channel
+    // device file, read and written block by block. It takes and refuses the
+    // same sample formats and chunk layouts as ConvertToSoundFile, reading
+    // itself what that one leaves to the decoder.
     static bool ConvertWaveFile(const QString& WaveFile, const QString& DestFile,
                                 TWaveBitsPerSample WaveBitsPerSample, bool Compress,
                                 TWaveHatasi* Hata = nullptr);
@@ -202,8 +207,9 @@ private:
     // Every way of converting a WAV file goes through here, so they all read
     // the same samples or refuse the same file. Short of Tam, FBolumHatasi
     // says for the operator why the file cannot be converted, should no more
-    // bytes come.
-    TBolumler parse(QIODevice& Source, bool ReadSamples);
+    // bytes come. Butun: Source holds the whole file, so a chunk ahead of the
+    // samples that claims more than it holds is refused at once.
+    TBolumler parse(QIODevice& Source, bool ReadSamples, bool Butun);
 
     TWaveInfo FWaveInfo;
     qint64 FDataOffset = -1;

@@ -3,13 +3,17 @@
 #include "app/pages/Dosya_Sayfasi.h"
 #include "controls/KvnListView.h"
 #include "data/widgets/Main_Class.h"
+#include "device/Link_Clock.h"
 #include "device/Wave_Header.h"
 #include "support/Input.h"
+#include "support/Loopback.h"
+#include "support/ManualClock.h"
 #include "support/SkipOrFail.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
@@ -17,9 +21,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <cmath>
+#include <optional>
 
 using namespace app_test;
 
@@ -946,6 +953,132 @@ TEST_F(FilePage, WhenTheCardCannotBeReadAfterAStopTheOperatorHearsWhichFileMayBe
     EXPECT_EQ(Rows(), QStringList{"old1.snd"});
     EXPECT_EQ(StoredFiles().size(), 1);
     EXPECT_TRUE(PanelsEnabled());
+}
+
+// A device that goes away partway through an upload: unplugged (it answers nothing more and
+// takes no connect), or killed and started again. The link's time runs on a clock the test
+// moves from then on, so its time-outs pass at once and the waits are measured on it.
+TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheCard)
+{
+    SKIP_WITHOUT_DECODER();
+    struct Case
+    {
+        const char* what;
+        bool comesBack;
+        // From the failure's message until the page can be used again, on the link's clock.
+        qint64 mostMs;
+        QStringList card;
+    };
+    const QList<Case> cases = {
+        {"unplugged", false, 8000, {"Zil.wav", "old1.snd"}},
+        {"killed and started again", true, 5000, {"old1.snd"}},
+    };
+    constexpr qint64 kStepMs = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartOver();
+        FMessages.clear();
+        StartDevice();
+        PrepareData({{"old1.snd", 10}}, {});
+        Open();
+        PutOnCard("old1.snd", 1000, 10);
+        const quint16 port = FDevice->tcpPort();
+        const QString large = WriteWav("Zil.wav", 80000);
+        FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{large}; });
+
+        std::unique_ptr<ManualClock> clock;
+        std::optional<kZaman::TScopedClock> onClock;
+        std::unique_ptr<test_support::UnansweredConnects> dark;
+        qint64 back = -1;
+        int blocks = 0;
+        const QMetaObject::Connection goesAway =
+            QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
+                             [&](const test_device::Frame& f) {
+                                 if (f.command != 156 || ++blocks != 2)
+                                     return;
+                                 clock = std::make_unique<ManualClock>(kZaman::Clock().NowMSec());
+                                 onClock.emplace(*clock);
+                                 FDevice->stopListening();
+                                 if (c.comesBack) {
+                                     // The block is lost with the connection; connects are
+                                     // refused until the device is up again.
+                                     FState->dropNth(156, 1);
+                                     back = clock->Peek() + 300;
+                                     return;
+                                 }
+                                 FDevice->setResponder([](const test_device::Frame&) {
+                                     test_device::Reply r;
+                                     r.silent = true;
+                                     return std::optional<test_device::Reply>(r);
+                                 });
+                                 dark = std::make_unique<test_support::UnansweredConnects>(port);
+                                 EXPECT_NE(dark->port(), 0);
+                             });
+        // When the failure was told, and how long after it the device was waited for with
+        // no text saying so.
+        qint64 told = -1;
+        qint64 silentMs = 0;
+        const kMesaj::TGosterici before = kMesaj::Gosterici_Ayarla([&](const kMesaj::TMesaj& m) {
+            FMessages << m;
+            if (told < 0 && clock)
+                told = clock->Peek();
+            return QMessageBox::Ok;
+        });
+        const auto restore = qScopeGuard([&before] { kMesaj::Gosterici_Ayarla(before); });
+        QLabel* waitText = FForm->Panel_Bekle()->findChild<QLabel*>(QStringLiteral("Label_Mesaj"));
+        ASSERT_NE(waitText, nullptr);
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (!clock)
+                return;
+            if (told >= 0 && FForm->DeviceLib().IsBusy() &&
+                !(FForm->Panel_Bekle()->isVisible() && !waitText->text().isEmpty()) &&
+                !FForm->Panel_Progress()->isVisible())
+                silentMs += kStepMs;
+            clock->Advance(kStepMs);
+            emit TSteadyLinkClock::Shared()->Moved();
+            if (back >= 0 && clock->Peek() >= back) {
+                back = -1;
+                EXPECT_TRUE(FDevice->listenTcp(QHostAddress::LocalHost, port));
+            }
+        });
+        driver.start(1);
+        const auto stop = qScopeGuard([&] {
+            driver.stop();
+            QObject::disconnect(goesAway);
+        });
+
+        Upload("MenuItem_SD_Karta_Dosya_Ekle");
+
+        driver.stop();
+        ASSERT_TRUE(clock);
+        ASSERT_GE(told, 0);
+        const qint64 grey = clock->Peek() - told;
+        onClock.reset();
+        EXPECT_LE(grey, c.mostMs);
+        EXPECT_EQ(silentMs, 0);
+        ASSERT_FALSE(texts().isEmpty());
+        EXPECT_TRUE(texts().first().startsWith(QStringLiteral("Hata: Dosyalar gönderilemedi!\n")))
+            << texts().join('|').toStdString();
+        if (c.comesBack) {
+            EXPECT_EQ(texts().size(), 1) << texts().join('|').toStdString();
+        } else {
+            EXPECT_EQ(texts().first(),
+                      QStringLiteral("Hata: Dosyalar gönderilemedi!\nCihaz yanıt vermedi."));
+            ASSERT_EQ(texts().size(), 2) << texts().join('|').toStdString();
+            EXPECT_TRUE(
+                texts().at(1).contains(QStringLiteral("kartta yarım kalmış bir dosya olabilir")))
+                << texts().at(1).toStdString();
+            EXPECT_TRUE(texts().at(1).contains(QStringLiteral("\nZil.wav")))
+                << texts().at(1).toStdString();
+        }
+        EXPECT_EQ(CardNames(), c.card);
+        // The list offers no partial file.
+        EXPECT_EQ(Rows(), QStringList{"old1.snd"});
+        EXPECT_TRUE(PanelsEnabled());
+        EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
+        EXPECT_TRUE(TempEmpty());
+    }
 }
 
 namespace {

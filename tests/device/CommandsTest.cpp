@@ -4,6 +4,7 @@
 #include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
 #include "support/Hex.h"
+#include "support/Loopback.h"
 
 #include <QTcpSocket>
 #include <QTest>
@@ -485,6 +486,67 @@ TEST(OlderDeviceClock, DateFollowsTheTimeAsTheDeviceWasGivenIt)
     }
     EXPECT_EQ(time.toHex(' '), hex("173B3B").toHex(' '));         // 23:59:59
     EXPECT_EQ(date.left(3).toHex(' '), hex("1F0C1A").toHex(' ')); // 31.12.26
+}
+
+} // namespace
+
+namespace {
+
+// While a short wait is asked for, a command gives up once one connect time-out has passed on
+// the link's clock, as a time-out, whether the device takes no connect or takes it and never
+// answers; a device that answers is served as ever.
+TEST(ShortWait, ACommandGivesUpAfterOneConnectTimeOut)
+{
+    struct Case
+    {
+        const char* what;
+        bool takesConnects;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"takes no connect", false, false},
+        {"takes the connect, never answers", true, false},
+        {"answers", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test_support::UnansweredConnects unanswered;
+        test_device::Device device;
+        CommandDevice state{device};
+        ASSERT_TRUE(device.listenTcp());
+        if (!c.answers)
+            device.setResponder([](const test_device::Frame&) {
+                test_device::Reply r;
+                r.silent = true;
+                return std::optional<test_device::Reply>(r);
+            });
+        const quint16 port = c.takesConnects ? device.tcpPort() : unanswered.port();
+        ASSERT_NE(port, 0);
+        TManualLinkClock clock;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, &clock, [&clock] { clock.Advance(50); });
+        driver.start(1);
+        TMDeviceLib lib(&clock);
+        const qint64 start = clock.Now_MSec();
+        state.card.insert("Zil.wav", {});
+        // The listing waits 30 s for its reply.
+        TMDeviceLib::TFileList files;
+        bool ok = false;
+        {
+            const TMDeviceLib::TKisa_Bekleyis kisa(lib);
+            ok = lib.LoadFiles(kHost, port, 1, files);
+        }
+        const qint64 took = clock.Now_MSec() - start;
+        driver.stop();
+        EXPECT_EQ(ok, c.answers);
+        if (c.answers) {
+            EXPECT_EQ(files.Count(), 1);
+            continue;
+        }
+        EXPECT_EQ(lib.ResponseCmd(), 3);
+        EXPECT_GE(took, CommCore_Const::Zaman_Asimi);
+        EXPECT_LE(took, CommCore_Const::Zaman_Asimi + 500);
+    }
 }
 
 } // namespace

@@ -11,15 +11,18 @@
 #include "support/Loopback.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <functional>
+#include <memory>
 #include <netinet/in.h>
 #include <random>
 #include <string>
@@ -52,6 +55,10 @@ struct Kind
     // Closes long after a reply, so that the time between commands decides
     // whether a frame meets the close.
     bool gapsMatter = false;
+    // Ends a connection right after a reply where nothing the link has seen
+    // foretold it (a restart, a keep-alive limit not yet learnt): the one
+    // call whose frame meets that close may fail.
+    bool closesUnforetold = false;
 };
 
 inline EndingDevice::Options options(Ending ending, int delayUs = 0)
@@ -80,12 +87,21 @@ inline EndingDevice::Options seeded(EndingDevice::Options o, unsigned seed)
     return o;
 }
 
+inline EndingDevice::Options endingAt(EndingDevice::Options o, int endAt)
+{
+    o.endAt = endAt;
+    return o;
+}
+
 // Every kind: one that keeps its connections; one that closes right after
 // every reply, with a close or with a reset; one that also takes one
 // connection at a time and listens again 1 to 5 ms after each close; one
 // that takes a single request a connection and closes D ms after its reply;
 // one that closes a connection idle for 100 ms; one that closes at random
-// 0 to 300 ms after each reply.
+// 0 to 300 ms after each reply; one that keeps its connections but ends one
+// once, as when it restarts (a reset right after the 20th reply, or a close
+// right after the 3rd); one that closes a connection right after its N-th
+// reply (a keep-alive limit).
 inline const std::vector<Kind>& all()
 {
     static const std::vector<Kind> kinds = {
@@ -104,6 +120,18 @@ inline const std::vector<Kind>& all()
         {"OneRequestClosing500ms", options(Ending::OneRequestPerConnection, 500000)},
         {"ClosingWhenIdle100ms", options(Ending::CloseWhenIdle, 100000), true, false, true},
         {"ClosingAtRandom", seeded(options(Ending::CloseAtRandom, 300000), 11), false, false, true},
+        {"RestartingOnceWithAReset", withReset(endingAt(options(Ending::CloseAfterOneReply), 20)),
+         false, true, false, true},
+        {"RestartingOnceWithAClose", endingAt(options(Ending::CloseAfterOneReply), 3), false, true,
+         false, true},
+        {"KeepAliveLimit2", endingAt(options(Ending::CloseAfterNthReplyOfConnection), 2), false,
+         true, false, true},
+        {"KeepAliveLimit3", endingAt(options(Ending::CloseAfterNthReplyOfConnection), 3), false,
+         true, false, true},
+        {"KeepAliveLimit10", endingAt(options(Ending::CloseAfterNthReplyOfConnection), 10), false,
+         true, false, true},
+        {"KeepAliveLimit100", endingAt(options(Ending::CloseAfterNthReplyOfConnection), 100), false,
+         true, false, true},
     };
     return kinds;
 }
@@ -126,11 +154,11 @@ inline const Kind* named(const char* name)
 }
 
 // Calls allowed to fail in a run of `calls`: 1 % against a device that
-// closes idle connections (rounded up, as one crossing is one call), none
-// against any other.
+// closes idle connections (rounded up, as one crossing is one call), the
+// first to meet a close nothing foretold, none against any other.
 inline int falseAllowed(const Kind& kind, int calls)
 {
-    return kind.closesWhenIdle ? (calls + 99) / 100 : 0;
+    return kind.closesWhenIdle ? (calls + 99) / 100 : kind.closesUnforetold ? 1 : 0;
 }
 
 // One call of the command library and the commands it has the device carry
@@ -210,6 +238,12 @@ struct Figures
 {
     int calls = 0;
     int falses = 0;
+    // The first call that was false (counted from 0), -1 while none was,
+    // and the last.
+    int firstFalse = -1;
+    int lastFalse = -1;
+    // How long each call took, in order.
+    QList<qint64> nsecs;
     // Calls of which the device carried out a command more often than the
     // call has it carried out when all goes well.
     int twice = 0;
@@ -223,6 +257,12 @@ struct Figures
 
     void add(const Figures& o)
     {
+        if (o.firstFalse >= 0) {
+            if (firstFalse < 0)
+                firstFalse = calls + o.firstFalse;
+            lastFalse = calls + o.lastFalse;
+        }
+        nsecs += o.nsecs;
         calls += o.calls;
         falses += o.falses;
         twice += o.twice;
@@ -238,8 +278,16 @@ inline void judge(Figures& f, const EndingDevice& device, const char* what,
                   const QList<quint8>& acts, const std::function<bool()>& call, TMDeviceLib& lib)
 {
     const qsizetype before = device.actedCommands().size();
+    QElapsedTimer took;
+    took.start();
     const bool ok = call();
+    f.nsecs.append(took.nsecsElapsed());
     const QList<quint8> acted = device.actedCommands().mid(before);
+    if (!ok) {
+        if (f.firstFalse < 0)
+            f.firstFalse = f.calls;
+        f.lastFalse = f.calls;
+    }
     ++f.calls;
     bool twice = false;
     bool missing = false;
@@ -369,6 +417,209 @@ inline double extraFramesPerConnection(const EndingDevice& device, const Figures
 {
     const int connections = device.connectionsAccepted();
     return connections > 0 ? double(extraFrames(device, f)) / connections : 0;
+}
+
+// The seconds the calls from `first` on took, summed: the time the operator
+// waited for them, without the gaps between them.
+inline double secondsFrom(const Figures& f, int first)
+{
+    qint64 total = 0;
+    for (qsizetype i = first; i < f.nsecs.size(); ++i)
+        total += f.nsecs[i];
+    return double(total) / 1e9;
+}
+
+inline double longestSeconds(const Figures& f)
+{
+    qint64 longest = 0;
+    for (const qint64 n : f.nsecs)
+        longest = qMax(longest, n);
+    return double(longest) / 1e9;
+}
+
+// What a phase of calls cost the device, from its frames per connection
+// before and after it: the connections that carried a frame of the phase,
+// and the frames it read on them.
+struct Phase
+{
+    int connections = 0;
+    int frames = 0;
+};
+
+inline Phase phaseBetween(const QList<int>& before, const QList<int>& after)
+{
+    Phase p;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const int read = after[i] - before.value(i, 0);
+        if (read > 0) {
+            ++p.connections;
+            p.frames += read;
+        }
+    }
+    return p;
+}
+
+// One call of a kind the scenarios below repeat, judged as the mixed ones are.
+inline void nextPlay(Figures& f, TMDeviceLib& lib, const EndingDevice& device)
+{
+    judge(
+        f, device, "NextPlay", {161}, [&] { return lib.NextPlay(host(), device.port(), 1); }, lib);
+}
+
+inline void getSound(Figures& f, TMDeviceLib& lib, const EndingDevice& device)
+{
+    judge(
+        f, device, "GetSound", {107},
+        [&] {
+            quint32 level = 0;
+            return lib.GetSound(host(), device.port(), 1, level) && level == 42;
+        },
+        lib);
+}
+
+// Runs `body(run, lib, device)` against a device of the kind and a fresh
+// command library; the run stays unstarted when the device could not
+// listen.
+template <typename Run, typename Body> Run onFreshDevice(const Kind& kind, const Body& body)
+{
+    Run r;
+    EndingDevice device(kind.options);
+    if (device.port() == 0)
+        return r;
+    r.started = true;
+    TMDeviceLib lib;
+    body(r, lib, device);
+    return r;
+}
+
+// A device that restarts once, from a fresh library with nothing waited
+// for: the calls that meet its close, then an upload and 30 playback steps.
+struct RestartRun
+{
+    bool started = false;
+    Figures met;
+    Figures after;
+    Upload u;
+    // What the upload and the steps after the close cost.
+    Phase phase;
+};
+
+// The calls that meet the close: a query and an upload that meets a reset
+// after the 20th reply; three queries and a fourth right after the close
+// that follows the 3rd reply.
+inline RestartRun restartOnce(const Kind& kind, const UploadFile& file)
+{
+    return onFreshDevice<RestartRun>(
+        kind, [&](RestartRun& r, TMDeviceLib& lib, EndingDevice& device) {
+            if (kind.options.closeWithReset) {
+                getSound(r.met, lib, device);
+                upload(lib, device, file, r.met);
+            } else {
+                for (int i = 0; i < 4; ++i)
+                    getSound(r.met, lib, device);
+            }
+            const QList<int> before = device.framesPerConnection();
+            r.u = upload(lib, device, file, r.after);
+            for (int i = 0; i < 30; ++i)
+                nextPlay(r.after, lib, device);
+            device.finish();
+            r.phase = phaseBetween(before, device.framesPerConnection());
+        });
+}
+
+// A device with a keep-alive limit, from a fresh library: a query, 40
+// playback steps, two 1 MB uploads and 40 steps more.
+struct KeepAliveRun
+{
+    bool started = false;
+    Figures f;
+    Upload second;
+    // What the last steps cost, and how many they were.
+    Phase last;
+    static constexpr int kLastSteps = 40;
+};
+
+inline KeepAliveRun keepAliveLimit(const Kind& kind, const UploadFile& file)
+{
+    return onFreshDevice<KeepAliveRun>(
+        kind, [&](KeepAliveRun& r, TMDeviceLib& lib, EndingDevice& device) {
+            getSound(r.f, lib, device);
+            for (int i = 0; i < 40; ++i)
+                nextPlay(r.f, lib, device);
+            upload(lib, device, file, r.f);
+            r.second = upload(lib, device, file, r.f);
+            const QList<int> before = device.framesPerConnection();
+            for (int i = 0; i < KeepAliveRun::kLastSteps; ++i)
+                nextPlay(r.f, lib, device);
+            device.finish();
+            r.last = phaseBetween(before, device.framesPerConnection());
+        });
+}
+
+// The closing times (ms) of the one-request devices that close after a
+// reply may take, and their runs: 16 queries 700 ms apart, then 4 playback
+// steps; both devices at once, each on a thread of its own, as the runs are
+// idle most of the time.
+inline const std::vector<int>& slowCloses()
+{
+    static const std::vector<int> closes = {3000, 6000};
+    return closes;
+}
+
+constexpr int kSlowCloseQueries = 16;
+
+inline std::vector<Figures> oneRequestSlowClose()
+{
+    std::vector<Figures> figures(slowCloses().size());
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (size_t i = 0; i < slowCloses().size(); ++i) {
+        threads.emplace_back(QThread::create([&figures, i] {
+            EndingDevice device(options(Ending::OneRequestPerConnection, slowCloses()[i] * 1000));
+            if (device.port() == 0)
+                return;
+            TMDeviceLib lib;
+            for (int q = 0; q < kSlowCloseQueries; ++q) {
+                if (q > 0)
+                    idleFor(700);
+                getSound(figures[i], lib, device);
+            }
+            for (int s = 0; s < 4; ++s)
+                nextPlay(figures[i], lib, device);
+            device.finish();
+        }));
+        threads.back()->start();
+    }
+    for (auto& t : threads)
+        t->wait();
+    return figures;
+}
+
+// Devices that answer no presence check on a connection that has answered
+// a query: one never answers a check, one ignores every frame after a
+// connection's first. Each card holds "old.snd".
+struct SilentCheckCase
+{
+    const char* what;
+    EndingDevice::Options options;
+};
+
+inline std::vector<SilentCheckCase> silentChecks()
+{
+    EndingDevice::Options silent;
+    silent.silentCommand = 51;
+    silent.cardFiles = {"old.snd"};
+    EndingDevice::Options oneRequest = options(Ending::OneRequestPerConnection, 60'000'000);
+    oneRequest.cardFiles = {"old.snd"};
+    return {{"no check answered", silent},
+            {"nothing after a connection's first frame", oneRequest}};
+}
+
+// The deletion of "old.snd" that goes second on a connection, after a query.
+inline bool deleteOld(TMDeviceLib& lib, const EndingDevice& device)
+{
+    TMDeviceLib::TFileList files;
+    files.Add()->FileName = QStringLiteral("old.snd");
+    return lib.DeleteFiles(host(), device.port(), 1, files, {});
 }
 
 // A port on loopback that nobody listens on and nobody else can take while

@@ -1,9 +1,12 @@
 #include "DeviceKinds.h"
 
+#include "device/CommCore.h"
+#include "device/Link_Clock.h"
 #include "device/MDevice_Lib.h"
 #include "device_sim/EndingDevice.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -37,15 +40,17 @@ std::string failuresOf(const Figures& f)
 // fails (but for a close crossing a frame against a device that closes idle
 // connections), no command is carried out twice, no call is true unless the
 // device carried it out, and the upload is true with the card's file as
-// sent.
+// sent (but for the one call a close nothing foretold may fail).
 void expectAllWent(const Kind& kind, const EndingDevice& device, const Figures& f, const Upload& u)
 {
     EXPECT_LE(f.falses, falseAllowed(kind, f.calls))
         << f.falses << " of " << f.calls << " calls false: " << failuresOf(f);
     EXPECT_EQ(f.twice, 0) << "calls whose command the device carried out twice";
     EXPECT_EQ(f.trueWithoutActing, 0) << "calls true without the device carrying them out";
-    EXPECT_TRUE(u.ok) << "the upload is false";
-    EXPECT_TRUE(u.equal) << "the card's file differs from the one sent";
+    // Against a close nothing foretold the upload may be the one call that
+    // meets it.
+    EXPECT_TRUE(u.ok || kind.closesUnforetold) << "the upload is false";
+    EXPECT_TRUE(u.equal || !u.ok) << "the card's file differs from the one sent";
     if (kind.keeps) {
         EXPECT_LE(extraFramesPerConnection(device, f), 1.0)
             << extraFrames(device, f) << " frames more than the calls needed, on "
@@ -176,6 +181,156 @@ TEST(DeviceKindsAbsent, EveryCallFailsWithNoConnectionAtOnce)
         EXPECT_FALSE(result);
         EXPECT_FALSE(guardFired) << "the call still ran after 3 s";
         EXPECT_EQ(lib.ResponseCmd(), 5);
+    }
+}
+
+// A device that keeps its connections but ends one once, as when it
+// restarts, from a fresh library with nothing waited for: after that close
+// the next upload and 30 playback steps go on at most two connections, all
+// true, the file equal. The close teaches a supposition, which one presence
+// check where it says the connection ends disproves; the device is not
+// taken to end every connection at once for the life of the library.
+TEST(DeviceKindsRestartOnce, LaterUploadAndStepsGoOnAtMostTwoConnections)
+{
+    const UploadFile file;
+    ASSERT_TRUE(file.ok());
+    for (const char* name : {"RestartingOnceWithAReset", "RestartingOnceWithAClose"}) {
+        SCOPED_TRACE(name);
+        const Kind* kind = named(name);
+        ASSERT_NE(kind, nullptr);
+        const RestartRun r = restartOnce(*kind, file);
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(r.after.falses, 0) << failuresOf(r.after);
+        EXPECT_TRUE(r.u.ok && r.u.equal);
+        EXPECT_LE(r.phase.connections, 2);
+        EXPECT_EQ(r.met.twice + r.after.twice, 0);
+        EXPECT_EQ(r.met.trueWithoutActing + r.after.trueWithoutActing, 0);
+    }
+}
+
+class DeviceKindsKeepAliveLimit : public testing::TestWithParam<int>
+{
+};
+
+// A device that closes a connection right after its N-th reply, from a
+// fresh library: a query, 40 playback steps, two 1 MB uploads and 40 steps
+// more. At most one call fails, the first whose frame meets the limit before
+// the link can know it; the second upload is true and equal; and once the
+// limit is known, the last steps take a new connection every N requests
+// with at most one frame a connection beyond those they need.
+TEST_P(DeviceKindsKeepAliveLimit, OneCallAtMostFailsThenANewConnectionEveryNRequests)
+{
+    const int n = GetParam();
+    const Kind* kind = named(("KeepAliveLimit" + std::to_string(n)).c_str());
+    ASSERT_NE(kind, nullptr);
+    const UploadFile file;
+    ASSERT_TRUE(file.ok());
+    const KeepAliveRun r = keepAliveLimit(*kind, file);
+    ASSERT_TRUE(r.started);
+    EXPECT_LE(r.f.falses, 1) << failuresOf(r.f);
+    EXPECT_TRUE(r.second.ok && r.second.equal);
+    EXPECT_EQ(r.f.twice, 0);
+    EXPECT_EQ(r.f.trueWithoutActing, 0);
+    constexpr int kSteps = KeepAliveRun::kLastSteps;
+    EXPECT_LE(r.last.frames - kSteps, r.last.connections)
+        << r.last.frames << " frames for " << kSteps << " steps on " << r.last.connections
+        << " connections";
+    EXPECT_LE(r.last.connections, (kSteps + n - 1) / n + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DeviceKindsKeepAliveLimit, testing::Values(2, 3, 10, 100),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "N" + std::to_string(info.param);
+                         });
+
+// A device that takes one request a connection and ignores the rest until
+// it closes it 3 or 6 s after its reply, longer than a reply may take: 16
+// queries 700 ms apart, then 4 playback steps, all true. A query that goes
+// where the device may ignore it goes again on a new connection after a
+// short wait, as its repeat is harmless.
+TEST(DeviceKindsOneRequestSlowClose, QueriesAndStepsAllGoThrough)
+{
+    const std::vector<Figures> figures = oneRequestSlowClose();
+    for (size_t i = 0; i < figures.size(); ++i) {
+        SCOPED_TRACE("closing " + std::to_string(slowCloses()[i]) + " ms after its reply");
+        EXPECT_EQ(figures[i].calls, kSlowCloseQueries + 4);
+        EXPECT_EQ(figures[i].falses, 0) << failuresOf(figures[i]);
+        EXPECT_EQ(figures[i].twice, 0);
+        EXPECT_EQ(figures[i].trueWithoutActing, 0);
+    }
+}
+
+// A device that closes a connection idle for 100 ms and reads nothing in
+// the 30 ms its close takes. Each round: a query, 250 ms of quiet (the
+// close comes), two steps at once, 110 ms of quiet (the step then would meet
+// the closing connection). When events ran in the quiet spells, the link saw
+// the close when it came and tests the step's connection first: no call
+// fails. Without them it sees the close only when it looks, later than it
+// came, and the first step that meets the close may fail; none after it.
+TEST(DeviceKindsIdle, StepsAfterAnIdleCloseWithAndWithoutEvents)
+{
+    for (const bool events : {true, false}) {
+        SCOPED_TRACE(events ? "events between the commands" : "no events between the commands");
+        EndingDevice::Options o = options(Ending::CloseWhenIdle, 100000);
+        o.closeTakesUs = 30000;
+        EndingDevice device(o);
+        ASSERT_NE(device.port(), 0);
+        const auto quiet = [&](int ms) {
+            if (events)
+                idleFor(ms);
+            else
+                QThread::msleep(ms);
+        };
+        TMDeviceLib lib;
+        Figures f;
+        constexpr int kRounds = 4;
+        for (int r = 0; r < kRounds; ++r) {
+            getSound(f, lib, device);
+            quiet(250);
+            nextPlay(f, lib, device);
+            nextPlay(f, lib, device);
+            quiet(110);
+            nextPlay(f, lib, device);
+        }
+        device.finish();
+        EXPECT_LE(f.falses, events ? 0 : 1) << failuresOf(f);
+        // The first round is where the link learns the close.
+        EXPECT_LT(f.lastFalse, 4) << failuresOf(f);
+        EXPECT_EQ(f.twice, 0);
+        EXPECT_EQ(f.trueWithoutActing, 0);
+    }
+}
+
+// A presence check waits like a query, whatever command it goes before: a
+// deletion goes second on a connection where the device answers no check;
+// its check ends after the ordinary reply time at most and the deletion
+// goes on a new connection. The link's clock moves 1 s whenever the link
+// waits, so that a wait's length shows as the clock's moves.
+TEST(DeviceKindsPresenceCheck, WaitsNoLongerThanTheOrdinaryReplyTime)
+{
+    for (const SilentCheckCase& c : silentChecks()) {
+        SCOPED_TRACE(c.what);
+        EndingDevice device(c.options);
+        ASSERT_NE(device.port(), 0);
+        TManualLinkClock clock;
+        TMDeviceLib lib(&clock);
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &clock, [&] {
+            if (lib.Haberlesme()->Dongu_Icinde)
+                clock.Advance(1000);
+        });
+        tick.start(10);
+        quint32 level = 0;
+        ASSERT_TRUE(lib.GetSound(host(), device.port(), 1, level));
+        const qint64 start = clock.Now_MSec();
+        bool ok = false;
+        const bool guardFired = stoppedByGuard(lib, 20000, [&] { ok = deleteOld(lib, device); });
+        const qint64 took = clock.Now_MSec() - start;
+        device.finish();
+        EXPECT_FALSE(guardFired);
+        EXPECT_TRUE(ok) << "code " << int(lib.ResponseCmd());
+        EXPECT_LE(took, 7000);
+        EXPECT_EQ(device.acted(111), 1);
     }
 }
 

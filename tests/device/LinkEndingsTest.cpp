@@ -487,8 +487,10 @@ TEST(LinkEndings, OneConnectionAtATime)
             EXPECT_TRUE(lib.Device_Control(kHost, device.port(), 1)) << i;
         }
         EXPECT_EQ(device.acted(66), 20);
-        // Each reset after the first goes second on its connection, with a check before it.
-        EXPECT_EQ(device.acted(51), 39);
+        // The first reset to go second on its connection has a check before
+        // it; once answered, the device has shown that it serves a second
+        // request, and the later ones go without.
+        EXPECT_EQ(device.acted(51), 21);
         EXPECT_EQ(device.connectionsAccepted(), 21);
         EXPECT_EQ(device.overlaps(), 0);
     }
@@ -515,7 +517,10 @@ TEST(LinkEndings, OneConnectionAtATime)
             quint32 level = 0;
             EXPECT_TRUE(lib.GetSound(kHost, device.port(), 1, level)) << i;
         }
-        EXPECT_EQ(device.connectionsAccepted(), 6);
+        // A check that goes second on a connection, where the device may
+        // end it, goes again on a new one when unanswered there; each of
+        // them after the connection before it was closed.
+        EXPECT_EQ(device.acted(107), 5);
         EXPECT_EQ(device.overlaps(), 0);
     }
 }

@@ -608,9 +608,14 @@ TEST(LinkConnect, ConnectThatNeverCompletesIsBounded)
     CommCore_Const::Zaman_Asimi = 200;
     const auto restore = qScopeGuard([saved] { CommCore_Const::Zaman_Asimi = saved; });
     TAHaberlesme link;
+    // A device that let one connect run out of time is not asked with a second: that would
+    // only double the operator's wait. Every connect begins on a socket of its own.
+    int connects = 0;
+    QObject::connect(link.Network(), &TMyTCPClient::Socket_Changed, [&connects] { ++connects; });
     EXPECT_FALSE(link.Gonder(QStringLiteral("127.0.0.1"), port, 1, 51, {}, kTimeout, true));
     EXPECT_EQ(link.Yanit_Komutu(), 5);
     EXPECT_FALSE(link.Network()->Connected());
+    EXPECT_EQ(connects, 1);
 }
 
 // A stop request ends a connect that waits for a device that never answers

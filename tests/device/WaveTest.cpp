@@ -12,7 +12,9 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -22,7 +24,7 @@ namespace {
 class WavBuilder
 {
 public:
-    WavBuilder& chunk(const char* id, const QByteArray& body, int declaredSize = -1)
+    WavBuilder& chunk(const char* id, const QByteArray& body, int64_t declaredSize = -1)
     {
         FChunks.append(id, 4);
         appendLe(FChunks, declaredSize < 0 ? uint32_t(body.size()) : uint32_t(declaredSize), 4);
@@ -40,33 +42,36 @@ public:
         FChunks.append(body);
         return *this;
     }
-    // WAVE_FORMAT_EXTENSIBLE with the PCM sub-format.
-    WavBuilder& extensibleFmt(int channels, uint32_t rate, int bits)
+    // Any format chunk: the tag, the frame's size and the sample's bits as
+    // given, whatever they say together; `extra` follows the 16 common bytes.
+    WavBuilder& anyFmt(int tag, int channels, uint32_t rate, int blockAlign, int bits,
+                       const QByteArray& extra = {})
     {
         QByteArray body;
-        appendLe(body, 0xFFFE, 2);
+        appendLe(body, tag, 2);
         appendLe(body, channels, 2);
         appendLe(body, rate, 4);
-        appendLe(body, uint32_t(uint64_t(rate) * channels * bits / 8), 4);
-        appendLe(body, channels * bits / 8, 2);
+        appendLe(body, rate * uint32_t(blockAlign), 4);
+        appendLe(body, blockAlign, 2);
         appendLe(body, bits, 2);
-        appendLe(body, 22, 2);
-        appendLe(body, bits, 2);
-        appendLe(body, channels == 1 ? 0x4 : 0x3, 4);
-        body.append(QByteArray::fromHex("0100000000001000800000aa00389b71"));
+        body.append(extra);
         return chunk("fmt ", body);
+    }
+    // WAVE_FORMAT_EXTENSIBLE with the sub-format of that tag in the usual GUID.
+    WavBuilder& extensibleFmt(int channels, uint32_t rate, int bits, int validBits = 0,
+                              int subTag = 1)
+    {
+        QByteArray extra;
+        appendLe(extra, 22, 2);
+        appendLe(extra, validBits ? validBits : bits, 2);
+        appendLe(extra, channels == 1 ? 0x4 : 0x3, 4);
+        appendLe(extra, subTag, 2);
+        extra.append(QByteArray::fromHex("000000001000800000aa00389b71"));
+        return anyFmt(0xFFFE, channels, rate, channels * bits / 8, bits, extra);
     }
     WavBuilder& fmt(int channels, uint32_t rate, int bits, int extraBytes = 0)
     {
-        QByteArray body;
-        appendLe(body, 1, 2);
-        appendLe(body, channels, 2);
-        appendLe(body, rate, 4);
-        appendLe(body, uint32_t(uint64_t(rate) * channels * bits / 8), 4);
-        appendLe(body, channels * bits / 8, 2);
-        appendLe(body, bits, 2);
-        body.append(QByteArray(extraBytes, '\0'));
-        return chunk("fmt ", body);
+        return anyFmt(1, channels, rate, channels * bits / 8, bits, QByteArray(extraBytes, '\0'));
     }
     QByteArray bytes() const
     {
@@ -915,6 +920,50 @@ QByteArray readFile(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A conversion into dest refused as a WAV file not to be read, saying why, and
+// the folder left holding only the files named in `kept`.
+void expectRefused(const WaveConversion& t, bool converted, const QString& dest,
+                   const TWaveHatasi& hata, const char* reason, const char* kept)
+{
+    EXPECT_FALSE(converted) << "converted, header "
+                            << readFile(dest).left(16).toHex(' ').toStdString();
+    EXPECT_EQ(hata.Tur, TWaveHatasi::Gecersiz_Wav) << hata.Mesaj.toStdString();
+    EXPECT_TRUE(hata.Mesaj.contains(QString::fromUtf8(reason))) << hata.Mesaj.toStdString();
+    EXPECT_EQ(QDir(t.FDir.path())
+                  .entryList(QDir::Files | QDir::Hidden, QDir::Name)
+                  .join(' ')
+                  .toStdString(),
+              kept)
+        << "a file was left behind";
+    QFile::remove(dest);
+}
+
+// Converts source one way into "<name>.dev", and when that is to succeed the
+// plain file the same way: the two device files, or nothing after a refusal
+// (judged by expectRefused) or a failure.
+std::optional<std::pair<QByteArray, QByteArray>>
+convertBesidePlain(const WaveConversion& t, Convert convert, const QString& source,
+                   const QString& plain, TWaveBitsPerSample bits, const char* reason,
+                   const char* kept)
+{
+    const QString dest = QFileInfo(source).path() + '/' + QFileInfo(source).baseName() + ".dev";
+    const QString plainDest = t.path("plain.dev");
+    TWaveHatasi hata;
+    const bool converted = convert(source, dest, bits, false, &hata);
+    if (reason) {
+        expectRefused(t, converted, dest, hata, reason, kept);
+        return std::nullopt;
+    }
+    if (!converted || !convert(plain, plainDest, bits, false, &hata)) {
+        ADD_FAILURE() << hata.Mesaj.toStdString();
+        return std::nullopt;
+    }
+    std::pair files{readFile(dest), readFile(plainDest)};
+    QFile::remove(dest);
+    QFile::remove(plainDest);
+    return files;
+}
+
 } // namespace
 
 TEST_P(WaveChunkLayout, IsReadForItsRealSamplesOrRefusedBothWays)
@@ -924,35 +973,15 @@ TEST_P(WaveChunkLayout, IsReadForItsRealSamplesOrRefusedBothWays)
     const QString plain = c.reason ? QString() : writeBytes(*this, "plain.wav", c.plain);
     for (const auto& [way, convert] : kWays) {
         SCOPED_TRACE(way);
-        const QString dest = path("layout.dev");
-        TWaveHatasi hata;
-        const bool converted = convert(source, dest, wbps10Bits, false, &hata);
-        if (c.reason) {
-            EXPECT_FALSE(converted)
-                << "converted, header " << readFile(dest).left(16).toHex(' ').toStdString();
-            EXPECT_EQ(hata.Tur, TWaveHatasi::Gecersiz_Wav) << hata.Mesaj.toStdString();
-            EXPECT_TRUE(hata.Mesaj.contains(QString::fromUtf8(c.reason)))
-                << hata.Mesaj.toStdString();
-            EXPECT_EQ(QDir(FDir.path())
-                          .entryList(QDir::Files | QDir::Hidden, QDir::Name)
-                          .join(' ')
-                          .toStdString(),
-                      "layout.wav")
-                << "a file was left behind";
-            QFile::remove(dest);
+        const auto files =
+            convertBesidePlain(*this, convert, source, plain, wbps10Bits, c.reason, "layout.wav");
+        if (!files)
             continue;
-        }
-        ASSERT_TRUE(converted) << hata.Mesaj.toStdString();
-        ASSERT_TRUE(convert(plain, path("plain.dev"), wbps10Bits, false, &hata))
-            << hata.Mesaj.toStdString();
-        const QByteArray got = readFile(dest);
-        const QByteArray expected = readFile(path("plain.dev"));
+        const auto& [got, expected] = *files;
         EXPECT_EQ(got.left(16).toHex(' '), header(22050, 2, 1, 0).toHex(' '));
         EXPECT_GT(got.size(), 16 + 2 * 3000);
         EXPECT_TRUE(got == expected)
             << got.size() << " bytes, the plain file gives " << expected.size();
-        QFile::remove(dest);
-        QFile::remove(path("plain.dev"));
     }
     EXPECT_TRUE(workFoldersGone());
 }
@@ -1019,7 +1048,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                           "0400 0200 f407"))
                        .chunk("data", kMono16)
                        .bytes(),
-                   "desteklenmiyor (1 kanal, örnek başına 4 bit)",
+                   "desteklenmiyor: MS ADPCM (0x0002)",
                    {}},
         LayoutCase{
             "odd_chunk_with_pad_before_format",
@@ -1120,4 +1149,346 @@ TEST_F(WaveConversion, ReplacesAnOlderFileWhole)
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"keep", "t.dev", "t.wav"}))
         << "the older file is left under another name";
+}
+
+namespace {
+
+// One second of a 440 Hz sine at 22050 Hz, one channel, written here in each
+// sample format as its header says it is, so that a reader that takes the
+// samples for anything else does not give the sine back.
+constexpr int kSineRate = 22050;
+
+double sineAt(int i)
+{
+    return 0.6 * std::sin(2 * M_PI * 440 * i / double(kSineRate));
+}
+
+// Integer samples of `bits` bits, left-justified in containers of `bytes`
+// bytes; 8-bit ones unsigned, as WAV files keep them.
+QByteArray intSine(int bits, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < kSineRate; ++i) {
+        const int64_t v = std::llround(sineAt(i) * double((int64_t(1) << (bits - 1)) - 1));
+        const uint64_t stored = uint64_t(v) << (8 * bytes - bits);
+        if (bytes == 1)
+            out.append(char(uint8_t(v + 128)));
+        else
+            for (int b = 0; b < bytes; ++b)
+                out.append(char((stored >> (8 * b)) & 0xFF));
+    }
+    return out;
+}
+
+template <typename T> QByteArray floatSine()
+{
+    QByteArray out;
+    for (int i = 0; i < kSineRate; ++i) {
+        const T v = T(sineAt(i));
+        out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    return out;
+}
+
+// G.711 from the 16-bit sample: a sign, a segment of three bits and four bits within it.
+uint8_t muLaw(int16_t sample)
+{
+    int s = sample;
+    const int sign = s < 0 ? 0x80 : 0;
+    s = std::min(std::abs(s), 32635) + 0x84;
+    int segment = 7;
+    for (int mask = 0x4000; segment > 0 && !(s & mask); mask >>= 1)
+        --segment;
+    return uint8_t(~(sign | (segment << 4) | ((s >> (segment + 3)) & 0x0F)));
+}
+
+uint8_t aLaw(int16_t sample)
+{
+    int s = sample >> 3;
+    const int sign = s >= 0 ? 0x80 : 0;
+    if (s < 0)
+        s = -s - 1;
+    int code = 0;
+    if (s < 32) {
+        code = s >> 1;
+    } else {
+        int segment = 1;
+        while (segment < 7 && s >= (64 << (segment - 1)))
+            ++segment;
+        code = (segment << 4) | ((s >> segment) & 0x0F);
+    }
+    return uint8_t((sign | code) ^ 0x55);
+}
+
+QByteArray companded(uint8_t (*encode)(int16_t))
+{
+    QByteArray out;
+    for (int i = 0; i < kSineRate; ++i)
+        out.append(char(encode(int16_t(std::lround(sineAt(i) * 32767)))));
+    return out;
+}
+
+QByteArray cbSize(int size)
+{
+    QByteArray out;
+    WavBuilder::appendLe(out, uint32_t(size), 2);
+    return out;
+}
+
+QByteArray sineFile(int tag, int blockAlign, int bits, const QByteArray& samples,
+                    const QByteArray& extra = {})
+{
+    return WavBuilder()
+        .anyFmt(tag, 1, kSineRate, blockAlign, bits, extra)
+        .chunk("data", samples)
+        .bytes();
+}
+
+const QByteArray kPlainSine = sineFile(1, 2, 16, intSine(16, 2));
+
+} // namespace
+
+// Each sample format is read as its header says by both ways, or refused by
+// both with its name before anything is written; never handed on to be read
+// as something else.
+struct FormatCase
+{
+    const char* name;
+    std::function<QByteArray()> wav;
+    const char* reason; // null when the file converts
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WaveSampleFormat : public WaveConversion, public ::testing::WithParamInterface<FormatCase>
+{
+};
+
+TEST_P(WaveSampleFormat, IsReadAsItsHeaderSaysOrRefusedByName)
+{
+    const FormatCase& c = GetParam();
+    const QString source = writeBytes(*this, "format.wav", c.wav());
+    const QString plain = writeBytes(*this, "plain.wav", kPlainSine);
+    for (const auto& [way, convert] : kWays) {
+        for (const TWaveBitsPerSample bits : {wbps8Bits, wbps10Bits}) {
+            SCOPED_TRACE(std::string(way) + (bits == wbps8Bits ? ", 8 bits" : ", 10 bits"));
+            const auto files = convertBesidePlain(*this, convert, source, plain, bits, c.reason,
+                                                  "format.wav plain.wav");
+            if (!files)
+                continue;
+            const auto& [got, expected] = *files;
+            const int width = bits == wbps8Bits ? 1 : 2;
+            ASSERT_EQ(got.left(16).toHex(' '), header(kSineRate, width, 1, 0).toHex(' '));
+            ASSERT_EQ(expected.size(), 16 + width * kSineRate);
+            ASSERT_EQ(got.size(), expected.size());
+            // The same sine, give or take what the format's own steps allow
+            // (an 8-bit or companded sample is coarser than a 16-bit one).
+            const int span = bits == wbps8Bits ? 256 : 1024;
+            int worst = 0, at = 0;
+            for (int i = 0; i < kSineRate; ++i) {
+                const auto value = [&](const QByteArray& f) {
+                    return width == 1 ? int(uint8_t(f[16 + i]))
+                                      : (uint8_t(f[16 + 2 * i]) << 8) | uint8_t(f[17 + 2 * i]);
+                };
+                if (const int d = std::abs(value(got) - value(expected)); d > worst)
+                    std::tie(worst, at) = std::pair{d, i};
+            }
+            EXPECT_LE(worst, span / 100 + 1) << "at sample " << at;
+        }
+    }
+    EXPECT_TRUE(workFoldersGone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, WaveSampleFormat,
+    ::testing::Values(
+        FormatCase{"pcm_8_bits", [] { return sineFile(1, 1, 8, intSine(8, 1)); }, nullptr},
+        FormatCase{"pcm_24_bits", [] { return sineFile(1, 3, 24, intSine(24, 3)); }, nullptr},
+        FormatCase{"pcm_32_bits", [] { return sineFile(1, 4, 32, intSine(32, 4)); }, nullptr},
+        FormatCase{"pcm_12_bits_in_2_bytes", [] { return sineFile(1, 2, 12, intSine(12, 2)); },
+                   nullptr},
+        FormatCase{"pcm_20_bits_in_3_bytes", [] { return sineFile(1, 3, 20, intSine(20, 3)); },
+                   nullptr},
+        FormatCase{"pcm_20_bits_in_4_bytes", [] { return sineFile(1, 4, 20, intSine(20, 4)); },
+                   nullptr},
+        FormatCase{"float_32_bits",
+                   [] { return sineFile(3, 4, 32, floatSine<float>(), cbSize(0)); }, nullptr},
+        FormatCase{"float_64_bits",
+                   [] { return sineFile(3, 8, 64, floatSine<double>(), cbSize(0)); }, nullptr},
+        FormatCase{"a_law", [] { return sineFile(6, 1, 8, companded(aLaw), cbSize(0)); }, nullptr},
+        FormatCase{"mu_law", [] { return sineFile(7, 1, 8, companded(muLaw), cbSize(0)); },
+                   nullptr},
+        FormatCase{"extensible_pcm_16_bits",
+                   [] {
+                       return WavBuilder()
+                           .extensibleFmt(1, kSineRate, 16)
+                           .chunk("data", intSine(16, 2))
+                           .bytes();
+                   },
+                   nullptr},
+        FormatCase{"extensible_pcm_24_bits_in_4_bytes",
+                   [] {
+                       return WavBuilder()
+                           .extensibleFmt(1, kSineRate, 32, 24)
+                           .chunk("data", intSine(24, 4))
+                           .bytes();
+                   },
+                   nullptr},
+        FormatCase{"extensible_float_32_bits",
+                   [] {
+                       return WavBuilder()
+                           .extensibleFmt(1, kSineRate, 32, 32, 3)
+                           .chunk("data", floatSine<float>())
+                           .bytes();
+                   },
+                   nullptr},
+        // The tags the decoder does not read, each with a 16-bit sample field.
+        FormatCase{"tag_0", [] { return sineFile(0, 2, 16, intSine(16, 2)); },
+                   "Bu WAV biçimi desteklenmiyor: biçim kodu 0x0000."},
+        FormatCase{"ms_adpcm", [] { return sineFile(2, 2, 16, intSine(16, 2), cbSize(0)); },
+                   "Bu WAV biçimi desteklenmiyor: MS ADPCM (0x0002)."},
+        FormatCase{"ima_adpcm", [] { return sineFile(0x11, 2, 16, intSine(16, 2), cbSize(0)); },
+                   "Bu WAV biçimi desteklenmiyor: IMA ADPCM (0x0011)."},
+        FormatCase{"mp3_in_wav", [] { return sineFile(0x55, 2, 16, intSine(16, 2), cbSize(0)); },
+                   "Bu WAV biçimi desteklenmiyor: MP3 (0x0055)."},
+        FormatCase{"tag_1234", [] { return sineFile(0x1234, 2, 16, intSine(16, 2), cbSize(0)); },
+                   "Bu WAV biçimi desteklenmiyor: biçim kodu 0x1234."},
+        FormatCase{"extensible_adpcm",
+                   [] {
+                       return WavBuilder()
+                           .extensibleFmt(1, kSineRate, 16, 16, 2)
+                           .chunk("data", intSine(16, 2))
+                           .bytes();
+                   },
+                   "desteklenmiyor: genişletilmiş biçimde (0xFFFE) MS ADPCM (0x0002)."},
+        FormatCase{"extensible_unknown_guid",
+                   [] {
+                       QByteArray extra = cbSize(22);
+                       WavBuilder::appendLe(extra, 16, 2);
+                       WavBuilder::appendLe(extra, 4, 4);
+                       extra.append(QByteArray::fromHex("0123456789abcdef0123456789abcdef"));
+                       return sineFile(0xFFFE, 2, 16, intSine(16, 2), extra);
+                   },
+                   "alt biçimi tanınmıyor"},
+        FormatCase{"pcm_64_bits", [] { return sineFile(1, 8, 64, intSine(64, 8)); },
+                   "desteklenmiyor (1 kanal, örnek başına 64 bit)."},
+        FormatCase{"float_16_bits", [] { return sineFile(3, 2, 16, intSine(16, 2), cbSize(0)); },
+                   "desteklenmiyor (1 kanal, örnek başına 16 bit kayan noktalı)."},
+        // Frames narrower than their samples.
+        FormatCase{"pcm_16_bits_in_1_byte", [] { return sineFile(1, 1, 16, intSine(16, 2)); },
+                   "başlığı tutarsız: 1 kanal ve örnek başına 16 bit için çerçeve 1 bayt olamaz."},
+        FormatCase{"extensible_more_valid_bits_than_the_sample_has",
+                   [] {
+                       return WavBuilder()
+                           .extensibleFmt(1, kSineRate, 16, 24)
+                           .chunk("data", intSine(16, 2))
+                           .bytes();
+                   },
+                   "başlığı tutarsız: örnek başına 16 bitin 24 biti geçerli olamaz."},
+        // Which format holds the samples is left open; the first says 0 Hz.
+        FormatCase{"two_format_chunks",
+                   [] {
+                       return WavBuilder()
+                           .anyFmt(1, 1, 0, 1, 8)
+                           .anyFmt(1, 1, kSineRate, 1, 8)
+                           .chunk("data", intSine(8, 1))
+                           .bytes();
+                   },
+                   "iki biçim bölümü (\"fmt \") var."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The read calls this thread has made and the bytes they brought, as the
+// system counts them.
+struct ThreadReads
+{
+    qint64 calls = 0;
+    qint64 bytes = 0;
+};
+
+ThreadReads threadReads()
+{
+    ThreadReads r;
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (io.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : io.readAll().split('\n')) {
+            if (line.startsWith("syscr:"))
+                r.calls = line.mid(6).trimmed().toLongLong();
+            else if (line.startsWith("rchar:"))
+                r.bytes = line.mid(6).trimmed().toLongLong();
+        }
+    return r;
+}
+
+// A "cue " chunk of `points` cue points ahead of the sine's samples, claiming
+// `claimed` bytes when given.
+QByteArray cueAhead(int points, int64_t claimed = -1)
+{
+    QByteArray cue;
+    WavBuilder::appendLe(cue, uint32_t(points), 4);
+    for (int i = 0; i < points; ++i) {
+        WavBuilder::appendLe(cue, uint32_t(i), 4);
+        WavBuilder::appendLe(cue, uint32_t(i) * 10, 4);
+        cue.append("data");
+        for (uint32_t v : {0u, 0u, uint32_t(i) * 10})
+            WavBuilder::appendLe(cue, v, 4);
+    }
+    return WavBuilder()
+        .fmt(1, kSineRate, 16)
+        .chunk("cue ", cue, claimed)
+        .chunk("data", intSine(16, 2))
+        .bytes();
+}
+
+} // namespace
+
+// A chunk ahead of the samples is stepped over, or refused for what it is as
+// soon as its header is read when it claims more than the file holds (about
+// 4 GiB in a file of a few megabytes), by both ways alike: never walked point
+// by point, and nothing read beyond the file. What is kept of a file still
+// lists its cue points.
+TEST_F(WaveConversion, AChunkAheadOfTheSamplesIsSteppedOverOrRefusedAtItsHeaderBothWays)
+{
+    constexpr int kPoints = 100000; // more than the first block read from a file
+    struct Case
+    {
+        const char* what;
+        QByteArray wav;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"claims 4 GiB", cueAhead(130000, 0xFFFFFFF0ll),
+         "Bu WAV dosyasının bölümleri okunamıyor: \"cue \" bölümünün boyu (4294967280 bayt) "
+         "dosyanın sonunu aşıyor."},
+        {"held by the file", cueAhead(kPoints), nullptr}};
+    const QString plain = writeBytes(*this, "plain.wav", kPlainSine);
+    for (const Case& c : cases) {
+        const QString source = writeBytes(*this, "cue.wav", c.wav);
+        for (const auto& [way, convert] : kWays) {
+            SCOPED_TRACE(std::string(c.what) + ", " + way);
+            const ThreadReads before = threadReads();
+            const auto files = convertBesidePlain(*this, convert, source, plain, wbps10Bits,
+                                                  c.reason, "cue.wav plain.wav");
+            const ThreadReads after = threadReads();
+            EXPECT_LT(after.calls - before.calls, 200) << "read calls";
+            EXPECT_LE(after.bytes - before.bytes, c.wav.size() + kPlainSine.size()) << "bytes read";
+            if (files) {
+                EXPECT_TRUE(files->first == files->second);
+            }
+        }
+    }
+    TWave wave;
+    ASSERT_TRUE(wave.LoadFromFile(path("cue.wav")));
+    const TWaveCue& cue = wave.WaveInfo().Cue;
+    EXPECT_EQ(cue.NumCuePoints, uint32_t(kPoints));
+    ASSERT_EQ(cue.ListOfCuePoints.size(), kPoints);
+    const TWaveListOfCuePoints& last = cue.ListOfCuePoints.back();
+    EXPECT_EQ(std::tuple(last.ID, last.Position, last.DataChunkID, last.SampleOffset),
+              std::tuple(uint32_t(kPoints - 1), uint32_t(kPoints - 1) * 10, 0x61746164u,
+                         uint32_t(kPoints - 1) * 10));
+    EXPECT_TRUE(workFoldersGone());
 }

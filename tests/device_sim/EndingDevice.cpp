@@ -331,13 +331,15 @@ void EndingDevice::reset(int fd)
 void EndingDevice::serveConnection(int fd)
 {
     const Ending ending = m_options.ending;
-    for (;;) {
+    for (int answered = 0;;) {
         if (!waitReadable(fd)) {
             ::close(fd);
             return;
         }
         const bool ends = ending != Ending::None && ending != Ending::CloseAfterEveryReply &&
-                          ending != Ending::CloseAfterOneReply && m_frames + 1 == m_options.endAt;
+                          ending != Ending::CloseAfterOneReply &&
+                          ending != Ending::CloseAfterNthReplyOfConnection &&
+                          m_frames + 1 == m_options.endAt;
         if (ends && ending == Ending::HalfCloseThenReset)
             ::shutdown(fd, SHUT_WR);
         QByteArray frame;
@@ -380,8 +382,10 @@ void EndingDevice::serveConnection(int fd)
             ::close(fd);
             return;
         }
+        ++answered;
         if (ending == Ending::CloseAfterEveryReply ||
-            (ending == Ending::CloseAfterOneReply && m_frames == m_options.endAt)) {
+            (ending == Ending::CloseAfterOneReply && m_frames == m_options.endAt) ||
+            (ending == Ending::CloseAfterNthReplyOfConnection && answered == m_options.endAt)) {
             pause(m_options.delayUs);
             if (m_options.closeWithReset)
                 reset(fd);

@@ -46,10 +46,14 @@ public:
         // reading nothing meanwhile (a frame that came in between is never
         // read, and its stack resets the connection over it).
         CloseAfterEveryReply,
-        // Answers frame `endAt` and closes `delayUs` after that answer, as
-        // CloseAfterEveryReply does; keeps every connection before and
-        // after it.
+        // Answers frame `endAt` and closes `delayUs` after that answer (a
+        // reset with closeWithReset), as CloseAfterEveryReply does; keeps
+        // every connection before and after it, as a device that restarts
+        // once does.
         CloseAfterOneReply,
+        // Answers every frame and closes a connection `delayUs` after its
+        // `endAt`-th answer, as a device with a keep-alive limit does.
+        CloseAfterNthReplyOfConnection,
         // Reads and answers the first frame of each connection only, never
         // reads what follows, and closes `delayUs` after that answer.
         OneRequestPerConnection,
@@ -67,7 +71,8 @@ public:
     {
         Ending ending = Ending::None;
         // Which frame, counted from 1 over all connections, meets the
-        // ending (not for CloseAfterEveryReply, which is every answer).
+        // ending (not for CloseAfterEveryReply, which is every answer; for
+        // CloseAfterNthReplyOfConnection the answer of each connection).
         int endAt = 2;
         int delayUs = 0;
         // Frames with this command are read and never answered.

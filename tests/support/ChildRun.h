@@ -34,9 +34,11 @@ inline QString CurrentTestFilter()
 
 // The inner tests a wrapper runs, as a GoogleTest filter, and the wrapper tests that run them;
 // declared at namespace scope, e.g.
-//   const QString kPagesInner = WrappedInnerTests("PagesInner.*", {"NetworkWindow.Pages"});
-// so that a plain run knows what the wrappers run without running them, and that a wrapper
-// deleted or renamed with its declaration left behind is found (InnerTest.h).
+//   const QString kEmptyInner =
+//       WrappedInnerTests("EmptyInner.*", {"NetworkWindow.NoDeviceInTheNamespaces"});
+// so that a plain run knows what the wrappers run without running them, that a wrapper
+// deleted or renamed with its declaration left behind is found, and that a wrapper which passes
+// without having run them fails (InnerTest.h).
 inline QString WrappedInnerTests(const char* Filter, std::initializer_list<const char*> Wrappers)
 {
     return QString::fromLatin1(
@@ -149,6 +151,8 @@ public:
                    << " runs inside this wrapper but is a test of its own as well; declare it "
                       "with TUNESTRA_INNER_TEST (support/InnerTest.h)";
         const bool Started = Output.contains(QStringLiteral("[ RUN      ] ") + Test);
+        if (Started)
+            inner_test::Ran(Test.toStdString());
         if (ExitCode == 0 && Started && QFileInfo(Report()).size() == 0)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
@@ -167,6 +171,8 @@ private:
         QStringList Skipped, Failed, NotRun, All;
     };
 
+    // Each test the report shows started is noted for the check that the running wrapper ran
+    // what is declared for it (InnerTest.h).
     TOutcome Read() const
     {
         TOutcome Run;
@@ -183,10 +189,12 @@ private:
                                      QLatin1Char('.') +
                                      Test.value(QStringLiteral("name")).toString();
                 Run.All << Name;
-                if (Test.value(QStringLiteral("status")).toString() != QStringLiteral("RUN"))
+                if (Test.value(QStringLiteral("status")).toString() != QStringLiteral("RUN")) {
                     Run.NotRun << Name;
-                else if (Test.value(QStringLiteral("result")).toString() !=
-                         QStringLiteral("COMPLETED"))
+                    continue;
+                }
+                inner_test::Ran(Name.toStdString());
+                if (Test.value(QStringLiteral("result")).toString() != QStringLiteral("COMPLETED"))
                     Run.Skipped << Name;
                 else if (!Test.value(QStringLiteral("failures")).toArray().isEmpty())
                     Run.Failed << Name;

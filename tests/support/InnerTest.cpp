@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,58 @@ std::string Joined(const std::vector<std::string>& Names)
     return Out;
 }
 
+// Those of Inner that a run with Filter selects.
+std::vector<std::string> SelectedBy(const std::string& Filter,
+                                    const std::vector<std::string>& Inner)
+{
+    std::vector<std::string> Names;
+    std::copy_if(Inner.begin(), Inner.end(), std::back_inserter(Names),
+                 [&](const std::string& N) { return Selects(Filter, N); });
+    return Names;
+}
+
+// The inner tests seen run in inner runs the running test started.
+std::set<std::string>& RanHere()
+{
+    static std::set<std::string> Names;
+    return Names;
+}
+
+// Fails a wrapper test at its end for each declared filter of its own whose inner tests did
+// not all run there; see CheckEachWrapperRunsWhatIsDeclared.
+class TWrapperWatch : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { RanHere().clear(); }
+
+    // GoogleTest tells later listeners of a test's end first, so the failure added here is
+    // printed and counted with the test like one of its own.
+    void OnTestEnd(const ::testing::TestInfo& Test) override
+    {
+        if (Test.result()->Passed()) {
+            const std::string Name = std::string(Test.test_suite_name()) + '.' + Test.name();
+            const std::vector<std::string> Inner = InnerTests();
+            for (const TDeclaration& D : Declarations()) {
+                if (std::find(D.Wrappers.begin(), D.Wrappers.end(), Name) == D.Wrappers.end())
+                    continue;
+                std::vector<std::string> Missing;
+                for (const std::string& N : SelectedBy(D.Filter, Inner))
+                    if (RanHere().count(N) == 0)
+                        Missing.push_back(N);
+                if (!Missing.empty())
+                    ADD_FAILURE_AT(Test.file(), Test.line())
+                        << "the wrapper " << Name
+                        << " would pass, but no inner run it started and checked ran ["
+                        << Joined(Missing) << "], declared for it by the filter " << D.Filter
+                        << ": a wrapper starts them with TInnerRun::Arguments and checks their "
+                           "run with TInnerRun::Passed, or EndedTheProcess for one that ends its "
+                           "process (support/ChildRun.h)";
+            }
+        }
+        RanHere().clear();
+    }
+};
+
 class TWrapperCheck : public ::testing::Test
 {
 public:
@@ -122,12 +175,7 @@ public:
     {
         const std::vector<std::string> Inner = InnerTests();
         const std::vector<std::string> Own = OwnTests();
-        const auto Selected = [&](const std::string& Filter) {
-            std::vector<std::string> Names;
-            std::copy_if(Inner.begin(), Inner.end(), std::back_inserter(Names),
-                         [&](const std::string& N) { return Selects(Filter, N); });
-            return Names;
-        };
+        const auto Selected = [&](const std::string& Filter) { return SelectedBy(Filter, Inner); };
         // A declaration outlives a wrapper that was deleted or renamed; only the filters of
         // wrappers that are still tests here get their inner tests run.
         std::vector<std::string> Run;
@@ -196,6 +244,19 @@ std::string WrappersOf(const std::string& Filter)
         if (D.Filter == Filter)
             Names.insert(Names.end(), D.Wrappers.begin(), D.Wrappers.end());
     return Joined(Names);
+}
+
+void Ran(const std::string& Name)
+{
+    RanHere().insert(Name);
+}
+
+void CheckEachWrapperRunsWhatIsDeclared()
+{
+    if (Declarations().empty())
+        return;
+    // GoogleTest owns the listeners it is given.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TWrapperWatch);
 }
 
 void AddWrapperCheck()

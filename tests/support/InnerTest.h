@@ -16,7 +16,8 @@
 // and checks the run with Passed. A plain run knows every declaration without running a wrapper,
 // so the test AddWrapperCheck adds to it fails naming each inner test that no wrapper of this
 // binary runs: none can go missing quietly, not even when its wrapper was deleted and the
-// declaration left behind.
+// declaration left behind. A wrapper that is still a test but does not run its inner tests
+// fails itself (CheckEachWrapperRunsWhatIsDeclared).
 
 namespace inner_test {
 
@@ -55,6 +56,18 @@ void RegisterAll();
 // so a TEST_F on an inner fixture written before these macros stays out of CTest too.
 bool InnerSuite(const char* Suite);
 void LeaveInnerSuitesOut();
+
+// Notes that the inner test Name ran in an inner run the running test started; TInnerRun
+// (ChildRun.h) calls it for each test the run's report, or its output, shows started.
+void Ran(const std::string& Name);
+
+// A plain run calls it: holds each wrapper test to the declarations that name it. A wrapper
+// that would pass without every inner test its declared filters select having run in a run it
+// started and checked fails at its end, naming them. The check lives in the wrapper's own run,
+// so a run of the wrapper alone (CTest's) meets it as well as a run of the whole binary. A
+// wrapper that failed has said why already, and one that skipped stays a skip (under CI it
+// failed already), so neither gets a failure of another kind.
+void CheckEachWrapperRunsWhatIsDeclared();
 
 // A plain run calls it: adds, where the binary has inner tests or wrappers, a test that fails
 // naming every inner test that no declared filter of an existing wrapper selects, every wrapper

@@ -51,6 +51,7 @@ int main(int argc, char** argv)
     else {
         inner_test::LeaveInnerSuitesOut();
         inner_test::AddWrapperCheck();
+        inner_test::CheckEachWrapperRunsWhatIsDeclared();
     }
     return ExitCode(RUN_ALL_TESTS());
 }

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -14,10 +15,16 @@ struct TFixtureRun
     QString Output;
 };
 
-TFixtureRun Fixture(const QStringList& Args)
+// Ci, when given, is the fixture's CI variable instead of this run's.
+TFixtureRun Fixture(const QStringList& Args, const char* Ci = nullptr)
 {
     QProcess P;
     P.setProcessChannelMode(QProcess::MergedChannels);
+    if (Ci) {
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(QStringLiteral("CI"), QString::fromLatin1(Ci));
+        P.setProcessEnvironment(Env);
+    }
     P.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tunestra-inner-fixture"),
             Args);
     TFixtureRun R;
@@ -45,6 +52,16 @@ const QString kDeletedWrapper =
 const QString kOthers = QStringLiteral(
     "the inner run's filter FixtureInner.Wrapped is declared for [Fixture.RunsItsInnerTest], not "
     "for Fixture.AsksForAnotherWrappersFilter");
+// Wrappers that are still tests but would pass without running what is declared for them.
+const QString kNeverRun =
+    QStringLiteral("the wrapper Fixture.PassesWithoutRunningItsInnerTest would pass, but no inner "
+                   "run it started and checked ran [FixtureInner.NeverRun]");
+const QString kArgumentsOnly =
+    QStringLiteral("the wrapper Fixture.TakesItsArgumentsButStartsNothing would pass, but no "
+                   "inner run it started and checked ran [FixtureInner.ArgumentsOnly]");
+const QString kAnyNotRun = QStringLiteral("would pass, but no inner run");
+const QString kSkipped = QStringLiteral("the fixture has no room for FixtureInner.AfterASkip");
+const QString kSkipUnderCi = QStringLiteral("cannot run under CI: ") + kSkipped;
 
 } // namespace
 
@@ -96,4 +113,39 @@ TEST(WrapperCheck, IsListedAsATestOfItsOwnAndTheInnerTestsAreNot)
         << R.Output.toStdString();
     for (const char* Suite : {"FixtureInner.", "LegacyInner."})
         EXPECT_FALSE(R.Output.contains(QLatin1String(Suite))) << R.Output.toStdString();
+}
+
+TEST(WrapperCheck, AWrapperThatRanNoneOfItsInnerTestsFailsNamingThemWholeOrAlone)
+{
+    struct Case
+    {
+        const char* Filter; // empty: the whole binary, as a plain run
+        const char* Ci;
+        int Code;
+        QStringList Named, NotNamed;
+    };
+    const Case Cases[] = {
+        {"", "", 1, {kNeverRun, kArgumentsOnly}, {}},
+        // CTest runs each wrapper as a test of its own.
+        {"Fixture.PassesWithoutRunningItsInnerTest", "", 1, {kNeverRun}, {kArgumentsOnly}},
+        {"Fixture.TakesItsArgumentsButStartsNothing", "", 1, {kArgumentsOnly}, {kNeverRun}},
+        {"Fixture.RunsItsInnerTest", "", 0, {}, {kAnyNotRun}},
+        // A wrapper that skips stays a skip, and under CI fails as any skip does.
+        {"Fixture.SkipsBeforeItsInnerRun", "", 77, {kSkipped}, {kAnyNotRun}},
+        {"Fixture.SkipsBeforeItsInnerRun", "true", 1, {kSkipUnderCi}, {kAnyNotRun}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Filter) + " CI=" + C.Ci);
+        const QString Filter = QString::fromLatin1(C.Filter);
+        const TFixtureRun R =
+            Fixture(Filter.isEmpty() ? QStringList()
+                                     : QStringList{QStringLiteral("--gtest_filter=") + Filter},
+                    C.Ci);
+        ASSERT_NE(R.Code, -1) << "the fixture did not end";
+        EXPECT_EQ(R.Code, C.Code) << R.Output.toStdString();
+        for (const QString& N : C.Named)
+            EXPECT_TRUE(R.Output.contains(N)) << N.toStdString() << "\n" << R.Output.toStdString();
+        for (const QString& N : C.NotNamed)
+            EXPECT_FALSE(R.Output.contains(N)) << N.toStdString() << "\n" << R.Output.toStdString();
+    }
 }

@@ -103,6 +103,12 @@ bool Ayni_Dosya(const QString& Kaynak, const QString& Hedef)
     return !k.isEmpty() && k == hedef.canonicalFilePath();
 }
 
+// The device let the reply or the connect time out, or took no connect: it may be gone.
+bool Yanit_Vermedi(quint8 Kod)
+{
+    return Kod == 3 || Kod == 5;
+}
+
 TMDeviceLib::TSendFile* ekle(TMDeviceLib::TFileList& Liste, const TMDeviceLib::TSendFile& Kaynak)
 {
     TMDeviceLib::TSendFile* f = Liste.Add();
@@ -417,6 +423,9 @@ bool TDosyaSayfasi::Donustur(const QString& Kaynak, const QString& Hedef, TWaveB
 void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
 {
     FForm.Aktarim_Baslat(QString());
+    // A wait told on the way stays told until the operation has ended and the page can be
+    // used again.
+    const auto bekleme = qScopeGuard([this] { FForm.Bekle_Gizle(); });
     TCihazIslemi islem(FForm, TCihazIslemiTuru::Dosya_Yukle);
     if (!islem.Denetle())
         return;
@@ -474,19 +483,7 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
         iptal = iptal || (!Complete && Abort);
     };
     if (!lib.SendFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste, olay)) {
-        const quint8 kod = lib.ResponseCmd();
-        if (iptal) {
-            // The operator stopped it: no failure, but what it left on the card is told.
-            QVariantList satirlar{QStringLiteral("Dosya gönderimi iptal edildi.")};
-            satirlar += Yarim_Dosya_Satirlari(Yarim_Kalani_Temizle(yolda), yolda);
-            kMesaj::Mesaj(satirlar, QLatin1Char('\r'), kMesaj::TMsgDlgType::mtInformation);
-            return;
-        }
-        islem.Basarisiz(kod);
-        const TYarimDosya yarim = Yarim_Kalani_Temizle(yolda);
-        if (yarim == TYarimDosya::Kaldi || yarim == TYarimDosya::Bilinmiyor)
-            kMesaj::Mesaj(Yarim_Dosya_Satirlari(yarim, yolda), QLatin1Char('\r'),
-                          kMesaj::TMsgDlgType::mtWarning);
+        Yukleme_Kesildi(islem, lib.ResponseCmd(), iptal, yolda);
         return;
     }
     for (qint64 i = 0; i < liste.Count(); ++i) {
@@ -542,8 +539,54 @@ QVariantList TDosyaSayfasi::Yarim_Dosya_Satirlari(TYarimDosya Durum, const QStri
         return {QStringLiteral("Cihazdaki dosyalar okunamadı; kartta yarım kalmış bir dosya "
                                "olabilir:"),
                 ad};
+    case TYarimDosya::Sorulmadi:
+        return {QStringLiteral("Cihaz yanıt vermiyor; kartta yarım kalmış bir dosya olabilir:"),
+                ad};
     }
     return {};
+}
+
+void TDosyaSayfasi::Yukleme_Kesildi(TCihazIslemi& Islem, quint8 Kod, bool Iptal,
+                                    const QString& Yarim)
+{
+    const auto birak = [this, &Islem] {
+        FForm.Bekle_Goster(QStringLiteral("Cihazdan yanıt bekleniyor. Lütfen, bekleyiniz..."), 370);
+        return Islem.Birak();
+    };
+    if (!Iptal)
+        Islem.Basarisiz(Kod);
+    TYarimDosya yarim = TYarimDosya::Yok;
+    if (!Iptal && Yanit_Vermedi(Kod)) {
+        // A device that has just let a reply or a connect time out is asked once more only,
+        // with the release that goes in any case, and for one connect time-out at most: the
+        // delete and the listing would each wait out their own. One that takes the release is
+        // back, and gets the clean-up.
+        bool birakildi = false;
+        {
+            const TMDeviceLib::TKisa_Bekleyis kisa(FForm.DeviceLib());
+            birakildi = birak();
+        }
+        if (birakildi || !Yanit_Vermedi(FForm.DeviceLib().ResponseCmd())) {
+            yarim = Yarim_Kalani_Temizle(Yarim);
+        } else if (!QFileInfo(Yarim).fileName().isEmpty()) {
+            Yarim_Kalani_Listeden_Cikar(Yarim);
+            yarim = TYarimDosya::Sorulmadi;
+        }
+    } else {
+        yarim = Yarim_Kalani_Temizle(Yarim);
+        birak();
+    }
+    // Nothing is waited for any more while the operator reads what is left.
+    FForm.Bekle_Gizle();
+    if (Iptal) {
+        // The operator stopped it: no failure, but what it left on the card is told.
+        QVariantList satirlar{QStringLiteral("Dosya gönderimi iptal edildi.")};
+        satirlar += Yarim_Dosya_Satirlari(yarim, Yarim);
+        kMesaj::Mesaj(satirlar, QLatin1Char('\r'), kMesaj::TMsgDlgType::mtInformation);
+    } else if (yarim != TYarimDosya::Yok && yarim != TYarimDosya::Silindi) {
+        kMesaj::Mesaj(Yarim_Dosya_Satirlari(yarim, Yarim), QLatin1Char('\r'),
+                      kMesaj::TMsgDlgType::mtWarning);
+    }
 }
 
 TDosyaSayfasi::TYarimDosya TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Yarim)
@@ -551,6 +594,11 @@ TDosyaSayfasi::TYarimDosya TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Ya
     const auto& s = Model().Socket;
     TMDeviceLib& lib = FForm.DeviceLib();
     const QString ad = QFileInfo(Yarim).fileName();
+    FForm.Bekle_Goster(ad.isEmpty()
+                           ? QStringLiteral("Dosyalar yükleniyor. Lütfen, bekleyiniz...")
+                           : QStringLiteral("Yarım kalan dosya cihazdan siliniyor. Lütfen, "
+                                            "bekleyiniz..."),
+                       370);
     if (!ad.isEmpty()) {
         TMDeviceLib::TFileList sil;
         sil.Add()->FileName = ad;
@@ -572,6 +620,13 @@ TDosyaSayfasi::TYarimDosya TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Ya
     }
     if (ad.isEmpty())
         return TYarimDosya::Yok;
+    Yarim_Kalani_Listeden_Cikar(Yarim);
+    return TYarimDosya::Bilinmiyor;
+}
+
+void TDosyaSayfasi::Yarim_Kalani_Listeden_Cikar(const QString& Yarim)
+{
+    const QString ad = QFileInfo(Yarim).fileName();
     TMDeviceLib::TFileList giden;
     const TVeritabani::TFileLists& liste = Model().FileLists;
     for (qint64 i = 0; i < liste.Count(); ++i) {
@@ -583,7 +638,6 @@ TDosyaSayfasi::TYarimDosya TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Ya
     }
     Model().FileListRemove(giden);
     Listeyi_Kaydet_Ve_Goster();
-    return TYarimDosya::Bilinmiyor;
 }
 
 void TDosyaSayfasi::MenuItem_Klasore_Dosya_EkleClick(QAction* Sender)

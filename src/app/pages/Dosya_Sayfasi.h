@@ -88,15 +88,24 @@ private:
     // What became of the file that was on its way when an upload stopped.
     enum class TYarimDosya
     {
-        Yok,       // none was on its way
-        Silindi,   // deleted from the card
-        Kaldi,     // the card still lists it
-        Bilinmiyor // the card could not be read: it may still be there
+        Yok,        // none was on its way
+        Silindi,    // deleted from the card
+        Kaldi,      // the card still lists it
+        Bilinmiyor, // the card could not be read: it may still be there
+        Sorulmadi   // the device did not answer: it may still be there
     };
+    // An upload that stopped part-way, by the operator (Iptal) or with the failure Kod: the
+    // failure is told, what was on its way is cleaned up as far as the device lets, playback
+    // is released, and the operator hears what may be left on the card. Each wait shows on
+    // the wait panel what it waits for; the caller hides the panel once the page can be used.
+    void Yukleme_Kesildi(TCihazIslemi& Islem, quint8 Kod, bool Iptal, const QString& Yarim);
     // After an upload that stopped part-way: the file that was on its way is deleted from
     // the card and the card's list read again; when the device cannot be reached the entry
     // goes, since the card may hold it only in part.
     TYarimDosya Yarim_Kalani_Temizle(const QString& Yarim);
+    // The model's and the view's entries of the file Yarim go: the card may hold it in part
+    // only, and its first block replaced an older file of its name.
+    void Yarim_Kalani_Listeden_Cikar(const QString& Yarim);
     // The lines that tell the operator what became of the file Yarim.
     static QVariantList Yarim_Dosya_Satirlari(TYarimDosya Durum, const QString& Yarim);
     // True when every file's name fits the device's name field; otherwise the upload is
