@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <termios.h>
 
 namespace {
@@ -254,11 +255,17 @@ TEST(SerialFrm, AFailedStepEndsTheDialogAndFailsAtOnce)
     const bool ended = child.waitForFinished(120000);
     const QString out = QString::fromLocal8Bit(child.readAll());
     ASSERT_TRUE(ended) << "the inner run still holds the dialog open:\n" << out.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
-    EXPECT_EQ(child.exitCode(), 1) << out.toStdString();
+    // Its report has the one inner test run and failed.
+    const ::testing::AssertionResult passed =
+        run.Passed(child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1, out);
+    EXPECT_FALSE(passed);
+    EXPECT_NE(std::string(passed.message())
+                  .find("ended with code 1 and passed 0 of 1 tests; failed: "
+                        "[SerialFrmInner.AStepFailsWithTheDialogOpen]"),
+              std::string::npos)
+        << passed.message();
     for (const char* seen :
-         {"failing on purpose", "the settings dialog still open", "the dialog ended cancelled",
-          "[  FAILED  ] SerialFrmInner.AStepFailsWithTheDialogOpen"})
+         {"failing on purpose", "the settings dialog still open", "the dialog ended cancelled"})
         EXPECT_TRUE(out.contains(QLatin1String(seen))) << seen << " in\n" << out.toStdString();
 }
 
