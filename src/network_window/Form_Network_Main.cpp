@@ -840,8 +840,9 @@ void TFormNetworkMain::Ara(TAramaTuru Tur)
         if (Tur == TAramaTuru::IP_Ile) {
             // One pass whose length depends on whether anyone answers: the bar runs as a busy
             // bar and the overlay names what is awaited, so a silent address never looks done.
-            Bekleme_Goster(true, Dogrudan_Bekleme_Metni(ip));
+            // The bar turns busy first, as the caption's showing lets the window paint.
             FGosterge->setRange(0, 0);
+            Bekleme_Goster(true, Dogrudan_Bekleme_Metni(ip));
             FKomutlar->Ara(TNetworkCommands::TSearchKind::Dogrudan, {}, ip);
             // The wait is over and had no steps to finish: a full bar under the waiting
             // caption would read as still waiting, so both go before the outcome is shown.

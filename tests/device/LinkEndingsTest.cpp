@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -152,62 +154,137 @@ TEST(LinkEndings, DeviceThatClosesShortlyAfterEveryReply)
     }
 }
 
-// The PC's clock as the test keeps it: the moment handed to the call is the
-// PC's at its start, and it runs on the steady clock the device's runs on.
-struct PcClock
-{
-    TDateTime start;
-    EndingDevice::Steady::time_point startedAt = EndingDevice::Steady::now();
+using Steady = EndingDevice::Steady;
 
-    QDateTime at(EndingDevice::Steady::time_point t) const
-    {
-        const TDateTime::Parts p = start.decode();
-        return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second), Qt::UTC)
-            .addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(t - startedAt).count());
-    }
+QDateTime AsQDateTime(const TDateTime& t)
+{
+    const TDateTime::Parts p = t.decode();
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second), Qt::UTC);
+}
+
+// The fewest (MSecsDown) and the most (MSecsUp) milliseconds that the link's clock, which
+// counts whole ones, can have seen pass from From to To.
+qint64 MSecsDown(Steady::time_point From, Steady::time_point To)
+{
+    return std::chrono::floor<std::chrono::milliseconds>(To - From).count() - 1;
+}
+qint64 MSecsUp(Steady::time_point From, Steady::time_point To)
+{
+    return std::chrono::ceil<std::chrono::milliseconds>(To - From).count() + 1;
+}
+
+// One call that sets the clock, as the test made it: the moment handed to it (the PC's at the
+// call's start), when it started, and where its frames begin among those the device carried out.
+struct ClockCall
+{
+    TDateTime moment;
+    qsizetype firstFrame = 0;
+    Steady::time_point startedAt = Steady::now();
+
+    ClockCall(const TDateTime& Moment, const EndingDevice& Device)
+        : moment(Moment), firstFrame(Device.actedCommands().size())
+    {}
 };
 
-// How far a time of day is ahead of another, across midnight either way.
-qint64 timeOfDayAhead(QTime time, QTime of)
+// Judges each clock setting of the call, frames [firstFrame, End) of those the device carried
+// out, by what its frame carried and when it left, however slow the machine was. The call
+// takes its start before its first frame leaves; a setting is built after the device carried
+// out the frame before it, and it is read once it has come; it carries the call's moment moved
+// on by the time from the start to its building, rounded to whole seconds. A date alone (for a
+// device older than the combined command) goes on from the time set last, as its clock does.
+void ExpectMomentsAsBuiltWhenSent(const EndingDevice& Device, const ClockCall& Call, qsizetype End)
 {
-    constexpr qint64 kDay = 24 * 3600 * 1000;
-    qint64 d = (of.msecsTo(time) % kDay + kDay) % kDay;
-    return d >= kDay / 2 ? d - kDay : d;
+    constexpr qint64 kRounding = 500;
+    const QList<quint8> commands = Device.actedCommands();
+    const QList<Steady::time_point> times = Device.actedTimes();
+    const QList<EndingDevice::ClockSet> sets = Device.clockSets();
+    ASSERT_EQ(times.size(), commands.size());
+    ASSERT_LE(End, commands.size());
+    const auto isClock = [](quint8 c) { return c == 52 || c == 54 || c == 68; };
+    qsizetype set = std::count_if(commands.begin(), commands.begin() + Call.firstFrame, isClock);
+    const QDateTime moment = AsQDateTime(Call.moment);
+    // The last time set in the call, and the span in which its frame was built.
+    QDateTime timeSet;
+    Steady::time_point timeBuiltFrom, timeBuiltBy;
+    for (qsizetype k = Call.firstFrame; k < End; ++k) {
+        if (!isClock(commands[k]))
+            continue;
+        ASSERT_LT(set, sets.size());
+        const EndingDevice::ClockSet& s = sets[set++];
+        const Steady::time_point builtFrom = k > Call.firstFrame ? times[k - 1] : Call.startedAt;
+        const Steady::time_point read = times[k];
+        const QDateTime earliest =
+            moment.addMSecs(MSecsDown(times[Call.firstFrame], builtFrom) - kRounding);
+        const QDateTime latest = moment.addMSecs(MSecsUp(Call.startedAt, read) + kRounding);
+        const std::string seen = "command " + std::to_string(s.command) + " (frame " +
+                                 std::to_string(k - Call.firstFrame + 1) + " of the call) set " +
+                                 s.date.toString(Qt::ISODate).toStdString() + " " +
+                                 s.time.toString(Qt::ISODate).toStdString();
+        const std::string window = ", sent when the PC's clock said between " +
+                                   earliest.toString(Qt::ISODateWithMs).toStdString() + " and " +
+                                   latest.toString(Qt::ISODateWithMs).toStdString();
+        if (s.command == 68) {
+            const QDateTime carried(s.date, s.time, Qt::UTC);
+            EXPECT_TRUE(earliest <= carried && carried <= latest) << seen << window;
+        } else if (s.command == 54) {
+            constexpr qint64 kDay = 24 * 3600 * 1000;
+            const qint64 ahead = (earliest.time().msecsTo(s.time) % kDay + kDay) % kDay;
+            EXPECT_LE(ahead, earliest.msecsTo(latest)) << seen << window;
+            timeSet = earliest.addMSecs(ahead);
+            timeBuiltFrom = builtFrom;
+            timeBuiltBy = read;
+        } else {
+            ASSERT_TRUE(timeSet.isValid()) << seen << ", with no time set before it";
+            const QDate from = timeSet.addMSecs(MSecsDown(timeBuiltBy, builtFrom)).date();
+            const QDate to = timeSet.addMSecs(MSecsUp(timeBuiltFrom, read)).date();
+            EXPECT_TRUE(from <= s.date && s.date <= to)
+                << seen << ", built from " << timeSet.toString(Qt::ISODate).toStdString()
+                << " moved on to between " << from.toString(Qt::ISODate).toStdString() << " and "
+                << to.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
+// The commands carried out without the presence checks: whether one goes before a frame is
+// the link's guess at the device and may turn on how fast the machine is.
+QList<quint8> WithoutChecks(QList<quint8> Commands)
+{
+    Commands.removeAll(quint8(51));
+    return Commands;
 }
 
 // A device that carries out a clock command, holds the connection without
 // a reply and then resets it: the call goes once more and is true, and the
-// device's clock ends where the PC's is, not behind by the hold. Every
-// setting carried the moment the caller meant at the time the device read
-// it, across midnight and the year's end too; the frame that goes again
-// waits for the device to answer a presence check first, as it would
-// otherwise wait unread behind the held connection. A device older than
-// the combined command is set time first, then the date of the clock just
-// set, whichever of them meets the lost connection.
+// setting that goes again carries the moment meant when it is sent, not one
+// from before the hold. Every setting carries the caller's moment moved on
+// to its sending, across midnight and the year's end too; the frame that
+// goes again waits for the device to answer a presence check first, as it
+// would otherwise wait unread behind the held connection. A device older
+// than the combined command is set time first, then the date of the clock
+// just set, whichever of them meets the lost connection.
 TEST(LinkEndings, ClockCommandMetByALostConnectionSetsTheMomentMeantWhenItIsRead)
 {
     // Whole seconds, as a moment moves on by whole seconds.
     constexpr int kHoldUs = 2'000'000;
-    constexpr qint64 kToleranceMs = 500;
     struct Case
     {
         const char* what;
         const char* version;
         int endAt;
         TDateTime moment;
+        // Without the presence checks; the one that goes before the frame
+        // that goes again is checked apart.
         QList<quint8> commands;
     };
     const TDateTime noon = TDateTime::encode(2031, 6, 15, 12, 0, 0);
     const TDateTime yearsEnd = TDateTime::encode(2030, 12, 31, 23, 59, 59);
     const Case cases[] = {
         // The setting that goes second on its connection has a check go
-        // before it. Once the device has ended a connection after it served
-        // k requests, a setting that would go as request k+1 on a later one
-        // has a check go in its place first.
-        {"date and time at noon", "V3.7.0", 3, noon, {60, 51, 68, 51, 68}},
-        {"date and time at the year's end", "V3.7.0", 3, yearsEnd, {60, 51, 68, 51, 68}},
-        {"an older device, its time lost", "V3.6.9", 3, yearsEnd, {60, 51, 54, 51, 54, 51, 52}},
-        {"an older device, its date lost", "V3.6.9", 4, yearsEnd, {60, 51, 54, 52, 51, 52}},
+        // before it: the third frame is the setting.
+        {"date and time at noon", "V3.7.0", 3, noon, {60, 68, 68}},
+        {"date and time at the year's end", "V3.7.0", 3, yearsEnd, {60, 68, 68}},
+        {"an older device, its time lost", "V3.6.9", 3, yearsEnd, {60, 54, 54, 52}},
+        {"an older device, its date lost", "V3.6.9", 4, yearsEnd, {60, 54, 52, 52}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,29 +293,22 @@ TEST(LinkEndings, ClockCommandMetByALostConnectionSetsTheMomentMeantWhenItIsRead
         EndingDevice device(options);
         ASSERT_NE(device.port(), 0);
         TMDeviceLib lib;
-        const PcClock pc{c.moment};
+        const ClockCall call(c.moment, device);
         EXPECT_TRUE(lib.Write_DateTime(kHost, device.port(), 1, c.moment))
             << "code " << int(lib.ResponseCmd());
-        const auto end = EndingDevice::Steady::now();
         device.finish();
-        EXPECT_EQ(device.actedCommands(), c.commands);
-        const QDateTime deviceClock = device.clockAt(end);
-        EXPECT_LE(qAbs(deviceClock.msecsTo(pc.at(end))), kToleranceMs)
-            << deviceClock.toString(Qt::ISODateWithMs).toStdString() << " against "
-            << pc.at(end).toString(Qt::ISODateWithMs).toStdString();
-        for (const EndingDevice::ClockSet& set : device.clockSets()) {
-            const QDateTime meant = pc.at(set.at);
-            SCOPED_TRACE(std::to_string(set.command) + " read when the PC's clock said " +
-                         meant.toString(Qt::ISODateWithMs).toStdString());
-            if (set.time.isValid()) {
-                EXPECT_LE(qAbs(timeOfDayAhead(set.time, meant.time())), kToleranceMs)
-                    << set.time.toString(Qt::ISODate).toStdString();
-            }
-            if (set.date.isValid()) {
-                EXPECT_EQ(set.date.toString(Qt::ISODate).toStdString(),
-                          meant.date().toString(Qt::ISODate).toStdString());
-            }
-        }
+        const QList<quint8> commands = device.actedCommands();
+        EXPECT_EQ(WithoutChecks(commands), c.commands) << ::testing::PrintToString(commands);
+        // The frame the device ended the connection on, and the check
+        // answered before it went again.
+        const qsizetype lost = c.endAt - 1;
+        ASSERT_GT(commands.size(), lost);
+        ASSERT_NE(commands[lost], 51) << ::testing::PrintToString(commands);
+        const qsizetype again = commands.indexOf(commands[lost], lost + 1);
+        ASSERT_GT(again, lost) << ::testing::PrintToString(commands);
+        EXPECT_TRUE(commands.mid(lost + 1, again - lost - 1).contains(quint8(51)))
+            << ::testing::PrintToString(commands);
+        ExpectMomentsAsBuiltWhenSent(device, call, commands.size());
         EXPECT_EQ(device.overlaps(), 0);
     }
 }
@@ -249,7 +319,7 @@ TEST(LinkEndings, ClockCommandMetByALostConnectionSetsTheMomentMeantWhenItIsRead
 // the connection, built then, and is carried out once.
 TEST(LinkEndings, ClockCommandWhoseConnectIsRefusedGoesOnceTheDeviceTakesIt)
 {
-    constexpr qint64 kToleranceMs = 500;
+    constexpr int kRounds = 20;
     for (const char* version : {"V3.7.0", "V3.6.9"}) {
         SCOPED_TRACE(version);
         EndingDevice::Options options;
@@ -260,19 +330,22 @@ TEST(LinkEndings, ClockCommandWhoseConnectIsRefusedGoesOnceTheDeviceTakesIt)
         ASSERT_NE(device.port(), 0);
         TMDeviceLib lib;
         const TDateTime moment = TDateTime::encode(2031, 6, 15, 12, 0, 0);
-        const PcClock pc{moment};
-        for (int i = 0; i < 20; ++i) {
+        QList<ClockCall> calls;
+        for (int i = 0; i < kRounds; ++i) {
+            calls.append(ClockCall(moment, device));
             EXPECT_TRUE(lib.Write_DateTime(kHost, device.port(), 1, moment))
                 << "round " << i << ", code " << int(lib.ResponseCmd());
         }
-        const auto end = EndingDevice::Steady::now();
         device.finish();
         const bool combined = QByteArray(version) == "V3.7.0";
-        EXPECT_EQ(device.acted(combined ? 68 : 54), 20);
-        EXPECT_EQ(device.acted(52), combined ? 0 : 20);
-        const QDateTime deviceClock = device.clockAt(end);
-        EXPECT_LE(qAbs(deviceClock.msecsTo(pc.at(end))), kToleranceMs)
-            << deviceClock.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_EQ(device.acted(combined ? 68 : 54), kRounds);
+        EXPECT_EQ(device.acted(52), combined ? 0 : kRounds);
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            SCOPED_TRACE("round " + std::to_string(i));
+            ExpectMomentsAsBuiltWhenSent(device, calls[i],
+                                         i + 1 < calls.size() ? calls[i + 1].firstFrame
+                                                              : device.actedCommands().size());
+        }
     }
 }
 

@@ -196,15 +196,17 @@ protected:
         });
     }
 
-    // Moves the clock by `msec` once the link has read what comes in next.
-    void advanceAfterNextRead(qint64 msec)
+    // Moves the clock by `msec` once the link's port has next emitted
+    // `signal`, as soon as the events run after that: e.g. once the link has
+    // read what comes in next (OnRxChar), or has opened the port (OnOpen).
+    template <typename... Args>
+    void advanceAfterNext(void (TComPort::*signal)(Args...), qint64 msec)
     {
         auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(
-            lib.Haberlesme()->ComPort(), &TComPort::OnRxChar, &clock, [this, once, msec] {
-                QObject::disconnect(*once);
-                QTimer::singleShot(0, &clock, [this, msec] { clock.Advance(msec); });
-            });
+        *once = QObject::connect(lib.Haberlesme()->ComPort(), signal, &clock, [this, once, msec] {
+            QObject::disconnect(*once);
+            QTimer::singleShot(0, &clock, [this, msec] { clock.Advance(msec); });
+        });
     }
 
     TMDeviceLib lib{&clock};
@@ -233,7 +235,7 @@ TEST_F(LibSerial, ALateReplyIsNotTakenForTheNextRequest)
 
     // The late sound level comes in and is read while the line is watched;
     // only then does the reply time-out of the request that timed out pass.
-    advanceAfterNextRead(5000);
+    advanceAfterNext(&TComPort::OnRxChar, 5000);
     watchdog.start(10000);
     quint32 baud = 0;
     EXPECT_TRUE(lib.Read_Baudrate(a, 115200, 1, baud));
@@ -249,14 +251,22 @@ TEST_F(LibSerial, ALateReplyIsNotTakenForTheNextRequest)
 // for moved on by the wait.
 TEST_F(LibSerial, AClockSettingHeldBackForAQuietLineCarriesTheMomentOfItsSending)
 {
+    // The sound query is never answered, so it runs out of time however
+    // fast the line is: an answer there by the time the link gives up would
+    // still be taken.
+    constexpr quint8 kSoundQuery = 107;
+    state.refuseNth(kSoundQuery, 1, -1);
     timeOutRequest(1);
     quint32 level = 0;
     EXPECT_FALSE(lib.GetSound(a, 115200, 1, level));
     EXPECT_EQ(lib.ResponseCmd(), 3);
 
-    // The line stays quiet; its wait ends once the clock has passed the
-    // reply time-out of the request that ran out of time.
-    QTimer::singleShot(50, &clock, [this] { clock.Advance(5000); });
+    // The line stays quiet. The clock moves once, by the reply time-out of
+    // the request that ran out of time, when the events first run after the
+    // port opened for the setting: inside the link's wait for a quiet line,
+    // which that move ends. So the setting leaves five seconds after the
+    // call began, by the link's clock, and is built then.
+    advanceAfterNext(&TComPort::OnOpen, 5000);
     const TDateTime moment = TDateTime::encode(2031, 6, 15, 12, 0, 0);
     EXPECT_TRUE(lib.Write_Time(a, 115200, 1, moment)) << "code " << int(lib.ResponseCmd());
 

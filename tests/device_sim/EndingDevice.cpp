@@ -145,6 +145,12 @@ QList<quint8> EndingDevice::actedCommands() const
     return m_acted;
 }
 
+QList<EndingDevice::Steady::time_point> EndingDevice::actedTimes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_actedAt;
+}
+
 QByteArray EndingDevice::cardFile(const QByteArray& name) const
 {
     const std::lock_guard lock(m_mutex);
@@ -547,6 +553,7 @@ void EndingDevice::act(const QByteArray& frame)
     const QByteArray name = zero < 0 ? field : field.left(zero);
     const std::lock_guard lock(m_mutex);
     m_acted.append(command);
+    m_actedAt.append(Steady::now());
     switch (command) {
     case 155:
         m_openFile = name;

@@ -124,6 +124,9 @@ public:
     int acted(quint8 command) const;
     // All commands carried out, in order.
     QList<quint8> actedCommands() const;
+    // When each of actedCommands() was read and carried out: a frame that a
+    // client sends one at a time was built after the time of the one before.
+    QList<Steady::time_point> actedTimes() const;
     // The card file of that name as commands 155, 156 and 157 built it.
     QByteArray cardFile(const QByteArray& name) const;
     // The list file of that name as the blocks of command 158 built it.
@@ -192,6 +195,7 @@ private:
     mutable std::mutex m_mutex;
     QList<int> m_framesPerConnection;
     QList<quint8> m_acted;
+    QList<Steady::time_point> m_actedAt;
     QHash<QByteArray, QByteArray> m_card;
     QHash<QByteArray, QByteArray> m_lists;
     QList<ClockSet> m_clockSets;

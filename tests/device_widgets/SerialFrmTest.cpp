@@ -2,17 +2,23 @@
 #include "device/CPort.h"
 #include "device/Pty_Cifti.h"
 #include "device/widgets/CPortFrm.h"
+#include "support/ChildRun.h"
+#include "support/InnerTest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <termios.h>
 
 namespace {
@@ -216,6 +222,51 @@ TEST(SerialFrm, OkAppliesToAnOpenLine)
     termios t{};
     ASSERT_EQ(::tcgetattr(port.Handle(), &t), 0);
     EXPECT_TRUE(t.c_cflag & CSTOPB);
+}
+
+// Inner half of the next test, in a process of its own: a step fails while
+// the dialog is up, before the step that would close it.
+TUNESTRA_INNER_TEST(SerialFrmInner, AStepFailsWithTheDialogOpen)
+{
+    TComPort port;
+    ASSERT_TRUE(port.SetPortNum(QStringLiteral("COM3")));
+    Dialogda([](TSerialFrm* d) {
+        ASSERT_EQ(d->ComboPort->currentText(), QStringLiteral("COM4")) << "failing on purpose";
+        QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+    });
+    const bool accepted = ShowSetupDialog(port);
+    std::printf("the dialog ended %s\n", accepted ? "accepted" : "cancelled");
+    std::fflush(stdout);
+}
+
+const QString kStepFails = WrappedInnerTests("SerialFrmInner.AStepFailsWithTheDialogOpen",
+                                             {"SerialFrm.AFailedStepEndsTheDialogAndFailsAtOnce"});
+
+// A failed step fails its test and the dialog's loop ends with it: the test
+// goes on to its end instead of holding the dialog open until the run's
+// time-out.
+TEST(SerialFrm, AFailedStepEndsTheDialogAndFailsAtOnce)
+{
+    const TInnerRun run;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), run.Arguments(kStepFails));
+    // Only a dialog left open keeps the inner run from ending.
+    const bool ended = child.waitForFinished(120000);
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    ASSERT_TRUE(ended) << "the inner run still holds the dialog open:\n" << out.toStdString();
+    // Its report has the one inner test run and failed.
+    const ::testing::AssertionResult passed =
+        run.Passed(child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1, out);
+    EXPECT_FALSE(passed);
+    EXPECT_NE(std::string(passed.message())
+                  .find("ended with code 1 and passed 0 of 1 tests; failed: "
+                        "[SerialFrmInner.AStepFailsWithTheDialogOpen]"),
+              std::string::npos)
+        << passed.message();
+    for (const char* seen :
+         {"failing on purpose", "the settings dialog still open", "the dialog ended cancelled"})
+        EXPECT_TRUE(out.contains(QLatin1String(seen))) << seen << " in\n" << out.toStdString();
 }
 
 } // namespace

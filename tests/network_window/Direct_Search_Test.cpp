@@ -13,14 +13,49 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
+
+// Calls Painted each time one of Widgets paints: what the overlay shows then is what the
+// operator sees, however fast or slow the machine is.
+class TPaintWatch : public QObject
+{
+public:
+    TPaintWatch(const QList<QWidget*>& Widgets, std::function<void()> Painted)
+        : FPainted(std::move(Painted))
+    {
+        for (QWidget* W : Widgets) {
+            FWidgets << W;
+            W->installEventFilter(this);
+        }
+    }
+    ~TPaintWatch() override
+    {
+        for (const QPointer<QWidget>& W : FWidgets)
+            if (W)
+                W->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        if (E->type() == QEvent::Paint)
+            FPainted();
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> FWidgets;
+    std::function<void()> FPainted;
+};
 
 class DirectSearch : public ::testing::Test
 {
@@ -76,7 +111,14 @@ protected:
         if (!overlay || !text || !bar)
             return seen;
         // The address query opens once the menu has closed; the operator answers it then.
-        // Meanwhile and afterwards the overlay is looked at as the search goes.
+        // Meanwhile and afterwards the overlay is looked at as the search goes, and each time
+        // its caption or bar paints.
+        const auto look = [&] {
+            if (overlay->isVisible())
+                seen << Sample{text->isVisible() ? text->text() : QString(), bar->maximum(),
+                               bar->isVisible()};
+        };
+        const TPaintWatch painted({text, bar}, look);
         QElapsedTimer waited;
         waited.start();
         bool answered = false;
@@ -96,9 +138,7 @@ protected:
                 }
                 return;
             }
-            if (overlay->isVisible())
-                seen << Sample{text->isVisible() ? text->text() : QString(), bar->maximum(),
-                               bar->isVisible()};
+            look();
         });
         watch.start(5);
         QSignalSpy done(FForm.get(), &TFormNetworkMain::Arama_Bitti);
@@ -143,8 +183,9 @@ TEST_F(DirectSearch, AnAddressThatAnswersIsAddedAndOneNobodyUsesIsReportedAfterA
 
 TEST_F(DirectSearch, TheWaitEndsWithoutABarThatStillReadsAsWaiting)
 {
-    // One address that answers and one where nobody does: either way, once the answer is in or
-    // the time is up, the waiting caption never stands over a bar that has an end.
+    // One address that answers and one where nobody does: either way, from its showing until
+    // after the answer is in or the time is up, the waiting caption never stands over a bar
+    // that has an end.
     for (const QString& address : {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")}) {
         SCOPED_TRACE(address.toStdString());
         const QString waitingText =
