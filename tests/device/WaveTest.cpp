@@ -1169,7 +1169,7 @@ QByteArray intSine(int bits, int bytes)
 {
     QByteArray out;
     for (int i = 0; i < kSineRate; ++i) {
-        const int64_t v = std::llround(sineAt(i) * double((int64_t(1) << (bits - 1)) - 1));
+        const int64_t v = std::llround(sineAt(i) * double((uint64_t(1) << (bits - 1)) - 1));
         const uint64_t stored = uint64_t(v) << (8 * bytes - bits);
         if (bytes == 1)
             out.append(char(uint8_t(v + 128)));
