@@ -58,9 +58,13 @@ quint8 Komutu(const QByteArray& Paket)
 //   connection found closed there, the supposition becomes a habit: the
 //   device gets a new connection every k requests, and a changing frame a
 //   new connection once the kept one has stood t/2, with no extra frame.
-//   Answered there, the loss was a one-off (a restart) and is forgotten;
+//   Answered there (an idle time only by an answer at twice that idle:
+//   a busy device's timer runs late, and an answer just past its close
+//   proves little), the loss was a one-off (a restart) and is forgotten;
 //   so is a habit the device later answers past. A single restart thus
 //   costs one check, not a connection a frame for the life of the library.
+//   A close found again sooner after the last reply than the supposed
+//   idle time makes that sooner time the habit's.
 // - Until a connection has answered a second request, the link supposes
 //   that the device ends every connection after its first: the changing
 //   frame that would go second on a connection has a check go first. A
@@ -491,6 +495,8 @@ void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 An)
     FYanit_Ani = -1;
     // Where an idle close the link supposes says the connection ends.
     if (FBosta_Kapanis >= 0 && t >= FBosta_Kapanis / 2) {
+        // The device closed by t: the sooner of the two is when it does.
+        FBosta_Kapanis = qMin(FBosta_Kapanis, t);
         FBosta_Aliskanlik = true;
         return;
     }
@@ -525,7 +531,10 @@ void TAHaberlesme::Yanittan_Ogren(int Onceki, qint64 Bosta, qint64 Sure)
         FSinir = 0;
         FSinir_Aliskanlik = false;
     }
-    if (FBosta_Kapanis >= 0 && Bosta >= FBosta_Kapanis) {
+    // An answer just past the idle time the close showed proves little: the
+    // device's own timer runs late on a busy day. One at twice that time
+    // does.
+    if (FBosta_Kapanis >= 0 && Bosta >= 2 * FBosta_Kapanis) {
         FBosta_Kapanis = -1;
         FBosta_Aliskanlik = false;
     }
