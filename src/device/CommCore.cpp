@@ -64,7 +64,9 @@ quint8 Komutu(const QByteArray& Paket)
 //   so is a habit the device later answers past. A single restart thus
 //   costs one check, not a connection a frame for the life of the library.
 //   A close found again sooner after the last reply than the supposed
-//   idle time makes that sooner time the habit's.
+//   idle time makes that sooner time the habit's. A close where both
+//   suppositions put it confirms the limit and drops the idle one, unless
+//   that is a habit already.
 // - Until a connection has answered a second request, the link supposes
 //   that the device ends every connection after its first: the changing
 //   frame that would go second on a connection has a check go first. A
@@ -493,14 +495,20 @@ void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 An)
     // The connection is gone: it teaches this once.
     FBaglanti_Yanitlari = 0;
     FYanit_Ani = -1;
-    // Where an idle close the link supposes says the connection ends.
-    if (FBosta_Kapanis >= 0 && t >= FBosta_Kapanis / 2) {
+    // Where what the link supposes says the connection ends.
+    const bool sinir_yeri = k == FSinir || (k == 1 && !FIkinci_Kanitli && Cerceve_Kayboldu);
+    const bool bosta_yeri = FBosta_Kapanis >= 0 && t >= FBosta_Kapanis / 2;
+    // A close where both put it is taken for the limit, unless the idle
+    // close is a habit already: a limit ends a connection at the same
+    // request however long the quiet before it, while the quiet a close
+    // seems to follow is only as short as the link was quick to look. On a
+    // busy machine that is most of the time between two requests.
+    if (bosta_yeri && (FBosta_Aliskanlik || !sinir_yeri)) {
         // The device closed by t: the sooner of the two is when it does.
         FBosta_Kapanis = qMin(FBosta_Kapanis, t);
         FBosta_Aliskanlik = true;
         return;
     }
-    const bool sinir_yeri = k == FSinir || (k == 1 && !FIkinci_Kanitli && Cerceve_Kayboldu);
     if (sinir_yeri) {
         if (FSinir_Aliskanlik && FSinir == k)
             FSinama_Araligi = qMin(FSinama_Araligi * 2, kEn_Uzun_Sinama_Araligi);
@@ -509,6 +517,12 @@ void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 An)
         FSinir = k;
         FSinir_Aliskanlik = true;
         FSinama_Ani = FWaiter->Clock()->Now_MSec();
+        // The limit explains the close an idle supposition was drawn from;
+        // kept, it would have every request after a short quiet checked or
+        // sent on a new connection, and nothing at that pace could ever
+        // disprove it.
+        if (!FBosta_Aliskanlik)
+            FBosta_Kapanis = -1;
         return;
     }
     // Anywhere else it is a supposition to be tested: a restart ends one

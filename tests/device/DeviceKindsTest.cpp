@@ -238,6 +238,42 @@ TEST_P(DeviceKindsKeepAliveLimit, OneCallAtMostFailsThenANewConnectionEveryNRequ
     EXPECT_LE(r.last.connections, (kSteps + n - 1) / n + 1);
 }
 
+// The same device met by a program that runs no events between its steps,
+// each 15 ms after the last, as on a busy machine: the link finds each close
+// only when it looks, later than it came, so a close after the N-th reply
+// also looks like one after 15 ms of quiet. Once the limit is known, the
+// steps still take a new connection every N requests.
+TEST_P(DeviceKindsKeepAliveLimit, StepsWithQuietBetweenThemStillTakeAConnectionEveryNRequests)
+{
+    const int n = GetParam();
+    const Kind* kind = named(("KeepAliveLimit" + std::to_string(n)).c_str());
+    ASSERT_NE(kind, nullptr);
+    EndingDevice device(kind->options);
+    ASSERT_NE(device.port(), 0);
+    TMDeviceLib lib;
+    Figures f;
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            QThread::msleep(15);
+            nextPlay(f, lib, device);
+        }
+    };
+    getSound(f, lib, device);
+    steps(40);
+    const QList<int> before = device.framesPerConnection();
+    constexpr int kSteps = 40;
+    steps(kSteps);
+    device.finish();
+    const Phase last = phaseBetween(before, device.framesPerConnection());
+    EXPECT_LE(f.falses, 1) << failuresOf(f);
+    EXPECT_EQ(f.twice, 0);
+    EXPECT_EQ(f.trueWithoutActing, 0);
+    EXPECT_LE(last.frames - kSteps, last.connections)
+        << last.frames << " frames for " << kSteps << " steps on " << last.connections
+        << " connections";
+    EXPECT_LE(last.connections, (kSteps + n - 1) / n + 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Limits, DeviceKindsKeepAliveLimit, testing::Values(2, 3, 10, 100),
                          [](const testing::TestParamInfo<int>& info) {
                              return "N" + std::to_string(info.param);
