@@ -42,6 +42,23 @@ public:
 
     quint16 Port() const { return FPort; }
 
+    // How the device process stands, for failure messages: one that has
+    // ended, or that complained, explains every call after it.
+    std::string State()
+    {
+        QString state = FProcess.state() == QProcess::Running
+                            ? QStringLiteral("the device process runs")
+                            : QStringLiteral("the device process ended (%1, code %2)")
+                                  .arg(FProcess.exitStatus() == QProcess::CrashExit
+                                           ? QStringLiteral("crashed")
+                                           : QStringLiteral("exited"))
+                                  .arg(FProcess.exitCode());
+        FErrors += FProcess.readAllStandardError();
+        if (!FErrors.isEmpty())
+            state += QStringLiteral("; its error output: ") + QString::fromUtf8(FErrors);
+        return state.toStdString();
+    }
+
     // The requests the device has printed as received, once at least `atLeast`
     // of them are there (or ten seconds have passed).
     int FramesReceived(int atLeast)
@@ -76,6 +93,7 @@ private:
     QProcess FProcess;
     quint16 FPort = 0;
     QList<QByteArray> FFrames;
+    QByteArray FErrors;
 };
 
 QByteArray numbered(int i)
@@ -99,10 +117,11 @@ TEST(LinkFaultDevice, CloseAfterEveryReplyLosesNoQuery)
             EXPECT_TRUE(link.Gonder(QStringLiteral("127.0.0.1"), device.Port(), 1, 58, numbered(i),
                                     5000, true))
                 << "close delay " << delay << ", request " << i << ", code "
-                << int(link.Yanit_Komutu());
+                << int(link.Yanit_Komutu()) << "; " << device.State();
             EXPECT_EQ(link.Yanit_Verisi(), numbered(i)) << "close delay " << delay;
         }
-        EXPECT_EQ(device.FramesReceived(kRequests), kRequests) << "close delay " << delay;
+        EXPECT_EQ(device.FramesReceived(kRequests), kRequests)
+            << "close delay " << delay << "; " << device.State();
     }
 }
 
@@ -125,7 +144,7 @@ TEST(LinkFaultDevice, ActThenCloseIsReportedNotRepeated)
             EXPECT_EQ(link.Yanit_Komutu(), 0) << "request " << i;
             EXPECT_EQ(link.Yanit_Verisi(), numbered(i)) << "request " << i;
         } else {
-            EXPECT_EQ(link.Yanit_Komutu(), 8) << "request " << i;
+            EXPECT_EQ(link.Yanit_Komutu(), 8) << "request " << i << "; " << device.State();
             ++failed;
         }
     }
@@ -159,12 +178,12 @@ TEST(LinkFaultDevice, LateRepliesAreNeverAccepted)
             EXPECT_EQ(link.Yanit_Verisi(), numbered(i)) << "request " << i;
         } else {
             // Held back: nothing of its own can come within the time-out.
-            EXPECT_EQ(link.Yanit_Komutu(), 3) << "request " << i;
+            EXPECT_EQ(link.Yanit_Komutu(), 3) << "request " << i << "; " << device.State();
             ++held;
         }
     }
     EXPECT_GE(held, kRequests / 2 - 1);
-    EXPECT_GE(device.FramesReceived(kRequests), kRequests);
+    EXPECT_GE(device.FramesReceived(kRequests), kRequests) << device.State();
 }
 
 } // namespace
