@@ -899,12 +899,12 @@ public:
     // one or two channels goes the quick way: the decoder writes such samples
     // through unchanged (it makes 16-bit samples of everything it reads), so
     // the device file is the same as through it, without a process and a pipe
-    // in between. With Cozucuya, anything else the decoder reads for what its
-    // header says - other widths, A-law and mu-law, more channels, a data
-    // chunk cut short or of part frames - is left to it: nullopt; what it
-    // would read otherwise (floating-point samples, samples in wider
-    // containers) is converted here block by block, as everything is without
-    // Cozucuya. A WAV file that would be read as something else (chunks that
+    // in between. With Cozucuya, anything else of one or two channels the
+    // decoder reads for what its header says - other widths, A-law and
+    // mu-law, a data chunk cut short or of part frames - is left to it:
+    // nullopt; what it would read otherwise (floating-point samples, samples
+    // in wider containers) or not at all (more channels) is converted here
+    // block by block, as everything is without Cozucuya. A WAV file that would be read as something else (chunks that
     // cannot be followed, a rate or a sample format not taken) is refused
     // whatever its samples, before anything is written. nullopt also when the
     // file cannot be read from its start. Dosya is open without a buffer of
@@ -964,7 +964,9 @@ public:
             (fmt.NumChannels != 1 && fmt.NumChannels != 2) || fmt.BlockAlign != cerceve ||
             uzunluk == 0 || uzunluk % cerceve != 0 || basi >= ilk ||
             basi + uzunluk > Dosya.size()) {
-            if (Cozucuya && cozucuOkur(*ornekBicimi(fmt), fmt))
+            // The decoder reads one or two channels only; of more, the
+            // first is taken here, as the device keeps the first of two.
+            if (Cozucuya && fmt.NumChannels <= 2 && cozucuOkur(*ornekBicimi(fmt), fmt))
                 return std::nullopt;
             TWaveAkisi akis(Hedef, Bits, Compress);
             if (akis.Basla(wave) && akis.Akit(Dosya, basi, blok, ilkBoyu))

@@ -1,5 +1,6 @@
 #include "device/Wave_Header.h"
 #include "support/SkipOrFail.h"
+#include "support/StandInProgram.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -709,11 +710,20 @@ TEST_F(WaveConversion, Mp3ToneFollowsTheTone)
 // Each way a conversion can fail tells the operator why, and leaves no file
 // that could pass for a converted one: an older file of the target's name
 // stays as it was.
+enum class Decoder
+{
+    Real,
+    Missing,
+    // A stand-in that refuses every file in words of its own: the real one
+    // fails on no file it is given otherwise than by not taking it for sound.
+    Failing,
+};
+
 struct FailureCase
 {
     const char* name;
     std::function<QString(WaveConversion&)> makeSource;
-    bool hideDecoder;
+    Decoder decoder;
     TWaveHatasi::TTur expected;
     const char* inMessage;
 };
@@ -739,11 +749,20 @@ TEST_P(WaveConversionFailures, SaysWhyAndLeavesNoConvertedFile)
         old.write("older file");
     }
     const QByteArray savedPath = qgetenv("PATH");
-    if (c.hideDecoder)
-        qputenv("PATH", path("tmp").toLocal8Bit());
+    // Gone before the work folders are counted.
+    std::optional<TStandInFolder> standIns;
+    if (c.decoder != Decoder::Real) {
+        standIns.emplace();
+        ASSERT_TRUE(standIns->isValid());
+        qputenv("PATH", standIns->path().toLocal8Bit());
+    }
+    if (c.decoder == Decoder::Failing)
+        ASSERT_TRUE(standIns->write(QStringLiteral("lame"), 255,
+                                    QStringLiteral("Unsupported data format: 0x0050")));
     TWaveHatasi hata;
     const bool converted = TWave::ConvertToSoundFile(source, dest, wbps10Bits, false, &hata);
     qputenv("PATH", savedPath);
+    standIns.reset();
 
     EXPECT_FALSE(converted);
     EXPECT_EQ(hata.Tur, c.expected) << hata.Mesaj.toStdString();
@@ -781,41 +800,39 @@ INSTANTIATE_TEST_SUITE_P(
                     [](WaveConversion& t) {
                         return writeBytes(t, "t.mp3", QByteArray("ID3\x04\0\0\0\0\0\0", 10));
                     },
-                    true, TWaveHatasi::Cozucu_Yok, "lame bulunamadı"},
+                    Decoder::Missing, TWaveHatasi::Cozucu_Yok, "lame bulunamadı"},
         FailureCase{
             "not_sound",
             [](WaveConversion& t) { return writeBytes(t, "broken.mp3", "this is not sound"); },
-            false, TWaveHatasi::Ses_Dosyasi_Degil, "ses dosyası değil"},
+            Decoder::Real, TWaveHatasi::Ses_Dosyasi_Degil, "ses dosyası değil"},
         // The decoder would take this for raw samples and report success.
         FailureCase{"text_file",
                     [](WaveConversion& t) { return writeBytes(t, "notes.txt", "ders 1: 08:30\n"); },
-                    false, TWaveHatasi::Ses_Dosyasi_Degil, "ne WAV ne de MP3"},
+                    Decoder::Real, TWaveHatasi::Ses_Dosyasi_Degil, "ne WAV ne de MP3"},
         FailureCase{"riff_but_not_wave",
                     [](WaveConversion& t) {
                         return writeBytes(t, "clip.wav",
                                           QByteArray("RIFF\x10\0\0\0AVI LIST\0\0\0\0", 20));
                     },
-                    false, TWaveHatasi::Ses_Dosyasi_Degil, "ne WAV ne de MP3"},
-        // A WAV file the decoder refuses: its exit code and its own words.
-        FailureCase{
-            "decoder_fails",
-            [](WaveConversion& t) {
-                return writeBytes(
-                    t, "three.wav",
-                    WavBuilder().fmt(3, 44100, 16).chunk("data", QByteArray(600, '\0')).bytes());
-            },
-            false, TWaveHatasi::Cozucu_Hatasi, "çıkış kodu 255): Unsupported"},
+                    Decoder::Real, TWaveHatasi::Ses_Dosyasi_Degil, "ne WAV ne de MP3"},
+        // A file the decoder refuses: its exit code and its own words.
+        FailureCase{"decoder_fails",
+                    [](WaveConversion& t) {
+                        return writeBytes(t, "t.mp3", QByteArray("ID3\x04\0\0\0\0\0\0", 10));
+                    },
+                    Decoder::Failing, TWaveHatasi::Cozucu_Hatasi,
+                    "lame dosyayı çözemedi (çıkış kodu 255): Unsupported data format: 0x0050"},
         FailureCase{"no_samples",
                     [](WaveConversion& t) {
                         return writeBytes(t, "empty.wav",
                                           WavBuilder().fmt(1, 44100, 16).chunk("data", {}).bytes());
                     },
-                    false, TWaveHatasi::Ornek_Yok, "hiç ses örneği"},
+                    Decoder::Real, TWaveHatasi::Ornek_Yok, "hiç ses örneği"},
         FailureCase{"empty_source", [](WaveConversion& t) { return writeBytes(t, "zero.mp3", {}); },
-                    false, TWaveHatasi::Kaynak_Bos, "0 bayt"},
+                    Decoder::Real, TWaveHatasi::Kaynak_Bos, "0 bayt"},
         FailureCase{"missing_source", [](WaveConversion& t) { return t.path("nothing.mp3"); },
-                    false, TWaveHatasi::Kaynak_Okunamadi, "bulunamadı"},
-        FailureCase{"source_is_target", [](WaveConversion& t) { return t.path("out.dev"); }, false,
+                    Decoder::Real, TWaveHatasi::Kaynak_Okunamadi, "bulunamadı"},
+        FailureCase{"source_is_target", [](WaveConversion& t) { return t.path("out.dev"); }, Decoder::Real,
                     TWaveHatasi::Hedef_Kaynak, "kaynak dosyanın üzerine"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -1246,6 +1263,20 @@ QByteArray sineFile(int tag, int blockAlign, int bits, const QByteArray& samples
 
 const QByteArray kPlainSine = sineFile(1, 2, 16, intSine(16, 2));
 
+// The sine in the first of `channels` channels and zero bytes in the others:
+// the device keeps the first channel.
+QByteArray firstOf(int channels, int tag, int bytes, int bits, const QByteArray& samples,
+                   const QByteArray& extra = {})
+{
+    QByteArray data;
+    for (qsizetype at = 0; at < samples.size(); at += bytes)
+        data += samples.mid(at, bytes) + QByteArray((channels - 1) * bytes, '\0');
+    return WavBuilder()
+        .anyFmt(tag, channels, kSineRate, channels * bytes, bits, extra)
+        .chunk("data", data)
+        .bytes();
+}
+
 } // namespace
 
 // Each sample format is read as its header says by both ways, or refused by
@@ -1321,6 +1352,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"a_law", [] { return sineFile(6, 1, 8, companded(aLaw), cbSize(0)); }, nullptr},
         FormatCase{"mu_law", [] { return sineFile(7, 1, 8, companded(muLaw), cbSize(0)); },
                    nullptr},
+        // More channels than the decoder reads.
+        FormatCase{"pcm_16_bits_6_channels", [] { return firstOf(6, 1, 2, 16, intSine(16, 2)); },
+                   nullptr},
+        FormatCase{"mu_law_3_channels",
+                   [] { return firstOf(3, 7, 1, 8, companded(muLaw), cbSize(0)); }, nullptr},
         FormatCase{"extensible_pcm_16_bits",
                    [] {
                        return WavBuilder()
