@@ -164,7 +164,8 @@ TEST(Timing, AWaitOnTheRealClockSleepsUntilItsTime)
 {
     for (const auto& [what, wait] :
          {std::pair<const char*, std::function<void()>>{"Bekle", [] { Bekle(300); }},
-          {"Wait", [] { Wait(300); }}}) {
+          {"Wait", [] { Wait(300); }},
+          {"Zaman_Ver", [] { Zaman_Ver(10, 300); }}}) {
         SCOPED_TRACE(what);
         const long before = test_support::voluntarySwitches();
         const qint64 start = Clock().NowMSec();
@@ -172,6 +173,16 @@ TEST(Timing, AWaitOnTheRealClockSleepsUntilItsTime)
         EXPECT_GE(Clock().NowMSec() - start, 300);
         EXPECT_LT(test_support::voluntarySwitches() - before, 10);
     }
+}
+
+// Time given to the program is time its events run in, not a block after
+// one pass of them.
+TEST(Timing, ZamanVerRunsTheEventsThatComeWhileItWaits)
+{
+    bool ran = false;
+    QTimer::singleShot(50, [&] { ran = true; });
+    Zaman_Ver(0, 300);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(TimingTest, PlainBlocksAndEventWaits)
@@ -196,12 +207,10 @@ TEST_F(TimingTest, PlainBlocksAndEventWaits)
     event.Reset();
     EXPECT_EQ(WaitForSingleObj(7, &event), Wait_Timeout);
 
-    Zaman_Ver(10, 1);
-    EXPECT_EQ(clock.Slept(), 1313);
     Zaman_Ver(10, 0);
-    EXPECT_EQ(clock.Slept(), 1313);
+    EXPECT_EQ(clock.Slept(), 1312);
     ProcessMessages(2, 3);
-    EXPECT_EQ(clock.Slept(), 1319);
+    EXPECT_EQ(clock.Slept(), 1318);
 }
 
 TEST(Timing, AnEventSetByAnotherThreadEndsTheWait)

@@ -39,6 +39,9 @@ void tellFontChange()
     QCoreApplication::processEvents();
 }
 
+// One frame of a 60 Hz screen: a fade changes the opacity no more often.
+constexpr quint32 kKare_MSec = 16;
+
 void fade(QWidget* Form, int Duration, bool Acilis, const std::function<void(int)>& Adim)
 {
     QPointer<QWidget> form(Form);
@@ -54,10 +57,11 @@ void fade(QWidget* Form, int Duration, bool Acilis, const std::function<void(int
         form->show();
     kZaman::TTiming t;
     kZaman::TimingInit(t, qMax(0, Duration), 0);
-    // The window may be closed by an event that runs between the steps; the fade then ends.
+    // A step a frame of the screen, with the events running in between. The
+    // window may be closed by one of them; the fade then ends.
     while (form && !kZaman::Timing(t, -1)) {
         set(Saydamlik(t.Percent, Acilis));
-        kZaman::Zaman_Ver(0, 1);
+        kZaman::Zaman_Ver(0, kKare_MSec);
     }
     set(Saydamlik(100, Acilis));
 }
