@@ -436,11 +436,11 @@ std::optional<TOrnekBicimi> ornekBicimi(const TWaveFmt& Fmt, QString* Neden = nu
                           : bicim.Tur == TOrnekBicimi::Kayan ? bit == 32 || bit == 64
                                                              : bit == 8;
     if (kanal < 1 || kanal > kMaxChannels || !genislik) {
-        static const char* const kTurler[] = {"", " kayan noktalı", " A-law", " µ-law"};
+        static const char* const kEkler[] = {"", " kayan noktalı", " A-law", " µ-law"};
         return red(QStringLiteral("Bu WAV biçimi desteklenmiyor (%1 kanal, örnek başına %2 bit%3).")
                        .arg(kanal)
                        .arg(bit)
-                       .arg(QString::fromUtf8(kTurler[bicim.Tur])));
+                       .arg(QString::fromUtf8(kEkler[bicim.Tur])));
     }
     // A sample may stand in a wider container (12 bits in two bytes), whose
     // width only the frame's size tells; the frame is stepped by it.
@@ -904,11 +904,11 @@ public:
     // mu-law, a data chunk cut short or of part frames - is left to it:
     // nullopt; what it would read otherwise (floating-point samples, samples
     // in wider containers) or not at all (more channels) is converted here
-    // block by block, as everything is without Cozucuya. A WAV file that would be read as something else (chunks that
-    // cannot be followed, a rate or a sample format not taken) is refused
-    // whatever its samples, before anything is written. nullopt also when the
-    // file cannot be read from its start. Dosya is open without a buffer of
-    // its own.
+    // block by block, as everything is without Cozucuya. A WAV file that
+    // would be read as something else (chunks that cannot be followed, a rate
+    // or a sample format not taken) is refused whatever its samples, before
+    // anything is written. nullopt also when the file cannot be read from its
+    // start. Dosya is open without a buffer of its own.
     static std::optional<bool> Dosyadan(QFile& Dosya, const QString& Hedef, TWaveBitsPerSample Bits,
                                         bool Compress, TWaveHatasi& Hata, bool Cozucuya)
     {

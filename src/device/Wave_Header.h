@@ -137,12 +137,14 @@ public:
     // decoder would pass its samples through unchanged, and so is a WAV file
     // the decoder would not read as its header says (floating-point samples,
     // which it brings up to full scale; samples in containers wider than
-    // their bits); a WAV file whose sample format neither takes is refused
+    // their bits) or not at all (more than two channels, of which the first
+    // is kept); a WAV file whose sample format neither takes is refused
     // with the format's name. Any other file is decoded by the external
-    // decoder and converted from its output while it is being produced. True only when the samples were read (or decoded),
-    // there were some, and DestFile was written. DestFile appears only then,
-    // whole (it replaces an older file of that name in one step); on failure
-    // an older file is left as it was and Hata, when given, says why.
+    // decoder and converted from its output while it is being produced. True
+    // only when the samples were read (or decoded), there were some, and
+    // DestFile was written. DestFile appears only then, whole (it replaces an
+    // older file of that name in one step); on failure an older file is left
+    // as it was and Hata, when given, says why.
     static bool ConvertToSoundFile(const QString& SourceFile, const QString& DestFile,
                                    TWaveBitsPerSample WaveBitsPerSample, bool Compress,
                                    TWaveHatasi* Hata = nullptr);

@@ -46,13 +46,13 @@ public:
     // ended, or that complained, explains every call after it.
     std::string State()
     {
-        QString state = FProcess.state() == QProcess::Running
-                            ? QStringLiteral("the device process runs")
-                            : QStringLiteral("the device process ended (%1, code %2)")
-                                  .arg(FProcess.exitStatus() == QProcess::CrashExit
-                                           ? QStringLiteral("crashed")
-                                           : QStringLiteral("exited"))
-                                  .arg(FProcess.exitCode());
+        QString state =
+            FProcess.state() == QProcess::Running
+                ? QStringLiteral("the device process runs")
+                : QStringLiteral("the device process ended (%1, code %2)")
+                      .arg(FProcess.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                                        : QStringLiteral("exited"))
+                      .arg(FProcess.exitCode());
         FErrors += FProcess.readAllStandardError();
         if (!FErrors.isEmpty())
             state += QStringLiteral("; its error output: ") + QString::fromUtf8(FErrors);

@@ -832,8 +832,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Decoder::Real, TWaveHatasi::Kaynak_Bos, "0 bayt"},
         FailureCase{"missing_source", [](WaveConversion& t) { return t.path("nothing.mp3"); },
                     Decoder::Real, TWaveHatasi::Kaynak_Okunamadi, "bulunamadı"},
-        FailureCase{"source_is_target", [](WaveConversion& t) { return t.path("out.dev"); }, Decoder::Real,
-                    TWaveHatasi::Hedef_Kaynak, "kaynak dosyanın üzerine"}),
+        FailureCase{"source_is_target", [](WaveConversion& t) { return t.path("out.dev"); },
+                    Decoder::Real, TWaveHatasi::Hedef_Kaynak, "kaynak dosyanın üzerine"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
