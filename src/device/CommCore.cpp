@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QtEndian>
 #include <cstring>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -76,16 +77,24 @@ quint8 Komutu(const QByteArray& Paket)
 //   has shown, from kSinama_Alt_Siniri ms, never beyond the ordinary reply
 //   time, whatever frame it goes before: a device that ignores further
 //   frames on a connection until it closes it would hold it long, and
-//   what the test stood for may go again at once. A query that went
-//   unanswered there goes again on a new connection.
+//   what the test stood for may go again at once. A query or a
+//   repeat-safe change that went unanswered there goes again on a new
+//   connection, with what is left of its reply time.
+// - A call waits for replies no longer in all than its reply time, however
+//   many tests and sendings it takes: a presence check takes half of it at
+//   most, so that the frame it goes before keeps the rest, and a sending
+//   again gets only what the earlier ones left (none when nothing is left).
 // - While a limit is a habit, a query goes where it says the device ends
 //   its connections at most every kYeniden_Sinama ms, the time doubling up
-//   to kEn_Uzun_Sinama_Araligi while the habit holds; it waits twice the
-//   longest reply, from kYeniden_Sinama_Alt_Siniri ms, as its loss only
-//   confirms the habit (against a device that ignores it, a wait is all it
-//   costs).
-// A device that keeps its connections pays one presence check a connection
-// at most, and none once a connection has answered a second request.
+//   to kEn_Uzun_Sinama_Araligi each time such a query finds the habit
+//   still there (a close the link meets where the habit says moves nothing:
+//   once the device keeps its connections again, the next query there
+//   shows it); it waits twice the longest reply, from
+//   kYeniden_Sinama_Alt_Siniri ms, as its loss only confirms the habit
+//   (against a device that ignores it, a wait is all it costs).
+// A device that keeps its connections pays one presence check at most in
+// all, before a changing frame that would go second on a connection while
+// none has answered a second request yet; none after that.
 constexpr quint8 kYoklama_Komutu = 51;
 constexpr qint64 kYeniden_Sinama = 5000;
 constexpr qint64 kEn_Uzun_Sinama_Araligi = 80000;
@@ -510,13 +519,20 @@ void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 An)
         return;
     }
     if (sinir_yeri) {
-        if (FSinir_Aliskanlik && FSinir == k)
-            FSinama_Araligi = qMin(FSinama_Araligi * 2, kEn_Uzun_Sinama_Araligi);
-        else
+        if (!FSinir_Aliskanlik || FSinir != k) {
             FSinama_Araligi = kYeniden_Sinama;
+            FSinama_Ani = FWaiter->Clock()->Now_MSec();
+        } else if (Cerceve_Kayboldu && FYeniden_Sinama) {
+            // Only the query sent to see whether the habit still holds
+            // moves the next one away. A close met where the habit says
+            // shows nothing new, and once the device keeps its connections
+            // no close comes to say so: counted, the closes of a device
+            // that dropped its limit would put its re-test off for minutes.
+            FSinama_Araligi = qMin(FSinama_Araligi * 2, kEn_Uzun_Sinama_Araligi);
+            FSinama_Ani = FWaiter->Clock()->Now_MSec();
+        }
         FSinir = k;
         FSinir_Aliskanlik = true;
-        FSinama_Ani = FWaiter->Clock()->Now_MSec();
         // The limit explains the close an idle supposition was drawn from;
         // kept, it would have every request after a short quiet checked or
         // sent on a new connection, and nothing at that pace could ever
@@ -616,9 +632,11 @@ bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& 
         return false;
     }
     // However long the command it goes before may take, the check is
-    // answered at once or not at all.
-    const TBekleme_Sonucu s =
-        Bekle(Sinama_Suresi(Azami_Yanit_Zamani, false), true, TBekleme::Yanit);
+    // answered at once or not at all; the frame keeps at least half of the
+    // call's reply time.
+    const TBekleme_Sonucu s = Bekle(
+        qMin(Sinama_Suresi(Azami_Yanit_Zamani, false), FBekleme_Kalan / 2), true, TBekleme::Yanit);
+    Beklemeyi_Harca(s);
     FYanit.clear();
     if (s.Tamam) {
         Yanittan_Ogren(onceki, bosta, s.An - s.Baslangic);
@@ -640,6 +658,7 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
 {
     Deneme = TDeneme();
     FYanit.clear();
+    FYeniden_Sinama = false;
     const bool ayni_adres = FNetwork->Ayni_Adres(Source, Port);
     if (!ayni_adres)
         Ogrenilenleri_Unut();
@@ -714,9 +733,11 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     }
     // A test need not wait for an answer the connection may never give: a
     // frame that goes again harmlessly goes again on a new connection.
-    const int sure =
-        sinama ? Sinama_Suresi(Azami_Yanit_Zamani, FYeniden_Sinama) : Azami_Yanit_Zamani;
+    const int sure = qMin<qint64>(sinama ? Sinama_Suresi(Azami_Yanit_Zamani, FYeniden_Sinama)
+                                         : Azami_Yanit_Zamani,
+                                  FBekleme_Kalan);
     const TBekleme_Sonucu s = Bekle(sure, true, Tur);
+    Beklemeyi_Harca(s);
     const bool sinama_yanitsiz = sinama && s.Zaman_Doldu;
     Deneme.Bitti = s.Bitti && !sinama_yanitsiz;
     Deneme.Koptu = s.Koptu;
@@ -740,6 +761,11 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
         FNetwork->Disconnect();
     Sonuclandir(s, Yanit_Verisini_Ayir, Komutu(Paket));
     return s.Tamam;
+}
+
+void TAHaberlesme::Beklemeyi_Harca(const TBekleme_Sonucu& S)
+{
+    FBekleme_Kalan = qMax<qint64>(0, FBekleme_Kalan - (S.An - S.Baslangic));
 }
 
 bool TAHaberlesme::Duraklat(qint64 Son, TBekleme Tur)
@@ -770,6 +796,8 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
         Dur = false;
     FBaglanti_Durdurulabilir = Tur != TBekleme::Durdurma;
     TLinkClock* saat = FWaiter->Clock();
+    // A frame sent without a wait for its reply leaves its tests their own.
+    FBekleme_Kalan = Azami_Yanit_Zamani > 0 ? Azami_Yanit_Zamani : std::numeric_limits<int>::max();
     // Set at the first refusal.
     qint64 son = -1;
     qint64 ara = kIlk_Ara;
@@ -817,8 +845,9 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
             // skip a song. A time-out gets no second attempt: the device may
             // still be at work on the first, and neither does a connect
             // that ran out of time: a device that is not reachable now
-            // would cost the operator a second connect wait.
-            yeniden = deneme_no == 1 && !deneme.Baglanamadi &&
+            // would cost the operator a second connect wait. Nor does a
+            // frame whose reply time the first sending used up.
+            yeniden = deneme_no == 1 && !deneme.Baglanamadi && FBekleme_Kalan > 0 &&
                       (deneme.Yazildi ? (deneme.Koptu || deneme.Sinama_Yanitsiz) &&
                                             Komut_Tablosu::Tekrarlanabilir(Komutu(paket))
                                       : Yeniden_Gidebilir(paket));

@@ -269,6 +269,9 @@ private:
     void Yanittan_Ogren(int Onceki, qint64 Bosta, qint64 Sure);
     // Forgets what was learned of the device at the link's address.
     void Ogrenilenleri_Unut();
+    // Takes the time a reply wait of the running call took from what is
+    // left of its reply time.
+    void Beklemeyi_Harca(const TBekleme_Sonucu& S);
     // Waits on the link's waiter, handling events, until the clock reaches
     // `Son`. False when a stop request ended it (never for the stop exchange
     // itself).
@@ -335,10 +338,13 @@ private:
     // while the habit holds.
     qint64 FSinama_Ani = 0;
     qint64 FSinama_Araligi = 0;
-    // The test Yol_Sec chose last is such a query.
+    // The running sending is such a query.
     bool FYeniden_Sinama = false;
     // The longest time (ms) the device took to answer a request.
     qint64 FEn_Uzun_Yanit = 0;
+    // What is left of the running call's reply time (ms): its tests and
+    // sendings together wait no longer than one reply time.
+    qint64 FBekleme_Kalan = 0;
     // A serial wait ended without a reply that fits its request: how long
     // (ms, the reply time-out of that request) the line must stay quiet
     // before the next request goes out; 0 when nothing is owed.

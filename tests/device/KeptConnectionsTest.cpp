@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -202,6 +204,69 @@ TEST(KeptConnections, DeviceThatClosesAfterEveryReplyKeepsTheHabit)
             << i << ", code " << int(link.Yanit_Komutu());
     device.finish();
     EXPECT_EQ(device.acted(161), kSteps);
+}
+
+// Lets the program's events run until the link has seen the device close the
+// connection it keeps, as they run between an operator's commands.
+bool seeTheClose(TMDeviceLib& lib)
+{
+    QTcpSocket* socket = lib.Haberlesme()->Network()->TCP_Client();
+    if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
+        return true;
+    QSignalSpy closed(socket, &QAbstractSocket::disconnected);
+    return closed.wait(10000);
+}
+
+// A device that ended its first eight connections after their N-th reply and
+// keeps every one after them. The program's events run between the calls, so
+// the link sees each of those closes before its next call, where its habit
+// says the device ends a connection. Those closes must not put off the query
+// that looks whether the habit still holds: within ten seconds of the link's
+// clock after the last of them, the calls share one connection again.
+TEST(KeptConnections, KeepAliveLimitTheDeviceDroppedIsGivenUp)
+{
+    constexpr int kLimited = 8;
+    constexpr qint64 kCallMs = 250;
+    for (const int limit : {2, 3}) {
+        SCOPED_TRACE(limit);
+        EndingDevice::Options options;
+        options.ending = Ending::CloseAfterNthReplyOfConnection;
+        options.endAt = limit;
+        options.limitedConnections = kLimited;
+        EndingDevice device(options);
+        ASSERT_NE(device.port(), 0);
+        TManualLinkClock clock;
+        TMDeviceLib lib(&clock);
+        int falses = 0;
+        qint64 lastLimitedClose = -1;
+        int connectionsThen = -1;
+        // A query and a playback step in turn, until forty calls have gone
+        // ten seconds after the last limited close.
+        for (int i = 0; connectionsThen < 0 || i < 1000; ++i) {
+            ASSERT_LT(i, 1000) << "the device never stopped ending connections";
+            clock.Advance(kCallMs);
+            quint32 level = 0;
+            const bool ok = i % 2 == 0 ? lib.GetSound(kHost, device.port(), 1, level)
+                                       : lib.NextPlay(kHost, device.port(), 1);
+            falses += !ok;
+            const QList<int> frames = device.framesPerConnection();
+            const qsizetype last = frames.size() - 1;
+            if (last < kLimited && frames[last] == limit) {
+                ASSERT_TRUE(seeTheClose(lib));
+                if (last == kLimited - 1)
+                    lastLimitedClose = clock.Now_MSec();
+            }
+            if (connectionsThen < 0 && lastLimitedClose >= 0 &&
+                clock.Now_MSec() >= lastLimitedClose + 10000) {
+                connectionsThen = device.connectionsAccepted();
+                i = 1000 - 40;
+            }
+        }
+        device.finish();
+        // The first close the link meets may cross a playback step in flight.
+        EXPECT_LE(falses, 1);
+        EXPECT_EQ(device.connectionsAccepted(), connectionsThen);
+    }
 }
 
 } // namespace

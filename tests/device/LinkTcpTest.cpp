@@ -527,6 +527,93 @@ TEST_F(LinkTcp, AWaitHeldUpPastItsTimeTakesTheReplyThatCame)
     EXPECT_EQ(link.Yanit_Komutu(), 0);
 }
 
+// A call's tests and sendings wait no longer in all than its reply time: a
+// query that goes where the link tests the connection, unanswered there,
+// goes again on a new connection with what is left of that time only, and a
+// presence check takes half of it at most. The device answers its first
+// request after `firstMs` of the link's clock, the second after `secondMs`
+// from when it read it (never, at -1), and presence checks at once unless
+// `checkSilent`. The clock
+// stands still but while the link waits, and then moves on 100 ms at a time,
+// so the time a call took shows on it whatever the machine's speed.
+struct CallTimeCase
+{
+    const char* name;
+    quint8 first;
+    int firstMs;
+    quint8 second;
+    int timeout;
+    int secondMs;
+    bool result;
+    bool checkSilent = false;
+
+    friend void PrintTo(const CallTimeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LinkCallTime : public LinkTcp, public ::testing::WithParamInterface<CallTimeCase>
+{
+};
+
+TEST_P(LinkCallTime, TestsAndSendingsTogetherWaitNoLongerThanTheReplyTime)
+{
+    const CallTimeCase c = GetParam();
+    constexpr qint64 kStep = 100;
+    qint64 answerAt = -1;
+    const auto answerWhenDue = [&] {
+        if (answerAt >= 0 && clock.Now_MSec() >= answerAt) {
+            answerAt = -1;
+            device.sendRaw(test_device::buildFrame(1, 0, "Salon"));
+        }
+    };
+    device.setResponder([&](const test_device::Frame& f) -> std::optional<Reply> {
+        Reply r;
+        if (f.command == c.first) {
+            r.onChunkSent = [&, ms = c.firstMs](int) { clock.Advance(ms); };
+            return r;
+        }
+        if (f.command == 51 && c.checkSilent) {
+            r.silent = true;
+            return r;
+        }
+        if (f.command == c.second) {
+            r.silent = true;
+            answerAt = c.secondMs >= 0 ? clock.Now_MSec() + c.secondMs : -1;
+            return r;
+        }
+        return std::nullopt;
+    });
+    QObject::connect(&clock, &TLinkClock::Moved, &device, answerWhenDue);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &clock, [&] {
+        if (link.Dongu_Icinde)
+            clock.Advance(kStep);
+    });
+    tick.start(1);
+
+    ASSERT_TRUE(send(c.first)) << "code " << int(link.Yanit_Komutu());
+    const qint64 start = clock.Now_MSec();
+    EXPECT_EQ(send(c.second, {}, true, c.timeout), c.result) << "code " << int(link.Yanit_Komutu());
+    const qint64 took = clock.Now_MSec() - start;
+    EXPECT_LE(took, c.timeout + kStep);
+    if (!c.result) {
+        EXPECT_GE(took, c.timeout);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, LinkCallTime,
+    ::testing::Values(
+        CallTimeCase{"QueryNeverAnsweredAfterASlowQuery", 107, 700, 58, kTimeout, -1, false},
+        CallTimeCase{"ListingNeverAnsweredAfterASlowQuery", 107, 700, 110,
+                     CommCore_Const::Dosya_Zaman_Asimi, -1, false},
+        CallTimeCase{"QueryAnsweredPastItsTimeAfterACheck", 51, 300, 58, kTimeout, 6000, false},
+        CallTimeCase{"QueryAnsweredWithinItsTime", 107, 700, 58, kTimeout, 4000, true},
+        CallTimeCase{"StepNeverAnsweredAfterAnUnansweredCheck", 107, 700, 161, kTimeout, -1, false,
+                     true},
+        CallTimeCase{"StepAnsweredAfterAnUnansweredCheck", 107, 700, 161, kTimeout, 1000, true,
+                     true}),
+    [](const ::testing::TestParamInfo<CallTimeCase>& info) { return info.param.name; });
+
 TEST_F(LinkTcp, CloseFlagDisconnectsAfterTheExchange)
 {
     EXPECT_TRUE(send(51, {}, true, kTimeout, true));

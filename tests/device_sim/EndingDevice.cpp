@@ -385,7 +385,8 @@ void EndingDevice::serveConnection(int fd)
         ++answered;
         if (ending == Ending::CloseAfterEveryReply ||
             (ending == Ending::CloseAfterOneReply && m_frames == m_options.endAt) ||
-            (ending == Ending::CloseAfterNthReplyOfConnection && answered == m_options.endAt)) {
+            (ending == Ending::CloseAfterNthReplyOfConnection && answered == m_options.endAt &&
+             (m_options.limitedConnections == 0 || m_serving < m_options.limitedConnections))) {
             pause(m_options.delayUs);
             if (m_options.closeWithReset)
                 reset(fd);

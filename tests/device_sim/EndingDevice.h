@@ -88,6 +88,10 @@ public:
         // CloseAfterOneReply and the endings that serve every connection at
         // once) are resets instead of a plain close.
         bool closeWithReset = false;
+        // CloseAfterNthReplyOfConnection ends only its first this many
+        // connections and keeps every one after them, as a device whose
+        // keep-alive limit was switched off does (0: it ends every one).
+        int limitedConnections = 0;
         // Draws the times of CloseAtRandom, so that a run can be repeated.
         unsigned seed = 1;
         // CloseWhenIdle: how long its close takes once the connection has
