@@ -1,3 +1,15 @@
+// The sound-file converter, in this order:
+// - RIFF fields and chunk names: reading a field without running past the data, telling a
+//   chunk's name and its pad byte.
+// - The sample format and the route: which WAV files are converted and how their samples
+//   are read (ornekBicimi, with the rate rule of bicimHatasi), and which way a file the
+//   reader takes is converted (yerindeCevrilir).
+// - Reading a WAV file: its chunks walked up to the samples (TWave::parse).
+// - Sample conversion: the first channel to device samples (SampleConverter, GetWaveData).
+// - Converting a file: a WAV file straight from the disk, or one arriving piece by piece,
+//   into the device file (TWaveAkisi).
+// - The entries: ConvertToSoundFile (with the decoder for an MP3 file) and ConvertWaveFile.
+
 #include "device/Wave_Header.h"
 
 #include "utility/kSistem.h"
@@ -33,6 +45,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+
+// --- RIFF fields and chunk names -----------------------------------------------------------
 
 namespace {
 
@@ -159,10 +173,6 @@ QString adMetni(uint32_t id)
     return text;
 }
 
-// Why a WAV file whose chunks were read is not converted; empty when it can
-// be. Defined with the sample converter, which it asks.
-QString bicimHatasi(const TWaveFmt& fmt);
-
 void appendBigEndian(QByteArray& out, uint32_t value, int byteCount)
 {
     for (int shift = (byteCount - 1) * 8; shift >= 0; shift -= 8)
@@ -171,10 +181,164 @@ void appendBigEndian(QByteArray& out, uint32_t value, int byteCount)
 
 } // namespace
 
-QString TWave::DecoderPath()
+// --- the sample format and the route -------------------------------------------------------
+
+namespace {
+
+// What a WAV file can sensibly hold: more channels or wider samples than this
+// are a damaged or hostile header, and sizing buffers from them would ask for
+// gigabytes.
+constexpr int kMaxChannels = 256;
+constexpr int kMaxSampleBytes = 8;
+
+constexpr uint16_t kPcm = 0x0001;
+constexpr uint16_t kFloat = 0x0003;
+constexpr uint16_t kALaw = 0x0006;
+constexpr uint16_t kMuLaw = 0x0007;
+constexpr uint16_t kExtensible = 0xFFFE;
+
+// How a WAV file's samples are stored, once its header has been judged.
+struct TOrnekBicimi
 {
-    return kSistem::Programi_Bul(QStringLiteral("lame"));
+    enum TTur
+    {
+        Tamsayi, // integer PCM, left-justified in its container
+        Kayan,   // IEEE float
+        ALaw,
+        MuLaw
+    };
+    TTur Tur = Tamsayi;
+    int Bayt = 0; // bytes a sample takes in the frame
+};
+
+// The sub-format tag of a WAVE_FORMAT_EXTENSIBLE header: its GUID is the
+// tag followed by a fixed tail; nullopt for any other GUID.
+std::optional<uint16_t> altBicim(const QByteArray& SubFormat)
+{
+    static const QByteArray kKuyruk = QByteArray::fromHex("00001000800000aa00389b71");
+    if (SubFormat.size() != 16 || SubFormat.mid(4) != kKuyruk ||
+        SubFormat.mid(2, 2) != QByteArray(2, '\0'))
+        return std::nullopt;
+    return qFromLittleEndian<uint16_t>(SubFormat.constData());
 }
+
+// A format tag for the operator: the name of a sound format one may meet in
+// a WAV file, and its number.
+QString bicimAdi(uint16_t Tag)
+{
+    static const std::pair<uint16_t, const char*> kAdlar[] = {
+        {0x0002, "MS ADPCM"}, {0x0011, "IMA ADPCM"}, {0x0031, "GSM 6.10"},
+        {0x0050, "MPEG"},     {0x0055, "MP3"},       {0x0092, "AC-3"}};
+    const QString kod =
+        QStringLiteral("0x") + QString::number(Tag, 16).toUpper().rightJustified(4, u'0');
+    for (const auto& [tag, ad] : kAdlar)
+        if (tag == Tag)
+            return QStringLiteral("%1 (%2)").arg(QLatin1String(ad), kod);
+    return QStringLiteral("biçim kodu %1").arg(kod);
+}
+
+// The one judgement of a WAV file's sample format that every way of
+// converting goes by: integer PCM of 8 to 32 bits, IEEE float of 32 and 64
+// bits, both also in their extensible form, and A-law and mu-law, which the
+// decoder expands sample by sample. Anything else would be read as something
+// it is not: nullopt, and Neden says why for the operator.
+std::optional<TOrnekBicimi> ornekBicimi(const TWaveFmt& Fmt, QString* Neden = nullptr)
+{
+    const auto red = [&](const QString& Metin) -> std::optional<TOrnekBicimi> {
+        if (Neden)
+            *Neden = Metin;
+        return std::nullopt;
+    };
+    uint16_t tag = Fmt.AudioFormat;
+    if (tag == kExtensible) {
+        const std::optional<uint16_t> alt =
+            Fmt.cbSize >= 22 ? altBicim(Fmt.SubFormat) : std::nullopt;
+        if (!alt)
+            return red(QStringLiteral("Bu WAV biçimi desteklenmiyor: genişletilmiş biçimin "
+                                      "(0xFFFE) alt biçimi tanınmıyor (%1).")
+                           .arg(QString::fromLatin1(Fmt.SubFormat.toHex())));
+        if (*alt != kPcm && *alt != kFloat)
+            return red(QStringLiteral("Bu WAV biçimi desteklenmiyor: genişletilmiş biçimde "
+                                      "(0xFFFE) %1.")
+                           .arg(bicimAdi(*alt)));
+        tag = *alt;
+    }
+    static const std::pair<uint16_t, TOrnekBicimi::TTur> kTurler[] = {
+        {kPcm, TOrnekBicimi::Tamsayi},
+        {kFloat, TOrnekBicimi::Kayan},
+        {kALaw, TOrnekBicimi::ALaw},
+        {kMuLaw, TOrnekBicimi::MuLaw}};
+    const auto tur = std::find_if(std::begin(kTurler), std::end(kTurler),
+                                  [tag](const auto& t) { return t.first == tag; });
+    if (tur == std::end(kTurler))
+        return red(QStringLiteral("Bu WAV biçimi desteklenmiyor: %1.").arg(bicimAdi(tag)));
+    TOrnekBicimi bicim;
+    bicim.Tur = tur->second;
+    const int kanal = Fmt.NumChannels;
+    const int bit = Fmt.BitsPerSample;
+    const bool genislik = bicim.Tur == TOrnekBicimi::Tamsayi ? bit >= 8 && bit <= 32
+                          : bicim.Tur == TOrnekBicimi::Kayan ? bit == 32 || bit == 64
+                                                             : bit == 8;
+    if (kanal < 1 || kanal > kMaxChannels || !genislik) {
+        static const char* const kEkler[] = {"", " kayan noktalı", " A-law", " µ-law"};
+        return red(QStringLiteral("Bu WAV biçimi desteklenmiyor (%1 kanal, örnek başına %2 bit%3).")
+                       .arg(kanal)
+                       .arg(bit)
+                       .arg(QString::fromUtf8(kEkler[bicim.Tur])));
+    }
+    // A sample may stand in a wider container (12 bits in two bytes), whose
+    // width only the frame's size tells; the frame is stepped by it.
+    bicim.Bayt = Fmt.BlockAlign / kanal;
+    const bool tutarli =
+        Fmt.BlockAlign % kanal == 0 &&
+        (bicim.Tur == TOrnekBicimi::Tamsayi ? bicim.Bayt * 8 >= bit && bicim.Bayt <= 4
+                                            : bicim.Bayt * 8 == bit);
+    if (!tutarli)
+        return red(QStringLiteral("Bu WAV dosyasının başlığı tutarsız: %1 kanal ve örnek başına "
+                                  "%2 bit için çerçeve %3 bayt olamaz.")
+                       .arg(kanal)
+                       .arg(bit)
+                       .arg(Fmt.BlockAlign));
+    if (Fmt.AudioFormat == kExtensible && Fmt.cbValidBitsPerSample > bit)
+        return red(QStringLiteral("Bu WAV dosyasının başlığı tutarsız: örnek başına %1 bitin "
+                                  "%2 biti geçerli olamaz.")
+                       .arg(bit)
+                       .arg(Fmt.cbValidBitsPerSample));
+    return bicim;
+}
+
+// Why a WAV file whose chunks were read is not converted; empty when it can be.
+// A sample format not taken would be read as something else, and a rate of 0
+// or one too large for a signed 32-bit number would go into the device file as
+// it stands (the decoder takes such a file for raw samples at 44.1 kHz, its
+// header among them). Such a file is refused before anything is written.
+QString bicimHatasi(const TWaveFmt& fmt)
+{
+    if (QString neden; !ornekBicimi(fmt, &neden))
+        return neden;
+    if (fmt.SamplesPerSec == 0 || fmt.SamplesPerSec > uint32_t(std::numeric_limits<int32_t>::max()))
+        return QStringLiteral("Bu WAV dosyasının örnekleme hızı geçersiz (%1 Hz).")
+            .arg(fmt.SamplesPerSec);
+    return {};
+}
+
+// The way a WAV file the reader takes is converted; either way by the code that
+// read its header. Plain 16-bit PCM of one or two channels in whole frames,
+// all of them in the file and the first in the first block read (Ilk bytes of
+// a file of Boyu): its blocks are converted where they were read, the common
+// case kept quick. Any other file goes through the converter that keeps the
+// bytes of a frame cut across blocks.
+bool yerindeCevrilir(const TWaveFmt& Fmt, qint64 Basi, qint64 Uzunluk, qint64 Ilk, qint64 Boyu)
+{
+    const qint64 cerceve = qint64(Fmt.NumChannels) * 2;
+    return Fmt.AudioFormat == kPcm && Fmt.BitsPerSample == 16 &&
+           (Fmt.NumChannels == 1 || Fmt.NumChannels == 2) && Fmt.BlockAlign == cerceve &&
+           Uzunluk > 0 && Uzunluk % cerceve == 0 && Basi < Ilk && Basi + Uzunluk <= Boyu;
+}
+
+} // namespace
+
+// --- reading a WAV file --------------------------------------------------------------------
 
 bool TWave::LoadFromFile(const QString& FileName)
 {
@@ -339,146 +503,9 @@ TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples, bool Butun)
     }
 }
 
+// --- sample conversion ---------------------------------------------------------------------
+
 namespace {
-
-// What a WAV file can sensibly hold: more channels or wider samples than this
-// are a damaged or hostile header, and sizing buffers from them would ask for
-// gigabytes.
-constexpr int kMaxChannels = 256;
-constexpr int kMaxSampleBytes = 8;
-
-constexpr uint16_t kPcm = 0x0001;
-constexpr uint16_t kFloat = 0x0003;
-constexpr uint16_t kALaw = 0x0006;
-constexpr uint16_t kMuLaw = 0x0007;
-constexpr uint16_t kExtensible = 0xFFFE;
-
-// How a WAV file's samples are stored, once its header has been judged.
-struct TOrnekBicimi
-{
-    enum TTur
-    {
-        Tamsayi, // integer PCM, left-justified in its container
-        Kayan,   // IEEE float
-        ALaw,
-        MuLaw
-    };
-    TTur Tur = Tamsayi;
-    int Bayt = 0; // bytes a sample takes in the frame
-};
-
-// The sub-format tag of a WAVE_FORMAT_EXTENSIBLE header: its GUID is the
-// tag followed by a fixed tail; nullopt for any other GUID.
-std::optional<uint16_t> altBicim(const QByteArray& SubFormat)
-{
-    static const QByteArray kKuyruk = QByteArray::fromHex("00001000800000aa00389b71");
-    if (SubFormat.size() != 16 || SubFormat.mid(4) != kKuyruk ||
-        SubFormat.mid(2, 2) != QByteArray(2, '\0'))
-        return std::nullopt;
-    return qFromLittleEndian<uint16_t>(SubFormat.constData());
-}
-
-// A format tag for the operator: the name of a sound format one may meet in
-// a WAV file, and its number.
-QString bicimAdi(uint16_t Tag)
-{
-    static const std::pair<uint16_t, const char*> kAdlar[] = {
-        {0x0002, "MS ADPCM"}, {0x0011, "IMA ADPCM"}, {0x0031, "GSM 6.10"},
-        {0x0050, "MPEG"},     {0x0055, "MP3"},       {0x0092, "AC-3"}};
-    const QString kod =
-        QStringLiteral("0x") + QString::number(Tag, 16).toUpper().rightJustified(4, u'0');
-    for (const auto& [tag, ad] : kAdlar)
-        if (tag == Tag)
-            return QStringLiteral("%1 (%2)").arg(QLatin1String(ad), kod);
-    return QStringLiteral("biçim kodu %1").arg(kod);
-}
-
-// The one judgement of a WAV file's sample format that every way of
-// converting goes by: integer PCM of 8 to 32 bits, IEEE float of 32 and 64
-// bits, both also in their extensible form, and A-law and mu-law, which the
-// decoder expands sample by sample. Anything else would be read as something
-// it is not: nullopt, and Neden says why for the operator.
-std::optional<TOrnekBicimi> ornekBicimi(const TWaveFmt& Fmt, QString* Neden = nullptr)
-{
-    const auto red = [&](const QString& Metin) -> std::optional<TOrnekBicimi> {
-        if (Neden)
-            *Neden = Metin;
-        return std::nullopt;
-    };
-    uint16_t tag = Fmt.AudioFormat;
-    if (tag == kExtensible) {
-        const std::optional<uint16_t> alt =
-            Fmt.cbSize >= 22 ? altBicim(Fmt.SubFormat) : std::nullopt;
-        if (!alt)
-            return red(QStringLiteral("Bu WAV biçimi desteklenmiyor: genişletilmiş biçimin "
-                                      "(0xFFFE) alt biçimi tanınmıyor (%1).")
-                           .arg(QString::fromLatin1(Fmt.SubFormat.toHex())));
-        if (*alt != kPcm && *alt != kFloat)
-            return red(QStringLiteral("Bu WAV biçimi desteklenmiyor: genişletilmiş biçimde "
-                                      "(0xFFFE) %1.")
-                           .arg(bicimAdi(*alt)));
-        tag = *alt;
-    }
-    static const std::pair<uint16_t, TOrnekBicimi::TTur> kTurler[] = {
-        {kPcm, TOrnekBicimi::Tamsayi},
-        {kFloat, TOrnekBicimi::Kayan},
-        {kALaw, TOrnekBicimi::ALaw},
-        {kMuLaw, TOrnekBicimi::MuLaw}};
-    const auto tur = std::find_if(std::begin(kTurler), std::end(kTurler),
-                                  [tag](const auto& t) { return t.first == tag; });
-    if (tur == std::end(kTurler))
-        return red(QStringLiteral("Bu WAV biçimi desteklenmiyor: %1.").arg(bicimAdi(tag)));
-    TOrnekBicimi bicim;
-    bicim.Tur = tur->second;
-    const int kanal = Fmt.NumChannels;
-    const int bit = Fmt.BitsPerSample;
-    const bool genislik = bicim.Tur == TOrnekBicimi::Tamsayi ? bit >= 8 && bit <= 32
-                          : bicim.Tur == TOrnekBicimi::Kayan ? bit == 32 || bit == 64
-                                                             : bit == 8;
-    if (kanal < 1 || kanal > kMaxChannels || !genislik) {
-        static const char* const kEkler[] = {"", " kayan noktalı", " A-law", " µ-law"};
-        return red(QStringLiteral("Bu WAV biçimi desteklenmiyor (%1 kanal, örnek başına %2 bit%3).")
-                       .arg(kanal)
-                       .arg(bit)
-                       .arg(QString::fromUtf8(kEkler[bicim.Tur])));
-    }
-    // A sample may stand in a wider container (12 bits in two bytes), whose
-    // width only the frame's size tells; the frame is stepped by it.
-    bicim.Bayt = Fmt.BlockAlign / kanal;
-    const bool tutarli =
-        Fmt.BlockAlign % kanal == 0 &&
-        (bicim.Tur == TOrnekBicimi::Tamsayi ? bicim.Bayt * 8 >= bit && bicim.Bayt <= 4
-                                            : bicim.Bayt * 8 == bit);
-    if (!tutarli)
-        return red(QStringLiteral("Bu WAV dosyasının başlığı tutarsız: %1 kanal ve örnek başına "
-                                  "%2 bit için çerçeve %3 bayt olamaz.")
-                       .arg(kanal)
-                       .arg(bit)
-                       .arg(Fmt.BlockAlign));
-    if (Fmt.AudioFormat == kExtensible && Fmt.cbValidBitsPerSample > bit)
-        return red(QStringLiteral("Bu WAV dosyasının başlığı tutarsız: örnek başına %1 bitin "
-                                  "%2 biti geçerli olamaz.")
-                       .arg(bit)
-                       .arg(Fmt.cbValidBitsPerSample));
-    return bicim;
-}
-
-// Whether the decoder reads a file of this format for what its header says:
-// it takes a sample's width from its bits, not from the frame, and brings
-// floating-point samples up to full scale, so those are converted here.
-bool cozucuOkur(const TOrnekBicimi& Bicim, const TWaveFmt& Fmt)
-{
-    switch (Bicim.Tur) {
-    case TOrnekBicimi::Tamsayi:
-        return Bicim.Bayt == (Fmt.BitsPerSample + 7) / 8;
-    case TOrnekBicimi::Kayan:
-        return false;
-    case TOrnekBicimi::ALaw:
-    case TOrnekBicimi::MuLaw:
-        return true;
-    }
-    return false;
-}
 
 // G.711 expanded to 16-bit linear samples, as the decoder expands them.
 constexpr int16_t aLawOrnek(uint8_t a)
@@ -541,6 +568,20 @@ __attribute__((target("avx2"))) qint64 stereo16Avx2(const uint8_t* in, qint64 n,
 const bool kAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
+// How a source sample becomes a device sample of T bits.
+enum class TOrnekKurali
+{
+    // The device's own rule, from the source's width: a signed sample made
+    // narrower turns offset-binary, one kept at its width is copied as it is,
+    // and an 8-bit one (offset-binary already) is shifted up.
+    Kendi_Genisliginden,
+    // Every source first brought to 16-bit signed samples, as the decoder
+    // brings every file it reads, and the device's rule applied to those: at
+    // 16 bits each format gives signed samples, as a 16-bit file does; below
+    // that the same as by the device's own rule.
+    Onalti_Bitten
+};
+
 // Converts the first channel of WAV frames into device samples. It keeps the
 // state that spans blocks (the run of equal values, the event-loop clock), so
 // the same code serves a whole sample array and a file read block by block.
@@ -550,10 +591,10 @@ public:
     // lastByteIsNoFrame: the in-memory conversion's rule that the last byte
     // of the data never starts a frame, which costs 8-bit mono data its last
     // sample; a conversion of a file takes every frame whose sample is whole.
-    SampleConverter(const TWaveFmt& fmt, TWaveBitsPerSample bits, bool compress,
+    SampleConverter(const TWaveFmt& fmt, TWaveBitsPerSample bits, bool compress, TOrnekKurali kural,
                     bool turnEventLoop = true, bool lastByteIsNoFrame = false)
         : SampleConverter(ornekBicimi(fmt).value_or(TOrnekBicimi{}), fmt.NumChannels, bits,
-                          compress, turnEventLoop, lastByteIsNoFrame)
+                          compress, kural, turnEventLoop, lastByteIsNoFrame)
     {}
 
     bool hasFrames() const { return FFrameStep > 0 && FSourceBytes <= kMaxSampleBytes; }
@@ -639,7 +680,8 @@ public:
                 return ((uint32_t(s[0]) | (uint32_t(s[1]) << 8)) >> shift) ^ flip;
             });
         if (FSourceBits == 8)
-            return f([k = FK](const uint8_t* s) { return uint32_t(*s) << k; });
+            return f(
+                [k = FK, flip = FFlip](const uint8_t* s) { return (uint32_t(*s) << k) ^ flip; });
         return f([this](const uint8_t* s) { return wideSample(s); });
     }
 
@@ -733,7 +775,7 @@ public:
 
 private:
     SampleConverter(const TOrnekBicimi& bicim, int channels, TWaveBitsPerSample bits, bool compress,
-                    bool turnEventLoop, bool lastByteIsNoFrame)
+                    TOrnekKurali kural, bool turnEventLoop, bool lastByteIsNoFrame)
         : FK(int(bits)), FTargetBytes((8 + FK + 7) / 8), FKind(bicim.Tur),
           // A float sample is taken as a 32-bit one, an A-law or mu-law byte
           // as the 16-bit sample it expands to.
@@ -746,10 +788,22 @@ private:
           // two, so dividing by it is a shift; a source narrower than the
           // target is taken as it is.
           FScaleShift(FSourceBits > 8 + FK ? FSourceBits - (8 + FK) : 0),
-          FFlip(FScaleShift > 0 ? FSignBit : 0), FCompress(compress), FTurnEventLoop(turnEventLoop),
-          FLastByteIsNoFrame(lastByteIsNoFrame)
+          FFlip(isaretCevrilir(kural, FSourceBits, 8 + FK, FScaleShift) ? FSignBit : 0),
+          FCompress(compress), FTurnEventLoop(turnEventLoop), FLastByteIsNoFrame(lastByteIsNoFrame)
     {
         FSinceEvents.start();
+    }
+
+    // Whether the sign bit of a sample is turned on its way to the device. By
+    // the device's own rule a signed sample is turned offset-binary when it is
+    // made narrower. From 16 bits, every sample is a signed 16-bit one first:
+    // turned when made narrower than that, and an 8-bit one, offset-binary in
+    // the file, turned back at 16 bits.
+    static bool isaretCevrilir(TOrnekKurali kural, int sourceBits, int targetBits, int scaleShift)
+    {
+        if (kural == TOrnekKurali::Kendi_Genisliginden)
+            return sourceBits > 8 && scaleShift > 0;
+        return sourceBits == 8 ? targetBits == 16 : targetBits < 16;
     }
 
     // Any other integer width, least significant byte first.
@@ -782,7 +836,7 @@ private:
     const qint64 FFrameStep;
     const uint32_t FSignBit;
     const int FScaleShift;
-    // Turns a signed sample offset-binary; a sample kept at its own width stays as it is.
+    // Turns a sample's sign bit, by the rule the converter was made with.
     const uint32_t FFlip;
     const bool FCompress;
     const bool FTurnEventLoop;
@@ -797,7 +851,8 @@ private:
 QByteArray TWave::GetWaveData(int NewChannels, TWaveBitsPerSample NewBitsPerSample,
                               bool Compress) const
 {
-    SampleConverter converter(FWaveInfo.Fmt, NewBitsPerSample, Compress, true, true);
+    SampleConverter converter(FWaveInfo.Fmt, NewBitsPerSample, Compress,
+                              TOrnekKurali::Kendi_Genisliginden, true, true);
     QByteArray out = converter.header(FWaveInfo.Fmt.SamplesPerSec, NewChannels);
     if (!converter.hasFrames())
         return out;
@@ -810,6 +865,8 @@ QByteArray TWave::GetWaveData(int NewChannels, TWaveBitsPerSample NewBitsPerSamp
     out.truncate(16 + written - converter.droppedTailBytes());
     return out;
 }
+
+// --- converting a file ---------------------------------------------------------------------
 
 namespace {
 
@@ -850,22 +907,6 @@ bool yerineKoy(const QByteArray& yeni, const QByteArray& hedef)
     return ::rename(yeni.constData(), hedef.constData()) == 0;
 }
 
-// The decoder takes a WAV file for raw samples, its header among them, when
-// the sample rate is 0 or too large for a signed 32-bit number, or it does not
-// know the sample format (compressed ones, such as ADPCM); the device file
-// would carry noise at 44.1 kHz, or the rate as it stands. Such a file is
-// refused, whatever way it goes and before anything is written, and so is one
-// whose samples the converter would read as something else.
-QString bicimHatasi(const TWaveFmt& fmt)
-{
-    if (QString neden; !ornekBicimi(fmt, &neden))
-        return neden;
-    if (fmt.SamplesPerSec == 0 || fmt.SamplesPerSec > uint32_t(std::numeric_limits<int32_t>::max()))
-        return QStringLiteral("Bu WAV dosyasının örnekleme hızı geçersiz (%1 Hz).")
-            .arg(fmt.SamplesPerSec);
-    return {};
-}
-
 QString yazilamadi(const QString& hedef)
 {
     const QFileInfo klasor(QFileInfo(hedef).absolutePath());
@@ -885,8 +926,8 @@ QString yazilamadi(const QString& hedef)
 class TWaveAkisi
 {
 public:
-    TWaveAkisi(const QString& Hedef, TWaveBitsPerSample Bits, bool Compress)
-        : FHedef(Hedef), FBits(Bits), FCompress(Compress),
+    TWaveAkisi(const QString& Hedef, TWaveBitsPerSample Bits, bool Compress, TOrnekKurali Kural)
+        : FHedef(Hedef), FBits(Bits), FCompress(Compress), FKural(Kural),
           // Not named after the target: a target name near the file system's
           // limit would leave no room for the added characters.
           FDosya(QFileInfo(Hedef).absolutePath() + QStringLiteral("/.donusturulen-XXXXXX"))
@@ -895,22 +936,15 @@ public:
             FHata = hataOf(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(Hedef));
     }
 
-    // A WAV file converted straight from the file. A plain 16-bit PCM file of
-    // one or two channels goes the quick way: the decoder writes such samples
-    // through unchanged (it makes 16-bit samples of everything it reads), so
-    // the device file is the same as through it, without a process and a pipe
-    // in between. With Cozucuya, anything else of one or two channels the
-    // decoder reads for what its header says - other widths, A-law and
-    // mu-law, a data chunk cut short or of part frames - is left to it:
-    // nullopt; what it would read otherwise (floating-point samples, samples
-    // in wider containers) or not at all (more channels) is converted here
-    // block by block, as everything is without Cozucuya. A WAV file that
-    // would be read as something else (chunks that cannot be followed, a rate
-    // or a sample format not taken) is refused whatever its samples, before
-    // anything is written. nullopt also when the file cannot be read from its
-    // start. Dosya is open without a buffer of its own.
+    // A WAV file converted straight from the file by the code that read its
+    // header, as the header says, whatever its sample format and whatever
+    // chunks stand around its samples; the way it takes is yerindeCevrilir's.
+    // A WAV file that would be read as something else (chunks that cannot be
+    // followed, a rate or a sample format not taken) is refused whatever its
+    // samples, before anything is written. nullopt only when the file cannot
+    // be read from its start. Dosya is open without a buffer of its own.
     static std::optional<bool> Dosyadan(QFile& Dosya, const QString& Hedef, TWaveBitsPerSample Bits,
-                                        bool Compress, TWaveHatasi& Hata, bool Cozucuya)
+                                        bool Compress, TOrnekKurali Kural, TWaveHatasi& Hata)
     {
         // The header is read from the first block, which is then converted
         // where it lies: the file is read once, in blocks converted in place
@@ -959,23 +993,16 @@ public:
         }
         const qint64 basi = wave.FDataOffset;
         const qint64 uzunluk = wave.FWaveInfo.Data.Chunk_Size;
-        const qint64 cerceve = qint64(fmt.NumChannels) * 2;
-        if (fmt.AudioFormat != 1 || fmt.BitsPerSample != 16 ||
-            (fmt.NumChannels != 1 && fmt.NumChannels != 2) || fmt.BlockAlign != cerceve ||
-            uzunluk == 0 || uzunluk % cerceve != 0 || basi >= ilk ||
-            basi + uzunluk > Dosya.size()) {
-            // The decoder reads one or two channels only; of more, the
-            // first is taken here, as the device keeps the first of two.
-            if (Cozucuya && fmt.NumChannels <= 2 && cozucuOkur(*ornekBicimi(fmt), fmt))
-                return std::nullopt;
-            TWaveAkisi akis(Hedef, Bits, Compress);
+        if (!yerindeCevrilir(fmt, basi, uzunluk, ilk, Dosya.size())) {
+            TWaveAkisi akis(Hedef, Bits, Compress, Kural);
             if (akis.Basla(wave) && akis.Akit(Dosya, basi, blok, ilkBoyu))
                 return true;
             Hata = akis.Hata();
             return false;
         }
 
-        TWaveAkisi akis(Hedef, Bits, Compress);
+        const qint64 cerceve = qint64(fmt.NumChannels) * 2;
+        TWaveAkisi akis(Hedef, Bits, Compress, Kural);
         if (!akis.Basla(wave)) {
             Hata = akis.Hata();
             return false;
@@ -1182,7 +1209,7 @@ private:
         const TWaveFmt& fmt = FWave.FWaveInfo.Fmt;
         if (const QString neden = bicimHatasi(fmt); !neden.isEmpty())
             return hata(TWaveHatasi::Gecersiz_Wav, neden);
-        FCevirici.emplace(fmt, FBits, FCompress, false);
+        FCevirici.emplace(fmt, FBits, FCompress, FKural, false);
         FKalan = FWave.FWaveInfo.Data.Chunk_Size;
         const QByteArray baslik = FCevirici->header(fmt.SamplesPerSec, 1);
         if (FDosya.write(baslik) != baslik.size())
@@ -1232,6 +1259,7 @@ private:
     const QString FHedef;
     const TWaveBitsPerSample FBits;
     const bool FCompress;
+    const TOrnekKurali FKural;
     QTemporaryFile FDosya;
     TWave FWave;
     std::optional<SampleConverter> FCevirici;
@@ -1243,6 +1271,8 @@ private:
     qint64 FOrnek_Bayti = 0;
     TWaveHatasi FHata;
 };
+
+// --- the entries ---------------------------------------------------------------------------
 
 namespace {
 
@@ -1311,6 +1341,11 @@ std::pair<QByteArray, QByteArray> decoderComplaint(const QString& decoder, const
 
 } // namespace
 
+QString TWave::DecoderPath()
+{
+    return kSistem::Programi_Bul(QStringLiteral("lame"));
+}
+
 TSesBicimi TWave::Ses_Bicimi(const QByteArray& Ilk_Baytlar)
 {
     const QByteArray& b = Ilk_Baytlar;
@@ -1362,10 +1397,16 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
         if (bicim == TSesBicimi::Taninmiyor)
             return basarisiz(TWaveHatasi::Ses_Dosyasi_Degil,
                              QStringLiteral("Bu dosya ne WAV ne de MP3; bir ses dosyası değil."));
-        if (bicim == TSesBicimi::Wav)
-            if (const std::optional<bool> dogrudan =
-                    TWaveAkisi::Dosyadan(f, DestFile, WaveBitsPerSample, Compress, hata, true))
+        // A WAV file is converted by the code that read its header, as the
+        // header says, or refused with the reason: never handed on to the
+        // decoder, which reads some files otherwise than their headers say.
+        if (bicim == TSesBicimi::Wav) {
+            if (const std::optional<bool> dogrudan = TWaveAkisi::Dosyadan(
+                    f, DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Onalti_Bitten, hata))
                 return *dogrudan;
+            return basarisiz(TWaveHatasi::Kaynak_Okunamadi,
+                             QStringLiteral("Kaynak dosya okunamadı."));
+        }
     }
     const QString decoder = DecoderPath();
     if (decoder.isEmpty())
@@ -1386,7 +1427,7 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
         (!kSistem::CopyFile(SourceFile, sourceCopy, false) || !QFileInfo::exists(sourceCopy)))
         return basarisiz(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
 
-    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress);
+    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Onalti_Bitten);
     if (akis.Basarisiz()) {
         hata = akis.Hata();
         return false;
@@ -1539,10 +1580,10 @@ bool TWave::ConvertWaveFile(const QString& WaveFile, const QString& DestFile,
     // A file is read as the direct way reads one, so both take and refuse the
     // same files; only a source that cannot be read from its start (a pipe)
     // or holds nothing is taken as it comes.
-    if (const std::optional<bool> dogrudan =
-            TWaveAkisi::Dosyadan(source, DestFile, WaveBitsPerSample, Compress, hata, false))
+    if (const std::optional<bool> dogrudan = TWaveAkisi::Dosyadan(
+            source, DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Kendi_Genisliginden, hata))
         return *dogrudan;
-    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress);
+    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Kendi_Genisliginden);
     // A long song needs a few megabytes this way, not its full size.
     QByteArray blok(kReadBlock, Qt::Uninitialized);
     while (!akis.Basarisiz()) {

@@ -128,31 +128,33 @@ enum class TSesBicimi
 
 // Turns a sound file into the device's own format: a 16-byte big-endian header
 // (samples per second, bytes per sample, channels, divisor) followed by the
-// first channel's samples as unsigned (offset-binary) values.
+// first channel's samples, unsigned (offset-binary) below 16 bits.
 class TWave
 {
 public:
-    // Converts SourceFile into the device file DestFile. A plain 16-bit PCM WAV
-    // file of one or two channels is read straight from the file, since the
-    // decoder would pass its samples through unchanged, and so is a WAV file
-    // the decoder would not read as its header says (floating-point samples,
-    // which it brings up to full scale; samples in containers wider than
-    // their bits) or not at all (more than two channels, of which the first
-    // is kept); a WAV file whose sample format neither takes is refused
-    // with the format's name. Any other file is decoded by the external
-    // decoder and converted from its output while it is being produced. True
-    // only when the samples were read (or decoded), there were some, and
-    // DestFile was written. DestFile appears only then, whole (it replaces an
-    // older file of that name in one step); on failure an older file is left
-    // as it was and Hata, when given, says why.
+    // Converts SourceFile into the device file DestFile. A WAV file is read
+    // straight from the file, as its header says, whatever chunks stand
+    // around its samples (of more than two channels the first is kept, as of
+    // two); one whose sample format is not taken, or that cannot be read, is
+    // refused with the reason, never handed to the decoder, which reads some
+    // files otherwise than their headers say. An MP3 file is decoded by the
+    // external decoder and converted from its output while it is being
+    // produced. The device samples are those the decoder's 16-bit signed
+    // output would give: at wbps16Bits signed for every format, as a 16-bit
+    // file gives them. True only when the samples were read (or decoded),
+    // there were some, and DestFile was written. DestFile appears only then,
+    // whole (it replaces an older file of that name in one step); on failure
+    // an older file is left as it was and Hata, when given, says why.
     static bool ConvertToSoundFile(const QString& SourceFile, const QString& DestFile,
                                    TWaveBitsPerSample WaveBitsPerSample, bool Compress,
                                    TWaveHatasi* Hata = nullptr);
 
-    // The second half of ConvertToSoundFile: a WAV file to a one-channel
-    // device file, read and written block by block. It takes and refuses the
-    // same sample formats and chunk layouts as ConvertToSoundFile, reading
-    // itself what that one leaves to the decoder.
+    // A WAV file to a one-channel device file, read and written block by
+    // block. It takes and refuses the same files as ConvertToSoundFile and
+    // gives the same samples below 16 bits; at wbps16Bits it keeps the
+    // device's own rule, as GetWaveData does: a source sample wider than 16
+    // bits (float among them) or of 8 bits comes out offset-binary, one of 16
+    // bits signed.
     static bool ConvertWaveFile(const QString& WaveFile, const QString& DestFile,
                                 TWaveBitsPerSample WaveBitsPerSample, bool Compress,
                                 TWaveHatasi* Hata = nullptr);

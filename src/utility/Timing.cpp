@@ -278,12 +278,10 @@ std::unique_ptr<QTimer> Create_Timer(int AInterval, bool AEnabled,
 void Zaman_Ver(quint32 Dongu_Sayisi, quint32 Mili_Saniye)
 {
     Q_UNUSED(Dongu_Sayisi);
-    // Time given is time the events run in: a block after one pass of them
-    // would hold back whatever comes meanwhile.
     if (Mili_Saniye == 0)
         processEventsOnce();
     else
-        Bekle(Mili_Saniye);
+        WaitForSingleObjEx(Mili_Saniye);
 }
 
 void ProcessMessages(quint32 Cycle_Count, quint32 Duration_MS_For_Per_Cycle)

@@ -105,7 +105,8 @@ quint32 WaitForSingleObj(quint64 MSec, TWaitEvent* Event = nullptr);
 // A timer without a parent; the caller owns it.
 std::unique_ptr<QTimer> Create_Timer(int AInterval, bool AEnabled,
                                      const std::function<void()>& AOnTimerMethod);
-// Mili_Saniye 0: events run once; else as Bekle. Dongu_Sayisi has no effect.
+// Mili_Saniye 0: events run once; else as WaitForSingleObjEx (events once, then a plain
+// block). Dongu_Sayisi has no effect.
 void Zaman_Ver(quint32 Dongu_Sayisi, quint32 Mili_Saniye);
 // Events run once; then Cycle_Count times: once more, then Duration_MS_For_Per_Cycle times
 // once with a 1 ms block after it.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -664,30 +665,6 @@ INSTANTIATE_TEST_SUITE_P(
             wbps10Bits, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Only what the decoder would pass through unchanged skips it: the operator can convert
-// a plain WAV file without the decoder, and still learns that it is missing for others.
-TEST_F(WaveConversion, OnlyAPlainWavFileIsConvertedWithoutTheDecoder)
-{
-    const QString tone = writeTone("tone.wav");
-    const QString eightBits = path("eight.wav");
-    ASSERT_TRUE(
-        WavBuilder().fmt(1, 44100, 8).chunk("data", QByteArray(4000, '\x90')).save(eightBits));
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", path("tmp").toLocal8Bit());
-    TWaveHatasi toneHata, eightHata;
-    const bool toneConverted =
-        TWave::ConvertToSoundFile(tone, path("tone.dev"), wbps10Bits, false, &toneHata);
-    const bool eightConverted =
-        TWave::ConvertToSoundFile(eightBits, path("eight.dev"), wbps10Bits, false, &eightHata);
-    qputenv("PATH", savedPath);
-
-    EXPECT_TRUE(toneConverted) << toneHata.Mesaj.toStdString();
-    EXPECT_EQ(QFileInfo(path("tone.dev")).size(), 16 + 2 * 44100);
-    EXPECT_FALSE(eightConverted);
-    EXPECT_EQ(eightHata.Tur, TWaveHatasi::Cozucu_Yok);
-    EXPECT_FALSE(QFileInfo::exists(path("eight.dev")));
-}
-
 TEST_F(WaveConversion, Mp3ToneFollowsTheTone)
 {
     const QString wav = writeTone("tone.wav");
@@ -748,20 +725,24 @@ TEST_P(WaveConversionFailures, SaysWhyAndLeavesNoConvertedFile)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("older file");
     }
-    const QByteArray savedPath = qgetenv("PATH");
     // Gone before the work folders are counted.
     std::optional<TStandInFolder> standIns;
-    if (c.decoder != Decoder::Real) {
-        standIns.emplace();
-        ASSERT_TRUE(standIns->isValid());
-        qputenv("PATH", standIns->path().toLocal8Bit());
-    }
-    if (c.decoder == Decoder::Failing)
-        ASSERT_TRUE(standIns->write(QStringLiteral("lame"), 255,
-                                    QStringLiteral("Unsupported data format: 0x0050")));
     TWaveHatasi hata;
-    const bool converted = TWave::ConvertToSoundFile(source, dest, wbps10Bits, false, &hata);
-    qputenv("PATH", savedPath);
+    bool converted = false;
+    {
+        // PATH is the machine's again however this block is left.
+        const auto restorePath = qScopeGuard([saved = qgetenv("PATH")] { qputenv("PATH", saved); });
+        if (c.decoder != Decoder::Real) {
+            standIns.emplace();
+            ASSERT_TRUE(standIns->isValid());
+            qputenv("PATH", standIns->path().toLocal8Bit());
+        }
+        if (c.decoder == Decoder::Failing) {
+            ASSERT_TRUE(standIns->write(QStringLiteral("lame"), 255,
+                                        QStringLiteral("Unsupported data format: 0x0050")));
+        }
+        converted = TWave::ConvertToSoundFile(source, dest, wbps10Bits, false, &hata);
+    }
     standIns.reset();
 
     EXPECT_FALSE(converted);
@@ -898,15 +879,15 @@ TEST_P(WaveSampleRate, OnlyARateTheDecoderTakesIsConverted)
     EXPECT_TRUE(workFoldersGone());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, WaveSampleRate,
-    ::testing::Values(RateCase{"zero", 0, 16, false},
-                      RateCase{"two_to_the_31", 0x80000000u, 16, false},
-                      RateCase{"all_ones", 0xFFFFFFFFu, 16, false},
-                      // Not a plain file for the direct way: the decoder would take it.
-                      RateCase{"zero_8_bits", 0, 8, false}, RateCase{"usual", 22050, 16, true},
-                      RateCase{"largest_taken", 0x7FFFFFFFu, 16, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rates, WaveSampleRate,
+                         ::testing::Values(RateCase{"zero", 0, 16, false},
+                                           RateCase{"two_to_the_31", 0x80000000u, 16, false},
+                                           RateCase{"all_ones", 0xFFFFFFFFu, 16, false},
+                                           // Not plain 16-bit samples: converted block by block.
+                                           RateCase{"zero_8_bits", 0, 8, false},
+                                           RateCase{"usual", 22050, 16, true},
+                                           RateCase{"largest_taken", 0x7FFFFFFFu, 16, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The decoder takes a WAV file whose chunks it cannot follow, or whose samples it does not
 // read, for raw samples at 44.1 kHz, header and all, and reports success. Both ways refuse such a
@@ -1075,7 +1056,7 @@ INSTANTIATE_TEST_SUITE_P(
             "odd_chunk_with_pad_after_format",
             WavBuilder().fmt(1, 22050, 16).chunk("LIST", kOdd).chunk("data", kMono16).bytes(),
             nullptr, WavBuilder().fmt(1, 22050, 16).chunk("data", kMono16).bytes()},
-        // Through the decoder.
+        // Converted block by block.
         LayoutCase{"odd_chunk_with_pad_8_bits",
                    WavBuilder()
                        .chunk("LIST", kOdd)
@@ -1263,30 +1244,97 @@ QByteArray sineFile(int tag, int blockAlign, int bits, const QByteArray& samples
 
 const QByteArray kPlainSine = sineFile(1, 2, 16, intSine(16, 2));
 
-// The sine in the first of `channels` channels and zero bytes in the others:
-// the device keeps the first channel.
-QByteArray firstOf(int channels, int tag, int bytes, int bits, const QByteArray& samples,
-                   const QByteArray& extra = {})
+// Samples of `bytes` bytes in the first of `channels` channels and zero bytes
+// in the others: the device keeps the first channel.
+QByteArray firstChannelOf(int channels, int bytes, const QByteArray& samples)
 {
     QByteArray data;
     for (qsizetype at = 0; at < samples.size(); at += bytes)
         data += samples.mid(at, bytes) + QByteArray((channels - 1) * bytes, '\0');
+    return data;
+}
+
+QByteArray firstOf(int channels, int tag, int bytes, int bits, const QByteArray& samples,
+                   const QByteArray& extra = {})
+{
     return WavBuilder()
         .anyFmt(tag, channels, kSineRate, channels * bytes, bits, extra)
-        .chunk("data", data)
+        .chunk("data", firstChannelOf(channels, bytes, samples))
         .bytes();
+}
+
+int sampleAt(const QByteArray& deviceFile, int bytes, int i)
+{
+    return bytes == 1 ? int(uint8_t(deviceFile[16 + i]))
+                      : (uint8_t(deviceFile[16 + 2 * i]) << 8) | uint8_t(deviceFile[17 + 2 * i]);
+}
+
+// The device file `got` holds the sine of `samples` samples that the plain
+// 16-bit file's device file holds, at `bits`, give or take what a format's own
+// steps allow (an 8-bit or companded sample is coarser than a 16-bit one);
+// with `flip` turned in each of the plain file's samples first. Samples are
+// compared round the circle of their width, so that signed ones on either side
+// of zero are near.
+void expectSameSine(const QByteArray& got, const QByteArray& plain, TWaveBitsPerSample bits,
+                    int samples, int flip = 0)
+{
+    const int bytes = bits == wbps8Bits ? 1 : 2;
+    ASSERT_EQ(got.left(16).toHex(' '), header(kSineRate, bytes, 1, 0).toHex(' '));
+    ASSERT_EQ(plain.size(), 16 + bytes * samples);
+    ASSERT_EQ(got.size(), plain.size());
+    const int span = 1 << (8 + int(bits));
+    int worst = 0, at = 0;
+    for (int i = 0; i < samples; ++i) {
+        const int d = (sampleAt(got, bytes, i) - (sampleAt(plain, bytes, i) ^ flip)) & (span - 1);
+        if (std::min(d, span - d) > worst)
+            std::tie(worst, at) = std::pair{std::min(d, span - d), i};
+    }
+    EXPECT_LE(worst, span / 100 + 1) << "at sample " << at;
 }
 
 } // namespace
 
+// A WAV file of any sample format the converter takes is converted without
+// the decoder, which only an MP3 file needs.
+TEST_F(WaveConversion, AWavFileOfAnyFormatIsConvertedWithoutTheDecoder)
+{
+    const std::pair<const char*, QByteArray> files[] = {
+        {"pcm_16_bits_stereo", firstOf(2, 1, 2, 16, intSine(16, 2))},
+        {"pcm_8_bits", sineFile(1, 1, 8, intSine(8, 1))},
+        {"pcm_24_bits_stereo", firstOf(2, 1, 3, 24, intSine(24, 3))},
+        {"a_law_stereo", firstOf(2, 6, 1, 8, companded(aLaw), cbSize(0))},
+        {"extensible_pcm_24_bits_in_4_bytes",
+         WavBuilder().extensibleFmt(1, kSineRate, 32, 24).chunk("data", intSine(24, 4)).bytes()},
+        {"float_32_bits", sineFile(3, 4, 32, floatSine<float>(), cbSize(0))}};
+    TStandInFolder noDecoder;
+    ASSERT_TRUE(noDecoder.isValid());
+    const auto restorePath = qScopeGuard([saved = qgetenv("PATH")] { qputenv("PATH", saved); });
+    qputenv("PATH", noDecoder.path().toLocal8Bit());
+    ASSERT_TRUE(TWave::DecoderPath().isEmpty());
+    for (const auto& [name, wav] : files) {
+        SCOPED_TRACE(name);
+        const QString source = writeBytes(*this, "any.wav", wav);
+        TWaveHatasi hata;
+        EXPECT_TRUE(TWave::ConvertToSoundFile(source, path("any.dev"), wbps10Bits, false, &hata))
+            << hata.Mesaj.toStdString();
+        EXPECT_EQ(QFileInfo(path("any.dev")).size(), 16 + 2 * kSineRate);
+        QFile::remove(path("any.dev"));
+    }
+}
+
 // Each sample format is read as its header says by both ways, or refused by
 // both with its name before anything is written; never handed on to be read
-// as something else.
+// as something else. ConvertToSoundFile gives the decoder's 16-bit samples
+// at every width, so at 16 bits signed ones for every format, as the plain
+// 16-bit file gives; ConvertWaveFile keeps the device's own rule there.
 struct FormatCase
 {
     const char* name;
     std::function<QByteArray()> wav;
     const char* reason; // null when the file converts
+    // By the device's own rule at 16 bits, samples wider than 16 bits (float
+    // among them) or of 8 bits come out offset-binary, 16-bit ones signed.
+    bool offsetBinaryAt16 = false;
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os)
@@ -1304,30 +1352,16 @@ TEST_P(WaveSampleFormat, IsReadAsItsHeaderSaysOrRefusedByName)
     const QString source = writeBytes(*this, "format.wav", c.wav());
     const QString plain = writeBytes(*this, "plain.wav", kPlainSine);
     for (const auto& [way, convert] : kWays) {
-        for (const TWaveBitsPerSample bits : {wbps8Bits, wbps10Bits}) {
-            SCOPED_TRACE(std::string(way) + (bits == wbps8Bits ? ", 8 bits" : ", 10 bits"));
+        for (const TWaveBitsPerSample bits : {wbps8Bits, wbps10Bits, wbps12Bits, wbps16Bits}) {
+            SCOPED_TRACE(std::string(way) + ", " + std::to_string(8 + int(bits)) + " bits");
             const auto files = convertBesidePlain(*this, convert, source, plain, bits, c.reason,
                                                   "format.wav plain.wav");
             if (!files)
                 continue;
             const auto& [got, expected] = *files;
-            const int width = bits == wbps8Bits ? 1 : 2;
-            ASSERT_EQ(got.left(16).toHex(' '), header(kSineRate, width, 1, 0).toHex(' '));
-            ASSERT_EQ(expected.size(), 16 + width * kSineRate);
-            ASSERT_EQ(got.size(), expected.size());
-            // The same sine, give or take what the format's own steps allow
-            // (an 8-bit or companded sample is coarser than a 16-bit one).
-            const int span = bits == wbps8Bits ? 256 : 1024;
-            int worst = 0, at = 0;
-            for (int i = 0; i < kSineRate; ++i) {
-                const auto value = [&](const QByteArray& f) {
-                    return width == 1 ? int(uint8_t(f[16 + i]))
-                                      : (uint8_t(f[16 + 2 * i]) << 8) | uint8_t(f[17 + 2 * i]);
-                };
-                if (const int d = std::abs(value(got) - value(expected)); d > worst)
-                    std::tie(worst, at) = std::pair{d, i};
-            }
-            EXPECT_LE(worst, span / 100 + 1) << "at sample " << at;
+            const bool ownRule = convert == TWave::ConvertWaveFile;
+            expectSameSine(got, expected, bits, kSineRate,
+                           ownRule && bits == wbps16Bits && c.offsetBinaryAt16 ? 0x8000 : 0);
         }
     }
     EXPECT_TRUE(workFoldersGone());
@@ -1336,19 +1370,20 @@ TEST_P(WaveSampleFormat, IsReadAsItsHeaderSaysOrRefusedByName)
 INSTANTIATE_TEST_SUITE_P(
     Formats, WaveSampleFormat,
     ::testing::Values(
-        FormatCase{"pcm_8_bits", [] { return sineFile(1, 1, 8, intSine(8, 1)); }, nullptr},
-        FormatCase{"pcm_24_bits", [] { return sineFile(1, 3, 24, intSine(24, 3)); }, nullptr},
-        FormatCase{"pcm_32_bits", [] { return sineFile(1, 4, 32, intSine(32, 4)); }, nullptr},
+        FormatCase{"pcm_8_bits", [] { return sineFile(1, 1, 8, intSine(8, 1)); }, nullptr, true},
+        FormatCase{"pcm_24_bits", [] { return sineFile(1, 3, 24, intSine(24, 3)); }, nullptr, true},
+        FormatCase{"pcm_32_bits", [] { return sineFile(1, 4, 32, intSine(32, 4)); }, nullptr, true},
         FormatCase{"pcm_12_bits_in_2_bytes", [] { return sineFile(1, 2, 12, intSine(12, 2)); },
                    nullptr},
         FormatCase{"pcm_20_bits_in_3_bytes", [] { return sineFile(1, 3, 20, intSine(20, 3)); },
-                   nullptr},
+                   nullptr, true},
         FormatCase{"pcm_20_bits_in_4_bytes", [] { return sineFile(1, 4, 20, intSine(20, 4)); },
-                   nullptr},
+                   nullptr, true},
         FormatCase{"float_32_bits",
-                   [] { return sineFile(3, 4, 32, floatSine<float>(), cbSize(0)); }, nullptr},
+                   [] { return sineFile(3, 4, 32, floatSine<float>(), cbSize(0)); }, nullptr, true},
         FormatCase{"float_64_bits",
-                   [] { return sineFile(3, 8, 64, floatSine<double>(), cbSize(0)); }, nullptr},
+                   [] { return sineFile(3, 8, 64, floatSine<double>(), cbSize(0)); }, nullptr,
+                   true},
         FormatCase{"a_law", [] { return sineFile(6, 1, 8, companded(aLaw), cbSize(0)); }, nullptr},
         FormatCase{"mu_law", [] { return sineFile(7, 1, 8, companded(muLaw), cbSize(0)); },
                    nullptr},
@@ -1372,7 +1407,7 @@ INSTANTIATE_TEST_SUITE_P(
                            .chunk("data", intSine(24, 4))
                            .bytes();
                    },
-                   nullptr},
+                   nullptr, true},
         FormatCase{"extensible_float_32_bits",
                    [] {
                        return WavBuilder()
@@ -1380,7 +1415,7 @@ INSTANTIATE_TEST_SUITE_P(
                            .chunk("data", floatSine<float>())
                            .bytes();
                    },
-                   nullptr},
+                   nullptr, true},
         // The tags the decoder does not read, each with a 16-bit sample field.
         FormatCase{"tag_0", [] { return sineFile(0, 2, 16, intSine(16, 2)); },
                    "Bu WAV biçimi desteklenmiyor: biçim kodu 0x0000."},
@@ -1434,6 +1469,127 @@ INSTANTIATE_TEST_SUITE_P(
                            .bytes();
                    },
                    "iki biçim bölümü (\"fmt \") var."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The decoder parses a WAV file again by rules of its own, and takes one it
+// reads another way for raw samples at 44.1 kHz, header and all, or turns its
+// last frames into silence, and reports success. Each WAV file the converter
+// takes is read by the converter alone: whatever stands ahead of its samples,
+// and wherever its data ends, ConvertToSoundFile gives the device file that
+// ConvertWaveFile gives, which holds the sine.
+struct ReaderCase
+{
+    const char* name;
+    int tag; // PCM, A-law, mu-law, or extensible with 24 valid bits in 32
+    int bits;
+    int channels;
+    int samples = kSineRate;
+    // The data ends inside its last frame, after the frame's first sample.
+    bool cutInsideFrame = false;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WaveReadByTheConverter : public WaveConversion,
+                               public ::testing::WithParamInterface<ReaderCase>
+{
+};
+
+namespace {
+
+// A chunk between the format and the samples.
+struct ChunkAhead
+{
+    const char* what;
+    const char* id; // null for none
+    QByteArray body;
+};
+
+const ChunkAhead kChunksAhead[] = {
+    {"none", nullptr, {}},
+    // As a header area left zero-filled leaves it.
+    {"40 bytes named by four zero bytes", "\0\0\0\0", QByteArray(40, '\0')},
+    {"named LI\\x81T", "LI\x81T", QByteArray("INFOISFT\x05\0\0\0test\0", 17)},
+    {"named dat\\x01", "dat\x01", QByteArray(10, 'd')},
+    {"fact of 0 bytes", "fact", {}},
+    {"fact of 1 byte", "fact", QByteArray(1, '\x11')},
+    {"fact of 2 bytes", "fact", QByteArray(2, '\x11')},
+    {"fact of 3 bytes", "fact", QByteArray(3, '\x11')},
+};
+
+QByteArray readerFile(const ReaderCase& c, const ChunkAhead& ahead)
+{
+    constexpr int kExtensible = 0xFFFE;
+    const int bytes = c.bits / 8;
+    const QByteArray sine = c.tag == 6   ? companded(aLaw)
+                            : c.tag == 7 ? companded(muLaw)
+                                         : intSine(c.tag == kExtensible ? 24 : c.bits, bytes);
+    QByteArray data = firstChannelOf(c.channels, bytes, sine.left(c.samples * bytes));
+    if (c.cutInsideFrame)
+        data.chop((c.channels - 1) * bytes);
+    WavBuilder wav;
+    if (c.tag == kExtensible)
+        wav.extensibleFmt(c.channels, kSineRate, c.bits, 24);
+    else
+        wav.anyFmt(c.tag, c.channels, kSineRate, c.channels * bytes, c.bits,
+                   c.tag == 1 ? QByteArray() : cbSize(0));
+    if (ahead.id)
+        wav.chunk(ahead.id, ahead.body);
+    return wav.chunk("data", data).bytes();
+}
+
+} // namespace
+
+TEST_P(WaveReadByTheConverter, GivesTheSamplesWhateverStandsAheadOfThem)
+{
+    const ReaderCase& c = GetParam();
+    const QString plain =
+        writeBytes(*this, "plain.wav", sineFile(1, 2, 16, intSine(16, 2).left(2 * c.samples)));
+    const auto deviceFile = [&](Convert convert, const QString& source, TWaveBitsPerSample bits,
+                                const char* name) {
+        TWaveHatasi hata;
+        const QString dest = path(name);
+        EXPECT_TRUE(convert(source, dest, bits, false, &hata)) << hata.Mesaj.toStdString();
+        const QByteArray bytes = readFile(dest);
+        QFile::remove(dest);
+        return bytes;
+    };
+    for (const ChunkAhead& ahead : kChunksAhead) {
+        const QString source = writeBytes(*this, "ahead.wav", readerFile(c, ahead));
+        for (const TWaveBitsPerSample bits : {wbps8Bits, wbps10Bits}) {
+            SCOPED_TRACE(std::string("chunk ahead: ") + ahead.what + ", " +
+                         std::to_string(8 + int(bits)) + " bits");
+            const QByteArray got = deviceFile(TWave::ConvertToSoundFile, source, bits, "got.dev");
+            const QByteArray byWaveFile =
+                deviceFile(TWave::ConvertWaveFile, source, bits, "wave.dev");
+            const QByteArray fromPlain =
+                deviceFile(TWave::ConvertToSoundFile, plain, bits, "plain.dev");
+            EXPECT_TRUE(got == byWaveFile)
+                << "header " << got.left(16).toHex(' ').toStdString() << ", " << got.size() - 16
+                << " bytes of samples; ConvertWaveFile gives header "
+                << byWaveFile.left(16).toHex(' ').toStdString() << ", " << byWaveFile.size() - 16;
+            expectSameSine(got, fromPlain, bits, c.samples);
+        }
+    }
+    EXPECT_TRUE(workFoldersGone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, WaveReadByTheConverter,
+    ::testing::Values(
+        ReaderCase{"pcm_8_bits", 1, 8, 1}, ReaderCase{"pcm_8_bits_stereo", 1, 8, 2},
+        ReaderCase{"pcm_24_bits", 1, 24, 1}, ReaderCase{"pcm_24_bits_stereo", 1, 24, 2},
+        ReaderCase{"pcm_32_bits", 1, 32, 1}, ReaderCase{"pcm_32_bits_stereo", 1, 32, 2},
+        ReaderCase{"a_law", 6, 8, 1}, ReaderCase{"a_law_stereo", 6, 8, 2},
+        ReaderCase{"mu_law", 7, 8, 1}, ReaderCase{"mu_law_stereo", 7, 8, 2},
+        ReaderCase{"extensible_24_bits_in_4_bytes", 0xFFFE, 32, 1},
+        ReaderCase{"extensible_24_bits_in_4_bytes_stereo", 0xFFFE, 32, 2},
+        // Shorter than the block of frames the decoder turns silent.
+        ReaderCase{"a_law_stereo_335_frames_ending_inside_the_last", 6, 8, 2, 335, true},
+        ReaderCase{"pcm_24_bits_stereo_ending_inside_the_last_frame", 1, 24, 2, kSineRate, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {

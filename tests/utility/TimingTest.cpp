@@ -175,16 +175,6 @@ TEST(Timing, AWaitOnTheRealClockSleepsUntilItsTime)
     }
 }
 
-// Time given to the program is time its events run in, not a block after
-// one pass of them.
-TEST(Timing, ZamanVerRunsTheEventsThatComeWhileItWaits)
-{
-    bool ran = false;
-    QTimer::singleShot(50, [&] { ran = true; });
-    Zaman_Ver(0, 300);
-    EXPECT_TRUE(ran);
-}
-
 TEST_F(TimingTest, PlainBlocksAndEventWaits)
 {
     EXPECT_EQ(WaitForAny(300), Wait_Timeout);
@@ -207,10 +197,31 @@ TEST_F(TimingTest, PlainBlocksAndEventWaits)
     event.Reset();
     EXPECT_EQ(WaitForSingleObj(7, &event), Wait_Timeout);
 
-    Zaman_Ver(10, 0);
-    EXPECT_EQ(clock.Slept(), 1312);
     ProcessMessages(2, 3);
     EXPECT_EQ(clock.Slept(), 1318);
+}
+
+// Time given with a length runs the pending events once and then blocks for
+// that long; without one it runs them once and does not block.
+TEST(Timing, ZamanVerRunsTheEventsOnceThenBlocks)
+{
+    // A clock that moves on as it is read, so that a wait that ran the events
+    // until its time was up would end too, and fail here instead of hanging.
+    ManualClock clock(1'000, 1);
+    TScopedClock installed(clock);
+    int ran = 0;
+    // The second event is posted by the first, so one pass of the events
+    // leaves it for the next.
+    QTimer::singleShot(0, [&] {
+        ++ran;
+        QTimer::singleShot(0, [&] { ++ran; });
+    });
+    Zaman_Ver(10, 1);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(clock.Slept(), 1);
+    Zaman_Ver(10, 0);
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(clock.Slept(), 1);
 }
 
 TEST(Timing, AnEventSetByAnotherThreadEndsTheWait)

@@ -57,11 +57,12 @@ void fade(QWidget* Form, int Duration, bool Acilis, const std::function<void(int
         form->show();
     kZaman::TTiming t;
     kZaman::TimingInit(t, qMax(0, Duration), 0);
-    // A step a frame of the screen, with the events running in between. The
-    // window may be closed by one of them; the fade then ends.
+    // A step a frame of the screen, with the events running the whole frame
+    // (a plain block would hold back the painting of the step). The window
+    // may be closed by one of them; the fade then ends.
     while (form && !kZaman::Timing(t, -1)) {
         set(Saydamlik(t.Percent, Acilis));
-        kZaman::Zaman_Ver(0, kKare_MSec);
+        kZaman::Bekle(kKare_MSec);
     }
     set(Saydamlik(100, Acilis));
 }
