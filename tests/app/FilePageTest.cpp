@@ -186,6 +186,30 @@ protected:
 
     void Press(QPushButton* Button) { ASSERT_TRUE(input::Click(Button)); }
 
+    // A new start: old1.snd stored and on the card, and the upload chooses a large Zil.wav.
+    void StartOverForALargeUpload()
+    {
+        StartOver();
+        FMessages.clear();
+        StartDevice();
+        PrepareData({{"old1.snd", 10}}, {});
+        Open();
+        PutOnCard("old1.snd", 1000, 10);
+        FLarge = WriteWav("Zil.wav", 80000);
+        FPage->Dosya_Secici_Ayarla(
+            [this](QWidget*, const QString&) { return QStringList{FLarge}; });
+    }
+
+    // The device answers nothing from now on.
+    void Silence()
+    {
+        FDevice->setResponder([](const test_device::Frame&) {
+            test_device::Reply r;
+            r.silent = true;
+            return std::optional<test_device::Reply>(r);
+        });
+    }
+
     // A short mono 16-bit tone as a WAV file.
     QString WriteWav(const char* Name, int Samples = 8000, int Rate = 8000) const
     {
@@ -221,6 +245,7 @@ protected:
     QByteArray FSavedTmp;
     TDosyaSayfasi* FPage = nullptr;
     TKvnListView* FView = nullptr;
+    QString FLarge;
 };
 
 } // namespace
@@ -978,15 +1003,8 @@ TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheC
     constexpr qint64 kStepMs = 50;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StartOver();
-        FMessages.clear();
-        StartDevice();
-        PrepareData({{"old1.snd", 10}}, {});
-        Open();
-        PutOnCard("old1.snd", 1000, 10);
+        StartOverForALargeUpload();
         const quint16 port = FDevice->tcpPort();
-        const QString large = WriteWav("Zil.wav", 80000);
-        FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{large}; });
 
         std::unique_ptr<ManualClock> clock;
         std::optional<kZaman::TScopedClock> onClock;
@@ -1008,11 +1026,7 @@ TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheC
                                      back = clock->Peek() + 300;
                                      return;
                                  }
-                                 FDevice->setResponder([](const test_device::Frame&) {
-                                     test_device::Reply r;
-                                     r.silent = true;
-                                     return std::optional<test_device::Reply>(r);
-                                 });
+                                 Silence();
                                  dark = std::make_unique<test_support::UnansweredConnects>(port);
                                  EXPECT_NE(dark->port(), 0);
                              });
@@ -1120,14 +1134,7 @@ TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
     constexpr qint64 kMostMs = 10000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StartOver();
-        FMessages.clear();
-        StartDevice();
-        PrepareData({{"old1.snd", 10}}, {});
-        Open();
-        PutOnCard("old1.snd", 1000, 10);
-        const QString large = WriteWav("Zil.wav", 80000);
-        FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{large}; });
+        StartOverForALargeUpload();
 
         QElapsedTimer sinceClick;
         qint64 toldMs = -1;
@@ -1167,15 +1174,10 @@ TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
                              [&](const test_device::Frame& f) {
                                  if (f.command != 156 || ++blocks != 2)
                                      return;
-                                 if (c.answersAgain) {
+                                 if (c.answersAgain)
                                      FState->refuseNth(156, 1, -1);
-                                 } else {
-                                     FDevice->setResponder([](const test_device::Frame&) {
-                                         test_device::Reply r;
-                                         r.silent = true;
-                                         return std::optional<test_device::Reply>(r);
-                                     });
-                                 }
+                                 else
+                                     Silence();
                                  click.start(0);
                              });
         // From the click on, whenever the device is waited for, a panel says what for.
