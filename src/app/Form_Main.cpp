@@ -323,7 +323,12 @@ void TFormMain::Olustur_Ilerleme_Paneli()
     alt->addWidget(FLabel_Progress, 1);
     FBtn_Abort_Send_Files = new QPushButton(QStringLiteral("İptal"), p);
     FBtn_Abort_Send_Files->setObjectName(QStringLiteral("Btn_Abort_Send_Files"));
-    connect(FBtn_Abort_Send_Files, &QPushButton::clicked, this, [this] { FAbortSendFiles = true; });
+    connect(FBtn_Abort_Send_Files, &QPushButton::clicked, this, [this] {
+        // The transfer looks at the flag between its steps; a step that waits for a device gone
+        // silent is ended as well, or the click would count only once that wait ran out.
+        FAbortSendFiles = true;
+        DeviceLib().Durdur();
+    });
     alt->addWidget(FBtn_Abort_Send_Files);
     l->addLayout(alt);
     p->hide();

@@ -163,13 +163,23 @@ bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
 {
     if (Mesgulse_Reddet())
         return false;
+    if (FDurma == TDurma::Yanitsiz) {
+        Sonuc_Kodu(3);
+        return false;
+    }
     FOzel_Sonuc = -1;
     FSon_Komut = Cmd;
     FHaberlesme->Mesgul = true;
+    // The first command after a stop asks whether the device is still there.
+    const bool son_soru = FDurma == TDurma::Istendi;
+    const int durdurmalar = FDurdurmalar;
+    int azami = FAzami_Bekleyis;
+    if (son_soru)
+        azami = azami > 0 ? qMin(azami, CommCore_Const::Zaman_Asimi) : CommCore_Const::Zaman_Asimi;
     bool sure_doldu = false;
     std::unique_ptr<QTimer> bekci;
-    if (FAzami_Bekleyis > 0)
-        bekci = Sure_Bekcisi(*FHaberlesme, FAzami_Bekleyis, sure_doldu);
+    if (azami > 0)
+        bekci = Sure_Bekcisi(*FHaberlesme, azami, sure_doldu);
     const bool ok = Gonder();
     bekci.reset();
     FHaberlesme->Mesgul = false;
@@ -178,6 +188,14 @@ bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
     FOzel_Sonuc = -1;
     if (!ok && sure_doldu)
         Sonuc_Kodu(3);
+    const bool durduruldu = FDurdurmalar != durdurmalar;
+    // A stop was meant for the wait it came in; one that came after that wait ended must not
+    // end a wait of the next command.
+    if (durduruldu)
+        FHaberlesme->Dur = false;
+    if (son_soru)
+        FDurma = durduruldu || (!ok && Yanit_Vermedi(ResponseCmd())) ? TDurma::Yanitsiz
+                                                                     : TDurma::Yanitli;
     return ok;
 }
 
@@ -190,6 +208,36 @@ TMDeviceLib::TKisa_Bekleyis::TKisa_Bekleyis(TMDeviceLib& Lib)
 TMDeviceLib::TKisa_Bekleyis::~TKisa_Bekleyis()
 {
     FLib.FAzami_Bekleyis = FOnceki;
+}
+
+TMDeviceLib::TDurdurulabilir::TDurdurulabilir(TMDeviceLib& Lib)
+    : FLib(Lib), FOnceki_Durdurulabilir(Lib.FDurdurulabilir), FOnceki_Durum(Lib.FDurma)
+{
+    FLib.FDurdurulabilir = true;
+    FLib.FDurma = TDurma::Yok;
+}
+
+TMDeviceLib::TDurdurulabilir::~TDurdurulabilir()
+{
+    FLib.FDurdurulabilir = FOnceki_Durdurulabilir;
+    FLib.FDurma = FOnceki_Durum;
+}
+
+bool TMDeviceLib::TDurdurulabilir::Durduruldu() const
+{
+    return FLib.FDurma != TDurma::Yok;
+}
+
+void TMDeviceLib::Durdur()
+{
+    if (!FDurdurulabilir)
+        return;
+    ++FDurdurmalar;
+    if (FDurma != TDurma::Yanitsiz)
+        FDurma = TDurma::Istendi;
+    // Between two commands there is no wait to end; the next command is the question.
+    if (IsBusy())
+        FHaberlesme->Dur = true;
 }
 
 bool TMDeviceLib::Mesgulse_Reddet()

@@ -155,6 +155,40 @@ public:
         int FOnceki;
     };
 
+private:
+    enum class TDurma : quint8;
+
+public:
+    // An operation of several commands that the operator may stop while it lives (an upload's
+    // "İptal"). Durdur ends the wait that runs, a connect's or a reply's, at once. From then on
+    // the device is asked once more only, for one connect time-out at most: a device that
+    // answers is asked as before, while one that lets that go by, or whose answer the operator
+    // stops as well, is asked nothing more, and each further command fails at once as a
+    // time-out (code 3). A device that has stopped answering would otherwise cost each
+    // remaining step of the operation a time-out of its own.
+    class TDurdurulabilir
+    {
+    public:
+        explicit TDurdurulabilir(TMDeviceLib& Lib);
+        ~TDurdurulabilir();
+        TDurdurulabilir(const TDurdurulabilir&) = delete;
+        TDurdurulabilir& operator=(const TDurdurulabilir&) = delete;
+
+        // Whether Durdur came while it lived.
+        bool Durduruldu() const;
+
+    private:
+        TMDeviceLib& FLib;
+        bool FOnceki_Durdurulabilir;
+        TDurma FOnceki_Durum;
+    };
+    // The operator's stop of the operation a TDurdurulabilir holds. Without one it does
+    // nothing: a stop that no operation takes must not end the wait of a later command.
+    void Durdur();
+    // The result code of a command the device did not answer: its reply or its connect
+    // timed out, or no connect was taken. The device may be gone.
+    static bool Yanit_Vermedi(quint8 Kod) { return Kod == 3 || Kod == 5; }
+
     bool IsBusy() const;
     // Whether the worker has served the last stop request (StopProcess gives up waiting for
     // it after a grace period and returns all the same).
@@ -323,4 +357,16 @@ private:
     // The longest an exchange may last (ms, link clock) while a TKisa_Bekleyis lives; 0 for
     // no bound of our own.
     int FAzami_Bekleyis = 0;
+    // Where an operation the operator may stop stands (TDurdurulabilir).
+    enum class TDurma : quint8
+    {
+        Yok,      // not stopped
+        Istendi,  // stopped: the next command is the one more question
+        Yanitli,  // the device answered after the stop
+        Yanitsiz, // it did not: nothing more goes out
+    };
+    bool FDurdurulabilir = false;
+    TDurma FDurma = TDurma::Yok;
+    // Counts the stops, so that an exchange knows whether one came while it ran.
+    int FDurdurmalar = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/pages/Dosya_Sayfasi.h"
 #include "controls/KvnListView.h"
 #include "data/widgets/Main_Class.h"
+#include "device/CommCore_Const.h"
 #include "device/Link_Clock.h"
 #include "device/Wave_Header.h"
 #include "support/Input.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QLabel>
@@ -184,6 +186,30 @@ protected:
 
     void Press(QPushButton* Button) { ASSERT_TRUE(input::Click(Button)); }
 
+    // A new start: old1.snd stored and on the card, and the upload chooses a large Zil.wav.
+    void StartOverForALargeUpload()
+    {
+        StartOver();
+        FMessages.clear();
+        StartDevice();
+        PrepareData({{"old1.snd", 10}}, {});
+        Open();
+        PutOnCard("old1.snd", 1000, 10);
+        FLarge = WriteWav("Zil.wav", 80000);
+        FPage->Dosya_Secici_Ayarla(
+            [this](QWidget*, const QString&) { return QStringList{FLarge}; });
+    }
+
+    // The device answers nothing from now on.
+    void Silence()
+    {
+        FDevice->setResponder([](const test_device::Frame&) {
+            test_device::Reply r;
+            r.silent = true;
+            return std::optional<test_device::Reply>(r);
+        });
+    }
+
     // A short mono 16-bit tone as a WAV file.
     QString WriteWav(const char* Name, int Samples = 8000, int Rate = 8000) const
     {
@@ -219,6 +245,7 @@ protected:
     QByteArray FSavedTmp;
     TDosyaSayfasi* FPage = nullptr;
     TKvnListView* FView = nullptr;
+    QString FLarge;
 };
 
 } // namespace
@@ -976,15 +1003,8 @@ TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheC
     constexpr qint64 kStepMs = 50;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StartOver();
-        FMessages.clear();
-        StartDevice();
-        PrepareData({{"old1.snd", 10}}, {});
-        Open();
-        PutOnCard("old1.snd", 1000, 10);
+        StartOverForALargeUpload();
         const quint16 port = FDevice->tcpPort();
-        const QString large = WriteWav("Zil.wav", 80000);
-        FPage->Dosya_Secici_Ayarla([&](QWidget*, const QString&) { return QStringList{large}; });
 
         std::unique_ptr<ManualClock> clock;
         std::optional<kZaman::TScopedClock> onClock;
@@ -1006,11 +1026,7 @@ TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheC
                                      back = clock->Peek() + 300;
                                      return;
                                  }
-                                 FDevice->setResponder([](const test_device::Frame&) {
-                                     test_device::Reply r;
-                                     r.silent = true;
-                                     return std::optional<test_device::Reply>(r);
-                                 });
+                                 Silence();
                                  dark = std::make_unique<test_support::UnansweredConnects>(port);
                                  EXPECT_NE(dark->port(), 0);
                              });
@@ -1078,6 +1094,150 @@ TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheC
         EXPECT_TRUE(PanelsEnabled());
         EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
         EXPECT_TRUE(TempEmpty());
+    }
+}
+
+// "İptal" while the upload waits for the answer to a chunk that the device does not give: the
+// click ends that wait at once instead of when its 30 s run out. The device stays silent from
+// then on, and is asked once more only; or it answers what follows, and the partial file goes.
+TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
+{
+    SKIP_WITHOUT_DECODER();
+    struct Case
+    {
+        const char* what;
+        bool answersAgain;
+        QString message;
+        QStringList card;
+        // What reaches the device from the click on.
+        QList<quint8> afterClick;
+    };
+    const QList<Case> cases = {
+        {"the device stays silent",
+         false,
+         QStringLiteral("Dosya gönderimi iptal edildi.\nCihaz yanıt vermiyor; kartta yarım "
+                        "kalmış bir dosya olabilir:\nZil.wav"),
+         {"Zil.wav", "old1.snd"},
+         {157}},
+        {"the device answers again after the click",
+         true,
+         QStringLiteral("Dosya gönderimi iptal edildi.\nYarım kalan dosya cihazdan silindi:\n"
+                        "Zil.wav"),
+         {"old1.snd"},
+         {157, 113, 111, 110, 112}},
+    };
+    // The one more question after a stop waits one connect time-out at most: a short one
+    // keeps the test short. A chunk's answer is still waited for 30 s.
+    const int timeOut = CommCore_Const::Zaman_Asimi;
+    TMDeviceLib::SetTimeOut(1000);
+    const auto restoreTimeOut = qScopeGuard([timeOut] { TMDeviceLib::SetTimeOut(timeOut); });
+    constexpr qint64 kMostMs = 10000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartOverForALargeUpload();
+
+        QElapsedTimer sinceClick;
+        qint64 toldMs = -1;
+        qsizetype sentBeforeClick = -1;
+        const kMesaj::TGosterici before = kMesaj::Gosterici_Ayarla([&](const kMesaj::TMesaj& m) {
+            FMessages << m;
+            if (toldMs < 0 && sinceClick.isValid())
+                toldMs = sinceClick.elapsed();
+            return QMessageBox::Ok;
+        });
+        const auto restore = qScopeGuard([&before] { kMesaj::Gosterici_Ayarla(before); });
+        // Should the click not end the wait, the device drops its connections and takes no
+        // more, so that the upload fails within seconds instead of waiting out its time-outs.
+        bool stuck = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            stuck = true;
+            ADD_FAILURE() << "the upload still runs " << kMostMs << " ms after the click";
+            FDevice->stopListening();
+            FDevice->closeConnections();
+        });
+        QTimer click;
+        click.setSingleShot(true);
+        QObject::connect(&click, &QTimer::timeout, [&] {
+            EXPECT_TRUE(FForm->DeviceLib().IsBusy()) << "the chunk's answer is waited for";
+            sentBeforeClick = FDevice->received().size();
+            sinceClick.start();
+            watchdog.start(int(kMostMs));
+            EXPECT_TRUE(input::Click(FForm->Btn_Abort_Send_Files()));
+        });
+        // The second chunk goes unanswered; the click comes from the window's events while
+        // its answer is waited for.
+        int blocks = 0;
+        const QMetaObject::Connection silence =
+            QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
+                             [&](const test_device::Frame& f) {
+                                 if (f.command != 156 || ++blocks != 2)
+                                     return;
+                                 if (c.answersAgain)
+                                     FState->refuseNth(156, 1, -1);
+                                 else
+                                     Silence();
+                                 click.start(0);
+                             });
+        // From the click on, whenever the device is waited for, a panel says what for.
+        QLabel* waitText = FForm->Panel_Bekle()->findChild<QLabel*>(QStringLiteral("Label_Mesaj"));
+        ASSERT_NE(waitText, nullptr);
+        int untold = 0;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (sinceClick.isValid() && FForm->DeviceLib().IsBusy() &&
+                !(FForm->Panel_Bekle()->isVisible() && !waitText->text().isEmpty()) &&
+                !FForm->Panel_Progress()->isVisible())
+                ++untold;
+        });
+        look.start(5);
+        const auto done = qScopeGuard([&] {
+            QObject::disconnect(silence);
+            watchdog.stop();
+            look.stop();
+        });
+
+        Upload("MenuItem_SD_Karta_Dosya_Ekle");
+
+        const qint64 endedMs = sinceClick.isValid() ? sinceClick.elapsed() : -1;
+        watchdog.stop();
+        ASSERT_GE(sentBeforeClick, 0) << "İptal was never clicked";
+        EXPECT_GE(toldMs, 0);
+        EXPECT_LT(toldMs, kMostMs);
+        EXPECT_LT(endedMs, kMostMs);
+        EXPECT_EQ(untold, 0);
+        EXPECT_EQ(texts(), QStringList{c.message}) << texts().join('|').toStdString();
+        QList<quint8> afterClick;
+        for (qsizetype i = sentBeforeClick; i < FDevice->received().size(); ++i)
+            afterClick << FDevice->received().at(i).command;
+        EXPECT_EQ(afterClick, c.afterClick);
+        EXPECT_EQ(CardNames(), c.card);
+        // The list offers no partial file.
+        EXPECT_EQ(Rows(), QStringList{"old1.snd"});
+        EXPECT_TRUE(PanelsEnabled());
+        EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
+        EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
+        EXPECT_FALSE(FForm->DeviceLib().IsBusy());
+        EXPECT_TRUE(TempEmpty());
+        if (stuck)
+            continue;
+
+        // The window works on: with the device answering, "Eşitle" reads the card whole, the
+        // stop having ended no wait of a later command.
+        if (!c.answersAgain) {
+            auto back = std::make_unique<test_device::CommandDevice>(*FDevice,
+                                                                     [this] { return FDeviceMs; });
+            back->card = FState->card;
+            FState = std::move(back);
+        }
+        FMessages.clear();
+        Press(FPage->Btn_Load_Files());
+        EXPECT_TRUE(FMessages.isEmpty()) << texts().join('|').toStdString();
+        QStringList rows = Rows();
+        rows.sort();
+        EXPECT_EQ(rows, CardNames());
+        EXPECT_TRUE(PanelsEnabled());
     }
 }
 

@@ -15,6 +15,8 @@ namespace {
 // A request longer than this is treated as line noise, not as a frame.
 constexpr quint32 kLargestRequest = 1u << 20;
 constexpr int kHeader = 12;
+// How much of a frame's data its printed line shows.
+constexpr qsizetype kShownDataBytes = 32;
 
 quint32 readU32(const QByteArray& b, qsizetype at)
 {
@@ -108,12 +110,16 @@ std::optional<Frame> takeFrame(QByteArray& buffer)
 
 QString describe(const Frame& frame)
 {
+    // A file upload is megabytes of chunks: a line shows how each begins, not all of it.
+    QString data = QString::fromLatin1(frame.data.left(kShownDataBytes).toHex(' '));
+    if (frame.data.size() > kShownDataBytes)
+        data += QStringLiteral(" ... (%1 bytes)").arg(frame.data.size());
     return QStringLiteral("cmd=%1 dev=%2 len=%3 sum=%4 data=%5")
         .arg(frame.command)
         .arg(frame.deviceNumber)
         .arg(frame.length)
         .arg(frame.checksumOk ? QStringLiteral("ok") : QStringLiteral("BAD"))
-        .arg(QString::fromLatin1(frame.data.toHex(' ')));
+        .arg(data);
 }
 
 Device::Device(QObject* parent) : QObject(parent) {}

@@ -43,7 +43,8 @@ QByteArray buildFrame(quint16 deviceNumber, quint8 code, const QByteArray& data,
 // Takes the first complete frame out of `buffer`; bytes before a start code and
 // start codes with an impossible length are dropped. Empty while incomplete.
 std::optional<Frame> takeFrame(QByteArray& buffer);
-// "cmd=51 dev=1 len=12 sum=ok data=" for logs.
+// "cmd=51 dev=1 len=12 sum=ok data=" for logs. Of longer data only the first 32 bytes are
+// shown, followed by " ... (8000 bytes)" with the data's whole length.
 QString describe(const Frame& frame);
 
 // How the device answers one request.

@@ -1,7 +1,8 @@
 // tunestra-test-device: a stand-in device for trying the program by hand.
 //   tunestra-test-device --tcp 5000            listen on 127.0.0.1:5000
 //   tunestra-test-device --serial /dev/pts/7   serve a serial line
-// Every request is printed; --reply CMD:CODE[:HEXDATA] sets an answer, and
+// Every request is printed, with the first 32 bytes of its data and the data's length when
+// it has more; --reply CMD:CODE[:HEXDATA] sets an answer, and
 // --commands keeps a clock, a card and the rest of the command set, and prints
 // each list file ("PlayList.LST", "TimeList.LST") once it has come in whole.
 // Fault modes: --close-after-reply [--close-delay MS] drops the connection

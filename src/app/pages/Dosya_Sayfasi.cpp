@@ -103,12 +103,6 @@ bool Ayni_Dosya(const QString& Kaynak, const QString& Hedef)
     return !k.isEmpty() && k == hedef.canonicalFilePath();
 }
 
-// The device let the reply or the connect time out, or took no connect: it may be gone.
-bool Yanit_Vermedi(quint8 Kod)
-{
-    return Kod == 3 || Kod == 5;
-}
-
 TMDeviceLib::TSendFile* ekle(TMDeviceLib::TFileList& Liste, const TMDeviceLib::TSendFile& Kaynak)
 {
     TMDeviceLib::TSendFile* f = Liste.Add();
@@ -482,9 +476,17 @@ void TDosyaSayfasi::MenuItem_SD_Karta_Dosya_EkleClick(QAction* Sender)
         ilerleme(Gonderen, Max, Pos, FileName, Complete, Abort);
         iptal = iptal || (!Complete && Abort);
     };
-    if (!lib.SendFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste, olay)) {
-        Yukleme_Kesildi(islem, lib.ResponseCmd(), iptal, yolda);
-        return;
+    {
+        // "İptal" ends a wait for the device at once. What follows a stop, the clean-up of
+        // the partial file included, asks a device that may have gone silent once more only.
+        const TMDeviceLib::TDurdurulabilir durdurulabilir(lib);
+        if (!lib.SendFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value), liste,
+                           olay)) {
+            // A stopped wait fails its step: the transfer ends as the operator asked, though
+            // no callback of it saw the flag.
+            Yukleme_Kesildi(islem, lib.ResponseCmd(), iptal || durdurulabilir.Durduruldu(), yolda);
+            return;
+        }
     }
     for (qint64 i = 0; i < liste.Count(); ++i) {
         TMDeviceLib::TSendFile& f = *liste[i];
@@ -556,17 +558,19 @@ void TDosyaSayfasi::Yukleme_Kesildi(TCihazIslemi& Islem, quint8 Kod, bool Iptal,
     if (!Iptal)
         Islem.Basarisiz(Kod);
     TYarimDosya yarim = TYarimDosya::Yok;
-    if (!Iptal && Yanit_Vermedi(Kod)) {
-        // A device that has just let a reply or a connect time out is asked once more only,
-        // with the release that goes in any case, and for one connect time-out at most: the
-        // delete and the listing would each wait out their own. One that takes the release is
-        // back, and gets the clean-up.
+    if (Iptal || TMDeviceLib::Yanit_Vermedi(Kod)) {
+        // A device that has just let a reply or a connect time out, or that the operator
+        // stopped waiting for, is asked once more only, with the release that goes in any
+        // case, and for one connect time-out at most: the delete and the listing would each
+        // wait out their own. One that takes the release is back, and gets the clean-up.
+        // After a stop the question may have been asked already (the transfer's last step):
+        // a device that let it go by is not asked again.
         bool birakildi = false;
         {
             const TMDeviceLib::TKisa_Bekleyis kisa(FForm.DeviceLib());
             birakildi = birak();
         }
-        if (birakildi || !Yanit_Vermedi(FForm.DeviceLib().ResponseCmd())) {
+        if (birakildi || !TMDeviceLib::Yanit_Vermedi(FForm.DeviceLib().ResponseCmd())) {
             yarim = Yarim_Kalani_Temizle(Yarim);
         } else if (!QFileInfo(Yarim).fileName().isEmpty()) {
             Yarim_Kalani_Listeden_Cikar(Yarim);
