@@ -38,7 +38,8 @@ using TDiskInfo = TMDeviceLib::TDiskInfo;
 
 const QList<Song> kStored = {{"old1.snd", 10}, {"old2.snd", 20}};
 
-// Uploads and folder conversions go through the lame decoder; without it they cannot run.
+// MP3 files go through the lame decoder, and the decoder's own failures are among the cases;
+// without it those tests cannot run.
 #define SKIP_WITHOUT_DECODER()                                                                     \
     if (TWave::DecoderPath().isEmpty())                                                            \
     TUNESTRA_SKIP_OR_FAIL(QStringLiteral("the lame decoder is not installed"))
