@@ -327,6 +327,10 @@ void TFormMain::Olustur_Ilerleme_Paneli()
         // The transfer looks at the flag between its steps; a step that waits for a device gone
         // silent is ended as well, or the click would count only once that wait ran out.
         FAbortSendFiles = true;
+        // What follows the click (the device asked once more, the partial file) may take a
+        // few seconds: the panel says that the click was taken and what it waits for.
+        FBtn_Abort_Send_Files->setEnabled(false);
+        FLabel_Progress->setText(QStringLiteral("İptal ediliyor; cihazdan yanıt bekleniyor..."));
         DeviceLib().Durdur();
     });
     alt->addWidget(FBtn_Abort_Send_Files);
@@ -492,6 +496,7 @@ int TFormMain::ConvertToSoundLevel(int Value) const
 void TFormMain::Aktarim_Baslat(const QString& Dosya_Etiketi)
 {
     FAbortSendFiles = false;
+    FBtn_Abort_Send_Files->setEnabled(true);
     FLabel_FileName->setText(Dosya_Etiketi);
 }
 

@@ -1166,6 +1166,12 @@ TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
             sinceClick.start();
             watchdog.start(int(kMostMs));
             EXPECT_TRUE(input::Click(FForm->Btn_Abort_Send_Files()));
+            // The panel says at once that the click was taken and what is waited for now.
+            const auto* told =
+                FForm->Panel_Progress()->findChild<QLabel*>(QStringLiteral("Label_Progress"));
+            ASSERT_NE(told, nullptr);
+            EXPECT_EQ(told->text(), QStringLiteral("İptal ediliyor; cihazdan yanıt bekleniyor..."));
+            EXPECT_FALSE(FForm->Btn_Abort_Send_Files()->isEnabled());
         });
         // The second chunk goes unanswered; the click comes from the window's events while
         // its answer is waited for.
