@@ -533,9 +533,22 @@ TEST_F(LinkTcp, AWaitHeldUpPastItsTimeTakesTheReplyThatCame)
 // presence check takes half of it at most. The device answers its first
 // request after `firstMs` of the link's clock, the second after `secondMs`
 // from when it read it (never, at -1), and presence checks at once unless
-// `checkSilent`. The clock
+// `checkSilent`. Before the timed request the link is taught what makes it
+// go where the link tests the connection (`spot`). The clock
 // stands still but while the link waits, and then moves on 100 ms at a time,
 // so the time a call took shows on it whatever the machine's speed.
+enum class TestSpot
+{
+    // The second request on a connection before any connection answered one.
+    SecondOnAConnection,
+    // Where one connection ended after its second reply.
+    SupposedLimit,
+    // Where two connections ended after their second reply: the re-test of the habit.
+    HabitRetest,
+    // Half the idle time after which one connection ended.
+    SupposedIdleClose
+};
+
 struct CallTimeCase
 {
     const char* name;
@@ -546,6 +559,7 @@ struct CallTimeCase
     int secondMs;
     bool result;
     bool checkSilent = false;
+    TestSpot spot = TestSpot::SecondOnAConnection;
 
     friend void PrintTo(const CallTimeCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -565,8 +579,14 @@ TEST_P(LinkCallTime, TestsAndSendingsTogetherWaitNoLongerThanTheReplyTime)
             device.sendRaw(test_device::buildFrame(1, 0, "Salon"));
         }
     };
+    // The frames, counted from 1, after whose answer the device closes the connection.
+    const QList<int> closeAfter = c.spot == TestSpot::SupposedLimit ? QList<int>{2}
+                                  : c.spot == TestSpot::HabitRetest ? QList<int>{2, 4}
+                                                                    : QList<int>{};
+    int frames = 0;
     device.setResponder([&](const test_device::Frame& f) -> std::optional<Reply> {
         Reply r;
+        r.closeAfter = closeAfter.contains(++frames);
         if (f.command == c.first) {
             r.onChunkSent = [&, ms = c.firstMs](int) { clock.Advance(ms); };
             return r;
@@ -580,7 +600,7 @@ TEST_P(LinkCallTime, TestsAndSendingsTogetherWaitNoLongerThanTheReplyTime)
             answerAt = c.secondMs >= 0 ? clock.Now_MSec() + c.secondMs : -1;
             return r;
         }
-        return std::nullopt;
+        return r;
     });
     QObject::connect(&clock, &TLinkClock::Moved, &device, answerWhenDue);
     QTimer tick;
@@ -591,6 +611,42 @@ TEST_P(LinkCallTime, TestsAndSendingsTogetherWaitNoLongerThanTheReplyTime)
     tick.start(1);
 
     ASSERT_TRUE(send(c.first)) << "code " << int(link.Yanit_Komutu());
+    // Lets the events run until the link has seen the device's close. The
+    // link is taught with queries (59) answered at once.
+    const auto closeSeen = [this] {
+        QTcpSocket* socket = link.Network()->TCP_Client();
+        if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
+            return true;
+        QSignalSpy closed(socket, &QAbstractSocket::disconnected);
+        return closed.wait(10000);
+    };
+    switch (c.spot) {
+    case TestSpot::SecondOnAConnection:
+        break;
+    case TestSpot::SupposedLimit:
+        ASSERT_TRUE(send(59));
+        ASSERT_TRUE(closeSeen());
+        ASSERT_TRUE(send(59));
+        ASSERT_TRUE(send(59));
+        break;
+    case TestSpot::HabitRetest:
+        for (int connection = 0; connection < 2; ++connection) {
+            ASSERT_TRUE(send(59));
+            ASSERT_TRUE(closeSeen());
+            ASSERT_TRUE(send(59));
+        }
+        ASSERT_TRUE(send(59));
+        clock.Advance(5000);
+        break;
+    case TestSpot::SupposedIdleClose:
+        ASSERT_TRUE(send(59));
+        clock.Advance(1000);
+        device.closeConnections();
+        ASSERT_TRUE(closeSeen());
+        ASSERT_TRUE(send(59));
+        clock.Advance(600);
+        break;
+    }
     const qint64 start = clock.Now_MSec();
     EXPECT_EQ(send(c.second, {}, true, c.timeout), c.result) << "code " << int(link.Yanit_Komutu());
     const qint64 took = clock.Now_MSec() - start;
@@ -611,7 +667,15 @@ INSTANTIATE_TEST_SUITE_P(
         CallTimeCase{"StepNeverAnsweredAfterAnUnansweredCheck", 107, 700, 161, kTimeout, -1, false,
                      true},
         CallTimeCase{"StepAnsweredAfterAnUnansweredCheck", 107, 700, 161, kTimeout, 1000, true,
-                     true}),
+                     true},
+        CallTimeCase{"QueryNeverAnsweredWhereALimitIsSupposed", 107, 700, 58, kTimeout, -1, false,
+                     false, TestSpot::SupposedLimit},
+        CallTimeCase{"QueryNeverAnsweredAtTheRetestOfALimit", 107, 700, 58, kTimeout, -1, false,
+                     false, TestSpot::HabitRetest},
+        CallTimeCase{"QueryNeverAnsweredWhereAnIdleCloseIsSupposed", 107, 700, 58, kTimeout, -1,
+                     false, false, TestSpot::SupposedIdleClose},
+        CallTimeCase{"StepNeverAnsweredWhereAnIdleCloseIsSupposed", 107, 700, 161, kTimeout, -1,
+                     false, true, TestSpot::SupposedIdleClose}),
     [](const ::testing::TestParamInfo<CallTimeCase>& info) { return info.param.name; });
 
 TEST_F(LinkTcp, CloseFlagDisconnectsAfterTheExchange)
