@@ -1352,7 +1352,8 @@ TEST_P(WaveSampleFormat, IsReadAsItsHeaderSaysOrRefusedByName)
     const QString source = writeBytes(*this, "format.wav", c.wav());
     const QString plain = writeBytes(*this, "plain.wav", kPlainSine);
     for (const auto& [way, convert] : kWays) {
-        for (const TWaveBitsPerSample bits : {wbps8Bits, wbps10Bits, wbps12Bits, wbps16Bits}) {
+        for (int k = int(wbps8Bits); k <= int(wbps16Bits); ++k) {
+            const auto bits = TWaveBitsPerSample(k);
             SCOPED_TRACE(std::string(way) + ", " + std::to_string(8 + int(bits)) + " bits");
             const auto files = convertBesidePlain(*this, convert, source, plain, bits, c.reason,
                                                   "format.wav plain.wav");
@@ -1682,5 +1683,43 @@ TEST_F(WaveConversion, AChunkAheadOfTheSamplesIsSteppedOverOrRefusedAtItsHeaderB
     EXPECT_EQ(std::tuple(last.ID, last.Position, last.DataChunkID, last.SampleOffset),
               std::tuple(uint32_t(kPoints - 1), uint32_t(kPoints - 1) * 10, 0x61746164u,
                          uint32_t(kPoints - 1) * 10));
+    EXPECT_TRUE(workFoldersGone());
+}
+
+// A chunk of a gigabyte ahead of the samples, held by the file (sparse here),
+// is stepped over by its size by both ways: the samples come out as the plain
+// file's, and what is read is the first block and the samples, not the chunk.
+TEST_F(WaveConversion, AGigabyteChunkAheadOfTheSamplesIsSteppedOverWithoutReadingIt)
+{
+    constexpr qint64 kGap = qint64(1) << 30;
+    const qsizetype dataAt = kPlainSine.indexOf("data", 12);
+    ASSERT_GT(dataAt, 12);
+    const QByteArray format = kPlainSine.mid(12, dataAt - 12);
+    const QByteArray data = kPlainSine.mid(dataAt);
+    const QString source = path("gap.wav");
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray head("RIFF");
+        WavBuilder::appendLe(head, uint32_t(4 + format.size() + 8 + kGap + data.size()), 4);
+        head += "WAVE" + format + "JUNK";
+        WavBuilder::appendLe(head, uint32_t(kGap), 4);
+        ASSERT_EQ(f.write(head), head.size());
+        ASSERT_TRUE(f.resize(head.size() + kGap));
+        ASSERT_TRUE(f.seek(head.size() + kGap));
+        ASSERT_EQ(f.write(data), data.size());
+    }
+    const QString plain = writeBytes(*this, "plain.wav", kPlainSine);
+    for (const auto& [way, convert] : kWays) {
+        SCOPED_TRACE(way);
+        const ThreadReads before = threadReads();
+        const auto files =
+            convertBesidePlain(*this, convert, source, plain, wbps10Bits, nullptr, "gap.wav");
+        const ThreadReads after = threadReads();
+        EXPECT_LT(after.bytes - before.bytes, 16 << 20) << "bytes read";
+        ASSERT_TRUE(files);
+        EXPECT_TRUE(files->first == files->second);
+    }
+    QFile::remove(source);
     EXPECT_TRUE(workFoldersGone());
 }
