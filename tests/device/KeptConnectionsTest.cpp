@@ -1,3 +1,4 @@
+#include "LinkClose.h"
 #include "SoundFixtures.h"
 #include "device/CommCore.h"
 #include "device/Link_Clock.h"
@@ -7,8 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSignalSpy>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -206,17 +205,6 @@ TEST(KeptConnections, DeviceThatClosesAfterEveryReplyKeepsTheHabit)
     EXPECT_EQ(device.acted(161), kSteps);
 }
 
-// Lets the program's events run until the link has seen the device close the
-// connection it keeps, as they run between an operator's commands.
-bool seeTheClose(TMDeviceLib& lib)
-{
-    QTcpSocket* socket = lib.Haberlesme()->Network()->TCP_Client();
-    if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
-        return true;
-    QSignalSpy closed(socket, &QAbstractSocket::disconnected);
-    return closed.wait(10000);
-}
-
 // A device that ended its first eight connections after their N-th reply and
 // keeps every one after them. The program's events run between the calls, so
 // the link sees each of those closes before its next call, where its habit
@@ -252,7 +240,7 @@ TEST(KeptConnections, KeepAliveLimitTheDeviceDroppedIsGivenUp)
             const QList<int> frames = device.framesPerConnection();
             const qsizetype last = frames.size() - 1;
             if (last < kLimited && frames[last] == limit) {
-                ASSERT_TRUE(seeTheClose(lib));
+                ASSERT_TRUE(link_close::seen(*lib.Haberlesme()->Network()));
                 if (last == kLimited - 1)
                     lastLimitedClose = clock.Now_MSec();
             }

@@ -1,3 +1,4 @@
+#include "LinkClose.h"
 #include "device/CommCore.h"
 #include "device/CommCore_Const.h"
 #include "device/Link_Clock.h"
@@ -611,15 +612,8 @@ TEST_P(LinkCallTime, TestsAndSendingsTogetherWaitNoLongerThanTheReplyTime)
     tick.start(1);
 
     ASSERT_TRUE(send(c.first)) << "code " << int(link.Yanit_Komutu());
-    // Lets the events run until the link has seen the device's close. The
-    // link is taught with queries (59) answered at once.
-    const auto closeSeen = [this] {
-        QTcpSocket* socket = link.Network()->TCP_Client();
-        if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
-            return true;
-        QSignalSpy closed(socket, &QAbstractSocket::disconnected);
-        return closed.wait(10000);
-    };
+    // The link is taught with queries (59) answered at once.
+    const auto closeSeen = [this] { return link_close::seen(*link.Network()); };
     switch (c.spot) {
     case TestSpot::SecondOnAConnection:
         break;
