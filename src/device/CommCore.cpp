@@ -62,8 +62,12 @@ quint8 Komutu(const QByteArray& Paket)
 //   Answered there (an idle time only by an answer at twice that idle:
 //   a busy device's timer runs late, and an answer just past its close
 //   proves little), the loss was a one-off (a restart) and is forgotten;
-//   so is a habit the device later answers past. A single restart thus
-//   costs one check, not a connection a frame for the life of the library.
+//   so is a habit the device later answers past. A restart right after a
+//   reply thus costs one check, not a connection a frame for the life of
+//   the library; one while the connection stood idle t costs a check for
+//   every changing frame that comes between t/2 and 2t after the reply
+//   before it, until a request is answered 2t or more after the one
+//   before.
 //   A close found again sooner after the last reply than the supposed
 //   idle time makes that sooner time the habit's. A close where both
 //   suppositions put it confirms the limit and drops the idle one, unless
@@ -73,22 +77,30 @@ quint8 Komutu(const QByteArray& Paket)
 //   frame that would go second on a connection has a check go first. A
 //   frame lost or unanswered there makes it a habit at once: every request
 //   goes on a connection of its own.
-// - A test waits for its answer a few times the longest reply the device
-//   has shown, from kSinama_Alt_Siniri ms, never beyond the ordinary reply
-//   time, whatever frame it goes before: a device that ignores further
-//   frames on a connection until it closes it would hold it long, and
-//   what the test stood for may go again at once. A query or a
-//   repeat-safe change that went unanswered there goes again on a new
-//   connection, with what is left of its reply time.
-// - A call waits for replies no longer in all than its reply time, however
-//   many tests and sendings it takes: a presence check takes half of it at
-//   most, so that the frame it goes before keeps the rest, and a sending
-//   again gets only what the earlier ones left (none when nothing is left).
+// - A test waits for a first byte of its answer a few times the longest
+//   reply the device has shown, from kSinama_Alt_Siniri ms, never beyond
+//   the ordinary reply time, whatever frame it goes before: a device that
+//   ignores further frames on a connection until it closes it would hold
+//   it long, and what the test stood for may go again at once. A query or
+//   a repeat-safe change that went unanswered there goes again on a new
+//   connection, while its first copy's connection is still listened to:
+//   whichever whole reply comes first is the call's, and the other
+//   connection is closed (with a reset, so that nothing left queued on it
+//   reaches the device later). The loss teaches only when the first
+//   copy's reply does not come.
+// - Every frame has its reply time from its own sending, restarted by each
+//   byte that comes, wherever it went: a reply that completes within it is
+//   taken. A second copy gets what its first copy's reply time had left,
+//   so that a query or a repeat-safe change nobody answers ends within one
+//   reply time and a connect. A presence check waits half the reply time
+//   at most, and the command behind it then has its whole reply time. A
+//   call has one presence check at most.
 // - While a limit is a habit, a query goes where it says the device ends
-//   its connections at most every kYeniden_Sinama ms, the time doubling up
-//   to kEn_Uzun_Sinama_Araligi each time such a query finds the habit
+//   its connections at most every kYeniden_Sinama ms, or, ahead of any
+//   other command, a presence check; the time doubles up to
+//   kEn_Uzun_Sinama_Araligi each time such a re-test finds the habit
 //   still there (a close the link meets where the habit says moves nothing:
-//   once the device keeps its connections again, the next query there
+//   once the device keeps its connections again, the next re-test there
 //   shows it); it waits twice the longest reply, from
 //   kYeniden_Sinama_Alt_Siniri ms, as its loss only confirms the habit
 //   (against a device that ignores it, a wait is all it costs).
@@ -293,7 +305,7 @@ TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
     // Only the reply wait follows the given clock. Opening a port and
     // connecting are bounded in real time whatever clock a test hands in.
     : QObject(parent), FComPort(new TComPort(this)), FNetwork(new TMyTCPClient(this)),
-      FWaiter(new TLinkWaiter(clock, this))
+      FDinlenen(new TMyTCPClient(this)), FWaiter(new TLinkWaiter(clock, this))
 {
     FComPort->SetPortNum(QStringLiteral("COM1"));
     FComPort->SetBaudRate(TBaudRate::br115200);
@@ -316,6 +328,14 @@ TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
         if (FKapanis_Ani < 0)
             FKapanis_Ani = FWaiter->Clock()->Now_MSec();
     });
+    auto ilki_dinle = [this] {
+        if (QTcpSocket* soket = FDinlenen->TCP_Client()) {
+            FWaiter->Wake_On(soket, &QTcpSocket::readyRead);
+            FWaiter->Wake_On(soket, &QTcpSocket::disconnected);
+        }
+    };
+    ilki_dinle();
+    connect(FDinlenen, &TMyTCPClient::Socket_Changed, FWaiter, ilki_dinle);
     FWaiter->Wake_On(FComPort, &TComPort::OnRxChar);
     Ogrenilenleri_Unut();
 }
@@ -498,12 +518,21 @@ void TAHaberlesme::Ogrenilenleri_Unut()
 void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 An)
 {
     const int k = FBaglanti_Yanitlari;
-    if (k < 1 || FYanit_Ani < 0)
+    const qint64 yanit_ani = FYanit_Ani;
+    if (k < 1 || yanit_ani < 0)
         return;
-    const qint64 t = qMax<qint64>(0, An - FYanit_Ani);
     // The connection is gone: it teaches this once.
     FBaglanti_Yanitlari = 0;
     FYanit_Ani = -1;
+    Kapanistan_Ogren(Cerceve_Kayboldu, An, k, yanit_ani, FYeniden_Sinama);
+}
+
+void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 An, int k, qint64 Yanit_Ani,
+                                    bool Yeniden_Sinama)
+{
+    if (k < 1 || Yanit_Ani < 0)
+        return;
+    const qint64 t = qMax<qint64>(0, An - Yanit_Ani);
     // Where what the link supposes says the connection ends.
     const bool sinir_yeri = k == FSinir || (k == 1 && !FIkinci_Kanitli && Cerceve_Kayboldu);
     const bool bosta_yeri = FBosta_Kapanis >= 0 && t >= FBosta_Kapanis / 2;
@@ -522,7 +551,7 @@ void TAHaberlesme::Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 An)
         if (!FSinir_Aliskanlik || FSinir != k) {
             FSinama_Araligi = kYeniden_Sinama;
             FSinama_Ani = FWaiter->Clock()->Now_MSec();
-        } else if (Cerceve_Kayboldu && FYeniden_Sinama) {
+        } else if (Cerceve_Kayboldu && Yeniden_Sinama) {
             // Only the query sent to see whether the habit still holds
             // moves the next one away. A close met where the habit says
             // shows nothing new, and once the device keeps its connections
@@ -587,7 +616,7 @@ int TAHaberlesme::Sinama_Suresi(int Azami_Yanit_Zamani, bool Yeniden) const
     return int(qMin(ust, qMax(alt, FEn_Uzun_Yanit * carpan)));
 }
 
-TAHaberlesme::TYol TAHaberlesme::Yol_Sec(quint8 Komut, TBekleme Tur)
+TAHaberlesme::TYol TAHaberlesme::Yol_Sec(quint8 Komut, TBekleme Tur, bool Yoklanabilir)
 {
     if (FBaglanti_Yanitlari == 0)
         return TYol::Kalan;
@@ -598,13 +627,16 @@ TAHaberlesme::TYol TAHaberlesme::Yol_Sec(quint8 Komut, TBekleme Tur)
     const qint64 simdi = FWaiter->Clock()->Now_MSec();
     const qint64 bosta = simdi - FYanit_Ani;
     if (FSinir_Aliskanlik && FBaglanti_Yanitlari >= FSinir) {
-        // A new connection every FSinir requests. Now and then a query,
-        // which may go again, goes where the habit says the connection
-        // ends, to see whether the device still ends it there.
-        if (Komut_Tablosu::Salt_Sorgu(Komut) && simdi - FSinama_Ani >= FSinama_Araligi) {
+        // A new connection every FSinir requests. Now and then a frame
+        // whose loss costs nothing goes where the habit says the connection
+        // ends, to see whether the device still ends it there: a query
+        // itself, or a presence check ahead of any other command, so that
+        // the re-test comes whatever commands follow.
+        const bool sorgu = Komut_Tablosu::Salt_Sorgu(Komut);
+        if (simdi - FSinama_Ani >= FSinama_Araligi && (sorgu || Yoklanabilir)) {
             FSinama_Ani = simdi;
             FYeniden_Sinama = true;
-            return TYol::Sinayip;
+            return sorgu ? TYol::Sinayip : TYol::Yoklayip;
         }
         return TYol::Yeni;
     }
@@ -614,7 +646,9 @@ TAHaberlesme::TYol TAHaberlesme::Yol_Sec(quint8 Komut, TBekleme Tur)
         return TYol::Kalan;
     // A query or a repeat-safe change is its own test.
     FYeniden_Sinama = false;
-    return tekrarlanabilir ? TYol::Sinayip : TYol::Yoklayip;
+    if (tekrarlanabilir)
+        return TYol::Sinayip;
+    return Yoklanabilir ? TYol::Yoklayip : TYol::Yeni;
 }
 
 bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& Durduruldu)
@@ -632,11 +666,14 @@ bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& 
         return false;
     }
     // However long the command it goes before may take, the check is
-    // answered at once or not at all; the frame keeps at least half of the
-    // call's reply time.
-    const TBekleme_Sonucu s = Bekle(
-        qMin(Sinama_Suresi(Azami_Yanit_Zamani, false), FBekleme_Kalan / 2), true, TBekleme::Yanit);
-    Beklemeyi_Harca(s);
+    // answered at once or not at all, and never waits more than half the
+    // command's reply time; the command then has its whole reply time from
+    // its own sending.
+    TSure sure;
+    sure.Yanit = Sinama_Suresi(Azami_Yanit_Zamani, FYeniden_Sinama);
+    if (Azami_Yanit_Zamani > 0)
+        sure.Yanit = qMin(sure.Yanit, Azami_Yanit_Zamani / 2);
+    const TBekleme_Sonucu s = Bekle(sure, true, TBekleme::Yanit);
     FYanit.clear();
     if (s.Tamam) {
         Yanittan_Ogren(onceki, bosta, s.An - s.Baslangic);
@@ -653,8 +690,8 @@ bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& 
 }
 
 bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray& Paket,
-                                    int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur,
-                                    TDeneme& Deneme)
+                                    int Azami_Yanit_Zamani, qint64 Ilk_Sure,
+                                    bool Yanit_Verisini_Ayir, TBekleme Tur, TDeneme& Deneme)
 {
     Deneme = TDeneme();
     FYanit.clear();
@@ -670,14 +707,15 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     FNetwork->Clear();
     bool sinama = false;
     // A check answered moves the frame one request on, where what the link
-    // supposes may call for another: a limit after an unproven second slot.
-    for (int yoklama = 0; acikti && ayni_adres && yoklama < 3; ++yoklama) {
+    // supposes may call for another (a limit after an unproven second
+    // slot): the frame then goes on a new connection.
+    while (acikti && ayni_adres) {
         if (!FNetwork->Connected()) {
             Kapanistan_Ogren(false,
                              FKapanis_Ani >= 0 ? FKapanis_Ani : FWaiter->Clock()->Now_MSec());
             break;
         }
-        const TYol yol = Yol_Sec(Komutu(Paket), Tur);
+        const TYol yol = Yol_Sec(Komutu(Paket), Tur, !FYoklandi);
         if (yol == TYol::Kalan)
             break;
         if (yol == TYol::Sinayip) {
@@ -688,6 +726,7 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
             FNetwork->Disconnect();
             break;
         }
+        FYoklandi = true;
         bool durduruldu = false;
         if (!Yokla(Paket, Azami_Yanit_Zamani, durduruldu)) {
             if (durduruldu) {
@@ -697,6 +736,10 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
             }
             break;
         }
+        // The check's answer may be the last the connection carries: a
+        // close that came behind it is noticed here, where it teaches, and
+        // not only by the next call.
+        FNetwork->Clear();
     }
     if (!Baglan(Source, Port)) {
         Deneme.Bitti = FNetwork->Durduruldu();
@@ -716,6 +759,7 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     // whatever it waited for (a check, a connect).
     Anini_Tazele(Paket);
     const int onceki_yanitlar = FBaglanti_Yanitlari;
+    const qint64 yanit_ani = FYanit_Ani;
     if (FNetwork->Send(Paket) != Paket.size()) {
         Deneme.Reddedildi = !kalan_baglanti && FNetwork->Reddedildi();
         if (kalan_baglanti)
@@ -732,23 +776,38 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
         return true;
     }
     // A test need not wait for an answer the connection may never give: a
-    // frame that goes again harmlessly goes again on a new connection.
-    const int sure = qMin<qint64>(sinama ? Sinama_Suresi(Azami_Yanit_Zamani, FYeniden_Sinama)
-                                         : Azami_Yanit_Zamani,
-                                  FBekleme_Kalan);
+    // frame that goes again harmlessly goes again on a new connection once
+    // the test's wait passed without a byte, and its reply is still taken
+    // here until its own reply time ends. The stop exchange is not
+    // listened to twice.
+    TSure sure;
+    sure.Yanit = Azami_Yanit_Zamani;
+    sure.Ilk = Ilk_Sure;
+    if (sinama && Tur != TBekleme::Durdurma)
+        sure.Sinama = Sinama_Suresi(Azami_Yanit_Zamani, FYeniden_Sinama);
+    else if (sinama)
+        sure.Ilk = Sinama_Suresi(Azami_Yanit_Zamani, FYeniden_Sinama);
     const TBekleme_Sonucu s = Bekle(sure, true, Tur);
-    Beklemeyi_Harca(s);
-    const bool sinama_yanitsiz = sinama && s.Zaman_Doldu;
+    const bool sinama_yanitsiz = s.Sinama_Yanitsiz || (sinama && s.Zaman_Doldu);
     Deneme.Bitti = s.Bitti && !sinama_yanitsiz;
     Deneme.Koptu = s.Koptu;
     Deneme.Sinama_Yanitsiz = sinama_yanitsiz;
-    if (s.Tamam) {
+    // The stop exchange's test ran as the start of its reply time.
+    Deneme.Kalan = qMax<qint64>(
+        0, (sinama && Tur == TBekleme::Durdurma ? s.Baslangic + Azami_Yanit_Zamani : s.Son) - s.An);
+    if (s.Ilk_Kopyadan) {
+        Ilk_Kopya_Kazandi(s.An);
+    } else if (s.Tamam) {
         if (kalan_baglanti)
-            Yanittan_Ogren(onceki_yanitlar, s.Baslangic - FYanit_Ani, s.An - s.Baslangic);
+            Yanittan_Ogren(onceki_yanitlar, s.Baslangic - yanit_ani, s.An - s.Baslangic);
         else
             FEn_Uzun_Yanit = qMax(FEn_Uzun_Yanit, s.An - s.Baslangic);
         ++FBaglanti_Yanitlari;
         FYanit_Ani = s.An;
+    } else if (s.Sinama_Yanitsiz && Deneme.Kalan > 0) {
+        // The reply may still come on this connection: it is listened to
+        // while a second copy goes on a new one.
+        Ilk_Kopyayi_Ayir(s, onceki_yanitlar, yanit_ani, Azami_Yanit_Zamani);
     } else if (kalan_baglanti && (s.Koptu || sinama_yanitsiz)) {
         // A time-out elsewhere teaches nothing: a device may be slow to
         // answer one command, or not answer it at all, and keep its
@@ -757,15 +816,76 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     }
     // After a time-out or a stop the reply may still come; on this
     // connection it would pass for the reply to the next request.
-    if (s.Bitti)
+    if ((s.Bitti || sinama_yanitsiz) && !FIlk.Var)
         FNetwork->Disconnect();
     Sonuclandir(s, Yanit_Verisini_Ayir, Komutu(Paket));
     return s.Tamam;
 }
 
-void TAHaberlesme::Beklemeyi_Harca(const TBekleme_Sonucu& S)
+void TAHaberlesme::Ilk_Kopyayi_Ayir(const TBekleme_Sonucu& S, int Onceki_Yanitlar, qint64 Yanit_Ani,
+                                    int Azami_Yanit_Zamani)
 {
-    FBekleme_Kalan = qMax<qint64>(0, FBekleme_Kalan - (S.An - S.Baslangic));
+    FIlk = TIlk_Kopya();
+    FIlk.Var = true;
+    FIlk.Baslangic = S.Baslangic;
+    FIlk.Son = S.Son;
+    FIlk.Toplam_Son = S.Baslangic + Toplam_Bekleme(Azami_Yanit_Zamani);
+    FIlk.Onceki_Yanitlar = Onceki_Yanitlar;
+    FIlk.Yanit_Ani = Yanit_Ani;
+    FIlk.Yeniden_Sinama = FYeniden_Sinama;
+    FNetwork->Devret(*FDinlenen);
+    // The kept connection is the one handed over; the next is a new one.
+    FBaglanti_Yanitlari = 0;
+    FYanit_Ani = -1;
+    FKapanis_Ani = -1;
+}
+
+bool TAHaberlesme::Ilk_Kopyayi_Dinle(int Azami_Yanit_Zamani)
+{
+    if (!FIlk.Var || FIlk.Bitti)
+        return false;
+    const qsizetype once = FIlk.Yanit.size();
+    if (FDinlenen->Receive_Count() > 0)
+        FDinlenen->ReadBuffer(FIlk.Yanit);
+    const qint64 simdi = FWaiter->Clock()->Now_MSec();
+    if (FIlk.Yanit.size() > once)
+        FIlk.Son = simdi + Azami_Yanit_Zamani;
+    if (FIlk.Yanit.size() > CommCore_Const::Azami_Yanit_Boyutu ||
+        TAkis::Gelecek_Miktar(FIlk.Yanit) > quint32(CommCore_Const::Azami_Yanit_Boyutu)) {
+        FIlk.Bitti = true;
+        return false;
+    }
+    if (TAkis::Tum_Veriler_Geldi(FIlk.Yanit))
+        return true;
+    if (!FDinlenen->Connected() || simdi >= qMin(FIlk.Son, FIlk.Toplam_Son))
+        FIlk.Bitti = true;
+    return false;
+}
+
+void TAHaberlesme::Ilk_Kopya_Kazandi(qint64 An)
+{
+    // The second copy's reply may still come on its connection.
+    FDinlenen->Devret(*FNetwork);
+    FYanit = FIlk.Yanit;
+    const TIlk_Kopya ilk = FIlk;
+    FIlk = TIlk_Kopya();
+    FKapanis_Ani = -1;
+    FBaglanti_Yanitlari = ilk.Onceki_Yanitlar;
+    FYanit_Ani = ilk.Yanit_Ani;
+    Yanittan_Ogren(ilk.Onceki_Yanitlar, ilk.Baslangic - ilk.Yanit_Ani, An - ilk.Baslangic);
+    ++FBaglanti_Yanitlari;
+    FYanit_Ani = An;
+}
+
+void TAHaberlesme::Ilk_Kopyayi_Birak()
+{
+    if (!FIlk.Var)
+        return;
+    const TIlk_Kopya ilk = FIlk;
+    FIlk = TIlk_Kopya();
+    FDinlenen->Disconnect();
+    // The test went unanswered where it stood for what the link supposes.
+    Kapanistan_Ogren(true, ilk.Baslangic, ilk.Onceki_Yanitlar, ilk.Yanit_Ani, ilk.Yeniden_Sinama);
 }
 
 bool TAHaberlesme::Duraklat(qint64 Son, TBekleme Tur)
@@ -795,20 +915,26 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
     if (Tur != TBekleme::Durdurma)
         Dur = false;
     FBaglanti_Durdurulabilir = Tur != TBekleme::Durdurma;
+    FYoklandi = false;
+    // Whatever way the call ends, a first copy still listened to is done with.
+    const auto birak = qScopeGuard([this] { Ilk_Kopyayi_Birak(); });
     TLinkClock* saat = FWaiter->Clock();
-    // A frame sent without a wait for its reply leaves its tests their own.
-    FBekleme_Kalan = Azami_Yanit_Zamani > 0 ? Azami_Yanit_Zamani : std::numeric_limits<int>::max();
     // Set at the first refusal.
     qint64 son = -1;
     qint64 ara = kIlk_Ara;
+    // A frame's reply time counts from its own sending; a second copy of a
+    // frame that went unanswered or was lost gets what the first copy's
+    // reply time had left, so that a call nobody answers ends within one
+    // reply time and a connect.
+    qint64 ilk_sure = -1;
     QByteArray paket = Veri;
     TDeneme deneme;
     bool sonuc = false;
     int deneme_no = 1;
     for (;; ++deneme_no) {
         try {
-            sonuc = Network_Denemesi(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
-                                     Tur, deneme);
+            sonuc = Network_Denemesi(Source, Port, paket, Azami_Yanit_Zamani, ilk_sure,
+                                     Yanit_Verisini_Ayir, Tur, deneme);
         } catch (const std::exception&) {
             sonuc = false;
         }
@@ -821,6 +947,10 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
             // that has just closed a connection may take a moment before
             // it accepts the next. It is asked again after a pause, within
             // a short window: one that refuses longer is not there.
+            // While a first copy's reply may still come, it is waited for
+            // rather than a device that turns its second copy away.
+            if (FIlk.Var)
+                break;
             const qint64 simdi = saat->Now_MSec();
             if (son < 0)
                 son = simdi + qMin<qint64>(kRet_Penceresi, Azami_Yanit_Zamani > 0
@@ -847,19 +977,49 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
             // that ran out of time: a device that is not reachable now
             // would cost the operator a second connect wait. Nor does a
             // frame whose reply time the first sending used up.
-            yeniden = deneme_no == 1 && !deneme.Baglanamadi && FBekleme_Kalan > 0 &&
-                      (deneme.Yazildi ? (deneme.Koptu || deneme.Sinama_Yanitsiz) &&
-                                            Komut_Tablosu::Tekrarlanabilir(Komutu(paket))
-                                      : Yeniden_Gidebilir(paket));
+            const bool kopya = deneme.Yazildi && (deneme.Koptu || deneme.Sinama_Yanitsiz);
+            yeniden = deneme_no == 1 && !deneme.Baglanamadi &&
+                      (kopya ? Komut_Tablosu::Tekrarlanabilir(Komutu(paket)) && deneme.Kalan > 0
+                             : !deneme.Yazildi && Yeniden_Gidebilir(paket));
+            if (yeniden && kopya)
+                ilk_sure = deneme.Kalan;
         }
         if (!yeniden)
             break;
         FNetwork->Disconnect();
     }
+    if (!sonuc && !deneme.Bitti && FIlk.Var && !FIlk.Bitti) {
+        // No second copy went, or its connection failed, while the first
+        // copy's reply may still come: it is waited for alone.
+        TDeneme ilk;
+        sonuc = Ilk_Kopyayi_Bekle(Azami_Yanit_Zamani, Yanit_Verisini_Ayir, Tur, paket, ilk);
+        if (sonuc || ilk.Bitti)
+            deneme = ilk;
+    }
     if (!sonuc && deneme_no > 1)
         FNetwork->Disconnect();
     FSon_Koptu = !sonuc && !deneme.Bitti && deneme.Koptu;
     return !deneme.Bitti && sonuc;
+}
+
+bool TAHaberlesme::Ilk_Kopyayi_Bekle(int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur,
+                                     const QByteArray& Paket, TDeneme& Deneme)
+{
+    Deneme = TDeneme();
+    FNetwork->Disconnect();
+    FYanit.clear();
+    TSure sure;
+    sure.Yanit = Azami_Yanit_Zamani;
+    const TBekleme_Sonucu s = Bekle(sure, true, Tur, true);
+    if (!s.Ilk_Kopyadan) {
+        // Stopped, or its reply time ended without its reply.
+        Deneme.Bitti = s.Bitti;
+        Yanit_Islemleri(!s.Bitti, false);
+        return false;
+    }
+    Ilk_Kopya_Kazandi(s.An);
+    Sonuclandir(s, Yanit_Verisini_Ayir, Komutu(Paket));
+    return true;
 }
 
 bool TAHaberlesme::Gonder_Network(const QString& Source, int Port, const QByteArray& Veri,
@@ -976,11 +1136,22 @@ qint64 TAHaberlesme::Toplam_Bekleme(qint64 Sure)
 
 TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur)
 {
+    TSure sure;
+    sure.Yanit = Azami_Yanit_Zamani;
+    return Bekle(sure, Ag, Tur);
+}
+
+TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(const TSure& Sure, bool Ag, TBekleme Tur,
+                                                  bool Yalniz_Ilk)
+{
     TBekleme_Sonucu s;
     TLinkClock* saat = FWaiter->Clock();
     const qint64 baslangic = saat->Now_MSec();
-    qint64 son = baslangic + Azami_Yanit_Zamani;
-    const qint64 toplam_son = baslangic + Toplam_Bekleme(Azami_Yanit_Zamani);
+    // The frame's reply time, restarted by every byte that comes.
+    qint64 son = baslangic + (Sure.Ilk >= 0 ? Sure.Ilk : Sure.Yanit);
+    const qint64 toplam_son = baslangic + Toplam_Bekleme(Sure.Yanit);
+    // A test ends sooner when no byte has come.
+    const qint64 sinama_son = Sure.Sinama >= 0 ? baslangic + Sure.Sinama : -1;
     const bool durdurma = Tur == TBekleme::Durdurma;
     // The stop exchange ends any wait that runs below it. Other waits heed
     // a stop request that came since their exchange began.
@@ -988,67 +1159,97 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
         Dur = true;
     Dongu_Icinde = true;
 
-    bool ilk_bakis = Ag;
+    bool ilk_bakis = Ag && !Yalniz_Ilk;
     // The clock is read only where time can have passed that counts: after
     // a sleep, and when bytes restart the time-out. A reply that is there at
     // the first look costs no further reading.
     qint64 simdi = baslangic;
     bool saati_oku = false;
     bool yeniden_say = false;
+    bool bayt_geldi = false;
+    // This sending's wait is over without its reply; a first copy's reply
+    // may still come.
+    bool bitti = Yalniz_Ilk;
+    const auto ilk_dinleniyor = [this] { return FIlk.Var && !FIlk.Bitti; };
 
     for (;;) {
         if (saati_oku) {
             simdi = saat->Now_MSec();
             saati_oku = false;
         }
-        if (simdi >= qMin(son, toplam_son)) {
-            // A wait held up past its time (a message box opened by an
-            // event inside it, a busy machine) looks once more before it
-            // gives up: the reply may have come meanwhile.
-            Oku(Ag);
-            if ((durdurma && FYanit.contains(Durdurma_Yaniti())) ||
-                (FYanit.size() <= CommCore_Const::Azami_Yanit_Boyutu &&
-                 TAkis::Tum_Veriler_Geldi(FYanit))) {
-                s.Tamam = true;
-                break;
-            }
-            s.Zaman_Doldu = true;
-            break;
-        }
-        if (!durdurma && Dur)
-            break;
-        if (Oku(Ag) > 0)
-            yeniden_say = true;
-        if (durdurma) {
-            if (FYanit.contains(Durdurma_Yaniti())) {
-                s.Tamam = true;
-                break;
-            }
-            // Look for the text before dropping: it need not follow a start code.
-            if (Ag)
-                TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(FYanit);
-        }
-        if (FYanit.size() > CommCore_Const::Azami_Yanit_Boyutu ||
-            TAkis::Gelecek_Miktar(FYanit) > quint32(CommCore_Const::Azami_Yanit_Boyutu)) {
-            s.Tasma = true;
-            break;
-        }
-        if (TAkis::Tum_Veriler_Geldi(FYanit)) {
+        // The first copy's reply counts as much as this one's.
+        if (ilk_dinleniyor() && Ilk_Kopyayi_Dinle(Sure.Yanit)) {
             s.Tamam = true;
+            s.Ilk_Kopyadan = true;
             break;
         }
-        // No reply can come on a connection the device has closed, and one
-        // made anew would not carry it either: the wait ends now, not at its
-        // time-out.
-        if (Ag && !FNetwork->Connected()) {
-            s.Koptu = true;
-            break;
+        if (!bitti) {
+            const bool sinaniyor = sinama_son >= 0 && !bayt_geldi;
+            if (simdi >= (sinaniyor ? qMin(sinama_son, son) : qMin(son, toplam_son))) {
+                // A wait held up past its time (a message box opened by an
+                // event inside it, a busy machine) looks once more before it
+                // gives up: the reply may have come meanwhile.
+                const int gelen = Oku(Ag);
+                if ((durdurma && FYanit.contains(Durdurma_Yaniti())) ||
+                    (FYanit.size() <= CommCore_Const::Azami_Yanit_Boyutu &&
+                     TAkis::Tum_Veriler_Geldi(FYanit))) {
+                    s.Tamam = true;
+                    break;
+                }
+                if (sinaniyor && gelen > 0) {
+                    // The device serves the connection: the reply has its
+                    // whole time.
+                    bayt_geldi = true;
+                    son = saat->Now_MSec() + Sure.Yanit;
+                    continue;
+                }
+                s.Zaman_Doldu = true;
+                // A test that no byte answered leaves the connection
+                // standing: the reply may still come on it.
+                s.Sinama_Yanitsiz = sinaniyor;
+                if (s.Sinama_Yanitsiz)
+                    break;
+                bitti = true;
+            } else {
+                if (!durdurma && Dur)
+                    break;
+                if (Oku(Ag) > 0) {
+                    yeniden_say = true;
+                    bayt_geldi = true;
+                }
+                if (durdurma) {
+                    if (FYanit.contains(Durdurma_Yaniti())) {
+                        s.Tamam = true;
+                        break;
+                    }
+                    // Look for the text before dropping: it need not follow a
+                    // start code.
+                    if (Ag)
+                        TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(FYanit);
+                }
+                if (FYanit.size() > CommCore_Const::Azami_Yanit_Boyutu ||
+                    TAkis::Gelecek_Miktar(FYanit) > quint32(CommCore_Const::Azami_Yanit_Boyutu)) {
+                    s.Tasma = true;
+                    bitti = true;
+                } else if (TAkis::Tum_Veriler_Geldi(FYanit)) {
+                    s.Tamam = true;
+                    break;
+                } else if (Ag && !FNetwork->Connected()) {
+                    // No reply can come on a connection the device has
+                    // closed, and one made anew would not carry it either:
+                    // the wait ends now, not at its time-out.
+                    s.Koptu = true;
+                    bitti = true;
+                }
+            }
         }
+        if (bitti && (!ilk_dinleniyor() || (!durdurma && Dur)))
+            break;
         if (yeniden_say) {
-            son = saat->Now_MSec() + Azami_Yanit_Zamani;
+            son = saat->Now_MSec() + Sure.Yanit;
             yeniden_say = false;
         }
-        if (ilk_bakis) {
+        if (ilk_bakis && !bitti) {
             // A device nearby answers within a fraction of a millisecond: one
             // short look at the socket catches most replies without a turn of
             // the event loop, and holds the window for at most that long.
@@ -1056,13 +1257,26 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
             FNetwork->Bekleyerek_Oku();
             continue;
         }
-        FWaiter->Sleep_Until(qMin(son, toplam_son));
+        qint64 uyanis = std::numeric_limits<qint64>::max();
+        if (!bitti)
+            uyanis = sinama_son >= 0 && !bayt_geldi ? qMin(sinama_son, son) : qMin(son, toplam_son);
+        if (ilk_dinleniyor())
+            uyanis = qMin(uyanis, qMin(FIlk.Son, FIlk.Toplam_Son));
+        FWaiter->Sleep_Until(uyanis);
         saati_oku = true;
     }
 
     s.An = simdi;
     s.Baslangic = baslangic;
-    s.Bitti = s.Tasma || s.Zaman_Doldu || (!durdurma && Dur);
+    s.Son = son;
+    // The first copy's reply came after all: what this sending showed is
+    // of no account.
+    if (s.Ilk_Kopyadan) {
+        s.Zaman_Doldu = false;
+        s.Tasma = false;
+        s.Koptu = false;
+    }
+    s.Bitti = !s.Sinama_Yanitsiz && !s.Tamam && (s.Tasma || s.Zaman_Doldu || (!durdurma && Dur));
     Dongu_Icinde = false;
     if (!durdurma)
         Dur = false;

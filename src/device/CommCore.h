@@ -178,11 +178,48 @@ private:
         bool Tasma = false; // the reply grew beyond what we accept
         bool Zaman_Doldu = false;
         bool Koptu = false; // the device closed the connection during the wait
+        // A test's wait passed without a byte; the connection stands.
+        bool Sinama_Yanitsiz = false;
+        // The whole reply came on the connection of the frame's first copy
+        // (FIlk), not on this sending's.
+        bool Ilk_Kopyadan = false;
         // The clock as the wait last read it: when the reply was complete,
         // to within one pass of the wait.
         qint64 An = 0;
         // When the wait began, right after the frame left.
         qint64 Baslangic = 0;
+        // When this frame's reply time ended, or ends: bytes move it on.
+        qint64 Son = 0;
+    };
+    // How long a frame that left waits for its reply.
+    struct TSure
+    {
+        // The reply time: every byte that comes gives the reply this much
+        // again, as it does from the frame's sending.
+        int Yanit = 0;
+        // The reply time until the first byte, when it is shorter: a second
+        // copy gets what the first copy's reply time had left (-1: Yanit).
+        qint64 Ilk = -1;
+        // A test: without a byte by this many ms the wait ends and the
+        // connection stands, as the reply may still come on it (-1: none).
+        qint64 Sinama = -1;
+    };
+    // The first copy of a frame whose test wait passed unanswered. Its
+    // connection (FDinlenen) is listened to until the copy's own reply time
+    // ends, while a second copy goes on a new connection: whichever whole
+    // reply comes first is the call's.
+    struct TIlk_Kopya
+    {
+        bool Var = false;
+        bool Bitti = false; // its reply can no longer come
+        QByteArray Yanit;   // what came on its connection
+        qint64 Baslangic = 0;
+        qint64 Son = 0; // its reply time ends here; bytes move it on
+        qint64 Toplam_Son = 0;
+        // What the link knew of the connection when the copy left on it.
+        int Onceki_Yanitlar = 0;
+        qint64 Yanit_Ani = -1;
+        bool Yeniden_Sinama = false;
     };
     // How a network attempt ended, beyond its success.
     struct TDeneme
@@ -202,8 +239,12 @@ private:
         // found no way to the device. A second one would fare the same.
         bool Baglanamadi = false;
         // The frame went as a test on the kept connection and was not
-        // answered within the test's wait.
+        // answered within the test's wait; its connection is listened to
+        // still (FIlk).
         bool Sinama_Yanitsiz = false;
+        // What the frame's reply time had left when the attempt ended: the
+        // reply time of a second copy, whose connect is not counted.
+        qint64 Kalan = 0;
     };
 
     // A wait loop of the link: Dur starts and ends clear, and Dongu_Icinde
@@ -232,8 +273,8 @@ private:
     static qint64 Toplam_Bekleme(qint64 Sure);
 
     bool Network_Denemesi(const QString& Source, int Port, QByteArray& Paket,
-                          int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur,
-                          TDeneme& Deneme);
+                          int Azami_Yanit_Zamani, qint64 Ilk_Sure, bool Yanit_Verisini_Ayir,
+                          TBekleme Tur, TDeneme& Deneme);
     bool Network_Gonder(const QString& Source, int Port, const QByteArray& Veri,
                         int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
     // Which connection a frame of `Komut` takes, the kept one standing open
@@ -245,7 +286,9 @@ private:
         Yoklayip, // the kept one once it has answered a presence check
         Yeni      // a new connection
     };
-    TYol Yol_Sec(quint8 Komut, TBekleme Tur);
+    // `Yoklanabilir` false: the call has had its presence check, and a
+    // frame that would need another goes on a new connection.
+    TYol Yol_Sec(quint8 Komut, TBekleme Tur, bool Yoklanabilir);
     // Whether the next request on the kept connection, idle `Bosta` ms
     // since its last reply, goes where what the link supposes of the device
     // says a connection may end.
@@ -263,15 +306,28 @@ private:
     // (its close noticed at `An`), or a frame that left on it at `An` lost
     // with it or left unanswered.
     void Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 An);
+    // The same of a connection that had served `k` replies, the last at
+    // `Yanit_Ani`; `Yeniden_Sinama`: the lost frame was a habit's re-test.
+    void Kapanistan_Ogren(bool Cerceve_Kayboldu, qint64 An, int k, qint64 Yanit_Ani,
+                          bool Yeniden_Sinama);
     // The kept connection answered a request sent `Bosta` ms after its last
     // reply, when it had served `Onceki` replies: what that disproves is
     // forgotten. `Sure` is how long the answer took.
     void Yanittan_Ogren(int Onceki, qint64 Bosta, qint64 Sure);
     // Forgets what was learned of the device at the link's address.
     void Ogrenilenleri_Unut();
-    // Takes the time a reply wait of the running call took from what is
-    // left of its reply time.
-    void Beklemeyi_Harca(const TBekleme_Sonucu& S);
+    // Moves the kept connection, on which a test went unanswered, to
+    // FDinlenen, to be listened to while a second copy goes on a new one.
+    void Ilk_Kopyayi_Ayir(const TBekleme_Sonucu& S, int Onceki_Yanitlar, qint64 Yanit_Ani,
+                          int Azami_Yanit_Zamani);
+    // Reads what came for the first copy; true once its whole reply is there.
+    bool Ilk_Kopyayi_Dinle(int Azami_Yanit_Zamani);
+    // The first copy's reply was the call's: its connection is the kept one
+    // again, and the second copy's is closed.
+    void Ilk_Kopya_Kazandi(qint64 An);
+    // The first copy's reply did not come, or came too late: its connection
+    // is closed, and the link learns that its frame was lost there.
+    void Ilk_Kopyayi_Birak();
     // Waits on the link's waiter, handling events, until the clock reaches
     // `Son`. False when a stop request ended it (never for the stop exchange
     // itself).
@@ -290,6 +346,12 @@ private:
     bool Comport_Gonder(const QString& Source, int Baudrate, const QByteArray& Veri,
                         int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
     TBekleme_Sonucu Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur);
+    // `Yalniz_Ilk`: no sending of its own stands beside the first copy
+    // (FIlk), which is listened to alone.
+    TBekleme_Sonucu Bekle(const TSure& Sure, bool Ag, TBekleme Tur, bool Yalniz_Ilk = false);
+    // Waits for the first copy's reply alone, when no second copy could go.
+    bool Ilk_Kopyayi_Bekle(int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur,
+                           const QByteArray& Paket, TDeneme& Deneme);
     bool Baglan(const QString& Source, int Port);
     int Oku(bool Ag);
     void Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayir, quint8 Komut);
@@ -298,6 +360,10 @@ private:
     friend class TDurBayragi;
     TComPort* FComPort;
     TMyTCPClient* FNetwork;
+    // The connection of a frame's first copy while its reply may still come
+    // (FIlk); unconnected otherwise.
+    TMyTCPClient* FDinlenen;
+    TIlk_Kopya FIlk;
     TLinkWaiter* FWaiter;
     QByteArray FYanit;
     quint8 FYanit_Komutu = 8;
@@ -342,9 +408,8 @@ private:
     bool FYeniden_Sinama = false;
     // The longest time (ms) the device took to answer a request.
     qint64 FEn_Uzun_Yanit = 0;
-    // What is left of the running call's reply time (ms): its tests and
-    // sendings together wait no longer than one reply time.
-    qint64 FBekleme_Kalan = 0;
+    // The running call has had its presence check: at most one a call.
+    bool FYoklandi = false;
     // A serial wait ended without a reply that fits its request: how long
     // (ms, the reply time-out of that request) the line must stay quiet
     // before the next request goes out; 0 when nothing is owed.

@@ -60,10 +60,12 @@ public:
     explicit TLinkWaiter(TLinkClock* clock, QObject* parent = nullptr);
 
     // Wakes the next or the running Sleep() whenever `sender` emits `signal`.
+    // Asked again for the same pair, it ties nothing more and returns an
+    // invalid connection: a socket that moves between clients is tied once.
     template <typename Sender, typename Signal>
     QMetaObject::Connection Wake_On(const Sender* sender, Signal signal)
     {
-        return connect(sender, signal, this, &TLinkWaiter::Wake);
+        return connect(sender, signal, this, &TLinkWaiter::Wake, Qt::UniqueConnection);
     }
 
     // Returns at once when a wake-up came since the last Sleep(); else sleeps

@@ -132,6 +132,13 @@ void TMyTCPClient::Baglanti_Hazirla()
     All_Buffer.clear();
     Olay_Dagiticisi_Hazirla();
     FTCP = new QTcpSocket(this);
+    Soketi_Bagla();
+    Set_Timer(true);
+    emit Socket_Changed();
+}
+
+void TMyTCPClient::Soketi_Bagla()
+{
     connect(FTCP, &QTcpSocket::connected, this, [this] {
         FConnected = true;
         Set_Timer(true);
@@ -143,8 +150,36 @@ void TMyTCPClient::Baglanti_Hazirla()
         Set_Timer(false);
         emit OnDisconnect();
     });
-    Set_Timer(true);
+}
+
+void TMyTCPClient::Devret(TMyTCPClient& Hedef)
+{
+    if (&Hedef == this)
+        return;
+    Set_Timer(false);
+    Hedef.Set_Timer(false);
+    Hedef.Kapat();
+    FTCP->disconnect(this);
+    Hedef.FTCP->disconnect(&Hedef);
+    std::swap(FTCP, Hedef.FTCP);
+    FTCP->setParent(this);
+    Hedef.FTCP->setParent(&Hedef);
+    Soketi_Bagla();
+    Hedef.Soketi_Bagla();
+    std::swap(Buffer, Hedef.Buffer);
+    std::swap(All_Buffer, Hedef.All_Buffer);
+    std::swap(FBloklu, Hedef.FBloklu);
+    std::swap(FKapanis_Bildirildi, Hedef.FKapanis_Bildirildi);
+    Hedef.FConnected = FConnected;
+    Hedef.FHost = FHost;
+    Hedef.FPort = FPort;
+    // What this client now holds is the closed socket `Hedef` had.
+    FConnected = false;
+    FBloklu = false;
+    Buffer.clear();
+    All_Buffer.clear();
     emit Socket_Changed();
+    emit Hedef.Socket_Changed();
 }
 
 void TMyTCPClient::SetHost(const QString& value)

@@ -62,6 +62,11 @@ public:
     // ran since, else by a receive or a send that meets it. Our own closes
     // do not call it.
     void Set_Kapaninca(std::function<void()> Kapaninca) { FKapaninca = std::move(Kapaninca); }
+    // Hands the open connection, with what it has read, over to `Hedef`,
+    // whose own connection is closed, and is left unconnected at the same
+    // address: the next Connect makes a new connection while `Hedef` still
+    // listens on this one.
+    void Devret(TMyTCPClient& Hedef);
     bool Reconnect(bool WorkModeDLL = false, bool UseThread = false);
     bool Disconnect();
     bool Connected();
@@ -163,6 +168,8 @@ protected:
 
 private:
     void Baglanti_Hazirla();
+    // Ties the socket's own connect and disconnect notices to this client.
+    void Soketi_Bagla();
     bool DoConnect(int Timeout, bool UseThread = false, bool WorkModeDLL = false);
     bool Thread_Ile_Baglan(int Timeout, bool WorkModeDLL);
     // Whether Vazgec asks the running connect to end; notes it when it does.

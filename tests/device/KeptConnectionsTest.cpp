@@ -208,15 +208,24 @@ TEST(KeptConnections, DeviceThatClosesAfterEveryReplyKeepsTheHabit)
 // A device that ended its first eight connections after their N-th reply and
 // keeps every one after them. The program's events run between the calls, so
 // the link sees each of those closes before its next call, where its habit
-// says the device ends a connection. Those closes must not put off the query
-// that looks whether the habit still holds: within ten seconds of the link's
-// clock after the last of them, the calls share one connection again.
+// says the device ends a connection. Those closes must not put off the
+// re-test that looks whether the habit still holds, and the re-test comes
+// whatever the commands are (a query, or a presence check ahead of a playback
+// step): within ten seconds of the link's clock after the last of them, the
+// calls share one connection again.
 TEST(KeptConnections, KeepAliveLimitTheDeviceDroppedIsGivenUp)
 {
     constexpr int kLimited = 8;
     constexpr qint64 kCallMs = 250;
-    for (const int limit : {2, 3}) {
-        SCOPED_TRACE(limit);
+    struct
+    {
+        int limit;
+        // After the first query, playback steps only; else a query and a step in turn.
+        bool stepsOnly;
+    } cases[] = {{2, false}, {3, false}, {2, true}, {3, true}};
+    for (const auto& c : cases) {
+        const int limit = c.limit;
+        SCOPED_TRACE(testing::Message() << limit << (c.stepsOnly ? ", steps only" : ""));
         EndingDevice::Options options;
         options.ending = Ending::CloseAfterNthReplyOfConnection;
         options.endAt = limit;
@@ -228,14 +237,14 @@ TEST(KeptConnections, KeepAliveLimitTheDeviceDroppedIsGivenUp)
         int falses = 0;
         qint64 lastLimitedClose = -1;
         int connectionsThen = -1;
-        // A query and a playback step in turn, until forty calls have gone
-        // ten seconds after the last limited close.
+        // Until forty calls have gone ten seconds after the last limited close.
         for (int i = 0; connectionsThen < 0 || i < 1000; ++i) {
             ASSERT_LT(i, 1000) << "the device never stopped ending connections";
             clock.Advance(kCallMs);
             quint32 level = 0;
-            const bool ok = i % 2 == 0 ? lib.GetSound(kHost, device.port(), 1, level)
-                                       : lib.NextPlay(kHost, device.port(), 1);
+            const bool query = c.stepsOnly ? i == 0 : i % 2 == 0;
+            const bool ok = query ? lib.GetSound(kHost, device.port(), 1, level)
+                                  : lib.NextPlay(kHost, device.port(), 1);
             falses += !ok;
             const QList<int> frames = device.framesPerConnection();
             const qsizetype last = frames.size() - 1;

@@ -1,6 +1,7 @@
 #include "LinkClose.h"
 #include "device/CommCore.h"
 #include "device/CommCore_Const.h"
+#include "device/Komut_Tablosu.h"
 #include "device/Link_Clock.h"
 #include "device/MyTCPClient.h"
 #include "device_sim/TestDevice.h"
@@ -528,25 +529,69 @@ TEST_F(LinkTcp, AWaitHeldUpPastItsTimeTakesTheReplyThatCame)
     EXPECT_EQ(link.Yanit_Komutu(), 0);
 }
 
-// A call's tests and sendings wait no longer in all than its reply time: a
-// query that goes where the link tests the connection, unanswered there,
-// goes again on a new connection with what is left of that time only, and a
-// presence check takes half of it at most. The device answers its first
-// request after `firstMs` of the link's clock, the second after `secondMs`
-// from when it read it (never, at -1), and presence checks at once unless
-// `checkSilent`. Before the timed request the link is taught what makes it
-// go where the link tests the connection (`spot`). The clock
-// stands still but while the link waits, and then moves on 100 ms at a time,
-// so the time a call took shows on it whatever the machine's speed.
+// Answers a test device gives when the link's clock reaches their time, each
+// on the connection its request came on.
+class DueAnswers
+{
+public:
+    explicit DueAnswers(TManualLinkClock& clock) : FClock(clock)
+    {
+        QObject::connect(&clock, &TLinkClock::Moved, &FContext, [this] { run(); });
+    }
+    // A reply that the device sends `ms` after it read the request.
+    Reply after(qint64 ms, const QByteArray& data = {})
+    {
+        Reply r;
+        r.data = data;
+        r.deferred = [this, ms](std::function<void()> answer) {
+            FDue.append({FClock.Now_MSec() + ms, std::move(answer)});
+        };
+        return r;
+    }
+
+private:
+    void run()
+    {
+        for (qsizetype i = 0; i < FDue.size();) {
+            if (FDue[i].first > FClock.Now_MSec()) {
+                ++i;
+                continue;
+            }
+            const auto answer = FDue.takeAt(i).second;
+            answer();
+        }
+    }
+
+    TManualLinkClock& FClock;
+    QObject FContext;
+    QList<std::pair<qint64, std::function<void()>>> FDue;
+};
+
+// Every frame's reply time counts from its own sending and restarts with
+// each byte, wherever the frame went; a query or a repeat-safe change that
+// goes unanswered where the link tests its connection goes again on a new
+// connection with what is left of its reply time, while its first copy's
+// connection is still listened to. So a reply within the reply time is
+// taken at every spot, a query nobody answers ends within its reply time,
+// and a changing command after a presence check nobody answered within the
+// check's wait and its own reply time. The device answers its first request
+// after `firstMs` of the link's clock, every frame of `second` `secondMs`
+// after it read it, on its connection (never, at -1), and presence checks
+// at once unless `checkSilent`. Before the timed request the link is taught
+// what makes it go where the link tests the connection (`spot`). The clock
+// stands still but while the link waits, and then moves on 100 ms at a
+// time, so the time a call took shows on it whatever the machine's speed.
 enum class TestSpot
 {
+    // The third request on a connection that has answered a second one: no test.
+    ProvenConnection,
     // The second request on a connection before any connection answered one.
     SecondOnAConnection,
     // Where one connection ended after its second reply.
     SupposedLimit,
     // Where two connections ended after their second reply: the re-test of the habit.
     HabitRetest,
-    // Half the idle time after which one connection ended.
+    // Half the idle time after which one connection ended (a restart while idle).
     SupposedIdleClose
 };
 
@@ -561,6 +606,8 @@ struct CallTimeCase
     bool result;
     bool checkSilent = false;
     TestSpot spot = TestSpot::SecondOnAConnection;
+    // The longest the call may take; its reply time when 0.
+    int mostMs = 0;
 
     friend void PrintTo(const CallTimeCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -569,43 +616,39 @@ class LinkCallTime : public LinkTcp, public ::testing::WithParamInterface<CallTi
 {
 };
 
-TEST_P(LinkCallTime, TestsAndSendingsTogetherWaitNoLongerThanTheReplyTime)
+TEST_P(LinkCallTime, AReplyWithinTheReplyTimeIsTakenAndNoCallWaitsPastIt)
 {
     const CallTimeCase c = GetParam();
     constexpr qint64 kStep = 100;
-    qint64 answerAt = -1;
-    const auto answerWhenDue = [&] {
-        if (answerAt >= 0 && clock.Now_MSec() >= answerAt) {
-            answerAt = -1;
-            device.sendRaw(test_device::buildFrame(1, 0, "Salon"));
-        }
-    };
+    DueAnswers due(clock);
     // The frames, counted from 1, after whose answer the device closes the connection.
     const QList<int> closeAfter = c.spot == TestSpot::SupposedLimit ? QList<int>{2}
                                   : c.spot == TestSpot::HabitRetest ? QList<int>{2, 4}
                                                                     : QList<int>{};
     int frames = 0;
+    bool timed = false;
     device.setResponder([&](const test_device::Frame& f) -> std::optional<Reply> {
         Reply r;
         r.closeAfter = closeAfter.contains(++frames);
-        if (f.command == c.first) {
+        if (timed && f.command == c.second) {
+            if (c.secondMs < 0) {
+                r.silent = true;
+                return r;
+            }
+            r = due.after(c.secondMs);
+            return r;
+        }
+        if (f.command == c.first && frames == 1) {
             r.onChunkSent = [&, ms = c.firstMs](int) { clock.Advance(ms); };
             return r;
         }
-        if (f.command == 51 && c.checkSilent) {
+        if (f.command == 51 && c.checkSilent)
             r.silent = true;
-            return r;
-        }
-        if (f.command == c.second) {
-            r.silent = true;
-            answerAt = c.secondMs >= 0 ? clock.Now_MSec() + c.secondMs : -1;
-            return r;
-        }
         return r;
     });
-    QObject::connect(&clock, &TLinkClock::Moved, &device, answerWhenDue);
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &clock, [&] {
+        device.readPending();
         if (link.Dongu_Icinde)
             clock.Advance(kStep);
     });
@@ -615,6 +658,9 @@ TEST_P(LinkCallTime, TestsAndSendingsTogetherWaitNoLongerThanTheReplyTime)
     // The link is taught with queries (59) answered at once.
     const auto closeSeen = [this] { return link_close::seen(*link.Network()); };
     switch (c.spot) {
+    case TestSpot::ProvenConnection:
+        ASSERT_TRUE(send(59));
+        break;
     case TestSpot::SecondOnAConnection:
         break;
     case TestSpot::SupposedLimit:
@@ -641,13 +687,27 @@ TEST_P(LinkCallTime, TestsAndSendingsTogetherWaitNoLongerThanTheReplyTime)
         clock.Advance(600);
         break;
     }
+    timed = true;
+    const qsizetype before = device.received().size();
     const qint64 start = clock.Now_MSec();
     EXPECT_EQ(send(c.second, {}, true, c.timeout), c.result) << "code " << int(link.Yanit_Komutu());
     const qint64 took = clock.Now_MSec() - start;
-    EXPECT_LE(took, c.timeout + kStep);
+    EXPECT_LE(took, (c.mostMs > 0 ? c.mostMs : c.timeout) + kStep);
     if (!c.result) {
         EXPECT_GE(took, c.timeout);
+    } else {
+        EXPECT_EQ(link.Yanit_Komutu(), 0);
     }
+    int copies = 0;
+    for (qsizetype i = before; i < device.received().size(); ++i)
+        copies += device.received()[i].command == c.second;
+    // Only a frame that goes again harmlessly goes twice.
+    EXPECT_LE(copies, Komut_Tablosu::Tekrarlanabilir(c.second) ? 2 : 1);
+}
+
+CallTimeCase late(const char* name, TestSpot spot, int secondMs)
+{
+    return CallTimeCase{name, 107, 300, 58, kTimeout, secondMs, secondMs < kTimeout, false, spot};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -658,10 +718,20 @@ INSTANTIATE_TEST_SUITE_P(
                      CommCore_Const::Dosya_Zaman_Asimi, -1, false},
         CallTimeCase{"QueryAnsweredPastItsTimeAfterACheck", 51, 300, 58, kTimeout, 6000, false},
         CallTimeCase{"QueryAnsweredWithinItsTime", 107, 700, 58, kTimeout, 4000, true},
+        // The first reply takes 330 ms on the link's clock (the device's 230 and one step):
+        // the test waits 2.64 s, and the first copy's answer at 3 s is taken.
+        CallTimeCase{"QueryAnsweredAfter3sBehindA330msOne", 107, 230, 58, kTimeout, 3000, true},
+        CallTimeCase{"SoundLevelAnsweredAfter3s", 107, 230, 106, kTimeout, 3000, true},
+        CallTimeCase{"SoundLevelAnsweredAfter4_9s", 107, 300, 106, kTimeout, 4900, true},
+        CallTimeCase{"ListingAnsweredAfter28s", 107, 300, 110, CommCore_Const::Dosya_Zaman_Asimi,
+                     28000, true},
+        // The step goes on a new connection after the check's 2.5 s, with its whole reply time.
         CallTimeCase{"StepNeverAnsweredAfterAnUnansweredCheck", 107, 700, 161, kTimeout, -1, false,
-                     true},
+                     true, TestSpot::SecondOnAConnection, 2500 + kTimeout},
         CallTimeCase{"StepAnsweredAfterAnUnansweredCheck", 107, 700, 161, kTimeout, 1000, true,
                      true},
+        CallTimeCase{"StepAnsweredAfter4_9sAfterAnUnansweredCheck", 107, 700, 161, kTimeout, 4900,
+                     true, true, TestSpot::SecondOnAConnection, 2500 + kTimeout},
         CallTimeCase{"QueryNeverAnsweredWhereALimitIsSupposed", 107, 700, 58, kTimeout, -1, false,
                      false, TestSpot::SupposedLimit},
         CallTimeCase{"QueryNeverAnsweredAtTheRetestOfALimit", 107, 700, 58, kTimeout, -1, false,
@@ -669,8 +739,52 @@ INSTANTIATE_TEST_SUITE_P(
         CallTimeCase{"QueryNeverAnsweredWhereAnIdleCloseIsSupposed", 107, 700, 58, kTimeout, -1,
                      false, false, TestSpot::SupposedIdleClose},
         CallTimeCase{"StepNeverAnsweredWhereAnIdleCloseIsSupposed", 107, 700, 161, kTimeout, -1,
-                     false, true, TestSpot::SupposedIdleClose}),
+                     false, true, TestSpot::SupposedIdleClose, 2500 + kTimeout},
+        late("ProvenConnection4_9s", TestSpot::ProvenConnection, 4900),
+        late("ProvenConnection5_1s", TestSpot::ProvenConnection, 5100),
+        late("SecondOnAConnection4_9s", TestSpot::SecondOnAConnection, 4900),
+        late("SecondOnAConnection5_1s", TestSpot::SecondOnAConnection, 5100),
+        late("SupposedLimit4_9s", TestSpot::SupposedLimit, 4900),
+        late("SupposedLimit5_1s", TestSpot::SupposedLimit, 5100),
+        late("HabitRetest4_9s", TestSpot::HabitRetest, 4900),
+        late("HabitRetest5_1s", TestSpot::HabitRetest, 5100),
+        late("SupposedIdleClose4_9s", TestSpot::SupposedIdleClose, 4900),
+        late("SupposedIdleClose5_1s", TestSpot::SupposedIdleClose, 5100)),
     [](const ::testing::TestParamInfo<CallTimeCase>& info) { return info.param.name; });
+
+// A device that takes 2.6 to 4 s for every reply, presence checks among
+// them, loses no call from a fresh link on: the first playback step, which
+// has a check go first, goes on a new connection when the check is not
+// answered in half its reply time, and has its whole reply time there. No
+// step is carried out twice.
+TEST_F(LinkTcp, ASlowDeviceThatAnswersEverythingInTimeLosesNoCall)
+{
+    constexpr qint64 kStep = 100;
+    DueAnswers due(clock);
+    int answers = 0;
+    device.setResponder([&](const test_device::Frame& f) -> std::optional<Reply> {
+        return due.after(2600 + (answers++ * 700) % 1500,
+                         f.command == 107 ? hex("00 00 00 2A") : QByteArray());
+    });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &clock, [&] {
+        device.readPending();
+        if (link.Dongu_Icinde)
+            clock.Advance(kStep);
+    });
+    tick.start(1);
+    const quint8 calls[] = {107, 161, 106, 58, 161, 101, 59, 161, 106, 161};
+    int steps = 0;
+    for (const quint8 command : calls) {
+        EXPECT_TRUE(send(command) && link.Yanit_Komutu() == 0)
+            << int(command) << ", code " << int(link.Yanit_Komutu());
+        steps += command == 161;
+    }
+    int stepsRead = 0;
+    for (const auto& f : device.received())
+        stepsRead += f.command == 161;
+    EXPECT_EQ(stepsRead, steps);
+}
 
 TEST_F(LinkTcp, CloseFlagDisconnectsAfterTheExchange)
 {

@@ -211,6 +211,19 @@ void Device::sendRaw(const QByteArray& bytes)
     }
 }
 
+void Device::readPending()
+{
+    const QList<QPointer<QIODevice>> links = m_links;
+    for (const auto& io : links) {
+        auto* socket = qobject_cast<QTcpSocket*>(io.data());
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        // Takes what the system holds into the socket; readyRead then runs
+        // the device's own reading.
+        socket->waitForReadyRead(0);
+    }
+}
+
 void Device::closeIo(QIODevice* io)
 {
     if (auto* s = qobject_cast<QTcpSocket*>(io))
@@ -301,11 +314,20 @@ void Device::onReadable(QIODevice* io)
     }
 }
 
-void Device::send(QIODevice* io, const Frame& request, const Reply& reply)
+void Device::send(QIODevice* io, const Frame& request, const Reply& reply, bool now)
 {
     if (reply.silent)
         return;
     QPointer<QIODevice> target(io);
+    if (reply.deferred) {
+        Reply later = reply;
+        later.deferred = nullptr;
+        reply.deferred([this, target, request, later] {
+            if (target && target->isOpen())
+                send(target, request, later, true);
+        });
+        return;
+    }
     if (reply.closeConnection) {
         QTimer::singleShot(reply.delayMs, io, [this, target] {
             if (target)
@@ -363,7 +385,10 @@ void Device::send(QIODevice* io, const Frame& request, const Reply& reply)
             }
         }
     };
-    QTimer::singleShot(reply.delayMs, io, [step] { (*step)(); });
+    if (now && reply.delayMs <= 0)
+        (*step)();
+    else
+        QTimer::singleShot(reply.delayMs, io, [step] { (*step)(); });
 }
 
 } // namespace test_device

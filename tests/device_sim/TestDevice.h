@@ -66,6 +66,10 @@ struct Reply
     // Called after each piece left, with the bytes sent so far (e.g. to move a
     // test clock in step with the device).
     std::function<void(int sentSoFar)> onChunkSent;
+    // When set, the answer does not go by itself: the device hands over a
+    // call that sends it, as set here, on the connection the request came on
+    // (nothing when that is gone), for a test to make when it likes.
+    std::function<void(std::function<void()> answer)> deferred;
 };
 
 class Device : public QObject
@@ -121,6 +125,10 @@ public:
     void closeConnections();
     // Writes bytes nobody asked for to every open connection and line.
     void sendRaw(const QByteArray& bytes);
+    // Reads and answers at once what has come on the connections, without
+    // waiting for the event loop to report it: a test that moves a clock
+    // has the device read what was sent before the clock moves on.
+    void readPending();
     // Echo each frame to stdout as it comes (the program does this).
     bool printFrames = false;
 
@@ -135,7 +143,9 @@ protected:
 private:
     void attach(QIODevice* io);
     void onReadable(QIODevice* io);
-    void send(QIODevice* io, const Frame& request, const Reply& reply);
+    // `now`: an answer without a delay is written at once, not at the next
+    // turn of the event loop.
+    void send(QIODevice* io, const Frame& request, const Reply& reply, bool now = false);
     void closeIo(QIODevice* io);
     // Ends the connection right behind the answer just written: the close
     // follows the answer on the wire before anything else, and what comes
