@@ -309,17 +309,20 @@ TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
 {
     FComPort->SetPortNum(QStringLiteral("COM1"));
     FComPort->SetBaudRate(TBaudRate::br115200);
-    // The waits wake on what the socket and the port report. The ties are
+    // The waits wake on what the sockets and the port report: the kept
+    // connection's and that of a first copy still listened to. The ties are
     // made once (again for each new socket), not for every wait: a wake-up
     // between waits costs one empty pass at most.
-    auto dinle = [this] {
-        if (QTcpSocket* soket = FNetwork->TCP_Client()) {
-            FWaiter->Wake_On(soket, &QTcpSocket::readyRead);
-            FWaiter->Wake_On(soket, &QTcpSocket::disconnected);
-        }
-    };
-    dinle();
-    connect(FNetwork, &TMyTCPClient::Socket_Changed, FWaiter, dinle);
+    for (TMyTCPClient* istemci : {FNetwork, FDinlenen}) {
+        auto dinle = [this, istemci] {
+            if (QTcpSocket* soket = istemci->TCP_Client()) {
+                FWaiter->Wake_On(soket, &QTcpSocket::readyRead);
+                FWaiter->Wake_On(soket, &QTcpSocket::disconnected);
+            }
+        };
+        dinle();
+        connect(istemci, &TMyTCPClient::Socket_Changed, FWaiter, dinle);
+    }
     // A stop request ends a connect that waits, and no connect begins after it.
     FNetwork->Set_Vazgec([this] { return FBaglanti_Durdurulabilir && bool(Dur); });
     // When the device's close was noticed tells how long it keeps an idle
@@ -328,14 +331,6 @@ TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
         if (FKapanis_Ani < 0)
             FKapanis_Ani = FWaiter->Clock()->Now_MSec();
     });
-    auto ilki_dinle = [this] {
-        if (QTcpSocket* soket = FDinlenen->TCP_Client()) {
-            FWaiter->Wake_On(soket, &QTcpSocket::readyRead);
-            FWaiter->Wake_On(soket, &QTcpSocket::disconnected);
-        }
-    };
-    ilki_dinle();
-    connect(FDinlenen, &TMyTCPClient::Socket_Changed, FWaiter, ilki_dinle);
     FWaiter->Wake_On(FComPort, &TComPort::OnRxChar);
     Ogrenilenleri_Unut();
 }

@@ -73,6 +73,21 @@ protected:
         return t;
     }
 
+    // Moves the clock `step` ms at a time while the link waits, once the
+    // device has read what came: a call's time shows on the clock whatever
+    // the machine's speed.
+    std::unique_ptr<QTimer> clockWhileTheLinkWaits(qint64 step)
+    {
+        auto t = std::make_unique<QTimer>();
+        QObject::connect(t.get(), &QTimer::timeout, &clock, [this, step] {
+            device.readPending();
+            if (link.Dongu_Icinde)
+                clock.Advance(step);
+        });
+        t->start(1);
+        return t;
+    }
+
     TManualLinkClock clock;
     TAHaberlesme link{nullptr, &clock};
     test_device::Device device;
@@ -646,13 +661,7 @@ TEST_P(LinkCallTime, AReplyWithinTheReplyTimeIsTakenAndNoCallWaitsPastIt)
             r.silent = true;
         return r;
     });
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &clock, [&] {
-        device.readPending();
-        if (link.Dongu_Icinde)
-            clock.Advance(kStep);
-    });
-    tick.start(1);
+    const auto tick = clockWhileTheLinkWaits(kStep);
 
     ASSERT_TRUE(send(c.first)) << "code " << int(link.Yanit_Komutu());
     // The link is taught with queries (59) answered at once.
@@ -766,13 +775,7 @@ TEST_F(LinkTcp, ASlowDeviceThatAnswersEverythingInTimeLosesNoCall)
         return due.after(2600 + (answers++ * 700) % 1500,
                          f.command == 107 ? hex("00 00 00 2A") : QByteArray());
     });
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &clock, [&] {
-        device.readPending();
-        if (link.Dongu_Icinde)
-            clock.Advance(kStep);
-    });
-    tick.start(1);
+    const auto tick = clockWhileTheLinkWaits(kStep);
     const quint8 calls[] = {107, 161, 106, 58, 161, 101, 59, 161, 106, 161};
     int steps = 0;
     for (const quint8 command : calls) {
