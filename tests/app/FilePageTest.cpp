@@ -44,6 +44,35 @@ const QList<Song> kStored = {{"old1.snd", 10}, {"old2.snd", 20}};
     if (TWave::DecoderPath().isEmpty())                                                            \
     TUNESTRA_SKIP_OR_FAIL(QStringLiteral("the lame decoder is not installed"))
 
+// The link's clock while it lives, moved on by the test: a step at each turn of the event loop
+// that finds its 1 ms timer due. It runs while the program waits in the event loop, for a
+// device or a pause, and stands while the program works, so a wait of seconds passes in a
+// fraction of that and a time read on it counts the program's own waits, not how long a busy
+// machine takes for each turn of the loop.
+class DrivenClock
+{
+public:
+    static constexpr qint64 kStepMs = 10;
+
+    DrivenClock() : FClock(kZaman::Clock().NowMSec()), FOnClock(FClock)
+    {
+        QObject::connect(&FDriver, &QTimer::timeout, [this] {
+            FClock.Advance(kStepMs);
+            emit TSteadyLinkClock::Shared()->Moved();
+        });
+        FDriver.start(1);
+    }
+    DrivenClock(const DrivenClock&) = delete;
+    DrivenClock& operator=(const DrivenClock&) = delete;
+
+    qint64 Now() const { return FClock.Peek(); }
+
+private:
+    ManualClock FClock;
+    kZaman::TScopedClock FOnClock;
+    QTimer FDriver;
+};
+
 class FilePage : public AppFixture
 {
 protected:
@@ -334,22 +363,41 @@ TEST_F(FilePage, SyncReadsTheCardStoresAndShowsIt)
 
 TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
 {
+    enum class Fault
+    {
+        Refused,
+        Silent
+    };
     struct Case
     {
         const char* what;
-        quint8 refused;
+        quint8 command;
+        Fault fault;
         QStringList messages;
         QList<quint8> commands;
     };
     const QList<Case> cases = {
         {"device absent",
          51,
+         Fault::Refused,
          {"Cihaz ile bağlantı kurulamıyor!\nCihaz komutu reddetti (kod 1)."},
          {51}},
-        {"disk information unreadable", 112, {}, {51, 112}},
+        // It takes the connection and never answers.
+        {"device silent",
+         51,
+         Fault::Silent,
+         {"Cihaz ile bağlantı kurulamıyor!\nCihaz yanıt vermedi."},
+         {51}},
+        {"disk information unreadable", 112, Fault::Refused, {}, {51, 112}},
         {"listing refused",
          110,
+         Fault::Refused,
          {"Cihazdaki dosyalar yüklenemedi!\nCihaz komutu reddetti (kod 1)."},
+         {51, 112, 110}},
+        {"device silent at the listing",
+         110,
+         Fault::Silent,
+         {"Cihazdaki dosyalar yüklenemedi!\nCihaz yanıt vermedi."},
          {51, 112, 110}},
     };
     for (const Case& c : cases) {
@@ -360,12 +408,28 @@ TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
         PrepareData(kStored, {});
         Open();
         PutOnCard("new.snd", 100, 1);
-        FState->refuse(c.refused);
+        if (c.fault == Fault::Silent)
+            FState->refuseNth(c.command, 1, -1);
+        else
+            FState->refuse(c.command);
         FDevice->clearLog();
+        // The failure ends the wait: no message stands over a panel that says it goes on.
+        QStringList shownOverWait;
+        const kMesaj::TGosterici before = kMesaj::Gosterici_Ayarla([&](const kMesaj::TMesaj& m) {
+            FMessages << m;
+            if (FForm->Panel_Bekle()->isVisible())
+                shownOverWait << m.Metin;
+            return QMessageBox::Ok;
+        });
+        const auto restore = qScopeGuard([&before] { kMesaj::Gosterici_Ayarla(before); });
+        // A silent device is waited for on a clock the test moves: the program's time-out
+        // passes in a fraction of its time.
+        const DrivenClock clock;
 
         Press(FPage->Btn_Load_Files());
 
         EXPECT_EQ(texts(), c.messages);
+        EXPECT_TRUE(shownOverWait.isEmpty()) << shownOverWait.join('|').toStdString();
         EXPECT_EQ(Commands(), c.commands);
         EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
         EXPECT_EQ(StoredFiles().size(), 2);
