@@ -420,8 +420,12 @@ bool TFormMain::DeviceControl(bool KumSaati)
         sonuc = DeviceLib().Device_Control(s.Source, quint32(s.Port.Value),
                                            quint32(s.Device_Num.Value));
     }
-    if (!sonuc)
+    if (!sonuc) {
+        // The operation ends here: a wait panel that stood for it would tell the operator,
+        // under the failure, that something is still on its way.
+        Bekle_Gizle();
         Uyari(Baglanti_Hatasi(DeviceLib().ResponseCmd()));
+    }
     return sonuc;
 }
 

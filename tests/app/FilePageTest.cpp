@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QLabel>
@@ -43,6 +42,35 @@ const QList<Song> kStored = {{"old1.snd", 10}, {"old2.snd", 20}};
 #define SKIP_WITHOUT_DECODER()                                                                     \
     if (TWave::DecoderPath().isEmpty())                                                            \
     TUNESTRA_SKIP_OR_FAIL(QStringLiteral("the lame decoder is not installed"))
+
+// The link's clock while it lives, moved on by the test: a step at each turn of the event loop
+// that finds its 1 ms timer due. It runs while the program waits in the event loop, for a
+// device or a pause, and stands while the program works, so a wait of seconds passes in a
+// fraction of that and a time read on it counts the program's own waits, not how long a busy
+// machine takes for each turn of the loop.
+class DrivenClock
+{
+public:
+    static constexpr qint64 kStepMs = 10;
+
+    DrivenClock() : FClock(kZaman::Clock().NowMSec()), FOnClock(FClock)
+    {
+        QObject::connect(&FDriver, &QTimer::timeout, [this] {
+            FClock.Advance(kStepMs);
+            emit TSteadyLinkClock::Shared()->Moved();
+        });
+        FDriver.start(1);
+    }
+    DrivenClock(const DrivenClock&) = delete;
+    DrivenClock& operator=(const DrivenClock&) = delete;
+
+    qint64 Now() const { return FClock.Peek(); }
+
+private:
+    ManualClock FClock;
+    kZaman::TScopedClock FOnClock;
+    QTimer FDriver;
+};
 
 class FilePage : public AppFixture
 {
@@ -334,22 +362,41 @@ TEST_F(FilePage, SyncReadsTheCardStoresAndShowsIt)
 
 TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
 {
+    enum class Fault
+    {
+        Refused,
+        Silent
+    };
     struct Case
     {
         const char* what;
-        quint8 refused;
+        quint8 command;
+        Fault fault;
         QStringList messages;
         QList<quint8> commands;
     };
     const QList<Case> cases = {
         {"device absent",
          51,
+         Fault::Refused,
          {"Cihaz ile bağlantı kurulamıyor!\nCihaz komutu reddetti (kod 1)."},
          {51}},
-        {"disk information unreadable", 112, {}, {51, 112}},
+        // It takes the connection and never answers.
+        {"device silent",
+         51,
+         Fault::Silent,
+         {"Cihaz ile bağlantı kurulamıyor!\nCihaz yanıt vermedi."},
+         {51}},
+        {"disk information unreadable", 112, Fault::Refused, {}, {51, 112}},
         {"listing refused",
          110,
+         Fault::Refused,
          {"Cihazdaki dosyalar yüklenemedi!\nCihaz komutu reddetti (kod 1)."},
+         {51, 112, 110}},
+        {"device silent at the listing",
+         110,
+         Fault::Silent,
+         {"Cihazdaki dosyalar yüklenemedi!\nCihaz yanıt vermedi."},
          {51, 112, 110}},
     };
     for (const Case& c : cases) {
@@ -360,12 +407,28 @@ TEST_F(FilePage, SyncFailuresLeaveTheListAsItWas)
         PrepareData(kStored, {});
         Open();
         PutOnCard("new.snd", 100, 1);
-        FState->refuse(c.refused);
+        if (c.fault == Fault::Silent)
+            FState->refuseNth(c.command, 1, -1);
+        else
+            FState->refuse(c.command);
         FDevice->clearLog();
+        // The failure ends the wait: no message stands over a panel that says it goes on.
+        QStringList shownOverWait;
+        const kMesaj::TGosterici before = kMesaj::Gosterici_Ayarla([&](const kMesaj::TMesaj& m) {
+            FMessages << m;
+            if (FForm->Panel_Bekle()->isVisible())
+                shownOverWait << m.Metin;
+            return QMessageBox::Ok;
+        });
+        const auto restore = qScopeGuard([&before] { kMesaj::Gosterici_Ayarla(before); });
+        // A silent device is waited for on a clock the test moves: the program's time-out
+        // passes in a fraction of its time.
+        const DrivenClock clock;
 
         Press(FPage->Btn_Load_Files());
 
         EXPECT_EQ(texts(), c.messages);
+        EXPECT_TRUE(shownOverWait.isEmpty()) << shownOverWait.join('|').toStdString();
         EXPECT_EQ(Commands(), c.commands);
         EXPECT_EQ(Rows(), (QStringList{"old1.snd", "old2.snd"}));
         EXPECT_EQ(StoredFiles().size(), 2);
@@ -1100,10 +1163,16 @@ TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheC
 
 // "İptal" while the upload waits for the answer to a chunk that the device does not give: the
 // click ends that wait at once instead of when its 30 s run out. The device stays silent from
-// then on, and is asked once more only; or it answers what follows, and the partial file goes.
+// then on, and is asked once more only, for one connect time-out at most; or it answers what
+// follows, and the partial file goes. The times are read on the link's clock, which the test
+// moves, so they count the program's waits, not the machine's speed.
 TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
 {
     SKIP_WITHOUT_DECODER();
+    // After the stop the panels pause twice, 500 ms each: before the release and while the
+    // progress panel closes. The exchanges with the device take a few turns of the loop.
+    constexpr qint64 kPausesMs = 1000;
+    constexpr qint64 kRoomMs = 1000;
     struct Case
     {
         const char* what;
@@ -1112,6 +1181,8 @@ TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
         QStringList card;
         // What reaches the device from the click on.
         QList<quint8> afterClick;
+        // From the click until the message is shown and until the page can be used again.
+        qint64 mostMs;
     };
     const QList<Case> cases = {
         {"the device stays silent",
@@ -1119,52 +1190,40 @@ TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
          QStringLiteral("Dosya gönderimi iptal edildi.\nCihaz yanıt vermiyor; kartta yarım "
                         "kalmış bir dosya olabilir:\nZil.wav"),
          {"Zil.wav", "old1.snd"},
-         {157}},
+         {157},
+         CommCore_Const::Zaman_Asimi + kPausesMs + kRoomMs},
         {"the device answers again after the click",
          true,
          QStringLiteral("Dosya gönderimi iptal edildi.\nYarım kalan dosya cihazdan silindi:\n"
                         "Zil.wav"),
          {"old1.snd"},
-         {157, 113, 111, 110, 112}},
+         {157, 113, 111, 110, 112},
+         kPausesMs + kRoomMs},
     };
-    // The one more question after a stop waits one connect time-out at most: a short one
-    // keeps the test short. A chunk's answer is still waited for 30 s.
-    const int timeOut = CommCore_Const::Zaman_Asimi;
-    TMDeviceLib::SetTimeOut(1000);
-    const auto restoreTimeOut = qScopeGuard([timeOut] { TMDeviceLib::SetTimeOut(timeOut); });
-    constexpr qint64 kMostMs = 10000;
+    // The request that follows the click leaves within a few turns of the loop.
+    constexpr qint64 kNextRequestMs = 10 * DrivenClock::kStepMs;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StartOverForALargeUpload();
 
-        QElapsedTimer sinceClick;
+        std::optional<DrivenClock> clock;
+        qint64 clickedAt = -1;
+        qint64 nextRequestMs = -1;
         qint64 toldMs = -1;
         qsizetype sentBeforeClick = -1;
         const kMesaj::TGosterici before = kMesaj::Gosterici_Ayarla([&](const kMesaj::TMesaj& m) {
             FMessages << m;
-            if (toldMs < 0 && sinceClick.isValid())
-                toldMs = sinceClick.elapsed();
+            if (toldMs < 0 && clickedAt >= 0)
+                toldMs = clock->Now() - clickedAt;
             return QMessageBox::Ok;
         });
         const auto restore = qScopeGuard([&before] { kMesaj::Gosterici_Ayarla(before); });
-        // Should the click not end the wait, the device drops its connections and takes no
-        // more, so that the upload fails within seconds instead of waiting out its time-outs.
-        bool stuck = false;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            stuck = true;
-            ADD_FAILURE() << "the upload still runs " << kMostMs << " ms after the click";
-            FDevice->stopListening();
-            FDevice->closeConnections();
-        });
         QTimer click;
         click.setSingleShot(true);
         QObject::connect(&click, &QTimer::timeout, [&] {
             EXPECT_TRUE(FForm->DeviceLib().IsBusy()) << "the chunk's answer is waited for";
             sentBeforeClick = FDevice->received().size();
-            sinceClick.start();
-            watchdog.start(int(kMostMs));
+            clickedAt = clock->Now();
             EXPECT_TRUE(input::Click(FForm->Btn_Abort_Send_Files()));
             // The panel says at once that the click was taken and what is waited for now.
             const auto* told =
@@ -1174,17 +1233,20 @@ TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
             EXPECT_FALSE(FForm->Btn_Abort_Send_Files()->isEnabled());
         });
         // The second chunk goes unanswered; the click comes from the window's events while
-        // its answer is waited for.
+        // its answer is waited for. From then on the test moves the link's clock.
         int blocks = 0;
         const QMetaObject::Connection silence =
             QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
                              [&](const test_device::Frame& f) {
+                                 if (clickedAt >= 0 && nextRequestMs < 0)
+                                     nextRequestMs = clock->Now() - clickedAt;
                                  if (f.command != 156 || ++blocks != 2)
                                      return;
                                  if (c.answersAgain)
                                      FState->refuseNth(156, 1, -1);
                                  else
                                      Silence();
+                                 clock.emplace();
                                  click.start(0);
                              });
         // From the click on, whenever the device is waited for, a panel says what for.
@@ -1193,7 +1255,7 @@ TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
         int untold = 0;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
-            if (sinceClick.isValid() && FForm->DeviceLib().IsBusy() &&
+            if (clickedAt >= 0 && FForm->DeviceLib().IsBusy() &&
                 !(FForm->Panel_Bekle()->isVisible() && !waitText->text().isEmpty()) &&
                 !FForm->Panel_Progress()->isVisible())
                 ++untold;
@@ -1201,18 +1263,18 @@ TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
         look.start(5);
         const auto done = qScopeGuard([&] {
             QObject::disconnect(silence);
-            watchdog.stop();
             look.stop();
         });
 
         Upload("MenuItem_SD_Karta_Dosya_Ekle");
 
-        const qint64 endedMs = sinceClick.isValid() ? sinceClick.elapsed() : -1;
-        watchdog.stop();
-        ASSERT_GE(sentBeforeClick, 0) << "İptal was never clicked";
+        ASSERT_GE(clickedAt, 0) << "İptal was never clicked";
+        const qint64 endedMs = clock->Now() - clickedAt;
+        EXPECT_GE(nextRequestMs, 0);
+        EXPECT_LE(nextRequestMs, kNextRequestMs);
         EXPECT_GE(toldMs, 0);
-        EXPECT_LT(toldMs, kMostMs);
-        EXPECT_LT(endedMs, kMostMs);
+        EXPECT_LE(toldMs, c.mostMs);
+        EXPECT_LE(endedMs, c.mostMs);
         EXPECT_EQ(untold, 0);
         EXPECT_EQ(texts(), QStringList{c.message}) << texts().join('|').toStdString();
         QList<quint8> afterClick;
@@ -1227,8 +1289,6 @@ TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
         EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
         EXPECT_FALSE(FForm->DeviceLib().IsBusy());
         EXPECT_TRUE(TempEmpty());
-        if (stuck)
-            continue;
 
         // The window works on: with the device answering, "Eşitle" reads the card whole, the
         // stop having ended no wait of a later command.

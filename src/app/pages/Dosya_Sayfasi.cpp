@@ -333,8 +333,12 @@ void TDosyaSayfasi::Btn_Load_FilesClick()
     if (!GetDiskInfo())
         return; // the card could not be read: the list stays as it was, and nothing is said
     const auto& s = Model().Socket;
-    if (!FForm.DeviceLib().LoadFiles(s.Source, quint32(s.Port.Value), quint32(s.Device_Num.Value),
-                                     liste)) {
+    const bool okundu = FForm.DeviceLib().LoadFiles(s.Source, quint32(s.Port.Value),
+                                                    quint32(s.Device_Num.Value), liste);
+    // The device has been read: what is told from here on, a failure included, must not
+    // stand over a panel that says the files are still on their way.
+    FForm.Bekle_Gizle();
+    if (!okundu) {
         islem.Basarisiz(FForm.DeviceLib().ResponseCmd());
         return;
     }
