@@ -463,7 +463,9 @@ bool TAHaberlesme::Cmd_Tamam_Gonder(const QString& Source, int Terminal_No)
         } else {
             if (!FNetwork->Connected())
                 return false;
-            yazilan = FNetwork->Send(paket);
+            // No reply comes to it: once the device's side has taken it,
+            // the connection may close as an answered one does.
+            yazilan = FNetwork->Send(paket, false);
         }
         if (yazilan != paket.size()) {
             Basarisiz_Gonderim();
@@ -1066,6 +1068,8 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(int Azami_Yanit_Zamani, bool A
     Dongu_Icinde = false;
     if (!durdurma)
         Dur = false;
+    if (Ag && s.Tamam)
+        FNetwork->Yanitlandi();
     return s;
 }
 
@@ -1109,8 +1113,10 @@ bool TAHaberlesme::Gonder_Network(TMyTCPClient* Network, const QByteArray& Veri,
             son = saat->Now_MSec() + Azami_Yanit_Zamani;
         if (Network->All_Buffer.size() > CommCore_Const::Azami_Yanit_Boyutu)
             return false;
-        if (TAkis::Tum_Veriler_Geldi(Network->All_Buffer))
+        if (TAkis::Tum_Veriler_Geldi(Network->All_Buffer)) {
+            Network->Yanitlandi();
             return true;
+        }
         FWaiter->Sleep_Until(son);
     }
     return false;
