@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -651,7 +652,9 @@ TEST(LinkEndings, AChunkLeftOnTheWayNeverReachesTheNextFile)
         // The smallest buffer there is: the device's side takes little of
         // the 8 KB chunk, the rest waits on the PC's.
         o.receiveBuffer = 1;
+        std::atomic<bool> stalled{false};
         o.onStall = [&] {
+            stalled = true;
             QMetaObject::invokeMethod(
                 &clock, [&] { c.giveUp(lib, clock); }, Qt::QueuedConnection);
         };
@@ -659,6 +662,7 @@ TEST(LinkEndings, AChunkLeftOnTheWayNeverReachesTheNextFile)
         ASSERT_NE(device.port(), 0);
 
         EXPECT_FALSE(lib.SendFiles(kHost, device.port(), 1, first, {}));
+        ASSERT_TRUE(stalled) << "the device never stopped reading";
         EXPECT_TRUE(lib.SendFiles(kHost, device.port(), 1, second, {}))
             << "code " << int(lib.ResponseCmd());
         device.finish();
