@@ -125,6 +125,21 @@ constexpr qint64 kRet_Penceresi = 1000;
 constexpr qint64 kIlk_Ara = 1;
 constexpr qint64 kEn_Uzun_Ara = 50;
 
+// After a serial request found no reply that fits it, the next one goes out
+// once no byte came for kSessizlik ms (kSessiz_Karakter characters' time on
+// a slow line, if longer), and gives up after kSusturma_Siniri ms.
+constexpr qint64 kSessizlik = 100;
+constexpr qint64 kSessiz_Karakter = 4;
+constexpr qint64 kSusturma_Siniri = 1000;
+
+// How long (ms) a line at `Baud` must bring nothing to count as quiet.
+qint64 Sessizlik_Suresi(int Baud)
+{
+    // Start, eight data bits and a stop bit: ten bits a character.
+    const qint64 karakterler = (kSessiz_Karakter * 10 * 1000 + Baud - 1) / qMax(1, Baud);
+    return qMax(kSessizlik, karakterler);
+}
+
 } // namespace
 
 // --- receive-buffer helpers -------------------------------------------------
@@ -478,7 +493,9 @@ bool TAHaberlesme::Cmd_Tamam_Gonder(const QString& Source, int Terminal_No)
         } else {
             if (!FNetwork->Connected())
                 return false;
-            yazilan = FNetwork->Send(paket);
+            // No reply comes to it: once the device's side has taken it,
+            // the connection may close as an answered one does.
+            yazilan = FNetwork->Send(paket, false);
         }
         if (yazilan != paket.size()) {
             Basarisiz_Gonderim();
@@ -1068,7 +1085,7 @@ bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QBy
         // own. So may a reply that came broken or in a shape this command
         // cannot have, which may belong to an earlier request.
         if (!s.Tamam || FYanit_Komutu == 6)
-            FHat_Sessizligi = qMax(FHat_Sessizligi, Azami_Yanit_Zamani);
+            FHat_Sessizligi = int(Sessizlik_Suresi(To_Baudrate(To_Baudrate(Baudrate))));
         return !s.Bitti && s.Tamam;
     } catch (const std::exception&) {
         return false;
@@ -1078,11 +1095,14 @@ bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QBy
 bool TAHaberlesme::Hatti_Sustur()
 {
     // Whatever the device still sends for an earlier request is read and
-    // dropped until the line has stayed quiet for as long as that request
-    // would have waited for its reply.
+    // dropped until the line has stayed quiet a moment: a reply comes as
+    // one run of bytes once it comes. Waiting out the earlier request's
+    // whole reply time would hold the next call as long (half a minute
+    // after a file command), and a reply later still could not be told
+    // from the next one's all the same.
     TLinkClock* saat = FWaiter->Clock();
     const qint64 sure = FHat_Sessizligi;
-    const qint64 en_gec = saat->Now_MSec() + Toplam_Bekleme(sure);
+    const qint64 en_gec = saat->Now_MSec() + kSusturma_Siniri;
     qint64 sessiz = saat->Now_MSec() + sure;
     const TDongu dongu(*this);
     for (;;) {
@@ -1275,6 +1295,8 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(const TSure& Sure, bool Ag, TB
     Dongu_Icinde = false;
     if (!durdurma)
         Dur = false;
+    if (Ag && s.Tamam)
+        FNetwork->Yanitlandi();
     return s;
 }
 
@@ -1318,8 +1340,10 @@ bool TAHaberlesme::Gonder_Network(TMyTCPClient* Network, const QByteArray& Veri,
             son = saat->Now_MSec() + Azami_Yanit_Zamani;
         if (Network->All_Buffer.size() > CommCore_Const::Azami_Yanit_Boyutu)
             return false;
-        if (TAkis::Tum_Veriler_Geldi(Network->All_Buffer))
+        if (TAkis::Tum_Veriler_Geldi(Network->All_Buffer)) {
+            Network->Yanitlandi();
             return true;
+        }
         FWaiter->Sleep_Until(son);
     }
     return false;

@@ -340,8 +340,9 @@ private:
     // other frame stays as it is.
     void Anini_Tazele(QByteArray& Paket) const;
     // Drops what still comes in on a serial line until it has been quiet for
-    // FHat_Sessizligi ms. False, with the code set, when it never went quiet
-    // or a stop request came: the request is then not sent.
+    // FHat_Sessizligi ms, for a second at most. False, with the code set,
+    // when it never went quiet or a stop request came: the request is then
+    // not sent.
     bool Hatti_Sustur();
     bool Comport_Gonder(const QString& Source, int Baudrate, const QByteArray& Veri,
                         int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
@@ -411,7 +412,7 @@ private:
     // The running call has had its presence check: at most one a call.
     bool FYoklandi = false;
     // A serial wait ended without a reply that fits its request: how long
-    // (ms, the reply time-out of that request) the line must stay quiet
+    // (ms; a tenth of a second, longer on a slow line) the line must stay quiet
     // before the next request goes out; 0 when nothing is owed.
     int FHat_Sessizligi = 0;
 };

@@ -359,6 +359,7 @@ void TMyTCPClient::Baglandi()
     Ilk_Bakisa_Hazirla();
     FConnected = true;
     FKapanis_Bildirildi = false;
+    FYanitsiz = false;
 }
 
 void TMyTCPClient::Ilk_Bakisa_Hazirla()
@@ -666,19 +667,41 @@ void TMyTCPClient::Kapat()
         return;
     // Our own close is no news of the peer.
     FKapanis_Bildirildi = true;
+    const bool yanitsiz = FYanitsiz;
+    FYanitsiz = false;
     const int fd = int(FTCP->socketDescriptor());
     if (fd >= 0 && FTCP->state() == QAbstractSocket::ConnectedState) {
-        // Bytes left unread would turn the close into a reset, which the
-        // peer may take for a fault; shutting our side first puts the close
-        // on the wire now, whatever still comes in before the descriptor
-        // is let go.
-        char bos[4096];
-        for (int i = 0; i < 64; ++i)
-            if (::recv(fd, bos, sizeof bos, MSG_DONTWAIT) <= 0)
-                break;
-        ::shutdown(fd, SHUT_WR);
+        if (yanitsiz || Yoldakiler_Var(fd)) {
+            // A frame we give up may not have reached the device yet. A
+            // close would leave the system sending it on behind our back,
+            // and a device that takes it whenever it comes could act on it
+            // after what we send on the next connection: a file block of
+            // an upload given up would land in the middle of the next
+            // file. A reset drops what is still on the way, so that it
+            // reaches the device before anything that follows, or never.
+            const linger hemen{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hemen, sizeof hemen);
+        } else {
+            // Bytes left unread would turn the close into a reset, which
+            // the peer may take for a fault; shutting our side first puts
+            // the close on the wire now, whatever still comes in before the
+            // descriptor is let go.
+            char bos[4096];
+            for (int i = 0; i < 64; ++i)
+                if (::recv(fd, bos, sizeof bos, MSG_DONTWAIT) <= 0)
+                    break;
+            ::shutdown(fd, SHUT_WR);
+        }
     }
     FTCP->abort();
+}
+
+bool TMyTCPClient::Yoldakiler_Var(int fd) const
+{
+    if (FTCP->bytesToWrite() > 0)
+        return true;
+    int kuyrukta = 0;
+    return ::ioctl(fd, SIOCOUTQ, &kuyrukta) == 0 && kuyrukta > 0;
 }
 
 bool TMyTCPClient::Bekleyerek_Oku()
@@ -702,10 +725,14 @@ bool TMyTCPClient::Bekleyerek_Oku()
     return Soketten_Oku(true, false) > 0;
 }
 
-qint64 TMyTCPClient::Send(const QByteArray& Veri)
+qint64 TMyTCPClient::Send(const QByteArray& Veri, bool Yanit_Beklenir)
 {
     if (Veri.isEmpty())
         return Veri.size();
+    // From the first byte that may leave, until a whole reply says that the
+    // device has read it.
+    if (Yanit_Beklenir)
+        FYanitsiz = true;
     qint64 n = 0;
     if (FTCP->state() == QAbstractSocket::ConnectedState && FTCP->bytesToWrite() == 0) {
         const int fd = int(FTCP->socketDescriptor());

@@ -91,9 +91,14 @@ public:
     // turn of the event loop.
     bool Bekleyerek_Oku();
 
-    // One write per frame. Returns the bytes taken for sending.
-    qint64 Send(const QByteArray& Veri);
+    // One write per frame. Returns the bytes taken for sending. A frame
+    // that awaits a reply (`Yanit_Beklenir`) leaves the connection
+    // unanswered until Yanitlandi.
+    qint64 Send(const QByteArray& Veri, bool Yanit_Beklenir = true);
     qint64 Send(quint32 Veri);
+    // A whole reply came on the connection: the device has read all that
+    // was sent on it before, and a close may follow it gracefully.
+    void Yanitlandi() { FYanitsiz = false; }
 
     // The background connect: connects a socket of its own off the caller's
     // thread and hands over the outcome, the connected descriptor included.
@@ -181,7 +186,11 @@ private:
     void Baglandi();
     // Ends the connection so that the peer has our close before anything
     // else happens: the link holds one connection to a device at a time.
+    // One that may still carry bytes of ours to the device is reset.
     void Kapat();
+    // Bytes of ours on the way still: in the socket's buffer, or in the
+    // system's not yet acknowledged by the peer.
+    bool Yoldakiler_Var(int fd) const;
     bool GetReadInputBuffer();
     // Reads what waits on the socket itself into Buffer or (`Sakla` false)
     // nowhere; the first receive blocks for the first look when `Bekle`.
@@ -212,6 +221,8 @@ private:
     // The peer's end of the connection has been told, or the connection is
     // being closed by us: no (further) notice.
     bool FKapanis_Bildirildi = false;
+    // A frame went out on the connection and no whole reply has come since.
+    bool FYanitsiz = false;
     // The running connect's waiter, for Uyandir from another thread.
     TUyandirici FUyandirici;
     // The descriptor blocks, with the first look's time-out, for receives

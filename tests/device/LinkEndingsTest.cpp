@@ -1,4 +1,5 @@
 #include "SoundFixtures.h"
+#include "device/CommCore.h"
 #include "device/CommCore_Const.h"
 #include "device/Link_Clock.h"
 #include "device/MDevice_Lib.h"
@@ -11,9 +12,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -522,6 +525,152 @@ TEST(LinkEndings, OneConnectionAtATime)
         // them after the connection before it was closed.
         EXPECT_EQ(device.acted(107), 5);
         EXPECT_EQ(device.overlaps(), 0);
+    }
+}
+
+// How the link leaves a connection, as the device sees it: once all it sent
+// there was answered, with a close behind its last byte, as a device expects
+// of a client that is done; while a frame there is unanswered, with a reset,
+// so that nothing of it that waits on the way can still reach the device.
+// Each case ends with the link, which leaves what it still holds.
+TEST(LinkEndings, AConnectionLeftAnsweredIsClosedAndOneLeftUnansweredIsReset)
+{
+    using End = EndingDevice::ClientEnd;
+    constexpr quint8 kUnanswered = 58;
+    struct Case
+    {
+        const char* what;
+        std::function<void(TAHaberlesme&, quint16 port, TManualLinkClock&)> leave;
+        End end;
+    };
+    const auto names = [](const QList<End>& ends) {
+        std::string out;
+        for (const End e : ends)
+            out += e == End::Closed ? "closed " : e == End::Reset ? "reset " : "open ";
+        return out;
+    };
+    const auto send = [](TAHaberlesme& link, quint16 port, quint8 command, bool close = false) {
+        return link.Gonder(kHost, port, 1, command, {}, CommCore_Const::Zaman_Asimi, true, close);
+    };
+    const Case cases[] = {
+        {"a reply came, then the link ended",
+         [&](TAHaberlesme& link, quint16 port, TManualLinkClock&) {
+             EXPECT_TRUE(send(link, port, 107));
+         },
+         End::Closed},
+        {"a reply came, with the flag that closes after it",
+         [&](TAHaberlesme& link, quint16 port, TManualLinkClock&) {
+             EXPECT_TRUE(send(link, port, 107, true));
+         },
+         End::Closed},
+        {"a reply came through the given client, then the link ended",
+         [&](TAHaberlesme& link, quint16 port, TManualLinkClock&) {
+             EXPECT_TRUE(send(link, port, 51));
+             EXPECT_TRUE(link.Gonder_Network(link.Network(),
+                                             TAHaberlesme::Paket_Hazirla(1, 107, {}),
+                                             CommCore_Const::Zaman_Asimi));
+         },
+         End::Closed},
+        {"the reply time ran out",
+         [&](TAHaberlesme& link, quint16 port, TManualLinkClock& clock) {
+             QTimer::singleShot(0, &clock,
+                                [&clock] { clock.Advance(CommCore_Const::Zaman_Asimi); });
+             EXPECT_FALSE(send(link, port, kUnanswered));
+             EXPECT_EQ(link.Yanit_Komutu(), 3);
+         },
+         End::Reset},
+        {"a stop request ended the wait",
+         [&](TAHaberlesme& link, quint16 port, TManualLinkClock& clock) {
+             QTimer::singleShot(0, &clock, [&link] { link.Dur = true; });
+             EXPECT_FALSE(send(link, port, kUnanswered));
+             EXPECT_EQ(link.Yanit_Komutu(), 8);
+         },
+         End::Reset},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndingDevice::Options o;
+        o.servesAllAtOnce = true;
+        o.silentCommand = kUnanswered;
+        EndingDevice device(o);
+        ASSERT_NE(device.port(), 0);
+        TManualLinkClock clock;
+        auto link = std::make_unique<TAHaberlesme>(nullptr, &clock);
+        c.leave(*link, device.port(), clock);
+        link.reset();
+        device.finish();
+        EXPECT_EQ(names(device.clientEnds()), names({c.end}));
+    }
+}
+
+// A device busy with its card stops reading an upload's connection in the
+// middle of a chunk, most of which stays queued on the PC. The link gives
+// the chunk up, ends the file on a new connection, and at once uploads
+// another file; the device reads the connection it stopped on only once
+// that second file has begun, as a device with several connections does
+// once its card is free. What the link left on the way there must never
+// reach it: the second file is stored byte for byte, and no chunk is
+// written but its own. The link's clock moves only when a case says so.
+TEST(LinkEndings, AChunkLeftOnTheWayNeverReachesTheNextFile)
+{
+    struct Case
+    {
+        const char* what;
+        // How the link gives the chunk up; run inside the chunk's wait.
+        std::function<void(TMDeviceLib&, TManualLinkClock&)> giveUp;
+    };
+    const Case cases[] = {
+        {"its reply time runs out",
+         [](TMDeviceLib&, TManualLinkClock& clock) {
+             clock.Advance(CommCore_Const::Dosya_Zaman_Asimi);
+         }},
+        {"İptal", [](TMDeviceLib& lib, TManualLinkClock&) { lib.StopProcess(); }},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto file = [&dir](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        TMDeviceLib::TFileList list;
+        list.Add()->FileName = path;
+        return list;
+    };
+    const TMDeviceLib::TFileList first = file("first.snd", pattern(3 * TMDeviceLib::Dosya_Parcasi));
+    QByteArray secondSound = pattern(2 * TMDeviceLib::Dosya_Parcasi + 500);
+    std::reverse(secondSound.begin(), secondSound.end());
+    const TMDeviceLib::TFileList second = file("second.snd", secondSound);
+    constexpr int kSecondChunks = 3;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TManualLinkClock clock;
+        TMDeviceLib lib(&clock);
+        EndingDevice::Options o;
+        o.servesAllAtOnce = true;
+        o.stallCommand = 156;
+        // The smallest buffer there is: the device's side takes little of
+        // the 8 KB chunk, the rest waits on the PC's.
+        o.receiveBuffer = 1;
+        std::atomic<bool> stalled{false};
+        o.onStall = [&] {
+            stalled = true;
+            QMetaObject::invokeMethod(
+                &clock, [&] { c.giveUp(lib, clock); }, Qt::QueuedConnection);
+        };
+        EndingDevice device(o);
+        ASSERT_NE(device.port(), 0);
+
+        EXPECT_FALSE(lib.SendFiles(kHost, device.port(), 1, first, {}));
+        ASSERT_TRUE(stalled) << "the device never stopped reading";
+        EXPECT_TRUE(lib.SendFiles(kHost, device.port(), 1, second, {}))
+            << "code " << int(lib.ResponseCmd());
+        device.finish();
+        const QByteArray stored = device.cardFile("second.snd");
+        EXPECT_EQ(stored.size(), secondSound.size());
+        EXPECT_TRUE(stored == secondSound);
+        EXPECT_EQ(device.acted(156), kSecondChunks);
+        EXPECT_EQ(device.acted(157), 2);
     }
 }
 

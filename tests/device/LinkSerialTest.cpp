@@ -1,4 +1,5 @@
 #include "device/CommCore.h"
+#include "device/CommCore_Const.h"
 #include "device/Link_Clock.h"
 #include "device/MDevice_Lib.h"
 #include "device_sim/CommandDevice.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/ioctl.h>
@@ -216,8 +218,8 @@ protected:
 // A device that answers each request, in turn, a while after it came: the
 // reply to a request that ran out of time arrives once the next exchange is
 // under way. Replies carry no command number, so the next request goes out
-// only after the line has stayed quiet for the whole reply time-out of the
-// one that timed out; what came meanwhile is dropped.
+// only once the line has stayed quiet a moment after it; what came
+// meanwhile is dropped.
 TEST_F(LibSerial, ALateReplyIsNotTakenForTheNextRequest)
 {
     state.soundLevel = 30;
@@ -234,8 +236,8 @@ TEST_F(LibSerial, ALateReplyIsNotTakenForTheNextRequest)
     EXPECT_EQ(lib.ResponseCmd(), 3);
 
     // The late sound level comes in and is read while the line is watched;
-    // only then does the reply time-out of the request that timed out pass.
-    advanceAfterNext(&TComPort::OnRxChar, 5000);
+    // only then does the clock move on, by the longest that watch may take.
+    advanceAfterNext(&TComPort::OnRxChar, 1000);
     watchdog.start(10000);
     quint32 baud = 0;
     EXPECT_TRUE(lib.Read_Baudrate(a, 115200, 1, baud));
@@ -261,19 +263,138 @@ TEST_F(LibSerial, AClockSettingHeldBackForAQuietLineCarriesTheMomentOfItsSending
     EXPECT_FALSE(lib.GetSound(a, 115200, 1, level));
     EXPECT_EQ(lib.ResponseCmd(), 3);
 
-    // The line stays quiet. The clock moves once, by the reply time-out of
-    // the request that ran out of time, when the events first run after the
-    // port opened for the setting: inside the link's wait for a quiet line,
-    // which that move ends. So the setting leaves five seconds after the
-    // call began, by the link's clock, and is built then.
-    advanceAfterNext(&TComPort::OnOpen, 5000);
+    // The line stays quiet. The clock moves once, by the longest the link
+    // watches a line for quiet, when the events first run after the port
+    // opened for the setting: inside the link's wait for a quiet line, which
+    // that move ends. So the setting leaves a second after the call began,
+    // by the link's clock, and is built then.
+    advanceAfterNext(&TComPort::OnOpen, 1000);
     const TDateTime moment = TDateTime::encode(2031, 6, 15, 12, 0, 0);
     EXPECT_TRUE(lib.Write_Time(a, 115200, 1, moment)) << "code " << int(lib.ResponseCmd());
 
     ASSERT_EQ(device.received().size(), 2);
     const test_device::Frame& set = device.received().at(1);
     EXPECT_EQ(set.command, 54);
-    EXPECT_EQ(set.data.toHex(' ').toStdString(), "0c 00 05") << "12:00:05, five seconds on";
+    EXPECT_EQ(set.data.toHex(' ').toStdString(), "0c 00 01") << "12:00:01, a second on";
+}
+
+// A file request the device leaves unanswered runs out of its reply time of
+// 30 s; the reply may still be on its way, and replies carry no request
+// number. The next call drops what the line brings until it has been quiet
+// a moment, for a second at most, and then waits for its own reply no longer
+// than its own time-out: a sound query that the device answers at once
+// takes a second at most by the link's clock. A late reply of the earlier
+// request that comes while the line is watched is dropped, not taken for
+// the query's; a line that never goes quiet fails the query within that
+// second, with the query not sent. The clock moves on a second once the
+// port is open for the query and what a case sends on the line has been
+// read; a chattering line has a byte more each time the link has read one,
+// 10 ms later by the clock, for 1.5 s in all. Nothing else moves the clock
+// but a watchdog after ten real seconds.
+TEST_F(LinkSerial, TheCallAfterAnUnansweredFileRequestWaitsASecondAtMostForAQuietLine)
+{
+    const auto listing = [](TMDeviceLib& lib, const QString& port) {
+        TMDeviceLib::TFileList files;
+        return lib.LoadFiles(port, 115200, 1, files);
+    };
+    const auto deletion = [](TMDeviceLib& lib, const QString& port) {
+        TMDeviceLib::TFileList files;
+        files.Add()->FileName = QStringLiteral("old.snd");
+        return lib.DeleteFiles(port, 115200, 1, files, {});
+    };
+    const QByteArray lateListing = test_device::buildFrame(
+        1, 0,
+        QByteArray("late.snd") + QByteArray(120, '\0') + test_device::CommandDevice::le(8000, 4) +
+            test_device::CommandDevice::le(1, 4) + test_device::CommandDevice::le(8000, 4));
+    struct Case
+    {
+        const char* what;
+        quint8 command;
+        std::function<bool(TMDeviceLib&, const QString&)> earlier;
+        // What comes on the line once the port is open for the query.
+        QByteArray late;
+        bool chatters = false;
+    };
+    const Case cases[] = {
+        {"an unanswered listing", 110, listing, {}},
+        {"an unanswered listing whose reply comes late", 110, listing, lateListing},
+        {"an unanswered deletion", 111, deletion, {}},
+        {"an unanswered deletion whose reply comes late", 111, deletion,
+         test_device::buildFrame(1, 0, {})},
+        {"an unanswered deletion, then a line that never goes quiet", 111, deletion, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.clearLog();
+        TManualLinkClock linkClock;
+        TMDeviceLib lib(&linkClock);
+        TComPort* port = lib.Haberlesme()->ComPort();
+        port->Acma_Araligi_MSec = 1;
+        test_device::CommandDevice state{device};
+        state.soundLevel = 30;
+        state.refuseNth(c.command, 1, -1);
+        // The case's connections end with it.
+        QObject scope;
+        QObject::connect(&device, &test_device::Device::frameReceived, &scope, [&] {
+            if (device.received().size() == 1)
+                QTimer::singleShot(0, &scope,
+                                   [&] { linkClock.Advance(CommCore_Const::Dosya_Zaman_Asimi); });
+        });
+        EXPECT_FALSE(c.earlier(lib, a));
+        EXPECT_EQ(lib.ResponseCmd(), 3);
+
+        int chattered = 0;
+        const auto moveOn = [&] {
+            if (!c.chatters) {
+                linkClock.Advance(1000);
+                return;
+            }
+            if (++chattered <= 150) {
+                linkClock.Advance(10);
+                device.sendRaw(QByteArray(1, '\x55'));
+            }
+        };
+        QMetaObject::Connection read;
+        if (c.chatters || !c.late.isEmpty()) {
+            read = QObject::connect(port, &TComPort::OnRxChar, &scope, [&] {
+                if (!c.chatters)
+                    QObject::disconnect(read);
+                QTimer::singleShot(0, &scope, moveOn);
+            });
+        }
+        QMetaObject::Connection opened;
+        opened = QObject::connect(port, &TComPort::OnOpen, &scope, [&] {
+            QObject::disconnect(opened);
+            QTimer::singleShot(0, &scope, [&] {
+                if (c.chatters)
+                    device.sendRaw(QByteArray(1, '\x55'));
+                else if (!c.late.isEmpty())
+                    device.sendRaw(c.late);
+                else
+                    moveOn();
+            });
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, &scope, [&] { linkClock.Advance(60000); });
+        watchdog.start(10000);
+
+        const qint64 start = linkClock.Now_MSec();
+        quint32 level = 0;
+        const bool answered = lib.GetSound(a, 115200, 1, level);
+        const qint64 took = linkClock.Now_MSec() - start;
+        EXPECT_LE(took, CommCore_Const::Zaman_Asimi + 1000);
+        if (c.chatters) {
+            EXPECT_FALSE(answered);
+            EXPECT_EQ(lib.ResponseCmd(), 6);
+            EXPECT_EQ(device.received().size(), 1);
+        } else {
+            EXPECT_TRUE(answered) << "code " << int(lib.ResponseCmd());
+            EXPECT_EQ(level, 30u);
+            ASSERT_EQ(device.received().size(), 2);
+            EXPECT_EQ(device.received()[1].command, 107);
+        }
+    }
 }
 
 } // namespace

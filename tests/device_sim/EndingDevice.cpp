@@ -17,6 +17,8 @@ namespace test_device {
 namespace {
 
 constexpr qsizetype kHeader = 6;
+// A frame's bytes up to and with its command.
+constexpr qsizetype kUpToCommand = 11;
 constexpr quint32 kEmptyFrame = 12;
 constexpr quint32 kLargestFrame = 1u << 20;
 
@@ -47,6 +49,8 @@ struct EndingDevice::Connection
     bool reading = true;
     // Has begun a close that takes a while.
     bool closing = false;
+    // Left unread in the middle of a frame until a file begins elsewhere.
+    bool stalled = false;
     bool closes = false;
     Steady::time_point closeAt;
 };
@@ -62,9 +66,13 @@ EndingDevice::EndingDevice(const Options& options) : m_options(options), m_rando
 
 bool EndingDevice::listen()
 {
-    const auto open = [](quint16 port, quint16& bound) {
+    const auto open = [this](quint16 port, quint16& bound) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int one = 1;
+        // Set before listening, so that each connection starts with it.
+        if (fd >= 0 && m_options.receiveBuffer > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &m_options.receiveBuffer,
+                         sizeof m_options.receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -172,6 +180,19 @@ QList<int> EndingDevice::framesPerConnection() const
     return m_framesPerConnection;
 }
 
+QList<EndingDevice::ClientEnd> EndingDevice::clientEnds() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_clientEnds;
+}
+
+void EndingDevice::noteClientEnd(int index, ClientEnd end)
+{
+    const std::lock_guard lock(m_mutex);
+    if (index >= 0 && index < m_clientEnds.size())
+        m_clientEnds[index] = end;
+}
+
 void EndingDevice::countFrame(int index)
 {
     const std::lock_guard lock(m_mutex);
@@ -220,6 +241,8 @@ void EndingDevice::setClock(quint8 command, const QByteArray& data)
 
 bool EndingDevice::servesAll() const
 {
+    if (m_options.servesAllAtOnce)
+        return true;
     switch (m_options.ending) {
     case Ending::OneRequestPerConnection:
     case Ending::CloseWhenIdle:
@@ -260,6 +283,7 @@ void EndingDevice::serve()
         {
             const std::lock_guard lock(m_mutex);
             m_framesPerConnection.append(0);
+            m_clientEnds.append(ClientEnd::Open);
         }
         m_serving = m_accepted++;
         // Stopping to listen refuses every connect until it listens again.
@@ -422,6 +446,7 @@ void EndingDevice::serveAll()
 {
     std::vector<Connection> connections;
     std::vector<pollfd> waits;
+    m_connections = &connections;
     for (bool stopping = false; !stopping;) {
         // A connection that reads nothing more is left out of the wait (a
         // negative descriptor), so that its end does not wake the device.
@@ -450,7 +475,8 @@ void EndingDevice::serveAll()
         // What came on a connection before its close is served first.
         for (size_t i = 2; i < waits.size(); ++i) {
             Connection& c = connections[i - 2];
-            if (waits[i].revents != 0 && !readAndAnswer(c)) {
+            // One read to its end meanwhile is gone already.
+            if (c.fd >= 0 && waits[i].revents != 0 && !readAndAnswer(c)) {
                 ::close(c.fd);
                 ++m_ended;
                 c.fd = -1;
@@ -467,6 +493,7 @@ void EndingDevice::serveAll()
                     const std::lock_guard lock(m_mutex);
                     c.index = int(m_framesPerConnection.size());
                     m_framesPerConnection.append(0);
+                    m_clientEnds.append(ClientEnd::Open);
                 }
                 ++m_accepted;
                 if (m_options.ending == Ending::CloseWhenIdle) {
@@ -496,6 +523,42 @@ void EndingDevice::serveAll()
         ::close(c.fd);
         ++m_ended;
     }
+    m_connections = nullptr;
+}
+
+bool EndingDevice::stallsAt(const Connection& c) const
+{
+    return !m_stalled && m_options.stallCommand >= 0 && c.frame.size() >= kUpToCommand &&
+           quint8(c.frame[10]) == m_options.stallCommand &&
+           c.frame.size() < qsizetype(lengthOf(c.frame));
+}
+
+void EndingDevice::drainStalled()
+{
+    if (!m_connections)
+        return;
+    for (Connection& c : *m_connections) {
+        if (!c.stalled || c.fd < 0)
+            continue;
+        c.stalled = false;
+        c.reading = true;
+        // Bounded: a client that never ends the connection must not hold
+        // the device, nor the test, for ever.
+        const Steady::time_point until = Steady::now() + std::chrono::seconds(10);
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - Steady::now())
+                    .count();
+            pollfd p{c.fd, POLLIN, 0};
+            if (left <= 0 || (::poll(&p, 1, int(left)) < 0 && errno != EINTR))
+                break;
+            if (p.revents != 0 && !readAndAnswer(c))
+                break;
+        }
+        ::close(c.fd);
+        ++m_ended;
+        c.fd = -1;
+    }
 }
 
 bool EndingDevice::readAndAnswer(Connection& c)
@@ -512,28 +575,48 @@ bool EndingDevice::readAndAnswer(Connection& c)
         }
         const qsizetype have = c.frame.size();
         if (have < need) {
-            c.frame.resize(need);
+            // Up to the command byte first, while the device may stop there.
+            const qsizetype upTo = !m_stalled && m_options.stallCommand >= 0 && have < kUpToCommand
+                                       ? qMin(need, kUpToCommand)
+                                       : need;
+            c.frame.resize(upTo);
             const ssize_t n =
-                ::recv(c.fd, c.frame.data() + have, size_t(need - have), MSG_DONTWAIT);
+                ::recv(c.fd, c.frame.data() + have, size_t(upTo - have), MSG_DONTWAIT);
+            const int error = errno;
             c.frame.resize(have + qMax<ssize_t>(n, 0));
-            if (n < 0)
-                return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-            if (n == 0)
+            if (n < 0) {
+                if (error == ECONNRESET)
+                    noteClientEnd(c.index, ClientEnd::Reset);
+                return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+            }
+            if (n == 0) {
+                noteClientEnd(c.index, ClientEnd::Closed);
                 return false;
+            }
             if (m_options.ending == Ending::CloseWhenIdle)
                 c.closeAt = Steady::now() + std::chrono::microseconds(m_options.delayUs);
+            if (stallsAt(c)) {
+                c.stalled = true;
+                c.reading = false;
+                m_stalled = true;
+                if (m_options.onStall)
+                    m_options.onStall();
+                return true;
+            }
             continue;
         }
         ++m_frames;
         countFrame(c.index);
         act(c.frame);
+        if (quint8(c.frame[10]) == 155)
+            drainStalled();
         const bool silent = quint8(c.frame[10]) == m_options.silentCommand;
         const QByteArray reply = silent ? QByteArray() : replyTo(c.frame);
         c.frame.clear();
         if (!silent &&
             ::send(c.fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL) != reply.size())
             return false;
-        if (silent)
+        if (silent || m_options.ending == Ending::None)
             continue;
         c.closes = true;
         c.closeAt = closeAfterAnswer(Steady::now());

@@ -6,9 +6,11 @@
 #include <QList>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
 // A device reduced to plain sockets that ends a connection in the ways a
 // real device's network stack and program can: a close followed by a reset,
@@ -100,6 +102,33 @@ public:
         int closeTakesUs = 0;
         // Files the card holds from the start, each with a few bytes.
         QList<QByteArray> cardFiles = {};
+        // A device that ends no connection (Ending::None) serves every
+        // connection at once, as a device with several connections does.
+        bool servesAllAtOnce = false;
+        // The first frame with this command leaves its connection unread
+        // once its command byte is read, as a device busy with its card
+        // does: the rest of the frame waits in the connection. Other
+        // connections are served meanwhile. When a file begins (155) on
+        // another connection, the device opens it and, before it answers,
+        // reads the connection it stopped on to its end, carrying out any
+        // whole frame there, as a device whose card is free again does.
+        // Only with servesAllAtOnce.
+        int stallCommand = -1;
+        // Called on the device's thread once it has stopped reading so.
+        std::function<void()> onStall = {};
+        // The receive buffer of each connection (SO_RCVBUF) when above 0;
+        // the system's smallest when below the smallest it allows.
+        int receiveBuffer = 0;
+    };
+
+    // How a client left a connection, as the device saw it: a close after
+    // all it sent, or a reset. Open while the client has not left it, or
+    // when the device ended it first.
+    enum class ClientEnd
+    {
+        Open,
+        Closed,
+        Reset
     };
 
     using Steady = std::chrono::steady_clock;
@@ -150,6 +179,9 @@ public:
     // Whole frames it read on each connection, in the order it accepted
     // them.
     QList<int> framesPerConnection() const;
+    // How the client left each connection, in the order the device accepted
+    // them (known for the devices that serve every connection at once).
+    QList<ClientEnd> clientEnds() const;
 
 private:
     struct Connection;
@@ -161,6 +193,13 @@ private:
     // Reads what has come of the frame being read, without reading beyond
     // it, and answers a whole one. False when the connection is to go.
     bool readAndAnswer(Connection& c);
+    // Whether the frame being read on `c` is the one to stop reading at.
+    bool stallsAt(const Connection& c) const;
+    // Reads the connection the device stopped reading to its end, carrying
+    // out whole frames there, and closes it.
+    void drainStalled();
+    // Notes how the client left connection `index`.
+    void noteClientEnd(int index, ClientEnd end);
     // The steady time at which a connection that answered at `now` closes.
     Steady::time_point closeAfterAnswer(Steady::time_point now);
     void endConnection(int fd);
@@ -198,6 +237,11 @@ private:
     std::minstd_rand m_random;
     mutable std::mutex m_mutex;
     QList<int> m_framesPerConnection;
+    QList<ClientEnd> m_clientEnds;
+    // The connections served at once (server thread only), and whether the
+    // device has stopped reading one of them yet.
+    std::vector<Connection>* m_connections = nullptr;
+    bool m_stalled = false;
     QList<quint8> m_acted;
     QList<Steady::time_point> m_actedAt;
     QHash<QByteArray, QByteArray> m_card;
