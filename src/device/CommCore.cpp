@@ -772,7 +772,9 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     Anini_Tazele(Paket);
     const int onceki_yanitlar = FBaglanti_Yanitlari;
     const qint64 yanit_ani = FYanit_Ani;
-    if (FNetwork->Send(Paket) != Paket.size()) {
+    // A frame whose reply nobody waits for is given up with the connection
+    // only while its bytes are still on their way.
+    if (FNetwork->Send(Paket, Azami_Yanit_Zamani != 0) != Paket.size()) {
         Deneme.Reddedildi = !kalan_baglanti && FNetwork->Reddedildi();
         if (kalan_baglanti)
             Kapanistan_Ogren(false,
@@ -1296,7 +1298,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(const TSure& Sure, bool Ag, TB
     if (!durdurma)
         Dur = false;
     if (Ag && s.Tamam)
-        FNetwork->Yanitlandi();
+        (s.Ilk_Kopyadan ? FDinlenen : FNetwork)->Yanitlandi();
     return s;
 }
 

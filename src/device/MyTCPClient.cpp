@@ -170,11 +170,13 @@ void TMyTCPClient::Devret(TMyTCPClient& Hedef)
     std::swap(All_Buffer, Hedef.All_Buffer);
     std::swap(FBloklu, Hedef.FBloklu);
     std::swap(FKapanis_Bildirildi, Hedef.FKapanis_Bildirildi);
+    std::swap(FYanitsiz, Hedef.FYanitsiz);
     Hedef.FConnected = FConnected;
     Hedef.FHost = FHost;
     Hedef.FPort = FPort;
     // What this client now holds is the closed socket `Hedef` had.
     FConnected = false;
+    FYanitsiz = false;
     FBloklu = false;
     Buffer.clear();
     All_Buffer.clear();
