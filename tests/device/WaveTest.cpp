@@ -3,6 +3,7 @@
 #include "support/StandInProgram.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,10 +11,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <sys/resource.h>
 #include <tuple>
@@ -1723,3 +1726,336 @@ TEST_F(WaveConversion, AGigabyteChunkAheadOfTheSamplesIsSteppedOverWithoutReadin
     QFile::remove(source);
     EXPECT_TRUE(workFoldersGone());
 }
+
+namespace {
+
+// A sample format the converter takes, for the digests of its device files.
+struct DigestFormat
+{
+    const char* name;
+    int tag; // 1 PCM, 3 float, 6 A-law, 7 mu-law, 0xFFFE extensible (sub-format subTag)
+    int channels;
+    int bytes;     // a sample's container
+    int validBits; // extensible only
+    int subTag;
+    int randomFrames; // after the edges
+    int tailFrames;   // a run of one value at the end
+};
+
+// The samples that reach each format's edges: every value a byte-wide sample
+// can take; of wider integers zero, the extremes and both sides of every bit a
+// device width cuts at; of floats the signed zeros, full scale and beyond, the
+// largest and smallest values, the infinities and NaNs of either sign. Each as
+// the bytes the file holds.
+std::vector<QByteArray> edgeSamples(const DigestFormat& f)
+{
+    std::vector<QByteArray> out;
+    const auto le = [&](uint64_t v) {
+        QByteArray b;
+        for (int i = 0; i < f.bytes; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+        out.push_back(b);
+    };
+    if (f.bytes == 1) {
+        for (int v = 0; v < 256; ++v)
+            le(uint64_t(v));
+        return out;
+    }
+    if (f.tag == 3 || f.subTag == 3) {
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::vector<double> values = {0.0,
+                                      -0.0,
+                                      1.0,
+                                      -1.0,
+                                      0.5,
+                                      -0.5,
+                                      1.0000001,
+                                      -1.0000001,
+                                      1.5,
+                                      -1.5,
+                                      2.0,
+                                      -2.0,
+                                      1e30,
+                                      -1e30,
+                                      inf,
+                                      -inf,
+                                      nan,
+                                      -nan,
+                                      0.99999994,
+                                      -0.99999994,
+                                      std::ldexp(1.0, -31),
+                                      -std::ldexp(1.0, -31),
+                                      -std::ldexp(1.0, -32),
+                                      std::ldexp(1.0, -32),
+                                      std::ldexp(1.0, -40),
+                                      -std::ldexp(1.0, -40),
+                                      1e-45,
+                                      -1e-45,
+                                      3.4e38,
+                                      -3.4e38};
+        if (f.bytes == 8)
+            for (double v : {(2147483647.0 / 2147483648.0), (2147483647.5 / 2147483648.0),
+                             -(2147483648.5 / 2147483648.0), 1e300, -1e300, 4.9e-324, -4.9e-324,
+                             std::nextafter(1.0, 2.0), std::nextafter(-1.0, -2.0)})
+                values.push_back(v);
+        for (double v : values)
+            le(f.bytes == 4 ? std::bit_cast<uint32_t>(float(v)) : std::bit_cast<uint64_t>(v));
+        // A signalling NaN and NaNs with payloads, as they stand in a file.
+        if (f.bytes == 4)
+            for (uint32_t bits : {0x7F800001u, 0xFF800001u, 0x7FC12345u, 0xFFFFFFFFu})
+                le(bits);
+        else
+            for (uint64_t bits : {0x7FF0000000000001ull, 0xFFF0000000000001ull,
+                                  0x7FF8123456789ABCull, 0xFFFFFFFFFFFFFFFFull})
+                le(bits);
+        return out;
+    }
+    const int bits = 8 * f.bytes;
+    const int64_t max = (int64_t(1) << (bits - 1)) - 1, min = -max - 1;
+    for (int64_t v : {int64_t(0), max, min, max - 1, min + 1})
+        le(uint64_t(v));
+    for (int s = 0; s < bits - 1; ++s)
+        for (int64_t v :
+             {int64_t(1) << s, (int64_t(1) << s) - 1, -(int64_t(1) << s), -(int64_t(1) << s) - 1})
+            le(uint64_t(v));
+    return out;
+}
+
+// The WAV file of a format: its edge samples in the first channel, then
+// pseudo-random ones (floats a little beyond full scale), then a run of one
+// value; the other channels pseudo-random throughout. Cut: without the run,
+// and the data ends one byte short of its last frame.
+QByteArray digestWav(const DigestFormat& f, bool cut)
+{
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state;
+    };
+    const auto random = [&] {
+        QByteArray b;
+        const uint64_t r = next();
+        if (f.tag == 3 || f.subTag == 3) {
+            const double v = double(r >> 11) / double(uint64_t(1) << 53) * 2.5 - 1.25;
+            const uint64_t bits =
+                f.bytes == 4 ? std::bit_cast<uint32_t>(float(v)) : std::bit_cast<uint64_t>(v);
+            for (int i = 0; i < f.bytes; ++i)
+                b.append(char((bits >> (8 * i)) & 0xFF));
+        } else {
+            for (int i = 0; i < f.bytes; ++i)
+                b.append(char((r >> (8 * i + 3)) & 0xFF));
+        }
+        return b;
+    };
+    std::vector<QByteArray> first = edgeSamples(f);
+    for (int i = 0; i < f.randomFrames; ++i)
+        first.push_back(random());
+    for (int i = 0; i < (cut ? 0 : f.tailFrames); ++i)
+        first.push_back(first.back());
+    QByteArray data;
+    for (const QByteArray& sample : first) {
+        data += sample;
+        for (int c = 1; c < f.channels; ++c)
+            data += random();
+    }
+    if (cut)
+        data.chop(1);
+    WavBuilder wav;
+    if (f.tag == 0xFFFE)
+        wav.extensibleFmt(f.channels, 44100, 8 * f.bytes, f.validBits, f.subTag);
+    else
+        wav.anyFmt(f.tag, f.channels, 44100, f.channels * f.bytes, 8 * f.bytes,
+                   f.tag == 1 ? QByteArray() : cbSize(0));
+    return wav.chunk("data", data).bytes();
+}
+
+struct DigestCase
+{
+    DigestFormat format;
+    // For each way, one digest a device width from 8 to 16 bits.
+    const char* byConvertToSoundFile;
+    const char* byConvertWaveFile;
+    const char* byGetWaveData;
+};
+
+void PrintTo(const DigestCase& c, std::ostream* os)
+{
+    *os << c.format.name;
+}
+
+class WaveDeviceBytes : public ::testing::TestWithParam<DigestCase>
+{
+};
+
+} // namespace
+
+// The device file of every sample format, at every width, by each way, as the
+// converter has always written it: a faster sample step must not change a
+// byte. Each digest covers the file whole and cut inside its last frame,
+// each compressed and not; a refused conversion counts as such.
+TEST_P(WaveDeviceBytes, EveryFormatWidthAndWayKeepsItsBytes)
+{
+    const DigestCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sources[] = {dir.filePath("whole.wav"), dir.filePath("cut.wav")};
+    for (int cut = 0; cut < 2; ++cut) {
+        QFile f(sources[cut]);
+        const QByteArray wav = digestWav(c.format, cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size());
+    }
+    const QString dest = dir.filePath("out.dev");
+    const std::function<QByteArray(const QString&, TWaveBitsPerSample, bool)> ways[] = {
+        [&](const QString& source, TWaveBitsPerSample bits, bool compress) {
+            return TWave::ConvertToSoundFile(source, dest, bits, compress) ? readFile(dest)
+                                                                           : QByteArray("refused");
+        },
+        [&](const QString& source, TWaveBitsPerSample bits, bool compress) {
+            return TWave::ConvertWaveFile(source, dest, bits, compress) ? readFile(dest)
+                                                                        : QByteArray("refused");
+        },
+        [&](const QString& source, TWaveBitsPerSample bits, bool compress) {
+            TWave wave;
+            return wave.LoadFromFile(source) ? wave.GetWaveData(1, bits, compress)
+                                             : QByteArray("refused");
+        }};
+    const char* const expected[] = {c.byConvertToSoundFile, c.byConvertWaveFile, c.byGetWaveData};
+    const char* const names[] = {"ConvertToSoundFile", "ConvertWaveFile", "GetWaveData"};
+    for (int way = 0; way < 3; ++way) {
+        QStringList digests;
+        for (int k = int(wbps8Bits); k <= int(wbps16Bits); ++k) {
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            for (const QString& source : sources)
+                for (const bool compress : {false, true}) {
+                    const QByteArray out = ways[way](source, TWaveBitsPerSample(k), compress);
+                    QFile::remove(dest);
+                    hash.addData(QByteArray::number(out.size()) + ':');
+                    hash.addData(out);
+                }
+            digests << QString::fromLatin1(hash.result().left(4).toHex());
+        }
+        EXPECT_EQ(digests.join(' ').toStdString(), expected[way]) << names[way];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, WaveDeviceBytes,
+    ::testing::Values(
+        DigestCase{
+            {"pcm_8_bits", 1, 1, 1, 0, 0, 3001, 1100},
+            "694b8fce fb2cafa6 0b05bfbf daccf52a 94b58f71 fc66bfef 61bf7bd6 90cc6238 86c4e71d",
+            "694b8fce fb2cafa6 0b05bfbf daccf52a 94b58f71 fc66bfef 61bf7bd6 90cc6238 f85699bc",
+            "f580b565 728eca47 3775a8b7 26319e6c 8c4a25be 4eee3b29 4bf20fbe 26f07aa4 f62273cf"},
+        DigestCase{
+            {"pcm_8_bits_stereo", 1, 2, 1, 0, 0, 3001, 1100},
+            "0cdbd800 3d246a95 486009dc 55be1cbf 0a78cc3c e24bf129 333a3c48 33b9f317 7bad7010",
+            "0cdbd800 3d246a95 486009dc 55be1cbf 0a78cc3c e24bf129 333a3c48 33b9f317 0657d704",
+            "694b8fce fb2cafa6 0b05bfbf daccf52a 94b58f71 fc66bfef 61bf7bd6 90cc6238 f85699bc"},
+        DigestCase{
+            {"pcm_16_bits", 1, 1, 2, 0, 0, 3001, 1100},
+            "547eda97 6d3ae2e9 2d12d9c9 e6e9c095 4be70087 f96c230f e618e5ff 2fe6f520 16a559cd",
+            "547eda97 6d3ae2e9 2d12d9c9 e6e9c095 4be70087 f96c230f e618e5ff 2fe6f520 16a559cd",
+            "547eda97 6d3ae2e9 2d12d9c9 e6e9c095 4be70087 f96c230f e618e5ff 2fe6f520 16a559cd"},
+        DigestCase{
+            {"pcm_16_bits_stereo", 1, 2, 2, 0, 0, 3001, 1100},
+            "f5936763 9c8931b1 cbeaf122 7905515c 0947ce51 fa04e59b 8a89721a d240913e a605e606",
+            "f5936763 9c8931b1 cbeaf122 7905515c 0947ce51 fa04e59b 8a89721a d240913e a605e606",
+            "f5936763 9c8931b1 cbeaf122 7905515c 0947ce51 fa04e59b 8a89721a d240913e a605e606"},
+        DigestCase{
+            {"pcm_16_bits_3_channels", 1, 3, 2, 0, 0, 3001, 1100},
+            "f5936763 9c8931b1 cbeaf122 7905515c 0947ce51 fa04e59b 8a89721a d240913e a605e606",
+            "f5936763 9c8931b1 cbeaf122 7905515c 0947ce51 fa04e59b 8a89721a d240913e a605e606",
+            "f5936763 9c8931b1 cbeaf122 7905515c 0947ce51 fa04e59b 8a89721a d240913e a605e606"},
+        DigestCase{
+            {"pcm_24_bits", 1, 1, 3, 0, 0, 3001, 1100},
+            "74959728 b53a7679 346890f5 d21b34e3 d72ec6c7 45d23fc9 52462652 d965daf1 810c9155",
+            "74959728 b53a7679 346890f5 d21b34e3 d72ec6c7 45d23fc9 52462652 d965daf1 edb08aa5",
+            "74959728 b53a7679 346890f5 d21b34e3 d72ec6c7 45d23fc9 52462652 d965daf1 edb08aa5"},
+        DigestCase{
+            {"pcm_24_bits_stereo", 1, 2, 3, 0, 0, 3001, 1100},
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 5cf86876",
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 0b40ff23",
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 0b40ff23"},
+        DigestCase{
+            {"pcm_24_bits_3_channels", 1, 3, 3, 0, 0, 3001, 1100},
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 5cf86876",
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 0b40ff23",
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 0b40ff23"},
+        DigestCase{
+            {"pcm_32_bits_stereo", 1, 2, 4, 0, 0, 3001, 1100},
+            "5fa2cde6 30d969fe 89c08880 7c07da34 9a9cd559 66b0e1e0 e0c5cae9 e850ab9b eae95826",
+            "5fa2cde6 30d969fe 89c08880 7c07da34 9a9cd559 66b0e1e0 e0c5cae9 e850ab9b 85cb2d1a",
+            "5fa2cde6 30d969fe 89c08880 7c07da34 9a9cd559 66b0e1e0 e0c5cae9 e850ab9b 85cb2d1a"},
+        DigestCase{
+            {"extensible_24_in_32_bits_stereo", 0xFFFE, 2, 4, 24, 1, 3001, 1100},
+            "5fa2cde6 30d969fe 89c08880 7c07da34 9a9cd559 66b0e1e0 e0c5cae9 e850ab9b eae95826",
+            "5fa2cde6 30d969fe 89c08880 7c07da34 9a9cd559 66b0e1e0 e0c5cae9 e850ab9b 85cb2d1a",
+            "5fa2cde6 30d969fe 89c08880 7c07da34 9a9cd559 66b0e1e0 e0c5cae9 e850ab9b 85cb2d1a"},
+        DigestCase{
+            {"float_32_bits", 3, 1, 4, 0, 0, 3001, 1100},
+            "25925eaf 3821e466 1dfd71d8 703747c8 49d4b853 933f9b76 b0197061 f3d5a3a6 65d19bbf",
+            "25925eaf 3821e466 1dfd71d8 703747c8 49d4b853 933f9b76 b0197061 f3d5a3a6 1b44abaf",
+            "25925eaf 3821e466 1dfd71d8 703747c8 49d4b853 933f9b76 b0197061 f3d5a3a6 1b44abaf"},
+        DigestCase{
+            {"float_32_bits_stereo", 3, 2, 4, 0, 0, 3001, 1100},
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 12b47a8e",
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 d2ba2cc4",
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 d2ba2cc4"},
+        DigestCase{
+            {"float_64_bits_stereo", 3, 2, 8, 0, 0, 3001, 1100},
+            "37e5b0f0 69e75f84 520fed68 75016b4d 761a2f7e 265115d8 4649e66b 97c1b59a 03988c6d",
+            "37e5b0f0 69e75f84 520fed68 75016b4d 761a2f7e 265115d8 4649e66b 97c1b59a 101db72f",
+            "37e5b0f0 69e75f84 520fed68 75016b4d 761a2f7e 265115d8 4649e66b 97c1b59a 101db72f"},
+        DigestCase{
+            {"extensible_float_32_bits_stereo", 0xFFFE, 2, 4, 32, 3, 3001, 1100},
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 12b47a8e",
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 d2ba2cc4",
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 d2ba2cc4"},
+        DigestCase{
+            {"a_law", 6, 1, 1, 0, 0, 3001, 1100},
+            "3849be0f 4fa51bef 37abf856 3a37b228 6c0fe202 2058fd4e f6e8300f 221917c1 61414d13",
+            "3849be0f 4fa51bef 37abf856 3a37b228 6c0fe202 2058fd4e f6e8300f 221917c1 61414d13",
+            "cf5ef205 0c8350f9 22a28703 5a74ca8a 442f5e24 e31354fa 88654454 28289089 6482963b"},
+        DigestCase{
+            {"a_law_stereo", 6, 2, 1, 0, 0, 3001, 1100},
+            "c6c2f601 9f8446be 54c6fa55 e6913643 1a50ff77 536a1206 4c6794eb b4cc4e7c 3170a129",
+            "c6c2f601 9f8446be 54c6fa55 e6913643 1a50ff77 536a1206 4c6794eb b4cc4e7c 3170a129",
+            "3849be0f 4fa51bef 37abf856 3a37b228 6c0fe202 2058fd4e f6e8300f 221917c1 61414d13"},
+        DigestCase{
+            {"mu_law", 7, 1, 1, 0, 0, 3001, 1100},
+            "ec73812a a6c2c42f 44d21b15 fe229762 db485505 068ed49e dcd690f7 391a4e6b 26f7118f",
+            "ec73812a a6c2c42f 44d21b15 fe229762 db485505 068ed49e dcd690f7 391a4e6b 26f7118f",
+            "e0349c0a 4c32281d db86552a 9cb88ff9 9bddf742 42b0b00c 71bc9d78 0f2710de c8f4099b"},
+        DigestCase{
+            {"mu_law_stereo", 7, 2, 1, 0, 0, 3001, 1100},
+            "9f49214e 4c6fa9a7 4448ba84 fc3f9967 5750a7cf c8f83eea de986751 595d4d1a 0fabfb59",
+            "9f49214e 4c6fa9a7 4448ba84 fc3f9967 5750a7cf c8f83eea de986751 595d4d1a 0fabfb59",
+            "ec73812a a6c2c42f 44d21b15 fe229762 db485505 068ed49e dcd690f7 391a4e6b 26f7118f"},
+        // Over several read blocks, the run at the end spanning a block's edge.
+        DigestCase{
+            {"pcm_8_bits_long", 1, 1, 1, 0, 0, 1500000, 1000000},
+            "7c3c6e00 3cbbcf55 438c06d3 65f485a8 415ec8e0 064bc9c3 04e77bea 4f984061 c8d5fdec",
+            "7c3c6e00 3cbbcf55 438c06d3 65f485a8 415ec8e0 064bc9c3 04e77bea 4f984061 5971b970",
+            "bdcc668c fb2fede0 bc7ef625 7948e150 7bc18ef0 c480375f 18f258f3 21d2689c 2a19dda9"},
+        DigestCase{
+            {"pcm_24_bits_stereo_long", 1, 2, 3, 0, 0, 300000, 200000},
+            "5aabceba 36e3642a cb9b8aa0 ecce273a 04268cb9 95631e49 1cc127e7 924e6f6d cd3c484d",
+            "5aabceba 36e3642a cb9b8aa0 ecce273a 04268cb9 95631e49 1cc127e7 924e6f6d f00a8bd2",
+            "5aabceba 36e3642a cb9b8aa0 ecce273a 04268cb9 95631e49 1cc127e7 924e6f6d f00a8bd2"},
+        DigestCase{
+            {"float_32_bits_stereo_long", 3, 2, 4, 0, 0, 200000, 200000},
+            "34964f20 a5b586c6 1cf5db86 853b4a12 b7ad526f 4423d39d 3367f798 d8401859 ea7a4aa8",
+            "34964f20 a5b586c6 1cf5db86 853b4a12 b7ad526f 4423d39d 3367f798 d8401859 86e6ae17",
+            "34964f20 a5b586c6 1cf5db86 853b4a12 b7ad526f 4423d39d 3367f798 d8401859 86e6ae17"},
+        DigestCase{
+            {"float_64_bits_stereo_long", 3, 2, 8, 0, 0, 100000, 100000},
+            "0b5a6b42 921f9d05 ff33035a 8a98edf2 7ee01b91 9612f4de e1b74787 eae7357d 6d10648e",
+            "0b5a6b42 921f9d05 ff33035a 8a98edf2 7ee01b91 9612f4de e1b74787 eae7357d 37b4a983",
+            "0b5a6b42 921f9d05 ff33035a 8a98edf2 7ee01b91 9612f4de e1b74787 eae7357d 37b4a983"},
+        DigestCase{
+            {"mu_law_stereo_long", 7, 2, 1, 0, 0, 700000, 500000},
+            "d340af4b 1038262f 995d1869 7469bf2e 3ac3c28e ed38b423 baabc130 73c1d94b cb75f3d9",
+            "d340af4b 1038262f 995d1869 7469bf2e 3ac3c28e ed38b423 baabc130 73c1d94b cb75f3d9",
+            "c00fb20d bccaca7c 61ceb43b 1e2e2873 688e48d5 f4ee7754 4e742b78 4480b862 24d38013"}),
+    [](const auto& info) { return std::string(info.param.format.name); });
