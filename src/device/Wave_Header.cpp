@@ -69,58 +69,140 @@ constexpr qint64 kEventIntervalMs = 20;
 
 // Reads fields of a RIFF file in order. A field that runs past the end of the
 // data reads its missing bytes as zero, so a truncated file never reads
-// beyond what is there.
+// beyond what is there. Data that can be read from anywhere is read through
+// a window of its own: a file of a million small chunks then takes one read
+// for thousands of them, not a few calls to the system each, and a chunk
+// stepped over by its size is not read at all.
 class FieldReader
 {
 public:
-    explicit FieldReader(QIODevice& device) : FDevice(device) {}
+    explicit FieldReader(QIODevice& device)
+        : FDevice(device), FSequential(device.isSequential()),
+          FSize(FSequential ? 0 : device.size()), FPos(device.pos())
+    {}
 
     QByteArray bytes(qint64 count)
     {
         count = qMax<qint64>(count, 0);
+        if (FSequential) {
+            QByteArray result = FDevice.read(count);
+            if (result.size() < count)
+                FAtEnd = true;
+            return result;
+        }
         // A chunk may claim up to 4 GiB; only what the file holds is asked
         // for, never the claim.
-        qint64 asked = count;
-        if (!FDevice.isSequential())
-            asked = qMin(count, qMax<qint64>(FDevice.size() - FDevice.pos(), 0));
-        QByteArray result = FDevice.read(asked);
+        QByteArray result(qMin(count, qMax<qint64>(FSize - FPos, 0)), Qt::Uninitialized);
+        result.truncate(copy(result.data(), result.size()));
         if (result.size() < count)
             FAtEnd = true;
         return result;
     }
-    uint32_t u32le() { return qFromLittleEndian<uint32_t>(padded(4).constData()); }
-    uint16_t u16le() { return qFromLittleEndian<uint16_t>(padded(2).constData()); }
+    uint32_t u32le() { return qFromLittleEndian<uint32_t>(field<4>().data()); }
+    uint16_t u16le() { return qFromLittleEndian<uint16_t>(field<2>().data()); }
     // Chunk identifiers are read big-endian so that their bytes stay the four
     // characters in file order.
-    uint32_t id() { return qFromBigEndian<uint32_t>(padded(4).constData()); }
+    uint32_t id() { return qFromBigEndian<uint32_t>(field<4>().data()); }
 
     // The identifier at a position, without moving on; nullopt when the data
     // does not hold all of it.
     std::optional<uint32_t> idAt(qint64 position)
     {
-        if (position + 4 > FDevice.size() || !FDevice.seek(position))
+        if (FSequential) {
+            if (position + 4 > FDevice.size() || !FDevice.seek(position))
+                return std::nullopt;
+            const QByteArray field = FDevice.read(4);
+            if (field.size() != 4)
+                return std::nullopt;
+            return qFromBigEndian<uint32_t>(field.constData());
+        }
+        const char* field = position >= 0 && position + 4 <= FSize ? window(position, 4) : nullptr;
+        if (!field)
             return std::nullopt;
-        const QByteArray field = FDevice.read(4);
-        if (field.size() != 4)
-            return std::nullopt;
-        return qFromBigEndian<uint32_t>(field.constData());
+        return qFromBigEndian<uint32_t>(field);
     }
 
-    qint64 pos() const { return FDevice.pos(); }
-    bool seek(qint64 position) { return position <= FDevice.size() && FDevice.seek(position); }
-    bool atEnd() const { return FAtEnd || FDevice.atEnd(); }
+    qint64 pos() const { return FSequential ? FDevice.pos() : FPos; }
+    // The data's size, taken once: asking a file for it is a call to the system.
+    qint64 size() const { return FSequential ? FDevice.size() : FSize; }
+    bool seek(qint64 position)
+    {
+        if (FSequential)
+            return position <= FDevice.size() && FDevice.seek(position);
+        if (position < 0 || position > FSize)
+            return false;
+        FPos = position;
+        return true;
+    }
+    bool atEnd() const { return FAtEnd || (FSequential ? FDevice.atEnd() : FPos >= FSize); }
     // A field ran past the end of the data.
     bool cut() const { return FAtEnd; }
 
 private:
-    QByteArray padded(int count)
+    // Bytes read at a time: a few hundred chunk headers, and little beyond a
+    // chunk that is stepped over.
+    static constexpr qint64 kWindow = 64 << 10;
+
+    // A field of N bytes, its missing bytes zero.
+    template <int N> std::array<char, N> field()
     {
-        QByteArray field = bytes(count);
-        field.resize(count, '\0');
-        return field;
+        std::array<char, N> out{};
+        if (FSequential) {
+            const QByteArray read = bytes(N);
+            std::copy(read.begin(), read.end(), out.begin());
+            return out;
+        }
+        const qint64 n = qMin<qint64>(N, qMax<qint64>(FSize - FPos, 0));
+        if (n < N)
+            FAtEnd = true;
+        if (const char* at = n > 0 ? window(FPos, n) : nullptr) {
+            std::copy(at, at + n, out.begin());
+            FPos += n;
+        } else if (n > 0) {
+            FAtEnd = true;
+        }
+        return out;
+    }
+
+    // Count bytes at Position from the window, read anew there when it does
+    // not hold them; null when the data cannot be read there.
+    const char* window(qint64 Position, qint64 Count)
+    {
+        if (Position < FStart || Position + Count > FStart + FWindow.size()) {
+            FWindow.resize(qMin(kWindow, FSize - Position));
+            FStart = Position;
+            const qint64 n =
+                FDevice.seek(Position) ? FDevice.read(FWindow.data(), FWindow.size()) : -1;
+            FWindow.resize(qMax<qint64>(n, 0));
+            if (n < Count)
+                return nullptr;
+        }
+        return FWindow.constData() + (Position - FStart);
+    }
+
+    // Up to Count bytes from the read position into Dest, moving on; what the
+    // window does not hold is read from the data straight.
+    qint64 copy(char* Dest, qint64 Count)
+    {
+        qint64 done = 0;
+        if (FPos >= FStart && FPos < FStart + FWindow.size()) {
+            done = qMin(Count, FStart + FWindow.size() - FPos);
+            std::copy_n(FWindow.constData() + (FPos - FStart), done, Dest);
+        }
+        if (done < Count && FDevice.seek(FPos + done)) {
+            const qint64 n = FDevice.read(Dest + done, Count - done);
+            done += qMax<qint64>(n, 0);
+        }
+        FPos += done;
+        return done;
     }
 
     QIODevice& FDevice;
+    const bool FSequential;
+    const qint64 FSize;
+    qint64 FPos;
+    QByteArray FWindow;
+    qint64 FStart = 0; // where the window stands in the data
     bool FAtEnd = false;
 };
 
@@ -344,18 +426,20 @@ bool TWave::LoadFromFile(const QString& FileName)
 {
     FWaveInfo = TWaveInfo();
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return parse(file, true, true) == TBolumler::Tam;
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && LoadFromStream(file);
 }
 
 bool TWave::LoadFromBytes(const QByteArray& Bytes)
 {
-    FWaveInfo = TWaveInfo();
     QBuffer buffer;
     buffer.setData(Bytes);
     buffer.open(QIODevice::ReadOnly);
-    return parse(buffer, true, true) == TBolumler::Tam;
+    return LoadFromStream(buffer);
+}
+
+bool TWave::LoadFromStream(QIODevice& Stream)
+{
+    return parse(Stream, true, true) == TBolumler::Tam;
 }
 
 TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples, bool Butun)
@@ -408,7 +492,7 @@ TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples, bool Butun)
         // walking what it holds would read the whole file for nothing.
         // (A format chunk cut short still gives the fields that are there.)
         if (Butun && id != kData && id != kFmt && !Source.isSequential() &&
-            start + 8 + qint64(size) > Source.size())
+            start + 8 + qint64(size) > in.size())
             return durdu(TBolumler::Bozuk,
                          QStringLiteral("\"%1\" bölümünün boyu (%2 bayt) dosyanın sonunu aşıyor.")
                              .arg(adMetni(id))
@@ -976,10 +1060,10 @@ public:
             bolumler = wave.parse(bas, false, ilk == Dosya.size());
         }
         // Chunks longer than the first block are walked in the file itself,
-        // through a buffer: there are a few reads per chunk.
+        // through the reader's window.
         if (bolumler == TWave::TBolumler::Eksik && ilk < Dosya.size()) {
             QFile butun(Dosya.fileName());
-            if (butun.open(QIODevice::ReadOnly))
+            if (butun.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
                 bolumler = wave.parse(butun, false, true);
         }
         if (bolumler != TWave::TBolumler::Tam) {

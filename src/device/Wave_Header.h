@@ -174,6 +174,8 @@ public:
     // "fmt " and "data" chunk; the info then holds what was recognised.
     bool LoadFromFile(const QString& FileName);
     bool LoadFromBytes(const QByteArray& Bytes);
+    // From a stream open for reading at the file's start.
+    bool LoadFromStream(QIODevice& Stream);
 
     QByteArray GetWaveData(int NewChannels, TWaveBitsPerSample NewBitsPerSample,
                            bool Compress) const;

@@ -1729,6 +1729,92 @@ TEST_F(WaveConversion, AGigabyteChunkAheadOfTheSamplesIsSteppedOverWithoutReadin
 
 namespace {
 
+// A file in memory that counts how often it is read, moved in and asked for
+// its size.
+class TCountingBuffer : public QBuffer
+{
+public:
+    bool seek(qint64 Pos) override
+    {
+        ++Seeks;
+        return QBuffer::seek(Pos);
+    }
+    qint64 size() const override
+    {
+        ++Sizes;
+        return QBuffer::size();
+    }
+    qint64 Reads = 0, Seeks = 0;
+    mutable qint64 Sizes = 0;
+
+protected:
+    qint64 readData(char* Data, qint64 MaxSize) override
+    {
+        ++Reads;
+        return QBuffer::readData(Data, MaxSize);
+    }
+};
+
+// A WAV file whose format chunk is followed by Size - 44 bytes of Chunk over
+// and over, or of zeros when Chunk is empty.
+QByteArray chunksAfterTheFormat(qint64 Size, const QByteArray& Chunk)
+{
+    QByteArray wav("RIFF");
+    WavBuilder::appendLe(wav, uint32_t(Size - 8), 4);
+    wav += "WAVE" + WavBuilder().fmt(2, 44100, 16).bytes().mid(12);
+    const qint64 body = Size - wav.size();
+    wav += Chunk.isEmpty() ? QByteArray(body, '\0') : Chunk.repeated(body / Chunk.size());
+    return wav;
+}
+
+} // namespace
+
+// A recording whose space was kept and whose samples were never written leaves
+// zeros behind its format chunk: millions of empty chunks (a name of four zero
+// bytes, a size of 0). A file of small chunks is alike. Either is walked
+// through in reads of many kilobytes, not a few calls a chunk, and refused as
+// every file whose samples cannot be reached, by each way of reading it.
+TEST(WaveDamagedFile, ManySmallChunksAreWalkedInLargeReadsAndRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString reason = QStringLiteral("Bu WAV dosyasının bölümleri okunamıyor: ses verisine "
+                                          "(\"data\") ulaşılmadan dosya bitiyor.");
+    const std::pair<const char*, QByteArray> files[] = {
+        {"24 MiB of zeros", chunksAfterTheFormat(qint64(24) << 20, {})},
+        {"16 MiB of 12-byte chunks",
+         chunksAfterTheFormat(qint64(16) << 20, QByteArray("JUNK\x04\0\0\0abcd", 12))}};
+    for (const auto& [what, wav] : files) {
+        SCOPED_TRACE(what);
+        TCountingBuffer stream;
+        stream.setData(wav);
+        ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+        TWave wave;
+        EXPECT_FALSE(wave.LoadFromStream(stream));
+        const qint64 most = wav.size() / (16 << 10);
+        EXPECT_LE(stream.Reads, most) << "reads";
+        EXPECT_LE(stream.Seeks, most) << "moves";
+        EXPECT_LE(stream.Sizes, most) << "questions for the size";
+
+        const QString source = dir.filePath("damaged.wav");
+        {
+            QFile f(source);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(wav), wav.size());
+        }
+        for (const auto& [way, convert] : kWays) {
+            const QString dest = dir.filePath("out.dev");
+            TWaveHatasi hata;
+            EXPECT_FALSE(convert(source, dest, wbps10Bits, false, &hata)) << way;
+            EXPECT_EQ(hata.Tur, TWaveHatasi::Gecersiz_Wav) << way;
+            EXPECT_EQ(hata.Mesaj, reason) << way;
+            EXPECT_FALSE(QFile::exists(dest)) << way;
+        }
+    }
+}
+
+namespace {
+
 // A sample format the converter takes, for the digests of its device files.
 struct DigestFormat
 {
