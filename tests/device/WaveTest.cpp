@@ -2118,6 +2118,41 @@ INSTANTIATE_TEST_SUITE_P(
             "9f49214e 4c6fa9a7 4448ba84 fc3f9967 5750a7cf c8f83eea de986751 595d4d1a 0fabfb59",
             "9f49214e 4c6fa9a7 4448ba84 fc3f9967 5750a7cf c8f83eea de986751 595d4d1a 0fabfb59",
             "ec73812a a6c2c42f 44d21b15 fe229762 db485505 068ed49e dcd690f7 391a4e6b 26f7118f"},
+        DigestCase{
+            {"pcm_8_bits_3_channels", 1, 3, 1, 0, 0, 3001, 1100},
+            "0cdbd800 3d246a95 486009dc 55be1cbf 0a78cc3c e24bf129 333a3c48 33b9f317 7bad7010",
+            "0cdbd800 3d246a95 486009dc 55be1cbf 0a78cc3c e24bf129 333a3c48 33b9f317 0657d704",
+            "0cdbd800 3d246a95 486009dc 55be1cbf 0a78cc3c e24bf129 333a3c48 33b9f317 0657d704"},
+        DigestCase{
+            {"pcm_24_bits_6_channels", 1, 6, 3, 0, 0, 3001, 1100},
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 5cf86876",
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 0b40ff23",
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 0b40ff23"},
+        DigestCase{
+            {"pcm_32_bits", 1, 1, 4, 0, 0, 3001, 1100},
+            "bb6dca66 d654ccd7 c0cf6b56 cdc8bf60 a458e4f3 c0821660 3b6b000a 6a61c8e4 a0ed7e37",
+            "bb6dca66 d654ccd7 c0cf6b56 cdc8bf60 a458e4f3 c0821660 3b6b000a 6a61c8e4 1f69292d",
+            "bb6dca66 d654ccd7 c0cf6b56 cdc8bf60 a458e4f3 c0821660 3b6b000a 6a61c8e4 1f69292d"},
+        DigestCase{
+            {"extensible_24_in_32_bits", 0xFFFE, 1, 4, 24, 1, 3001, 1100},
+            "bb6dca66 d654ccd7 c0cf6b56 cdc8bf60 a458e4f3 c0821660 3b6b000a 6a61c8e4 a0ed7e37",
+            "bb6dca66 d654ccd7 c0cf6b56 cdc8bf60 a458e4f3 c0821660 3b6b000a 6a61c8e4 1f69292d",
+            "bb6dca66 d654ccd7 c0cf6b56 cdc8bf60 a458e4f3 c0821660 3b6b000a 6a61c8e4 1f69292d"},
+        DigestCase{
+            {"float_32_bits_3_channels", 3, 3, 4, 0, 0, 3001, 1100},
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 12b47a8e",
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 d2ba2cc4",
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 d2ba2cc4"},
+        DigestCase{
+            {"float_64_bits", 3, 1, 8, 0, 0, 3001, 1100},
+            "31aedc17 da3710f1 eef09840 4b0c7586 20975f7b b31945f9 e2572368 e28077d2 aea55cf4",
+            "31aedc17 da3710f1 eef09840 4b0c7586 20975f7b b31945f9 e2572368 e28077d2 0a1f14cc",
+            "31aedc17 da3710f1 eef09840 4b0c7586 20975f7b b31945f9 e2572368 e28077d2 0a1f14cc"},
+        DigestCase{
+            {"float_64_bits_3_channels", 3, 3, 8, 0, 0, 3001, 1100},
+            "37e5b0f0 69e75f84 520fed68 75016b4d 761a2f7e 265115d8 4649e66b 97c1b59a 03988c6d",
+            "37e5b0f0 69e75f84 520fed68 75016b4d 761a2f7e 265115d8 4649e66b 97c1b59a 101db72f",
+            "37e5b0f0 69e75f84 520fed68 75016b4d 761a2f7e 265115d8 4649e66b 97c1b59a 101db72f"},
         // Over several read blocks, the run at the end spanning a block's edge.
         DigestCase{
             {"pcm_8_bits_long", 1, 1, 1, 0, 0, 1500000, 1000000},
