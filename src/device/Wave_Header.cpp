@@ -321,9 +321,9 @@ QString bicimAdi(uint16_t Tag)
 
 // The one judgement of a WAV file's sample format that every way of
 // converting goes by: integer PCM of 8 to 32 bits, IEEE float of 32 and 64
-// bits, both also in their extensible form, and A-law and mu-law, which the
-// decoder expands sample by sample. Anything else would be read as something
-// it is not: nullopt, and Neden says why for the operator.
+// bits, both also in their extensible form, and A-law and mu-law, expanded
+// sample by sample. Anything else would be read as something it is not:
+// nullopt, and Neden says why for the operator.
 std::optional<TOrnekBicimi> ornekBicimi(const TWaveFmt& Fmt, QString* Neden = nullptr)
 {
     const auto red = [&](const QString& Metin) -> std::optional<TOrnekBicimi> {
@@ -390,10 +390,10 @@ std::optional<TOrnekBicimi> ornekBicimi(const TWaveFmt& Fmt, QString* Neden = nu
 }
 
 // Why a WAV file whose chunks were read is not converted; empty when it can be.
-// A sample format not taken would be read as something else, and a rate of 0
-// or one too large for a signed 32-bit number would go into the device file as
-// it stands (the decoder takes such a file for raw samples at 44.1 kHz, its
-// header among them). Such a file is refused before anything is written.
+// A sample format not taken would be read as something else, and the rate goes
+// into the device file as it stands: one of 0, or one too large for a signed
+// 32-bit number, is no rate a device can play. Such a file is refused before
+// anything is written.
 QString bicimHatasi(const TWaveFmt& fmt)
 {
     if (QString neden; !ornekBicimi(fmt, &neden))
@@ -549,7 +549,7 @@ TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples, bool Butun)
             }
         } else if (id == kData) {
             // Without the format the samples cannot be told from anything
-            // else; the decoder would take the whole file for raw samples.
+            // else.
             if (!haveFmt)
                 return durdu(TBolumler::Bozuk,
                              QStringLiteral("ses verisi (\"data\") biçim bölümünden (\"fmt \") "
@@ -1277,8 +1277,8 @@ QByteArray TWave::GetWaveData(int NewChannels, TWaveBitsPerSample NewBitsPerSamp
 
 namespace {
 
-// Read size of a decoded file: enough to keep the disk busy, bounded whatever
-// the header claims.
+// Read size of the decoder's output and of a WAV file taken as it comes: enough
+// to keep the disk busy, bounded whatever the header claims.
 constexpr qint64 kReadBlock = 1 << 20;
 // Bytes ahead of the samples that may be waited for: a real header is a few
 // dozen bytes, a long "LIST" chunk a few kilobytes.
@@ -1333,8 +1333,16 @@ QString yazilamadi(const QString& hedef)
 class TWaveAkisi
 {
 public:
-    TWaveAkisi(const QString& Hedef, TWaveBitsPerSample Bits, bool Compress, TOrnekKurali Kural)
-        : FHedef(Hedef), FBits(Bits), FCompress(Compress), FKural(Kural),
+    // What the bytes are, for the reasons the operator is given.
+    enum class TKaynak
+    {
+        Wav_Dosyasi,   // a WAV file itself
+        Cozucu_Ciktisi // the decoder's output for an MP3 file
+    };
+
+    TWaveAkisi(const QString& Hedef, TWaveBitsPerSample Bits, bool Compress, TOrnekKurali Kural,
+               TKaynak Kaynak)
+        : FHedef(Hedef), FBits(Bits), FCompress(Compress), FKural(Kural), FKaynak(Kaynak),
           // Not named after the target: a target name near the file system's
           // limit would leave no room for the added characters.
           FDosya(QFileInfo(Hedef).absolutePath() + QStringLiteral("/.donusturulen-XXXXXX"))
@@ -1401,7 +1409,7 @@ public:
         const qint64 basi = wave.FDataOffset;
         const qint64 uzunluk = wave.FWaveInfo.Data.Chunk_Size;
         if (!dogrudanCevrilir(fmt, basi, uzunluk, ilk, Dosya.size())) {
-            TWaveAkisi akis(Hedef, Bits, Compress, Kural);
+            TWaveAkisi akis(Hedef, Bits, Compress, Kural, TKaynak::Wav_Dosyasi);
             if (akis.Basla(wave) && akis.Akit(Dosya, basi, blok, ilkBoyu))
                 return true;
             Hata = akis.Hata();
@@ -1409,7 +1417,7 @@ public:
         }
 
         const qint64 cerceve = fmt.BlockAlign;
-        TWaveAkisi akis(Hedef, Bits, Compress, Kural);
+        TWaveAkisi akis(Hedef, Bits, Compress, Kural, TKaynak::Wav_Dosyasi);
         if (!akis.Basla(wave)) {
             Hata = akis.Hata();
             return false;
@@ -1538,7 +1546,6 @@ public:
         const QByteArray bas = std::exchange(FBas, QByteArray());
         return veriEkle(Veri + FWave.FDataOffset, Boyut - FWave.FDataOffset);
     }
-    bool Ekle(const QByteArray& Veri) { return Ekle(Veri.constData(), Veri.size()); }
 
     // The next samples, whole frames after the header has come, converted
     // into Hedef, which may be Veri itself when a device sample takes no more
@@ -1569,8 +1576,11 @@ public:
         }
         if (FOrnek_Bayti == 0)
             return hata(TWaveHatasi::Ornek_Yok,
-                        QStringLiteral("Dosyada çalınacak ses yok: çözülen veride hiç ses "
-                                       "örneği bulunmadı."));
+                        FKaynak == TKaynak::Cozucu_Ciktisi
+                            ? QStringLiteral("Dosyada çalınacak ses yok: çözülen veride hiç ses "
+                                             "örneği bulunmadı.")
+                            : QStringLiteral("Dosyada çalınacak ses yok: bu WAV dosyasında hiç "
+                                             "ses örneği bulunmuyor."));
         if (!FDosya.flush() || (FCevirici->droppedTailBytes() > 0 &&
                                 !FDosya.resize(FDosya.size() - FCevirici->droppedTailBytes())))
             return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
@@ -1597,7 +1607,10 @@ private:
     // bytes cannot be a WAV file we can read.
     bool basligiOku(const QByteArray& Bas, bool Sonu)
     {
-        const QString gecersiz = QStringLiteral("Çözülen veri okunabilir bir WAV dosyası değil.");
+        const QString gecersiz =
+            FKaynak == TKaynak::Cozucu_Ciktisi
+                ? QStringLiteral("Çözülen veri okunabilir bir WAV dosyası değil.")
+                : QStringLiteral("Bu dosya bir WAV dosyası değil.");
         if ((Bas.size() >= 4 || Sonu) && !Bas.startsWith("RIFF"))
             return hata(TWaveHatasi::Gecersiz_Wav, gecersiz);
         QBuffer tampon;
@@ -1678,6 +1691,7 @@ private:
     const TWaveBitsPerSample FBits;
     const bool FCompress;
     const TOrnekKurali FKural;
+    const TKaynak FKaynak;
     QTemporaryFile FDosya;
     TWave FWave;
     std::optional<SampleConverter> FCevirici;
@@ -1816,8 +1830,8 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
             return basarisiz(TWaveHatasi::Ses_Dosyasi_Degil,
                              QStringLiteral("Bu dosya ne WAV ne de MP3; bir ses dosyası değil."));
         // A WAV file is converted by the code that read its header, as the
-        // header says, or refused with the reason: never handed on to the
-        // decoder, which reads some files otherwise than their headers say.
+        // header says, or refused with the reason; the decoder is for MP3
+        // files only.
         if (bicim == TSesBicimi::Wav) {
             if (const std::optional<bool> dogrudan = TWaveAkisi::Dosyadan(
                     f, DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Onalti_Bitten, hata))
@@ -1845,7 +1859,8 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
         (!kSistem::CopyFile(SourceFile, sourceCopy, false) || !QFileInfo::exists(sourceCopy)))
         return basarisiz(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
 
-    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Onalti_Bitten);
+    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Onalti_Bitten,
+                    TWaveAkisi::TKaynak::Cozucu_Ciktisi);
     if (akis.Basarisiz()) {
         hata = akis.Hata();
         return false;
@@ -2001,7 +2016,8 @@ bool TWave::ConvertWaveFile(const QString& WaveFile, const QString& DestFile,
     if (const std::optional<bool> dogrudan = TWaveAkisi::Dosyadan(
             source, DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Kendi_Genisliginden, hata))
         return *dogrudan;
-    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Kendi_Genisliginden);
+    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Kendi_Genisliginden,
+                    TWaveAkisi::TKaynak::Wav_Dosyasi);
     // A long song needs a few megabytes this way, not its full size.
     QByteArray blok(kReadBlock, Qt::Uninitialized);
     while (!akis.Basarisiz()) {

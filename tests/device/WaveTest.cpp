@@ -404,14 +404,12 @@ TEST(WaveSave, StreamAndFileHoldTheDeviceBytes)
     EXPECT_FALSE(wave.SaveToConvertedFile(dir.filePath("missing/out.mp3"), 1, wbps10Bits, false));
 }
 
-// Conversions through the real decoder.
-class WaveConversion : public ::testing::Test
+// Conversions in a folder of their own.
+class WaveFolder : public ::testing::Test
 {
 public:
     void SetUp() override
     {
-        if (TWave::DecoderPath().isEmpty())
-            TUNESTRA_SKIP_OR_FAIL(QStringLiteral("the lame decoder is not installed"));
         ASSERT_TRUE(FDir.isValid());
         // The converter's private work folders are made here, so the test can
         // see that none is left behind.
@@ -419,10 +417,30 @@ public:
         ASSERT_TRUE(QDir().mkpath(FDir.filePath("tmp")));
         qputenv("TMPDIR", FDir.filePath("tmp").toLocal8Bit());
     }
-    void TearDown() override { qputenv("TMPDIR", FSavedTmp); }
+    void TearDown() override
+    {
+        if (FSavedTmp)
+            qputenv("TMPDIR", *FSavedTmp);
+    }
 
     QString path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
     bool workFoldersGone() const { return QDir(path("tmp")).isEmpty(); }
+
+    QTemporaryDir FDir;
+    std::optional<QByteArray> FSavedTmp;
+};
+
+// Conversions with the real decoder at hand, for MP3 files and to compare
+// with what it gives.
+class WaveConversion : public WaveFolder
+{
+public:
+    void SetUp() override
+    {
+        if (TWave::DecoderPath().isEmpty())
+            TUNESTRA_SKIP_OR_FAIL(QStringLiteral("the lame decoder is not installed"));
+        WaveFolder::SetUp();
+    }
 
     // One second of a 440 Hz tone in the left channel, silence in the right.
     QString writeTone(const char* name) const
@@ -451,9 +469,6 @@ public:
         }
         return count;
     }
-
-    QTemporaryDir FDir;
-    QByteArray FSavedTmp;
 };
 
 TEST_F(WaveConversion, WavToneKeepsItsSamples)
@@ -467,7 +482,7 @@ TEST_F(WaveConversion, WavToneKeepsItsSamples)
     const QByteArray bytes = out.readAll();
     EXPECT_EQ(bytes.left(16), header(44100, 2, 1, 0));
     ASSERT_EQ(bytes.size(), 16 + 2 * 44100);
-    // The decoder passes PCM through, so each sample is the left channel scaled.
+    // A 16-bit sample is taken as it stands, so each is the left channel scaled.
     for (int i : {0, 1, 25, 100, 44099}) {
         const auto s = int16_t(std::lround(12000 * std::sin(2 * M_PI * 440 * i / 44100.0)));
         const int expected = (uint16_t(s) / 64) ^ 0x200;
@@ -766,7 +781,7 @@ TEST_P(WaveConversionFailures, SaysWhyAndLeavesNoConvertedFile)
 
 namespace {
 
-QString writeBytes(WaveConversion& t, const char* name, const QByteArray& bytes)
+QString writeBytes(const WaveFolder& t, const char* name, const QByteArray& bytes)
 {
     const QString file = t.path(name);
     QFile f(file);
@@ -811,7 +826,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return writeBytes(t, "empty.wav",
                                           WavBuilder().fmt(1, 44100, 16).chunk("data", {}).bytes());
                     },
-                    Decoder::Real, TWaveHatasi::Ornek_Yok, "hiç ses örneği"},
+                    Decoder::Real, TWaveHatasi::Ornek_Yok,
+                    "Dosyada çalınacak ses yok: bu WAV dosyasında hiç ses örneği bulunmuyor."},
         FailureCase{"empty_source", [](WaveConversion& t) { return writeBytes(t, "zero.mp3", {}); },
                     Decoder::Real, TWaveHatasi::Kaynak_Bos, "0 bayt"},
         FailureCase{"missing_source", [](WaveConversion& t) { return t.path("nothing.mp3"); },
@@ -829,9 +845,9 @@ const std::pair<const char*, Convert> kWays[] = {{"ConvertToSoundFile", TWave::C
 
 } // namespace
 
-// The decoder takes a WAV file whose rate is 0 or 2^31 and more for raw samples, its header
-// among them, and a device file would carry the rate as it stands: such a file is refused
-// before anything is written, whatever its samples and whichever way it would go.
+// A device file carries the WAV file's rate as it stands: a rate of 0, or of 2^31 and more,
+// which no device plays, is refused before anything is written, whatever the samples and
+// whichever way the file would go.
 struct RateCase
 {
     const char* name;
@@ -849,7 +865,7 @@ class WaveSampleRate : public WaveConversion, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P(WaveSampleRate, OnlyARateTheDecoderTakesIsConverted)
+TEST_P(WaveSampleRate, OnlyARateFromOneHzBelow2To31IsConverted)
 {
     const RateCase& c = GetParam();
     const QString source = path("rate.wav");
@@ -892,9 +908,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, WaveSampleRate,
                                            RateCase{"largest_taken", 0x7FFFFFFFu, 16, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The decoder takes a WAV file whose chunks it cannot follow, or whose samples it does not
-// read, for raw samples at 44.1 kHz, header and all, and reports success. Both ways refuse such a
-// file, saying why, before anything is written; a layout that can be followed gives what the same
+// A WAV file whose chunks cannot be followed, or whose samples are not read, is refused by both
+// ways, saying why, before anything is written; a layout that can be followed gives what the same
 // samples give in a plain file.
 struct LayoutCase
 {
@@ -1042,7 +1057,7 @@ INSTANTIATE_TEST_SUITE_P(
             WavBuilder().fmt(1, 0, 16).unpaddedChunk("LIST", kOdd).chunk("data", kMono16).bytes(),
             "örnekleme hızı geçersiz (0 Hz)",
             {}},
-        // Four-bit ADPCM: samples narrower than a byte, which the decoder does not read.
+        // Four-bit ADPCM: samples narrower than a byte, which the converter does not read.
         LayoutCase{"four_bit_samples",
                    WavBuilder()
                        .chunk("fmt ", QByteArray::fromHex("0200 0100 2256 0000 1e56 0000 0001 "
@@ -1298,8 +1313,9 @@ void expectSameSine(const QByteArray& got, const QByteArray& plain, TWaveBitsPer
 } // namespace
 
 // A WAV file of any sample format the converter takes is converted without
-// the decoder, which only an MP3 file needs.
-TEST_F(WaveConversion, AWavFileOfAnyFormatIsConvertedWithoutTheDecoder)
+// the decoder, which only an MP3 file needs: with none on the PATH or in the
+// program's folder, as on a machine that has none.
+TEST_F(WaveFolder, AWavFileOfAnyFormatIsConvertedWithoutTheDecoder)
 {
     const std::pair<const char*, QByteArray> files[] = {
         {"pcm_16_bits_stereo", firstOf(2, 1, 2, 16, intSine(16, 2))},
@@ -1313,7 +1329,8 @@ TEST_F(WaveConversion, AWavFileOfAnyFormatIsConvertedWithoutTheDecoder)
     ASSERT_TRUE(noDecoder.isValid());
     const auto restorePath = qScopeGuard([saved = qgetenv("PATH")] { qputenv("PATH", saved); });
     qputenv("PATH", noDecoder.path().toLocal8Bit());
-    ASSERT_TRUE(TWave::DecoderPath().isEmpty());
+    ASSERT_TRUE(TWave::DecoderPath().isEmpty())
+        << "a decoder stands in the program's folder: " << TWave::DecoderPath().toStdString();
     for (const auto& [name, wav] : files) {
         SCOPED_TRACE(name);
         const QString source = writeBytes(*this, "any.wav", wav);
@@ -1391,7 +1408,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"a_law", [] { return sineFile(6, 1, 8, companded(aLaw), cbSize(0)); }, nullptr},
         FormatCase{"mu_law", [] { return sineFile(7, 1, 8, companded(muLaw), cbSize(0)); },
                    nullptr},
-        // More channels than the decoder reads.
+        // More channels than two: the first is kept.
         FormatCase{"pcm_16_bits_6_channels", [] { return firstOf(6, 1, 2, 16, intSine(16, 2)); },
                    nullptr},
         FormatCase{"mu_law_3_channels",
@@ -1420,7 +1437,7 @@ INSTANTIATE_TEST_SUITE_P(
                            .bytes();
                    },
                    nullptr, true},
-        // The tags the decoder does not read, each with a 16-bit sample field.
+        // Tags of sample formats not read, each with a 16-bit sample field.
         FormatCase{"tag_0", [] { return sineFile(0, 2, 16, intSine(16, 2)); },
                    "Bu WAV biçimi desteklenmiyor: biçim kodu 0x0000."},
         FormatCase{"ms_adpcm", [] { return sineFile(2, 2, 16, intSine(16, 2), cbSize(0)); },
@@ -1475,12 +1492,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "iki biçim bölümü (\"fmt \") var."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The decoder parses a WAV file again by rules of its own, and takes one it
-// reads another way for raw samples at 44.1 kHz, header and all, or turns its
-// last frames into silence, and reports success. Each WAV file the converter
-// takes is read by the converter alone: whatever stands ahead of its samples,
-// and wherever its data ends, ConvertToSoundFile gives the device file that
-// ConvertWaveFile gives, which holds the sine.
+// Each WAV file the converter takes is read by the converter alone: whatever
+// stands ahead of its samples, and wherever its data ends, ConvertToSoundFile
+// gives the device file that ConvertWaveFile gives, which holds the sine.
 struct ReaderCase
 {
     const char* name;
@@ -1591,7 +1605,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"mu_law", 7, 8, 1}, ReaderCase{"mu_law_stereo", 7, 8, 2},
         ReaderCase{"extensible_24_bits_in_4_bytes", 0xFFFE, 32, 1},
         ReaderCase{"extensible_24_bits_in_4_bytes_stereo", 0xFFFE, 32, 2},
-        // Shorter than the block of frames the decoder turns silent.
+        // Shorter than a block of frames, the data ending inside the last frame.
         ReaderCase{"a_law_stereo_335_frames_ending_inside_the_last", 6, 8, 2, 335, true},
         ReaderCase{"pcm_24_bits_stereo_ending_inside_the_last_frame", 1, 24, 2, kSineRate, true}),
     [](const auto& info) { return std::string(info.param.name); });
