@@ -804,80 +804,83 @@ enum class TYukleme
     Toplu
 };
 
-// Float samples, with the arithmetic of floatTop: their top sixteen bits are
-// those of the samples times 2^15, rounded down and clipped, which is exact
-// at their own precision too. Below the range the conversion to integers
-// gives its lowest value, and packing into sixteen bits clips it; only the
-// top is clipped before. Two channels are loaded as they come and their
-// order is set right once for sixteen frames.
-template <TYukleme Yukleme>
-qint64 kayan32(const uint8_t* in, qint64 n, qint64 Step, qint64 Limit, const TYerlesim& Y,
-               uint8_t*& Dest)
+// The first channel's float samples, as many as a vector holds, of the frames
+// from At on, every Step bytes. Two channels are loaded as they come, frames
+// 0 1 4 5 | 2 3 6 7 of floats and 0 2 1 3 of doubles, and set in order later
+// for sixteen frames at once.
+template <TYukleme Yukleme> __m256 yukle(const float* At, qint64 Step)
 {
-    const __m256 scale = _mm256_set1_ps(32768.0f), highest = _mm256_set1_ps(32767.0f);
-    const __m256i apart =
-        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(Step)));
-    const auto eight = [&](qint64 i) {
-        const auto* at = reinterpret_cast<const float*>(in + Step * i);
-        __m256 x;
-        if constexpr (Yukleme == TYukleme::Ardisik) {
-            x = _mm256_loadu_ps(at);
-        } else if constexpr (Yukleme == TYukleme::Ikide_Bir) {
-            // Frames 0 1 4 5 | 2 3 6 7.
-            x = _mm256_shuffle_ps(_mm256_loadu_ps(at), _mm256_loadu_ps(at + 8), 0x88);
-        } else {
-            x = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), at, apart,
-                                         _mm256_castsi256_ps(_mm256_set1_epi32(-1)), 1);
-        }
-        __m256 v = _mm256_floor_ps(_mm256_mul_ps(x, scale));
-        v = _mm256_andnot_ps(_mm256_cmp_ps(v, v, _CMP_UNORD_Q), v); // a NaN is 0
-        return _mm256_cvttps_epi32(_mm256_min_ps(v, highest));
-    };
-    // Pairs of frames in the order of the halves that packing leaves.
-    const __m256i order = Yukleme == TYukleme::Ikide_Bir
-                              ? _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)
-                              : _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
-    const auto tops = [&](qint64 i) {
-        return _mm256_permutevar8x32_epi32(_mm256_packs_epi32(eight(i), eight(i + 8)), order);
-    };
-    const qint64 reach = Yukleme == TYukleme::Toplu ? 15 * Step + 4 : 16 * Step;
-    return sirayla(tops, n, Step, reach, Limit, Y, Dest);
+    if constexpr (Yukleme == TYukleme::Ardisik)
+        return _mm256_loadu_ps(At);
+    else if constexpr (Yukleme == TYukleme::Ikide_Bir)
+        return _mm256_shuffle_ps(_mm256_loadu_ps(At), _mm256_loadu_ps(At + 8), 0x88);
+    else
+        return _mm256_mask_i32gather_ps(
+            _mm256_setzero_ps(), At,
+            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                               _mm256_set1_epi32(int(Step))),
+            _mm256_castsi256_ps(_mm256_set1_epi32(-1)), 1);
 }
 
-template <TYukleme Yukleme>
-qint64 kayan64(const uint8_t* in, qint64 n, qint64 Step, qint64 Limit, const TYerlesim& Y,
-               uint8_t*& Dest)
+template <TYukleme Yukleme> __m256d yukle(const double* At, qint64 Step)
 {
-    const __m256d scale = _mm256_set1_pd(32768.0), highest = _mm256_set1_pd(32767.0);
-    const __m128i apart = _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(int(Step)));
-    const auto four = [&](qint64 i) {
-        const auto* at = reinterpret_cast<const double*>(in + Step * i);
-        __m256d x;
-        if constexpr (Yukleme == TYukleme::Ardisik) {
-            x = _mm256_loadu_pd(at);
-        } else if constexpr (Yukleme == TYukleme::Ikide_Bir) {
-            // Frames 0 2 1 3.
-            x = _mm256_unpacklo_pd(_mm256_loadu_pd(at), _mm256_loadu_pd(at + 4));
-        } else {
-            // Gathered into zeros: the plain gather's undefined start draws a
-            // false warning.
-            x = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), at, apart,
-                                         _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 1);
-        }
-        __m256d v = _mm256_floor_pd(_mm256_mul_pd(x, scale));
-        v = _mm256_andnot_pd(_mm256_cmp_pd(v, v, _CMP_UNORD_Q), v); // a NaN is 0
-        return _mm256_cvttpd_epi32(_mm256_min_pd(v, highest));
+    if constexpr (Yukleme == TYukleme::Ardisik)
+        return _mm256_loadu_pd(At);
+    else if constexpr (Yukleme == TYukleme::Ikide_Bir)
+        return _mm256_unpacklo_pd(_mm256_loadu_pd(At), _mm256_loadu_pd(At + 4));
+    else
+        // Gathered into zeros: the plain gather's undefined start draws a
+        // false warning.
+        return _mm256_mask_i32gather_pd(
+            _mm256_setzero_pd(), At,
+            _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(int(Step))),
+            _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 1);
+}
+
+// Float samples as integers with the arithmetic of floatTop: their top
+// sixteen bits are those of the samples times 2^15, rounded down and clipped,
+// which is exact at their own precision too. A NaN is 0; only the top is
+// clipped here: below the range the conversion gives its lowest value, and
+// packing into sixteen bits clips it.
+inline __m256i olcekle(__m256 x)
+{
+    __m256 v = _mm256_floor_ps(_mm256_mul_ps(x, _mm256_set1_ps(32768.0f)));
+    v = _mm256_andnot_ps(_mm256_cmp_ps(v, v, _CMP_UNORD_Q), v);
+    return _mm256_cvttps_epi32(_mm256_min_ps(v, _mm256_set1_ps(32767.0f)));
+}
+
+inline __m128i olcekle(__m256d x)
+{
+    __m256d v = _mm256_floor_pd(_mm256_mul_pd(x, _mm256_set1_pd(32768.0)));
+    v = _mm256_andnot_pd(_mm256_cmp_pd(v, v, _CMP_UNORD_Q), v);
+    return _mm256_cvttpd_epi32(_mm256_min_pd(v, _mm256_set1_pd(32767.0)));
+}
+
+template <TYukleme Yukleme, typename T>
+qint64 kayan(const uint8_t* in, qint64 n, qint64 Step, qint64 Limit, const TYerlesim& Y,
+             uint8_t*& Dest)
+{
+    const auto at = [&](qint64 i) {
+        return olcekle(yukle<Yukleme>(reinterpret_cast<const T*>(in + Step * i), Step));
     };
-    const __m256i order = _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15, 0,
-                                           1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
     const auto tops = [&](qint64 i) {
-        const __m256i t = _mm256_setr_m128i(_mm_packs_epi32(four(i), four(i + 4)),
-                                            _mm_packs_epi32(four(i + 8), four(i + 12)));
-        if constexpr (Yukleme == TYukleme::Ikide_Bir)
-            return _mm256_shuffle_epi8(t, order);
-        return t;
+        if constexpr (sizeof(T) == 4) {
+            // Pairs of frames in the order of the halves that packing leaves.
+            const __m256i order = Yukleme == TYukleme::Ikide_Bir
+                                      ? _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)
+                                      : _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+            return _mm256_permutevar8x32_epi32(_mm256_packs_epi32(at(i), at(i + 8)), order);
+        } else {
+            const __m256i t = _mm256_setr_m128i(_mm_packs_epi32(at(i), at(i + 4)),
+                                                _mm_packs_epi32(at(i + 8), at(i + 12)));
+            if constexpr (Yukleme != TYukleme::Ikide_Bir)
+                return t;
+            return _mm256_shuffle_epi8(t, _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10,
+                                                           11, 14, 15, 0, 1, 4, 5, 2, 3, 6, 7, 8, 9,
+                                                           12, 13, 10, 11, 14, 15));
+        }
     };
-    const qint64 reach = Yukleme == TYukleme::Toplu ? 15 * Step + 8 : 16 * Step;
+    const qint64 reach = Yukleme == TYukleme::Toplu ? 15 * Step + qint64(sizeof(T)) : 16 * Step;
     return sirayla(tops, n, Step, reach, Limit, Y, Dest);
 }
 
@@ -885,8 +888,8 @@ template <TYukleme Yukleme>
 qint64 kayan(const uint8_t* in, qint64 n, qint64 Step, int Bytes, qint64 Limit, const TYerlesim& Y,
              uint8_t*& Dest)
 {
-    return Bytes == 8 ? kayan64<Yukleme>(in, n, Step, Limit, Y, Dest)
-                      : kayan32<Yukleme>(in, n, Step, Limit, Y, Dest);
+    return Bytes == 8 ? kayan<Yukleme, double>(in, n, Step, Limit, Y, Dest)
+                      : kayan<Yukleme, float>(in, n, Step, Limit, Y, Dest);
 }
 
 qint64 kayan(const uint8_t* in, qint64 n, qint64 Step, int Bytes, qint64 Limit, const TYerlesim& Y,
