@@ -1,9 +1,9 @@
-// Converts three inputs at 10 bits - a three-minute and a thirty-second 44.1 kHz
-// stereo MP3 and a three-minute WAV - and compares each whole conversion with
-// the least any converter must do with the same file: decode the MP3 into a
-// pipe, or read the WAV, and write as many bytes as the device file holds.
-// Then measures the conversion step by itself (WAV to device file) and the
-// peak memory of a converting process. Exits non-zero when a goal is missed.
+// Converts three-minute 44.1 kHz stereo inputs at 10 bits - an MP3, a thirty-second MP3, and a
+// WAV file in each sample format the converter takes - and compares each whole conversion
+// with the least any converter must do with the same file: decode the MP3 into a pipe, or
+// read the WAV, and write as many bytes as the device file holds. Then measures the
+// conversion step by itself (WAV to device file) and the peak memory of a converting
+// process. Exits non-zero when a goal is missed.
 #include "BenchGoals.h"
 #include "device/Wave_Header.h"
 
@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -33,41 +34,87 @@ namespace {
 // the median of the ratios within the rounds is what counts.
 constexpr int kRounds = 21;
 
-void appendLe(QByteArray& out, uint32_t value, int count)
+void appendLe(QByteArray& out, uint64_t value, int count)
 {
     for (int i = 0; i < count; ++i)
         out.append(char((value >> (8 * i)) & 0xFF));
 }
 
-QByteArray makeWav(int seconds)
+// How a WAV file of the benchmark stores its samples.
+struct WavFormat
+{
+    const char* name;
+    int tag;      // 1 PCM, 3 float, 6 A-law, 7 mu-law, 0xFFFE extensible
+    int bytes;    // a sample's container
+    int channels; // the channels after the first two are silent
+    int validBits = 0;
+};
+
+// One sample of a tone between -1 and 1 as the format stores it. Companded samples are
+// the 16-bit sample's high byte: their values do not change the work.
+void appendSample(QByteArray& out, const WavFormat& f, double v)
+{
+    const auto scaled = [&](int bits) { return int64_t(std::lround(v * double(1 << (bits - 1)))); };
+    const bool isFloat = f.tag == 3 || (f.tag == 0xFFFE && f.validBits == 0);
+    if (isFloat && f.bytes == 4)
+        appendLe(out, std::bit_cast<uint32_t>(float(v)), 4);
+    else if (isFloat)
+        appendLe(out, std::bit_cast<uint64_t>(v), 8);
+    else if (f.tag == 6 || f.tag == 7)
+        appendLe(out, uint64_t(scaled(16) >> 8) ^ (f.tag == 6 ? 0x55 : 0xFF), 1);
+    else if (f.bytes == 1)
+        appendLe(out, uint64_t(scaled(8) + 128), 1);
+    else if (f.validBits)
+        appendLe(out, uint64_t(scaled(f.validBits)) << (8 * f.bytes - f.validBits), f.bytes);
+    else
+        appendLe(out, uint64_t(scaled(8 * f.bytes)), f.bytes);
+}
+
+QByteArray makeWav(int seconds, const WavFormat& f)
 {
     const int rate = 44100;
     const qint64 frames = qint64(seconds) * rate;
     QByteArray data;
-    data.reserve(frames * 4);
+    data.reserve(frames * f.channels * f.bytes);
     for (qint64 i = 0; i < frames; ++i) {
         const double t = double(i) / rate;
-        const auto l =
-            int16_t(9000 * std::sin(2 * M_PI * 440 * t) + 3000 * std::sin(2 * M_PI * 97 * t));
-        const auto r = int16_t(9000 * std::sin(2 * M_PI * 660 * t));
-        appendLe(data, uint16_t(l), 2);
-        appendLe(data, uint16_t(r), 2);
+        const double l = (9000 * std::sin(2 * M_PI * 440 * t) + 3000 * std::sin(2 * M_PI * 97 * t));
+        const double r = 9000 * std::sin(2 * M_PI * 660 * t);
+        // The 16-bit samples as they always were here.
+        appendSample(data, f, int16_t(l) / 32768.0);
+        appendSample(data, f, int16_t(r) / 32768.0);
+        for (int c = 2; c < f.channels; ++c)
+            appendSample(data, f, 0);
+    }
+    const int frame = f.channels * f.bytes;
+    QByteArray format;
+    appendLe(format, uint32_t(f.tag), 2);
+    appendLe(format, uint32_t(f.channels), 2);
+    appendLe(format, rate, 4);
+    appendLe(format, uint32_t(rate * frame), 4);
+    appendLe(format, uint32_t(frame), 2);
+    appendLe(format, uint32_t(8 * f.bytes), 2);
+    if (f.tag == 0xFFFE) {
+        appendLe(format, 22, 2);
+        appendLe(format, uint32_t(f.validBits ? f.validBits : 8 * f.bytes), 2);
+        appendLe(format, f.channels == 2 ? 0x3 : 0x7, 4);
+        appendLe(format, f.validBits ? 1 : 3, 2);
+        format.append(QByteArray::fromHex("000000001000800000aa00389b71"));
+    } else if (f.tag != 1) {
+        appendLe(format, 0, 2);
     }
     QByteArray wav("RIFF");
-    appendLe(wav, uint32_t(36 + data.size()), 4);
+    appendLe(wav, uint32_t(4 + 8 + format.size() + 8 + data.size()), 4);
     wav.append("WAVEfmt ");
-    appendLe(wav, 16, 4);
-    appendLe(wav, 1, 2);
-    appendLe(wav, 2, 2);
-    appendLe(wav, rate, 4);
-    appendLe(wav, rate * 4, 4);
-    appendLe(wav, 4, 2);
-    appendLe(wav, 16, 2);
+    appendLe(wav, uint32_t(format.size()), 4);
+    wav.append(format);
     wav.append("data");
     appendLe(wav, uint32_t(data.size()), 4);
     wav.append(data);
     return wav;
 }
+
+const WavFormat kPcm16{"16-bit", 1, 2, 2};
 
 long peakRssKb()
 {
@@ -258,7 +305,8 @@ int main(int argc, char** argv)
     const QString shortWavPath = dir.filePath("short.wav");
     const QString shortMp3Path = dir.filePath("short.mp3");
     const QString decodedPath = dir.filePath("decoded.wav");
-    if (!writeFile(wavPath, makeWav(180)) || !writeFile(shortWavPath, makeWav(30))) {
+    if (!writeFile(wavPath, makeWav(180, kPcm16)) ||
+        !writeFile(shortWavPath, makeWav(30, kPcm16))) {
         std::puts("could not write the test signal");
         return 1;
     }
@@ -290,42 +338,57 @@ int main(int argc, char** argv)
 
     struct Case
     {
-        const char* name;
+        QString name;
         QString input;
         bool decoded; // the reference starts the decoder; else it reads the file
         double goal;
+        const WavFormat* format = nullptr; // the WAV file to write first, removed after
     };
-    const Case cases[] = {
-        {"3-minute MP3", mp3Path, true, 1.10},
-        {"30-second MP3", shortMp3Path, true, 1.25},
-        // The conversion is one pass over 32 MB of samples that reading and writing alone
-        // never make.
-        {"3-minute WAV", wavPath, false, 1.50},
+    // Every sample format is a pass over its samples that reading and writing alone never
+    // make: one sample read of each frame and one device sample written.
+    const WavFormat wavFormats[] = {
+        {"24-bit", 1, 3, 2},           {"24-in-32-bit extensible", 0xFFFE, 4, 2, 24},
+        {"float 32-bit", 3, 4, 2},     {"float 64-bit", 3, 8, 2},
+        {"3-channel 24-bit", 1, 3, 3}, {"A-law", 6, 1, 2},
+        {"mu-law", 7, 1, 2},           {"8-bit", 1, 1, 2},
     };
+    std::vector<Case> cases = {
+        {QStringLiteral("3-minute MP3"), mp3Path, true, 1.10},
+        {QStringLiteral("30-second MP3"), shortMp3Path, true, 1.25},
+        {QStringLiteral("3-minute WAV, 16-bit"), wavPath, false, 1.50},
+    };
+    for (const WavFormat& f : wavFormats)
+        cases.push_back({QStringLiteral("3-minute WAV, %1").arg(QString::fromLatin1(f.name)),
+                         dir.filePath("format.wav"), false, 1.50, &f});
     std::printf("ConvertToSoundFile at wbps10Bits, 44.1 kHz stereo, against the least any "
                 "converter must do:\nan MP3 decoded by lame into a pipe, a WAV read, and the "
                 "device file's bytes written\n(medians of %d alternating rounds)\n",
                 kRounds);
     bench::Goals goals;
     for (const Case& c : cases) {
+        const QByteArray name = c.name.toUtf8();
+        if (c.format && !writeFile(c.input, makeWav(180, *c.format))) {
+            std::printf("  %s: could not write the test signal\n", name.constData());
+            return 1;
+        }
         bool ok = true;
         const auto reference = [&](const QString& out, qint64 bytes) {
             return c.decoded ? referenceDecode(lame, c.input, out, bytes)
                              : referenceRead(c.input, out, bytes);
         };
         const Comparison r = compare(reference, c.input, dir, &ok);
+        if (c.format)
+            QFile::remove(c.input);
         if (!ok) {
-            std::printf("  %s: a conversion or its reference failed\n", c.name);
+            std::printf("  %s: a conversion or its reference failed\n", name.constData());
             return 1;
         }
         std::printf("  %s: reference (%s) %.1f ms, ConvertToSoundFile %.1f ms; ratio within a "
                     "round from %.2fx to %.2fx\n",
-                    c.name, c.decoded ? "decode to a pipe, write" : "read, write", r.referenceMs,
-                    r.totalMs, r.least, r.most);
-        goals.atMost(
-            qPrintable(
-                QStringLiteral("%1, conversion / reference").arg(QString::fromLatin1(c.name))),
-            r.ratio, "x", c.goal);
+                    name.constData(), c.decoded ? "decode to a pipe, write" : "read, write",
+                    r.referenceMs, r.totalMs, r.least, r.most);
+        goals.atMost(qPrintable(c.name + QStringLiteral(", conversion / reference")), r.ratio, "x",
+                     c.goal);
     }
     const double stepMbs = wavMb / (stepMs / 1000.0);
     const double peakRatio = childPeakMb / wavMb;

@@ -3,7 +3,7 @@
 //   chunk's name and its pad byte.
 // - The sample format and the route: which WAV files are converted and how their samples
 //   are read (ornekBicimi, with the rate rule of bicimHatasi), and which way a file the
-//   reader takes is converted (yerindeCevrilir).
+//   reader takes is converted (dogrudanCevrilir).
 // - Reading a WAV file: its chunks walked up to the samples (TWave::parse).
 // - Sample conversion: the first channel to device samples (SampleConverter, GetWaveData).
 // - Converting a file: a WAV file straight from the disk, or one arriving piece by piece,
@@ -69,58 +69,140 @@ constexpr qint64 kEventIntervalMs = 20;
 
 // Reads fields of a RIFF file in order. A field that runs past the end of the
 // data reads its missing bytes as zero, so a truncated file never reads
-// beyond what is there.
+// beyond what is there. Data that can be read from anywhere is read through
+// a window of its own: a file of a million small chunks then takes one read
+// for thousands of them, not a few calls to the system each, and a chunk
+// stepped over by its size is not read at all.
 class FieldReader
 {
 public:
-    explicit FieldReader(QIODevice& device) : FDevice(device) {}
+    explicit FieldReader(QIODevice& device)
+        : FDevice(device), FSequential(device.isSequential()),
+          FSize(FSequential ? 0 : device.size()), FPos(device.pos())
+    {}
 
     QByteArray bytes(qint64 count)
     {
         count = qMax<qint64>(count, 0);
+        if (FSequential) {
+            QByteArray result = FDevice.read(count);
+            if (result.size() < count)
+                FAtEnd = true;
+            return result;
+        }
         // A chunk may claim up to 4 GiB; only what the file holds is asked
         // for, never the claim.
-        qint64 asked = count;
-        if (!FDevice.isSequential())
-            asked = qMin(count, qMax<qint64>(FDevice.size() - FDevice.pos(), 0));
-        QByteArray result = FDevice.read(asked);
+        QByteArray result(qMin(count, qMax<qint64>(FSize - FPos, 0)), Qt::Uninitialized);
+        result.truncate(copy(result.data(), result.size()));
         if (result.size() < count)
             FAtEnd = true;
         return result;
     }
-    uint32_t u32le() { return qFromLittleEndian<uint32_t>(padded(4).constData()); }
-    uint16_t u16le() { return qFromLittleEndian<uint16_t>(padded(2).constData()); }
+    uint32_t u32le() { return qFromLittleEndian<uint32_t>(field<4>().data()); }
+    uint16_t u16le() { return qFromLittleEndian<uint16_t>(field<2>().data()); }
     // Chunk identifiers are read big-endian so that their bytes stay the four
     // characters in file order.
-    uint32_t id() { return qFromBigEndian<uint32_t>(padded(4).constData()); }
+    uint32_t id() { return qFromBigEndian<uint32_t>(field<4>().data()); }
 
     // The identifier at a position, without moving on; nullopt when the data
     // does not hold all of it.
     std::optional<uint32_t> idAt(qint64 position)
     {
-        if (position + 4 > FDevice.size() || !FDevice.seek(position))
+        if (FSequential) {
+            if (position + 4 > FDevice.size() || !FDevice.seek(position))
+                return std::nullopt;
+            const QByteArray field = FDevice.read(4);
+            if (field.size() != 4)
+                return std::nullopt;
+            return qFromBigEndian<uint32_t>(field.constData());
+        }
+        const char* field = position >= 0 && position + 4 <= FSize ? window(position, 4) : nullptr;
+        if (!field)
             return std::nullopt;
-        const QByteArray field = FDevice.read(4);
-        if (field.size() != 4)
-            return std::nullopt;
-        return qFromBigEndian<uint32_t>(field.constData());
+        return qFromBigEndian<uint32_t>(field);
     }
 
-    qint64 pos() const { return FDevice.pos(); }
-    bool seek(qint64 position) { return position <= FDevice.size() && FDevice.seek(position); }
-    bool atEnd() const { return FAtEnd || FDevice.atEnd(); }
+    qint64 pos() const { return FSequential ? FDevice.pos() : FPos; }
+    // The data's size, taken once: asking a file for it is a call to the system.
+    qint64 size() const { return FSequential ? FDevice.size() : FSize; }
+    bool seek(qint64 position)
+    {
+        if (FSequential)
+            return position <= FDevice.size() && FDevice.seek(position);
+        if (position < 0 || position > FSize)
+            return false;
+        FPos = position;
+        return true;
+    }
+    bool atEnd() const { return FAtEnd || (FSequential ? FDevice.atEnd() : FPos >= FSize); }
     // A field ran past the end of the data.
     bool cut() const { return FAtEnd; }
 
 private:
-    QByteArray padded(int count)
+    // Bytes read at a time: a few hundred chunk headers, and little beyond a
+    // chunk that is stepped over.
+    static constexpr qint64 kWindow = 64 << 10;
+
+    // A field of N bytes, its missing bytes zero.
+    template <int N> std::array<char, N> field()
     {
-        QByteArray field = bytes(count);
-        field.resize(count, '\0');
-        return field;
+        std::array<char, N> out{};
+        if (FSequential) {
+            const QByteArray read = bytes(N);
+            std::copy(read.begin(), read.end(), out.begin());
+            return out;
+        }
+        const qint64 n = qMin<qint64>(N, qMax<qint64>(FSize - FPos, 0));
+        if (n < N)
+            FAtEnd = true;
+        if (const char* at = n > 0 ? window(FPos, n) : nullptr) {
+            std::copy(at, at + n, out.begin());
+            FPos += n;
+        } else if (n > 0) {
+            FAtEnd = true;
+        }
+        return out;
+    }
+
+    // Count bytes at Position from the window, read anew there when it does
+    // not hold them; null when the data cannot be read there.
+    const char* window(qint64 Position, qint64 Count)
+    {
+        if (Position < FStart || Position + Count > FStart + FWindow.size()) {
+            FWindow.resize(qMin(kWindow, FSize - Position));
+            FStart = Position;
+            const qint64 n =
+                FDevice.seek(Position) ? FDevice.read(FWindow.data(), FWindow.size()) : -1;
+            FWindow.resize(qMax<qint64>(n, 0));
+            if (n < Count)
+                return nullptr;
+        }
+        return FWindow.constData() + (Position - FStart);
+    }
+
+    // Up to Count bytes from the read position into Dest, moving on; what the
+    // window does not hold is read from the data straight.
+    qint64 copy(char* Dest, qint64 Count)
+    {
+        qint64 done = 0;
+        if (FPos >= FStart && FPos < FStart + FWindow.size()) {
+            done = qMin(Count, FStart + FWindow.size() - FPos);
+            std::copy_n(FWindow.constData() + (FPos - FStart), done, Dest);
+        }
+        if (done < Count && FDevice.seek(FPos + done)) {
+            const qint64 n = FDevice.read(Dest + done, Count - done);
+            done += qMax<qint64>(n, 0);
+        }
+        FPos += done;
+        return done;
     }
 
     QIODevice& FDevice;
+    const bool FSequential;
+    const qint64 FSize;
+    qint64 FPos;
+    QByteArray FWindow;
+    qint64 FStart = 0; // where the window stands in the data
     bool FAtEnd = false;
 };
 
@@ -239,9 +321,9 @@ QString bicimAdi(uint16_t Tag)
 
 // The one judgement of a WAV file's sample format that every way of
 // converting goes by: integer PCM of 8 to 32 bits, IEEE float of 32 and 64
-// bits, both also in their extensible form, and A-law and mu-law, which the
-// decoder expands sample by sample. Anything else would be read as something
-// it is not: nullopt, and Neden says why for the operator.
+// bits, both also in their extensible form, and A-law and mu-law, expanded
+// sample by sample. Anything else would be read as something it is not:
+// nullopt, and Neden says why for the operator.
 std::optional<TOrnekBicimi> ornekBicimi(const TWaveFmt& Fmt, QString* Neden = nullptr)
 {
     const auto red = [&](const QString& Metin) -> std::optional<TOrnekBicimi> {
@@ -308,10 +390,10 @@ std::optional<TOrnekBicimi> ornekBicimi(const TWaveFmt& Fmt, QString* Neden = nu
 }
 
 // Why a WAV file whose chunks were read is not converted; empty when it can be.
-// A sample format not taken would be read as something else, and a rate of 0
-// or one too large for a signed 32-bit number would go into the device file as
-// it stands (the decoder takes such a file for raw samples at 44.1 kHz, its
-// header among them). Such a file is refused before anything is written.
+// A sample format not taken would be read as something else, and the rate goes
+// into the device file as it stands: one of 0, or one too large for a signed
+// 32-bit number, is no rate a device can play. Such a file is refused before
+// anything is written.
 QString bicimHatasi(const TWaveFmt& fmt)
 {
     if (QString neden; !ornekBicimi(fmt, &neden))
@@ -323,17 +405,16 @@ QString bicimHatasi(const TWaveFmt& fmt)
 }
 
 // The way a WAV file the reader takes is converted; either way by the code that
-// read its header. Plain 16-bit PCM of one or two channels in whole frames,
-// all of them in the file and the first in the first block read (Ilk bytes of
-// a file of Boyu): its blocks are converted where they were read, the common
-// case kept quick. Any other file goes through the converter that keeps the
-// bytes of a frame cut across blocks.
-bool yerindeCevrilir(const TWaveFmt& Fmt, qint64 Basi, qint64 Uzunluk, qint64 Ilk, qint64 Boyu)
+// read its header. Samples in whole frames, all of them in the file and the
+// first in the first block read (Ilk bytes of a file of Boyu): the file is read
+// in blocks of whole frames, each converted as it stands, the common case kept
+// quick. Any other file goes through the converter that keeps the bytes of a
+// frame cut across blocks.
+bool dogrudanCevrilir(const TWaveFmt& Fmt, qint64 Basi, qint64 Uzunluk, qint64 Ilk, qint64 Boyu)
 {
-    const qint64 cerceve = qint64(Fmt.NumChannels) * 2;
-    return Fmt.AudioFormat == kPcm && Fmt.BitsPerSample == 16 &&
-           (Fmt.NumChannels == 1 || Fmt.NumChannels == 2) && Fmt.BlockAlign == cerceve &&
-           Uzunluk > 0 && Uzunluk % cerceve == 0 && Basi < Ilk && Basi + Uzunluk <= Boyu;
+    const qint64 cerceve = Fmt.BlockAlign;
+    return cerceve > 0 && Uzunluk > 0 && Uzunluk % cerceve == 0 && Basi < Ilk &&
+           Basi + Uzunluk <= Boyu;
 }
 
 } // namespace
@@ -344,18 +425,20 @@ bool TWave::LoadFromFile(const QString& FileName)
 {
     FWaveInfo = TWaveInfo();
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return parse(file, true, true) == TBolumler::Tam;
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && LoadFromStream(file);
 }
 
 bool TWave::LoadFromBytes(const QByteArray& Bytes)
 {
-    FWaveInfo = TWaveInfo();
     QBuffer buffer;
     buffer.setData(Bytes);
     buffer.open(QIODevice::ReadOnly);
-    return parse(buffer, true, true) == TBolumler::Tam;
+    return LoadFromStream(buffer);
+}
+
+bool TWave::LoadFromStream(QIODevice& Stream)
+{
+    return parse(Stream, true, true) == TBolumler::Tam;
 }
 
 TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples, bool Butun)
@@ -408,7 +491,7 @@ TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples, bool Butun)
         // walking what it holds would read the whole file for nothing.
         // (A format chunk cut short still gives the fields that are there.)
         if (Butun && id != kData && id != kFmt && !Source.isSequential() &&
-            start + 8 + qint64(size) > Source.size())
+            start + 8 + qint64(size) > in.size())
             return durdu(TBolumler::Bozuk,
                          QStringLiteral("\"%1\" bölümünün boyu (%2 bayt) dosyanın sonunu aşıyor.")
                              .arg(adMetni(id))
@@ -466,7 +549,7 @@ TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples, bool Butun)
             }
         } else if (id == kData) {
             // Without the format the samples cannot be told from anything
-            // else; the decoder would take the whole file for raw samples.
+            // else.
             if (!haveFmt)
                 return durdu(TBolumler::Bozuk,
                              QStringLiteral("ses verisi (\"data\") biçim bölümünden (\"fmt \") "
@@ -536,14 +619,79 @@ template <int16_t (*Acik)(uint8_t)> struct TG711Tablosu
 constexpr TG711Tablosu<aLawOrnek> kALawTablosu;
 constexpr TG711Tablosu<muLawOrnek> kMuLawTablosu;
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// Sixteen 16-bit stereo frames at a time, on processors that have AVX2 (nearly
-// every one now): the first channel's sample of each frame, shifted to the
-// target width, its sign bit turned, stored big-endian. Returns the frames
-// done; the last frame is always left to the caller, as it may lack its
-// second channel.
-__attribute__((target("avx2"))) qint64 stereo16Avx2(const uint8_t* in, qint64 n, uint8_t* dest,
-                                                    int shift, uint32_t flip)
+// Every source sample is first brought to its top sixteen bits, all that a
+// device sample of at most 16 bits keeps of it: of integer samples the two
+// bytes at the top of their container, of 8-bit ones the byte shifted up (they
+// stay offset-binary), of A-law and mu-law ones their 16-bit expansion, of
+// float ones the top half of the 32-bit sample they are taken for. That is
+// then shifted down to the target width and its sign bit turned by the rule.
+
+// The top sixteen bits of a float sample taken as a 32-bit one: 1.0 is full
+// scale, beyond it is clipped, a NaN is silence; clipped without a branch for
+// each bound.
+template <typename T> uint32_t floatTop(const uint8_t* s)
+{
+    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    const T x = std::bit_cast<T>(qFromLittleEndian<Bits>(s));
+    double v = std::floor(double(x) * 2147483648.0);
+    v = v == v ? v : 0.0;
+    v = std::min(std::max(v, -2147483648.0), 2147483647.0);
+    return uint32_t(int32_t(v)) >> 16;
+}
+
+// How the device samples are laid out, for the loops that write them.
+struct TYerlesim
+{
+    int Shift;     // from sixteen bits to the target width
+    uint32_t Flip; // the sign bit turned, or 0
+    bool TwoBytes; // big-endian in two bytes, else one byte each
+    int ByteShift; // of a one-byte sample: the divisor's power when compressed
+};
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TUNESTRA_AVX2_ORNEKLER 1
+// Sixteen frames at a time on processors that have AVX2 (nearly every one
+// now): the loops below are compiled for it, and only called where it is.
+// Each loop is chosen once for a block of frames, by the sample's format and
+// the device's layout, so that it is straight code.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+
+// Writes sixteen tops in the device's layout: big-endian in two bytes, or one
+// byte each.
+template <bool TwoBytes> class TYazici
+{
+public:
+    explicit TYazici(const TYerlesim& Y)
+        : FShift(_mm_cvtsi32_si128(Y.Shift)), FByteShift(_mm_cvtsi32_si128(Y.ByteShift)),
+          FFlip(_mm256_set1_epi16(short(Y.Flip))),
+          FSwap(_mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2,
+                                 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14))
+    {}
+    uint8_t* Yaz(__m256i Tops, uint8_t* Dest) const
+    {
+        __m256i v = _mm256_xor_si256(_mm256_srl_epi16(Tops, FShift), FFlip);
+        if constexpr (TwoBytes) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dest), _mm256_shuffle_epi8(v, FSwap));
+            return Dest + 32;
+        }
+        v = _mm256_srl_epi16(v, FByteShift);
+        v = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest), _mm256_castsi256_si128(v));
+        return Dest + 16;
+    }
+
+private:
+    const __m128i FShift, FByteShift;
+    const __m256i FFlip, FSwap;
+};
+
+// Sixteen 16-bit stereo frames at a time: the first channel's sample of each
+// frame, shifted to the target width, its sign bit turned, stored big-endian.
+// Returns the frames done; the last frame is always left to the caller, as it
+// may lack its second channel.
+qint64 stereo16(const uint8_t* in, qint64 n, uint8_t* dest, int shift, uint32_t flip)
 {
     const __m256i flips = _mm256_set1_epi32(int(flip));
     const __m128i shifts = _mm_cvtsi32_si128(16 + shift);
@@ -565,6 +713,277 @@ __attribute__((target("avx2"))) qint64 stereo16Avx2(const uint8_t* in, qint64 n,
     }
     return i;
 }
+
+// Writes Tops(i), the tops of frames i to i + 15, for the frames of in[]
+// whose loads, Reach bytes from frame i on, stay inside the Limit bytes that
+// hold samples. Each block is loaded before it is written, and its output
+// ends before the next block's frames start, so in may be dest. Returns the
+// frames done.
+template <typename F>
+qint64 sirayla(F Tops, qint64 n, qint64 Step, qint64 Reach, qint64 Limit, const TYerlesim& Y,
+               uint8_t*& Dest)
+{
+    const qint64 blocks = Limit < Reach ? 0 : qMin(n / 16, (Limit - Reach) / (16 * Step) + 1);
+    const auto run = [&](const auto& yazici) {
+        uint8_t* dest = Dest;
+        for (qint64 b = 0; b < blocks; ++b)
+            dest = yazici.Yaz(Tops(16 * b), dest);
+        Dest = dest;
+    };
+    if (Y.TwoBytes)
+        run(TYazici<true>(Y));
+    else
+        run(TYazici<false>(Y));
+    return 16 * blocks;
+}
+
+// Load(0) | Load(1) | ... for each J, written out in the loop that calls it.
+template <int... J, typename L>
+[[gnu::always_inline]] inline __m256i joined(std::integer_sequence<int, J...>, L Load)
+{
+    return (Load(J) | ...);
+}
+
+// Integer samples of two bytes or more: the two top bytes of each sample, Per
+// frames' worth from each of Loads sixteen-byte loads, the same in both
+// halves.
+template <int Loads>
+qint64 tamsayi(const uint8_t* in, qint64 n, qint64 Step, int Offset, int Per, qint64 Limit,
+               const TYerlesim& Y, uint8_t*& Dest)
+{
+    __m256i masks[Loads];
+    for (int j = 0; j < Loads; ++j) {
+        alignas(32) int8_t m[32];
+        std::fill(std::begin(m), std::end(m), int8_t(-1));
+        for (int r = 0; r < Per && Per * j + r < 8; ++r)
+            for (int half = 0; half < 2; ++half) {
+                const int slot = 2 * (Per * j + r) + 16 * half;
+                m[slot] = int8_t(Offset + Step * r);
+                m[slot + 1] = int8_t(Offset + Step * r + 1);
+            }
+        masks[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
+    }
+    const auto load = [&](qint64 i, int j) {
+        const auto* a = reinterpret_cast<const __m128i*>(in + Step * (i + Per * j));
+        const auto* b = reinterpret_cast<const __m128i*>(in + Step * (i + 8 + Per * j));
+        const __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(a)),
+                                                  _mm_loadu_si128(b), 1);
+        return _mm256_shuffle_epi8(x, masks[j]);
+    };
+    const auto tops = [&](qint64 i) {
+        return joined(std::make_integer_sequence<int, Loads>{}, [&](int j) { return load(i, j); });
+    };
+    return sirayla(tops, n, Step, Step * (8 + Per * (Loads - 1)) + 16, Limit, Y, Dest);
+}
+
+qint64 tamsayi(const uint8_t* in, qint64 n, qint64 Step, int Offset, qint64 Limit,
+               const TYerlesim& Y, uint8_t*& Dest)
+{
+    // As many frames a load as have their two top bytes in its sixteen.
+    const int per = Step + Offset + 2 <= 16 ? int((14 - Offset) / Step) + 1 : 1;
+    switch ((8 + per - 1) / per) {
+    case 1:
+        return tamsayi<1>(in, n, Step, Offset, per, Limit, Y, Dest);
+    case 2:
+        return tamsayi<2>(in, n, Step, Offset, per, Limit, Y, Dest);
+    case 3:
+        return tamsayi<3>(in, n, Step, Offset, per, Limit, Y, Dest);
+    case 4:
+        return tamsayi<4>(in, n, Step, Offset, per, Limit, Y, Dest);
+    default:
+        return tamsayi<8>(in, n, Step, Offset, 1, Limit, Y, Dest);
+    }
+}
+
+// Where the first channel's samples of sixteen frames are loaded from: one
+// after another (one channel), every other one (two), or gathered.
+enum class TYukleme
+{
+    Ardisik,
+    Ikide_Bir,
+    Toplu
+};
+
+// The first channel's float samples, as many as a vector holds, of the frames
+// from At on, every Step bytes. Two channels are loaded as they come, frames
+// 0 1 4 5 | 2 3 6 7 of floats and 0 2 1 3 of doubles, and set in order later
+// for sixteen frames at once.
+template <TYukleme Yukleme> __m256 yukle(const float* At, qint64 Step)
+{
+    if constexpr (Yukleme == TYukleme::Ardisik)
+        return _mm256_loadu_ps(At);
+    else if constexpr (Yukleme == TYukleme::Ikide_Bir)
+        return _mm256_shuffle_ps(_mm256_loadu_ps(At), _mm256_loadu_ps(At + 8), 0x88);
+    else
+        return _mm256_mask_i32gather_ps(
+            _mm256_setzero_ps(), At,
+            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                               _mm256_set1_epi32(int(Step))),
+            _mm256_castsi256_ps(_mm256_set1_epi32(-1)), 1);
+}
+
+template <TYukleme Yukleme> __m256d yukle(const double* At, qint64 Step)
+{
+    if constexpr (Yukleme == TYukleme::Ardisik)
+        return _mm256_loadu_pd(At);
+    else if constexpr (Yukleme == TYukleme::Ikide_Bir)
+        return _mm256_unpacklo_pd(_mm256_loadu_pd(At), _mm256_loadu_pd(At + 4));
+    else
+        // Gathered into zeros: the plain gather's undefined start draws a
+        // false warning.
+        return _mm256_mask_i32gather_pd(
+            _mm256_setzero_pd(), At,
+            _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(int(Step))),
+            _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 1);
+}
+
+// Float samples as integers with the arithmetic of floatTop: their top
+// sixteen bits are those of the samples times 2^15, rounded down and clipped,
+// which is exact at their own precision too. A NaN is 0; only the top is
+// clipped here: below the range the conversion gives its lowest value, and
+// packing into sixteen bits clips it.
+inline __m256i olcekle(__m256 x)
+{
+    __m256 v = _mm256_floor_ps(_mm256_mul_ps(x, _mm256_set1_ps(32768.0f)));
+    v = _mm256_andnot_ps(_mm256_cmp_ps(v, v, _CMP_UNORD_Q), v);
+    return _mm256_cvttps_epi32(_mm256_min_ps(v, _mm256_set1_ps(32767.0f)));
+}
+
+inline __m128i olcekle(__m256d x)
+{
+    __m256d v = _mm256_floor_pd(_mm256_mul_pd(x, _mm256_set1_pd(32768.0)));
+    v = _mm256_andnot_pd(_mm256_cmp_pd(v, v, _CMP_UNORD_Q), v);
+    return _mm256_cvttpd_epi32(_mm256_min_pd(v, _mm256_set1_pd(32767.0)));
+}
+
+template <TYukleme Yukleme, typename T>
+qint64 kayan(const uint8_t* in, qint64 n, qint64 Step, qint64 Limit, const TYerlesim& Y,
+             uint8_t*& Dest)
+{
+    const auto at = [&](qint64 i) {
+        return olcekle(yukle<Yukleme>(reinterpret_cast<const T*>(in + Step * i), Step));
+    };
+    const auto tops = [&](qint64 i) {
+        if constexpr (sizeof(T) == 4) {
+            // Pairs of frames in the order of the halves that packing leaves.
+            const __m256i order = Yukleme == TYukleme::Ikide_Bir
+                                      ? _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)
+                                      : _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+            return _mm256_permutevar8x32_epi32(_mm256_packs_epi32(at(i), at(i + 8)), order);
+        } else {
+            const __m256i t = _mm256_setr_m128i(_mm_packs_epi32(at(i), at(i + 4)),
+                                                _mm_packs_epi32(at(i + 8), at(i + 12)));
+            if constexpr (Yukleme != TYukleme::Ikide_Bir)
+                return t;
+            return _mm256_shuffle_epi8(t, _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10,
+                                                           11, 14, 15, 0, 1, 4, 5, 2, 3, 6, 7, 8, 9,
+                                                           12, 13, 10, 11, 14, 15));
+        }
+    };
+    const qint64 reach = Yukleme == TYukleme::Toplu ? 15 * Step + qint64(sizeof(T)) : 16 * Step;
+    return sirayla(tops, n, Step, reach, Limit, Y, Dest);
+}
+
+template <TYukleme Yukleme>
+qint64 kayan(const uint8_t* in, qint64 n, qint64 Step, int Bytes, qint64 Limit, const TYerlesim& Y,
+             uint8_t*& Dest)
+{
+    return Bytes == 8 ? kayan<Yukleme, double>(in, n, Step, Limit, Y, Dest)
+                      : kayan<Yukleme, float>(in, n, Step, Limit, Y, Dest);
+}
+
+qint64 kayan(const uint8_t* in, qint64 n, qint64 Step, int Bytes, qint64 Limit, const TYerlesim& Y,
+             uint8_t*& Dest)
+{
+    if (Step == Bytes)
+        return kayan<TYukleme::Ardisik>(in, n, Step, Bytes, Limit, Y, Dest);
+    if (Step == 2 * Bytes)
+        return kayan<TYukleme::Ikide_Bir>(in, n, Step, Bytes, Limit, Y, Dest);
+    return kayan<TYukleme::Toplu>(in, n, Step, Bytes, Limit, Y, Dest);
+}
+
+inline __m256i bits(__m256i x, short mask)
+{
+    return _mm256_and_si256(x, _mm256_set1_epi16(mask));
+}
+
+// 2^Segment from a table, looked up by each lane's low byte: its high byte
+// reads zero.
+inline __m256i power(__m256i Table, __m256i Segment)
+{
+    return _mm256_shuffle_epi8(Table, _mm256_or_si256(Segment, _mm256_set1_epi16(short(0x8000))));
+}
+
+// Byte-wide samples of one or two channels, expanded as aLawOrnek and
+// muLawOrnek do; a shift of each is a multiplication by a power of two.
+template <TOrnekBicimi::TTur Tur, int Step>
+qint64 bayt(const uint8_t* in, qint64 n, qint64 Limit, const TYerlesim& Y, uint8_t*& Dest)
+{
+    const __m256i low = _mm256_set1_epi16(0x00FF);
+    const auto tops = [&](qint64 i) {
+        __m256i b;
+        if constexpr (Step == 1)
+            b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+        else
+            b = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * i)),
+                                 low);
+        if constexpr (Tur == TOrnekBicimi::ALaw) {
+            // The segment's power is one behind: segments 0 and 1 are not shifted.
+            const __m256i powers =
+                _mm256_setr_epi8(1, 1, 2, 4, 8, 16, 32, 64, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 4, 8,
+                                 16, 32, 64, 0, 0, 0, 0, 0, 0, 0, 0);
+            const __m256i a = _mm256_xor_si256(b, _mm256_set1_epi16(0x55));
+            const __m256i segment = _mm256_srli_epi16(bits(a, 0x70), 4);
+            const __m256i first = _mm256_cmpeq_epi16(segment, _mm256_setzero_si256());
+            __m256i t =
+                _mm256_add_epi16(_mm256_slli_epi16(bits(a, 0x0F), 4),
+                                 _mm256_sub_epi16(_mm256_set1_epi16(0x108), bits(first, 0x100)));
+            t = _mm256_mullo_epi16(t, power(powers, segment));
+            // Kept when the top bit is set, else negated.
+            return _mm256_sign_epi16(
+                t, _mm256_sub_epi16(_mm256_srli_epi16(bits(a, 0x80), 6), _mm256_set1_epi16(1)));
+        } else if constexpr (Tur == TOrnekBicimi::MuLaw) {
+            const __m256i powers =
+                _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8,
+                                 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
+            const __m256i u = _mm256_xor_si256(b, low);
+            const __m256i segment = _mm256_srli_epi16(bits(u, 0x70), 4);
+            __m256i t =
+                _mm256_add_epi16(_mm256_slli_epi16(bits(u, 0x0F), 3), _mm256_set1_epi16(0x84));
+            t = _mm256_sub_epi16(_mm256_mullo_epi16(t, power(powers, segment)),
+                                 _mm256_set1_epi16(0x84));
+            // Negated when the top bit is set.
+            return _mm256_sign_epi16(
+                t, _mm256_sub_epi16(_mm256_set1_epi16(1), _mm256_srli_epi16(bits(u, 0x80), 6)));
+        } else {
+            return _mm256_slli_epi16(b, 8);
+        }
+    };
+    return sirayla(tops, n, Step, 16 * Step, Limit, Y, Dest);
+}
+
+template <TOrnekBicimi::TTur Tur>
+qint64 bayt(const uint8_t* in, qint64 n, qint64 Step, qint64 Limit, const TYerlesim& Y,
+            uint8_t*& Dest)
+{
+    return Step == 1 ? bayt<Tur, 1>(in, n, Limit, Y, Dest) : bayt<Tur, 2>(in, n, Limit, Y, Dest);
+}
+
+qint64 bayt(const uint8_t* in, qint64 n, qint64 Step, TOrnekBicimi::TTur Tur, qint64 Limit,
+            const TYerlesim& Y, uint8_t*& Dest)
+{
+    switch (Tur) {
+    case TOrnekBicimi::ALaw:
+        return bayt<TOrnekBicimi::ALaw>(in, n, Step, Limit, Y, Dest);
+    case TOrnekBicimi::MuLaw:
+        return bayt<TOrnekBicimi::MuLaw>(in, n, Step, Limit, Y, Dest);
+    default:
+        return bayt<TOrnekBicimi::Tamsayi>(in, n, Step, Limit, Y, Dest);
+    }
+}
+
+} // namespace avx2
+#pragma GCC pop_options
 const bool kAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
@@ -617,7 +1036,8 @@ public:
 
     // Converts the frames of in[0, count), which starts at byte `offset` of a
     // sample array of `total` bytes; `count` is a whole number of frames
-    // except at the end. Returns the bytes written to dest.
+    // except at the end. Returns the bytes written to dest, which may be in
+    // itself when a device sample takes no more bytes than a frame.
     qint64 convert(const uint8_t* in, qint64 count, qint64 offset, qint64 total, uint8_t* dest)
     {
         const qint64 frames = framesIn(count, offset, total);
@@ -654,35 +1074,28 @@ public:
         return end > 0 ? (end + FFrameStep - 1) / FFrameStep : 0;
     }
 
-    // Calls f with the function that reads one frame's value, chosen once per
-    // call and not per sample, so each loop is straight and the compiler can
-    // keep it in registers.
+private:
+    // Calls f with the function that reads one frame's device value, chosen
+    // once per call and not per sample, so each loop is straight and the
+    // compiler can keep it in registers.
     template <typename F> auto withSample(F&& f) const
     {
-        switch (FKind) {
-        case TOrnekBicimi::Kayan:
+        const int shift = FYerlesim.Shift;
+        const uint32_t flip = FYerlesim.Flip;
+        if (FKind == TOrnekBicimi::Kayan) {
             if (FSourceBytes == 8)
-                return f([this](const uint8_t* s) { return floatSample<double>(s); });
-            return f([this](const uint8_t* s) { return floatSample<float>(s); });
-        case TOrnekBicimi::ALaw:
-            return f([shift = FScaleShift, flip = FFlip](const uint8_t* s) {
-                return (uint32_t(kALawTablosu.Degerler[*s]) >> shift) ^ flip;
-            });
-        case TOrnekBicimi::MuLaw:
-            return f([shift = FScaleShift, flip = FFlip](const uint8_t* s) {
-                return (uint32_t(kMuLawTablosu.Degerler[*s]) >> shift) ^ flip;
-            });
-        case TOrnekBicimi::Tamsayi:
-            break;
-        }
-        if (FSourceBits == 16)
-            return f([shift = FScaleShift, flip = FFlip](const uint8_t* s) {
-                return ((uint32_t(s[0]) | (uint32_t(s[1]) << 8)) >> shift) ^ flip;
-            });
-        if (FSourceBits == 8)
+                return f([shift, flip](const uint8_t* s) {
+                    return (floatTop<double>(s) >> shift) ^ flip;
+                });
             return f(
-                [k = FK, flip = FFlip](const uint8_t* s) { return (uint32_t(*s) << k) ^ flip; });
-        return f([this](const uint8_t* s) { return wideSample(s); });
+                [shift, flip](const uint8_t* s) { return (floatTop<float>(s) >> shift) ^ flip; });
+        }
+        if (FSourceBytes == 1)
+            return f(
+                [values = FByteValues.data()](const uint8_t* s) { return uint32_t(values[*s]); });
+        return f([shift, flip, top = FTopOffset](const uint8_t* s) {
+            return (uint32_t(qFromLittleEndian<uint16_t>(s + top)) >> shift) ^ flip;
+        });
     }
 
     // Writes the n frames of `in` in the device's layout; the run of equal
@@ -691,47 +1104,63 @@ public:
     {
         if (n <= 0)
             return dest;
-        if (FKind == TOrnekBicimi::Tamsayi && FSourceBits == 16 && !FCompress &&
-            FTargetBytes == 2 && FFrameStep <= 4)
-            return put16(in, n, dest);
-        return withSample([&](auto sample) {
-            const qint64 step = FFrameStep;
-            if (FCompress) {
-                const int k = FK;
-                for (qint64 i = 0; i < n; ++i)
-                    *dest++ = uint8_t(sample(in + i * step) >> k);
-            } else if (FTargetBytes == 2) {
-                for (qint64 i = 0; i < n; ++i) {
-                    const uint32_t v = sample(in + i * step);
-                    dest[0] = uint8_t(v >> 8);
-                    dest[1] = uint8_t(v);
-                    dest += 2;
-                }
-            } else {
-                for (qint64 i = 0; i < n; ++i)
-                    *dest++ = uint8_t(sample(in + i * step));
-            }
-            return dest;
-        });
+        const qint64 step = FFrameStep;
+        if (FKind == TOrnekBicimi::Tamsayi && FSourceBytes >= 2 && FYerlesim.TwoBytes &&
+            (step == 2 || step == 4))
+            return put16(in + FTopOffset, n, step, dest);
+        qint64 i = 0;
+#if defined(TUNESTRA_AVX2_ORNEKLER)
+        // The loads stay within the bytes up to the last frame's first sample.
+        const qint64 limit = step * (n - 1) + FSourceBytes;
+        if (kAvx2) {
+            if (FKind == TOrnekBicimi::Kayan)
+                i = avx2::kayan(in, n, step, FSourceBytes, limit, FYerlesim, dest);
+            else if (FSourceBytes >= 2)
+                i = avx2::tamsayi(in, n, step, FTopOffset, limit, FYerlesim, dest);
+            else if (step <= 2)
+                i = avx2::bayt(in, n, step, FKind, limit, FYerlesim, dest);
+        }
+#endif
+        return withSample(
+            [&](auto sample) { return putValues(sample, in + i * step, n - i, step, dest); });
     }
 
-    // The common case, 16-bit mono or stereo to two bytes, eight frames at a
-    // time: what the decoder writes for nearly every file.
-    uint8_t* put16(const uint8_t* in, qint64 n, uint8_t* dest) const
+    // The values sample reads at every step bytes of in, in the device's
+    // layout.
+    template <typename S>
+    uint8_t* putValues(S sample, const uint8_t* in, qint64 n, qint64 step, uint8_t* dest) const
     {
+        if (FYerlesim.TwoBytes) {
+            for (qint64 i = 0; i < n; ++i)
+                qToBigEndian(uint16_t(sample(in + i * step)), dest + 2 * i);
+            return dest + 2 * n;
+        }
+        const int k = FYerlesim.ByteShift;
+        for (qint64 i = 0; i < n; ++i)
+            dest[i] = uint8_t(sample(in + i * step) >> k);
+        return dest + n;
+    }
+
+    // Sixteen-bit values, alone or as the first of two (step 2 or 4), to two
+    // bytes, eight frames at a time: the common case of 16-bit samples. Stores
+    // stay behind the loads, so in may be dest.
+    uint8_t* put16(const uint8_t* in, qint64 n, qint64 step, uint8_t* dest) const
+    {
+        const int topShift = FYerlesim.Shift;
+        const uint32_t signFlip = FYerlesim.Flip;
         qint64 i = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-        if (FFrameStep == 4 && kAvx2)
-            i = stereo16Avx2(in, n, dest, FScaleShift, FFlip);
+#if defined(TUNESTRA_AVX2_ORNEKLER)
+        if (step == 4 && kAvx2)
+            i = avx2::stereo16(in, n, dest, topShift, signFlip);
 #endif
 #if defined(__SSE2__)
-        const __m128i flip = _mm_set1_epi16(short(FFlip));
-        const __m128i shift = _mm_cvtsi32_si128(FScaleShift);
+        const __m128i flip = _mm_set1_epi16(short(signFlip));
+        const __m128i shift = _mm_cvtsi32_si128(topShift);
         // The last frame may lack its second channel, so it is left to the
         // plain loop below and no load reaches past the data.
         for (; i + 8 < n; i += 8) {
             __m128i v;
-            if (FFrameStep == 4) {
+            if (step == 4) {
                 // The first channel is the low half of each 32-bit frame;
                 // sign-extended, the pack into 16 bits keeps it exactly.
                 const auto* p = reinterpret_cast<const __m128i*>(in + i * 4);
@@ -747,10 +1176,9 @@ public:
         }
 #endif
         for (; i < n; ++i) {
-            const uint8_t* s = in + i * FFrameStep;
-            const uint32_t v = ((uint32_t(s[0]) | (uint32_t(s[1]) << 8)) >> FScaleShift) ^ FFlip;
-            dest[2 * i] = uint8_t(v >> 8);
-            dest[2 * i + 1] = uint8_t(v);
+            const uint8_t* s = in + i * step;
+            const uint32_t v = ((uint32_t(s[0]) | (uint32_t(s[1]) << 8)) >> topShift) ^ signFlip;
+            qToBigEndian(uint16_t(v), dest + 2 * i);
         }
         return dest + 2 * n;
     }
@@ -773,74 +1201,56 @@ public:
         });
     }
 
-private:
     SampleConverter(const TOrnekBicimi& bicim, int channels, TWaveBitsPerSample bits, bool compress,
                     TOrnekKurali kural, bool turnEventLoop, bool lastByteIsNoFrame)
-        : FK(int(bits)), FTargetBytes((8 + FK + 7) / 8), FKind(bicim.Tur),
-          // A float sample is taken as a 32-bit one, an A-law or mu-law byte
-          // as the 16-bit sample it expands to.
-          FSourceBits(bicim.Tur == TOrnekBicimi::Tamsayi ? 8 * bicim.Bayt
-                      : bicim.Tur == TOrnekBicimi::Kayan ? 32
-                                                         : 16),
-          FSourceBytes(bicim.Bayt), FFrameStep(qint64(channels) * FSourceBytes),
-          FSignBit(1u << (8 + FK - 1)),
-          // The scale from the source width to the target width is a power of
-          // two, so dividing by it is a shift; a source narrower than the
-          // target is taken as it is.
-          FScaleShift(FSourceBits > 8 + FK ? FSourceBits - (8 + FK) : 0),
-          FFlip(isaretCevrilir(kural, FSourceBits, 8 + FK, FScaleShift) ? FSignBit : 0),
+        : FK(int(bits)), FTargetBytes((8 + FK + 7) / 8), FKind(bicim.Tur), FSourceBytes(bicim.Bayt),
+          FFrameStep(qint64(channels) * FSourceBytes), FTopOffset(qMax(FSourceBytes - 2, 0)),
+          FYerlesim{8 - FK, isaretCevrilir(kural, bicim, 8 + FK) ? 1u << (8 + FK - 1) : 0,
+                    !compress && FTargetBytes == 2, compress ? FK : 0},
           FCompress(compress), FTurnEventLoop(turnEventLoop), FLastByteIsNoFrame(lastByteIsNoFrame)
     {
+        // A byte-wide sample has 256 values: each one's device value is
+        // looked up.
+        for (int b = 0; b < 256; ++b) {
+            const uint32_t top = bicim.Tur == TOrnekBicimi::ALaw    ? kALawTablosu.Degerler[b]
+                                 : bicim.Tur == TOrnekBicimi::MuLaw ? kMuLawTablosu.Degerler[b]
+                                                                    : uint32_t(b) << 8;
+            FByteValues[size_t(b)] = uint16_t((top >> FYerlesim.Shift) ^ FYerlesim.Flip);
+        }
         FSinceEvents.start();
     }
 
     // Whether the sign bit of a sample is turned on its way to the device. By
     // the device's own rule a signed sample is turned offset-binary when it is
-    // made narrower. From 16 bits, every sample is a signed 16-bit one first:
-    // turned when made narrower than that, and an 8-bit one, offset-binary in
-    // the file, turned back at 16 bits.
-    static bool isaretCevrilir(TOrnekKurali kural, int sourceBits, int targetBits, int scaleShift)
+    // made narrower: a float sample is taken as a 32-bit one, an A-law or
+    // mu-law byte as the 16-bit sample it expands to. From 16 bits, every
+    // sample is a signed 16-bit one first: turned when made narrower than
+    // that, and an 8-bit one, offset-binary in the file, turned back at 16
+    // bits.
+    static bool isaretCevrilir(TOrnekKurali kural, const TOrnekBicimi& bicim, int targetBits)
     {
+        const int sourceBits = bicim.Tur == TOrnekBicimi::Tamsayi ? 8 * bicim.Bayt
+                               : bicim.Tur == TOrnekBicimi::Kayan ? 32
+                                                                  : 16;
         if (kural == TOrnekKurali::Kendi_Genisliginden)
-            return sourceBits > 8 && scaleShift > 0;
+            return sourceBits > targetBits;
         return sourceBits == 8 ? targetBits == 16 : targetBits < 16;
-    }
-
-    // Any other integer width, least significant byte first.
-    uint32_t wideSample(const uint8_t* s) const
-    {
-        uint64_t raw = 0;
-        for (int b = FSourceBytes - 1; b >= 0; --b)
-            raw = (raw << 8) | s[b];
-        return uint32_t(raw >> FScaleShift) ^ FFlip;
-    }
-
-    // A float sample at its own level: 1.0 is full scale, beyond it is clipped.
-    template <typename T> uint32_t floatSample(const uint8_t* s) const
-    {
-        using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
-        const T x = std::bit_cast<T>(qFromLittleEndian<Bits>(s));
-        const double v = std::floor(double(x) * 2147483648.0);
-        const int32_t i = std::isnan(v)        ? 0
-                          : v >= 2147483647.0  ? std::numeric_limits<int32_t>::max()
-                          : v <= -2147483648.0 ? std::numeric_limits<int32_t>::min()
-                                               : int32_t(v);
-        return (uint32_t(i) >> FScaleShift) ^ FFlip;
     }
 
     const int FK;
     const int FTargetBytes;
     const TOrnekBicimi::TTur FKind;
-    const int FSourceBits;
     const int FSourceBytes;
     const qint64 FFrameStep;
-    const uint32_t FSignBit;
-    const int FScaleShift;
-    // Turns a sample's sign bit, by the rule the converter was made with.
-    const uint32_t FFlip;
+    // Where a sample's top sixteen bits stand in an integer sample.
+    const int FTopOffset;
+    // The target width, the sign bit turned by the rule the converter was
+    // made with, and the bytes of a device sample.
+    const TYerlesim FYerlesim;
     const bool FCompress;
     const bool FTurnEventLoop;
     const bool FLastByteIsNoFrame;
+    std::array<uint16_t, 256> FByteValues{};
     uint32_t FPrevious = 0;
     qint64 FRun = 0;
     QElapsedTimer FSinceEvents;
@@ -870,8 +1280,8 @@ QByteArray TWave::GetWaveData(int NewChannels, TWaveBitsPerSample NewBitsPerSamp
 
 namespace {
 
-// Read size of a decoded file: enough to keep the disk busy, bounded whatever
-// the header claims.
+// Read size of the decoder's output and of a WAV file taken as it comes: enough
+// to keep the disk busy, bounded whatever the header claims.
 constexpr qint64 kReadBlock = 1 << 20;
 // Bytes ahead of the samples that may be waited for: a real header is a few
 // dozen bytes, a long "LIST" chunk a few kilobytes.
@@ -926,8 +1336,16 @@ QString yazilamadi(const QString& hedef)
 class TWaveAkisi
 {
 public:
-    TWaveAkisi(const QString& Hedef, TWaveBitsPerSample Bits, bool Compress, TOrnekKurali Kural)
-        : FHedef(Hedef), FBits(Bits), FCompress(Compress), FKural(Kural),
+    // What the bytes are, for the reasons the operator is given.
+    enum class TKaynak
+    {
+        Wav_Dosyasi,   // a WAV file itself
+        Cozucu_Ciktisi // the decoder's output for an MP3 file
+    };
+
+    TWaveAkisi(const QString& Hedef, TWaveBitsPerSample Bits, bool Compress, TOrnekKurali Kural,
+               TKaynak Kaynak)
+        : FHedef(Hedef), FBits(Bits), FCompress(Compress), FKural(Kural), FKaynak(Kaynak),
           // Not named after the target: a target name near the file system's
           // limit would leave no room for the added characters.
           FDosya(QFileInfo(Hedef).absolutePath() + QStringLiteral("/.donusturulen-XXXXXX"))
@@ -938,7 +1356,7 @@ public:
 
     // A WAV file converted straight from the file by the code that read its
     // header, as the header says, whatever its sample format and whatever
-    // chunks stand around its samples; the way it takes is yerindeCevrilir's.
+    // chunks stand around its samples; the way it takes is dogrudanCevrilir's.
     // A WAV file that would be read as something else (chunks that cannot be
     // followed, a rate or a sample format not taken) is refused whatever its
     // samples, before anything is written. nullopt only when the file cannot
@@ -961,7 +1379,7 @@ public:
         bellek.resize(size_t(ilkBoyu));
         auto birak = qScopeGuard([onceki = ortakta] { ortakta = onceki; });
         ortakta = true;
-        char* const blok = bellek.data();
+        char* blok = bellek.data();
         if (Dosya.isSequential() || !Dosya.seek(0))
             return std::nullopt;
         const qint64 ilk = Dosya.read(blok, ilkBoyu);
@@ -976,10 +1394,10 @@ public:
             bolumler = wave.parse(bas, false, ilk == Dosya.size());
         }
         // Chunks longer than the first block are walked in the file itself,
-        // through a buffer: there are a few reads per chunk.
+        // through the reader's window.
         if (bolumler == TWave::TBolumler::Eksik && ilk < Dosya.size()) {
             QFile butun(Dosya.fileName());
-            if (butun.open(QIODevice::ReadOnly))
+            if (butun.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
                 bolumler = wave.parse(butun, false, true);
         }
         if (bolumler != TWave::TBolumler::Tam) {
@@ -993,35 +1411,51 @@ public:
         }
         const qint64 basi = wave.FDataOffset;
         const qint64 uzunluk = wave.FWaveInfo.Data.Chunk_Size;
-        if (!yerindeCevrilir(fmt, basi, uzunluk, ilk, Dosya.size())) {
-            TWaveAkisi akis(Hedef, Bits, Compress, Kural);
+        if (!dogrudanCevrilir(fmt, basi, uzunluk, ilk, Dosya.size())) {
+            TWaveAkisi akis(Hedef, Bits, Compress, Kural, TKaynak::Wav_Dosyasi);
             if (akis.Basla(wave) && akis.Akit(Dosya, basi, blok, ilkBoyu))
                 return true;
             Hata = akis.Hata();
             return false;
         }
 
-        const qint64 cerceve = qint64(fmt.NumChannels) * 2;
-        TWaveAkisi akis(Hedef, Bits, Compress, Kural);
+        const qint64 cerceve = fmt.BlockAlign;
+        TWaveAkisi akis(Hedef, Bits, Compress, Kural, TKaynak::Wav_Dosyasi);
         if (!akis.Basla(wave)) {
             Hata = akis.Hata();
             return false;
         }
         const qint64 son = basi + uzunluk;
+        const qint64 ornek = akis.FCevirici->appendedBytes();
+        // A device sample takes no more bytes than its frame, so it is written
+        // over the frame, but for byte-wide samples of one channel made
+        // wider: those get memory of their own behind the block.
+        char* cikti = nullptr;
+        if (ornek > cerceve) {
+            bellek.resize(size_t(ilkBoyu + ilkBoyu * ornek));
+            blok = bellek.data();
+            cikti = blok + ilkBoyu;
+        }
         // The first piece is the frames that came whole with the header, cut
         // where the device file reaches a multiple of kWriteAlignment when
         // more is to come; the pieces after it are whole blocks of frames, a
-        // multiple of it too.
+        // multiple of it too where a block holds that many.
         const qint64 baslik = akis.FDosya.pos();
-        const qint64 ornek = akis.FCevirici->appendedBytes();
         qint64 kare = (qMin(son, ilk) - basi) / cerceve;
         const qint64 hizali = (baslik + kare * ornek) / kWriteAlignment * kWriteAlignment - baslik;
         if (son > ilk && hizali > 0 && hizali % ornek == 0)
             kare = hizali / ornek;
         qint64 at = basi + kare * cerceve;
-        const qint64 ilkOrnekler = akis.Yerinde_Cevir(blok + basi, at - basi);
-        if (ilkOrnekler < 0)
-            return std::nullopt;
+        const qint64 hizaKare = kWriteAlignment / ornek;
+        qint64 blokKare = kDirectBlock / cerceve;
+        if (blokKare >= hizaKare)
+            blokKare = blokKare / hizaKare * hizaKare;
+        const qint64 adim = blokKare * cerceve;
+        const auto cevir = [&](char* Veri, qint64 Boyut) {
+            char* const hedef = cikti ? cikti : Veri;
+            return std::pair{hedef, akis.Cevir(Veri, Boyut, hedef)};
+        };
+        const auto [ilkHedef, ilkOrnekler] = cevir(blok + basi, at - basi);
 
         // Read, converted and written in turn: writing on a thread of its own
         // while the next block is read would save a tenth of a conversion
@@ -1029,17 +1463,16 @@ public:
         const auto yaz = [&](const char* Veri, qint64 Boyut) {
             return Boyut <= 0 || akis.FDosya.write(Veri, Boyut) == Boyut;
         };
-        bool yazildi = yaz(blok + basi, ilkOrnekler);
+        bool yazildi = yaz(ilkHedef, ilkOrnekler);
         bool okundu = Dosya.seek(at);
-        const qint64 adim = kDirectBlock / cerceve * cerceve;
         QElapsedTimer olaylar;
         olaylar.start();
         while (yazildi && okundu && at < son) {
             const qint64 istenen = qMin(adim, son - at);
             okundu = Dosya.read(blok, istenen) == istenen;
             if (okundu) {
-                const qint64 ornekler = akis.Yerinde_Cevir(blok, istenen);
-                yazildi = ornekler >= 0 && yaz(blok, ornekler);
+                const auto [hedef, ornekler] = cevir(blok, istenen);
+                yazildi = yaz(hedef, ornekler);
             }
             at += istenen;
             if (olaylar.elapsed() >= kEventIntervalMs) {
@@ -1116,22 +1549,17 @@ public:
         const QByteArray bas = std::exchange(FBas, QByteArray());
         return veriEkle(Veri + FWave.FDataOffset, Boyut - FWave.FDataOffset);
     }
-    bool Ekle(const QByteArray& Veri) { return Ekle(Veri.constData(), Veri.size()); }
 
-    // The next samples, whole frames of 16-bit samples after the header has
-    // come, converted where they lie: a device sample takes no more bytes
-    // than the frame it comes from, so each lands at or before bytes already
-    // read, and the output is written from the same memory the file was read
-    // into. Gives how many bytes of device samples now start at Veri, for the
-    // caller to write; -1 when the samples cannot be taken this way.
-    qint64 Yerinde_Cevir(char* Veri, qint64 Boyut)
+    // The next samples, whole frames after the header has come, converted
+    // into Hedef, which may be Veri itself when a device sample takes no more
+    // bytes than its frame. Gives how many bytes of device samples now start
+    // at Hedef, for the caller to write.
+    qint64 Cevir(const char* Veri, qint64 Boyut, char* Hedef)
     {
-        if (Basarisiz() || !FCevirici || FAtla != 0 || !FBekleyen.isEmpty())
-            return -1;
         Boyut = qMin(Boyut, FKalan);
         FKalan -= Boyut;
-        auto* ornekler = reinterpret_cast<uint8_t*>(Veri);
-        const qint64 yazilan = FCevirici->convert(ornekler, Boyut, 0, Boyut, ornekler);
+        const qint64 yazilan = FCevirici->convert(reinterpret_cast<const uint8_t*>(Veri), Boyut, 0,
+                                                  Boyut, reinterpret_cast<uint8_t*>(Hedef));
         FOrnek_Bayti += yazilan;
         return yazilan;
     }
@@ -1151,8 +1579,11 @@ public:
         }
         if (FOrnek_Bayti == 0)
             return hata(TWaveHatasi::Ornek_Yok,
-                        QStringLiteral("Dosyada çalınacak ses yok: çözülen veride hiç ses "
-                                       "örneği bulunmadı."));
+                        FKaynak == TKaynak::Cozucu_Ciktisi
+                            ? QStringLiteral("Dosyada çalınacak ses yok: çözülen veride hiç ses "
+                                             "örneği bulunmadı.")
+                            : QStringLiteral("Dosyada çalınacak ses yok: bu WAV dosyasında hiç "
+                                             "ses örneği bulunmuyor."));
         if (!FDosya.flush() || (FCevirici->droppedTailBytes() > 0 &&
                                 !FDosya.resize(FDosya.size() - FCevirici->droppedTailBytes())))
             return hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(FHedef));
@@ -1179,7 +1610,10 @@ private:
     // bytes cannot be a WAV file we can read.
     bool basligiOku(const QByteArray& Bas, bool Sonu)
     {
-        const QString gecersiz = QStringLiteral("Çözülen veri okunabilir bir WAV dosyası değil.");
+        const QString gecersiz =
+            FKaynak == TKaynak::Cozucu_Ciktisi
+                ? QStringLiteral("Çözülen veri okunabilir bir WAV dosyası değil.")
+                : QStringLiteral("Bu dosya bir WAV dosyası değil.");
         if ((Bas.size() >= 4 || Sonu) && !Bas.startsWith("RIFF"))
             return hata(TWaveHatasi::Gecersiz_Wav, gecersiz);
         QBuffer tampon;
@@ -1260,6 +1694,7 @@ private:
     const TWaveBitsPerSample FBits;
     const bool FCompress;
     const TOrnekKurali FKural;
+    const TKaynak FKaynak;
     QTemporaryFile FDosya;
     TWave FWave;
     std::optional<SampleConverter> FCevirici;
@@ -1398,8 +1833,8 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
             return basarisiz(TWaveHatasi::Ses_Dosyasi_Degil,
                              QStringLiteral("Bu dosya ne WAV ne de MP3; bir ses dosyası değil."));
         // A WAV file is converted by the code that read its header, as the
-        // header says, or refused with the reason: never handed on to the
-        // decoder, which reads some files otherwise than their headers say.
+        // header says, or refused with the reason; the decoder is for MP3
+        // files only.
         if (bicim == TSesBicimi::Wav) {
             if (const std::optional<bool> dogrudan = TWaveAkisi::Dosyadan(
                     f, DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Onalti_Bitten, hata))
@@ -1427,7 +1862,8 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
         (!kSistem::CopyFile(SourceFile, sourceCopy, false) || !QFileInfo::exists(sourceCopy)))
         return basarisiz(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
 
-    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Onalti_Bitten);
+    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Onalti_Bitten,
+                    TWaveAkisi::TKaynak::Cozucu_Ciktisi);
     if (akis.Basarisiz()) {
         hata = akis.Hata();
         return false;
@@ -1583,7 +2019,8 @@ bool TWave::ConvertWaveFile(const QString& WaveFile, const QString& DestFile,
     if (const std::optional<bool> dogrudan = TWaveAkisi::Dosyadan(
             source, DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Kendi_Genisliginden, hata))
         return *dogrudan;
-    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Kendi_Genisliginden);
+    TWaveAkisi akis(DestFile, WaveBitsPerSample, Compress, TOrnekKurali::Kendi_Genisliginden,
+                    TWaveAkisi::TKaynak::Wav_Dosyasi);
     // A long song needs a few megabytes this way, not its full size.
     QByteArray blok(kReadBlock, Qt::Uninitialized);
     while (!akis.Basarisiz()) {

@@ -111,7 +111,7 @@ struct TWaveHatasi
         Ses_Dosyasi_Degil, // the decoder does not take the file as sound
         Cozucu_Hatasi,     // the decoder failed (exit code, crash)
         Gecersiz_Wav,      // a WAV file, or what the decoder wrote, that we cannot read
-        Ornek_Yok,         // decoded, but not one sample came out
+        Ornek_Yok,         // not one sample in the WAV file or in what the decoder wrote
         Hedef_Yazilamadi   // the converted file could not be written
     };
     TTur Tur = Yok;
@@ -136,9 +136,8 @@ public:
     // straight from the file, as its header says, whatever chunks stand
     // around its samples (of more than two channels the first is kept, as of
     // two); one whose sample format is not taken, or that cannot be read, is
-    // refused with the reason, never handed to the decoder, which reads some
-    // files otherwise than their headers say. An MP3 file is decoded by the
-    // external decoder and converted from its output while it is being
+    // refused with the reason. Only an MP3 file goes to the external decoder:
+    // it is converted from the decoder's output while that is being
     // produced. The device samples are those the decoder's 16-bit signed
     // output would give: at wbps16Bits signed for every format, as a 16-bit
     // file gives them. True only when the samples were read (or decoded),
@@ -174,6 +173,8 @@ public:
     // "fmt " and "data" chunk; the info then holds what was recognised.
     bool LoadFromFile(const QString& FileName);
     bool LoadFromBytes(const QByteArray& Bytes);
+    // From a stream open for reading at the file's start.
+    bool LoadFromStream(QIODevice& Stream);
 
     QByteArray GetWaveData(int NewChannels, TWaveBitsPerSample NewBitsPerSample,
                            bool Compress) const;

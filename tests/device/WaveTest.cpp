@@ -3,6 +3,7 @@
 #include "support/StandInProgram.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,10 +11,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <sys/resource.h>
 #include <tuple>
@@ -401,14 +404,12 @@ TEST(WaveSave, StreamAndFileHoldTheDeviceBytes)
     EXPECT_FALSE(wave.SaveToConvertedFile(dir.filePath("missing/out.mp3"), 1, wbps10Bits, false));
 }
 
-// Conversions through the real decoder.
-class WaveConversion : public ::testing::Test
+// Conversions in a folder of their own.
+class WaveFolder : public ::testing::Test
 {
 public:
     void SetUp() override
     {
-        if (TWave::DecoderPath().isEmpty())
-            TUNESTRA_SKIP_OR_FAIL(QStringLiteral("the lame decoder is not installed"));
         ASSERT_TRUE(FDir.isValid());
         // The converter's private work folders are made here, so the test can
         // see that none is left behind.
@@ -416,10 +417,30 @@ public:
         ASSERT_TRUE(QDir().mkpath(FDir.filePath("tmp")));
         qputenv("TMPDIR", FDir.filePath("tmp").toLocal8Bit());
     }
-    void TearDown() override { qputenv("TMPDIR", FSavedTmp); }
+    void TearDown() override
+    {
+        if (FSavedTmp)
+            qputenv("TMPDIR", *FSavedTmp);
+    }
 
     QString path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
     bool workFoldersGone() const { return QDir(path("tmp")).isEmpty(); }
+
+    QTemporaryDir FDir;
+    std::optional<QByteArray> FSavedTmp;
+};
+
+// Conversions with the real decoder at hand, for MP3 files and to compare
+// with what it gives.
+class WaveConversion : public WaveFolder
+{
+public:
+    void SetUp() override
+    {
+        if (TWave::DecoderPath().isEmpty())
+            TUNESTRA_SKIP_OR_FAIL(QStringLiteral("the lame decoder is not installed"));
+        WaveFolder::SetUp();
+    }
 
     // One second of a 440 Hz tone in the left channel, silence in the right.
     QString writeTone(const char* name) const
@@ -448,9 +469,6 @@ public:
         }
         return count;
     }
-
-    QTemporaryDir FDir;
-    QByteArray FSavedTmp;
 };
 
 TEST_F(WaveConversion, WavToneKeepsItsSamples)
@@ -464,7 +482,7 @@ TEST_F(WaveConversion, WavToneKeepsItsSamples)
     const QByteArray bytes = out.readAll();
     EXPECT_EQ(bytes.left(16), header(44100, 2, 1, 0));
     ASSERT_EQ(bytes.size(), 16 + 2 * 44100);
-    // The decoder passes PCM through, so each sample is the left channel scaled.
+    // A 16-bit sample is taken as it stands, so each is the left channel scaled.
     for (int i : {0, 1, 25, 100, 44099}) {
         const auto s = int16_t(std::lround(12000 * std::sin(2 * M_PI * 440 * i / 44100.0)));
         const int expected = (uint16_t(s) / 64) ^ 0x200;
@@ -763,7 +781,7 @@ TEST_P(WaveConversionFailures, SaysWhyAndLeavesNoConvertedFile)
 
 namespace {
 
-QString writeBytes(WaveConversion& t, const char* name, const QByteArray& bytes)
+QString writeBytes(const WaveFolder& t, const char* name, const QByteArray& bytes)
 {
     const QString file = t.path(name);
     QFile f(file);
@@ -808,7 +826,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return writeBytes(t, "empty.wav",
                                           WavBuilder().fmt(1, 44100, 16).chunk("data", {}).bytes());
                     },
-                    Decoder::Real, TWaveHatasi::Ornek_Yok, "hiç ses örneği"},
+                    Decoder::Real, TWaveHatasi::Ornek_Yok,
+                    "Dosyada çalınacak ses yok: bu WAV dosyasında hiç ses örneği bulunmuyor."},
         FailureCase{"empty_source", [](WaveConversion& t) { return writeBytes(t, "zero.mp3", {}); },
                     Decoder::Real, TWaveHatasi::Kaynak_Bos, "0 bayt"},
         FailureCase{"missing_source", [](WaveConversion& t) { return t.path("nothing.mp3"); },
@@ -826,9 +845,9 @@ const std::pair<const char*, Convert> kWays[] = {{"ConvertToSoundFile", TWave::C
 
 } // namespace
 
-// The decoder takes a WAV file whose rate is 0 or 2^31 and more for raw samples, its header
-// among them, and a device file would carry the rate as it stands: such a file is refused
-// before anything is written, whatever its samples and whichever way it would go.
+// A device file carries the WAV file's rate as it stands: a rate of 0, or of 2^31 and more,
+// which no device plays, is refused before anything is written, whatever the samples and
+// whichever way the file would go.
 struct RateCase
 {
     const char* name;
@@ -846,7 +865,7 @@ class WaveSampleRate : public WaveConversion, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P(WaveSampleRate, OnlyARateTheDecoderTakesIsConverted)
+TEST_P(WaveSampleRate, OnlyARateFromOneHzBelow2To31IsConverted)
 {
     const RateCase& c = GetParam();
     const QString source = path("rate.wav");
@@ -889,9 +908,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, WaveSampleRate,
                                            RateCase{"largest_taken", 0x7FFFFFFFu, 16, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The decoder takes a WAV file whose chunks it cannot follow, or whose samples it does not
-// read, for raw samples at 44.1 kHz, header and all, and reports success. Both ways refuse such a
-// file, saying why, before anything is written; a layout that can be followed gives what the same
+// A WAV file whose chunks cannot be followed, or whose samples are not read, is refused by both
+// ways, saying why, before anything is written; a layout that can be followed gives what the same
 // samples give in a plain file.
 struct LayoutCase
 {
@@ -1039,7 +1057,7 @@ INSTANTIATE_TEST_SUITE_P(
             WavBuilder().fmt(1, 0, 16).unpaddedChunk("LIST", kOdd).chunk("data", kMono16).bytes(),
             "örnekleme hızı geçersiz (0 Hz)",
             {}},
-        // Four-bit ADPCM: samples narrower than a byte, which the decoder does not read.
+        // Four-bit ADPCM: samples narrower than a byte, which the converter does not read.
         LayoutCase{"four_bit_samples",
                    WavBuilder()
                        .chunk("fmt ", QByteArray::fromHex("0200 0100 2256 0000 1e56 0000 0001 "
@@ -1295,8 +1313,9 @@ void expectSameSine(const QByteArray& got, const QByteArray& plain, TWaveBitsPer
 } // namespace
 
 // A WAV file of any sample format the converter takes is converted without
-// the decoder, which only an MP3 file needs.
-TEST_F(WaveConversion, AWavFileOfAnyFormatIsConvertedWithoutTheDecoder)
+// the decoder, which only an MP3 file needs: with none on the PATH or in the
+// program's folder, as on a machine that has none.
+TEST_F(WaveFolder, AWavFileOfAnyFormatIsConvertedWithoutTheDecoder)
 {
     const std::pair<const char*, QByteArray> files[] = {
         {"pcm_16_bits_stereo", firstOf(2, 1, 2, 16, intSine(16, 2))},
@@ -1310,7 +1329,8 @@ TEST_F(WaveConversion, AWavFileOfAnyFormatIsConvertedWithoutTheDecoder)
     ASSERT_TRUE(noDecoder.isValid());
     const auto restorePath = qScopeGuard([saved = qgetenv("PATH")] { qputenv("PATH", saved); });
     qputenv("PATH", noDecoder.path().toLocal8Bit());
-    ASSERT_TRUE(TWave::DecoderPath().isEmpty());
+    ASSERT_TRUE(TWave::DecoderPath().isEmpty())
+        << "a decoder stands in the program's folder: " << TWave::DecoderPath().toStdString();
     for (const auto& [name, wav] : files) {
         SCOPED_TRACE(name);
         const QString source = writeBytes(*this, "any.wav", wav);
@@ -1388,7 +1408,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"a_law", [] { return sineFile(6, 1, 8, companded(aLaw), cbSize(0)); }, nullptr},
         FormatCase{"mu_law", [] { return sineFile(7, 1, 8, companded(muLaw), cbSize(0)); },
                    nullptr},
-        // More channels than the decoder reads.
+        // More channels than two: the first is kept.
         FormatCase{"pcm_16_bits_6_channels", [] { return firstOf(6, 1, 2, 16, intSine(16, 2)); },
                    nullptr},
         FormatCase{"mu_law_3_channels",
@@ -1417,7 +1437,7 @@ INSTANTIATE_TEST_SUITE_P(
                            .bytes();
                    },
                    nullptr, true},
-        // The tags the decoder does not read, each with a 16-bit sample field.
+        // Tags of sample formats not read, each with a 16-bit sample field.
         FormatCase{"tag_0", [] { return sineFile(0, 2, 16, intSine(16, 2)); },
                    "Bu WAV biçimi desteklenmiyor: biçim kodu 0x0000."},
         FormatCase{"ms_adpcm", [] { return sineFile(2, 2, 16, intSine(16, 2), cbSize(0)); },
@@ -1472,12 +1492,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "iki biçim bölümü (\"fmt \") var."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The decoder parses a WAV file again by rules of its own, and takes one it
-// reads another way for raw samples at 44.1 kHz, header and all, or turns its
-// last frames into silence, and reports success. Each WAV file the converter
-// takes is read by the converter alone: whatever stands ahead of its samples,
-// and wherever its data ends, ConvertToSoundFile gives the device file that
-// ConvertWaveFile gives, which holds the sine.
+// Each WAV file the converter takes is read by the converter alone: whatever
+// stands ahead of its samples, and wherever its data ends, ConvertToSoundFile
+// gives the device file that ConvertWaveFile gives, which holds the sine.
 struct ReaderCase
 {
     const char* name;
@@ -1588,7 +1605,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"mu_law", 7, 8, 1}, ReaderCase{"mu_law_stereo", 7, 8, 2},
         ReaderCase{"extensible_24_bits_in_4_bytes", 0xFFFE, 32, 1},
         ReaderCase{"extensible_24_bits_in_4_bytes_stereo", 0xFFFE, 32, 2},
-        // Shorter than the block of frames the decoder turns silent.
+        // Shorter than a block of frames, the data ending inside the last frame.
         ReaderCase{"a_law_stereo_335_frames_ending_inside_the_last", 6, 8, 2, 335, true},
         ReaderCase{"pcm_24_bits_stereo_ending_inside_the_last_frame", 1, 24, 2, kSineRate, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -1723,3 +1740,457 @@ TEST_F(WaveConversion, AGigabyteChunkAheadOfTheSamplesIsSteppedOverWithoutReadin
     QFile::remove(source);
     EXPECT_TRUE(workFoldersGone());
 }
+
+namespace {
+
+// A file in memory that counts how often it is read, moved in and asked for
+// its size.
+class TCountingBuffer : public QBuffer
+{
+public:
+    bool seek(qint64 Pos) override
+    {
+        ++Seeks;
+        return QBuffer::seek(Pos);
+    }
+    qint64 size() const override
+    {
+        ++Sizes;
+        return QBuffer::size();
+    }
+    qint64 Reads = 0, Seeks = 0;
+    mutable qint64 Sizes = 0;
+
+protected:
+    qint64 readData(char* Data, qint64 MaxSize) override
+    {
+        ++Reads;
+        return QBuffer::readData(Data, MaxSize);
+    }
+};
+
+// A WAV file whose format chunk is followed by Size - 44 bytes of Chunk over
+// and over, or of zeros when Chunk is empty.
+QByteArray chunksAfterTheFormat(qint64 Size, const QByteArray& Chunk)
+{
+    QByteArray wav("RIFF");
+    WavBuilder::appendLe(wav, uint32_t(Size - 8), 4);
+    wav += "WAVE" + WavBuilder().fmt(2, 44100, 16).bytes().mid(12);
+    const qint64 body = Size - wav.size();
+    wav += Chunk.isEmpty() ? QByteArray(body, '\0') : Chunk.repeated(body / Chunk.size());
+    return wav;
+}
+
+} // namespace
+
+// A recording whose space was kept and whose samples were never written leaves
+// zeros behind its format chunk: millions of empty chunks (a name of four zero
+// bytes, a size of 0). A file of small chunks is alike. Either is walked
+// through in reads of many kilobytes, not a few calls a chunk, and refused as
+// every file whose samples cannot be reached, by each way of reading it.
+TEST(WaveDamagedFile, ManySmallChunksAreWalkedInLargeReadsAndRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString reason = QStringLiteral("Bu WAV dosyasının bölümleri okunamıyor: ses verisine "
+                                          "(\"data\") ulaşılmadan dosya bitiyor.");
+    const std::pair<const char*, QByteArray> files[] = {
+        {"24 MiB of zeros", chunksAfterTheFormat(qint64(24) << 20, {})},
+        {"16 MiB of 12-byte chunks",
+         chunksAfterTheFormat(qint64(16) << 20, QByteArray("JUNK\x04\0\0\0abcd", 12))}};
+    for (const auto& [what, wav] : files) {
+        SCOPED_TRACE(what);
+        TCountingBuffer stream;
+        stream.setData(wav);
+        ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+        TWave wave;
+        EXPECT_FALSE(wave.LoadFromStream(stream));
+        const qint64 most = wav.size() / (16 << 10);
+        EXPECT_LE(stream.Reads, most) << "reads";
+        EXPECT_LE(stream.Seeks, most) << "moves";
+        EXPECT_LE(stream.Sizes, most) << "questions for the size";
+
+        const QString source = dir.filePath("damaged.wav");
+        {
+            QFile f(source);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(wav), wav.size());
+        }
+        for (const auto& [way, convert] : kWays) {
+            const QString dest = dir.filePath("out.dev");
+            TWaveHatasi hata;
+            EXPECT_FALSE(convert(source, dest, wbps10Bits, false, &hata)) << way;
+            EXPECT_EQ(hata.Tur, TWaveHatasi::Gecersiz_Wav) << way;
+            EXPECT_EQ(hata.Mesaj, reason) << way;
+            EXPECT_FALSE(QFile::exists(dest)) << way;
+        }
+    }
+}
+
+namespace {
+
+// A sample format the converter takes, for the digests of its device files.
+struct DigestFormat
+{
+    const char* name;
+    int tag; // 1 PCM, 3 float, 6 A-law, 7 mu-law, 0xFFFE extensible (sub-format subTag)
+    int channels;
+    int bytes;     // a sample's container
+    int validBits; // extensible only
+    int subTag;
+    int randomFrames; // after the edges
+    int tailFrames;   // a run of one value at the end
+};
+
+// The samples that reach each format's edges: every value a byte-wide sample
+// can take; of wider integers zero, the extremes and both sides of every bit a
+// device width cuts at; of floats the signed zeros, full scale and beyond, the
+// largest and smallest values, the infinities and NaNs of either sign. Each as
+// the bytes the file holds.
+std::vector<QByteArray> edgeSamples(const DigestFormat& f)
+{
+    std::vector<QByteArray> out;
+    const auto le = [&](uint64_t v) {
+        QByteArray b;
+        for (int i = 0; i < f.bytes; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+        out.push_back(b);
+    };
+    if (f.bytes == 1) {
+        for (int v = 0; v < 256; ++v)
+            le(uint64_t(v));
+        return out;
+    }
+    if (f.tag == 3 || f.subTag == 3) {
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::vector<double> values = {0.0,
+                                      -0.0,
+                                      1.0,
+                                      -1.0,
+                                      0.5,
+                                      -0.5,
+                                      1.0000001,
+                                      -1.0000001,
+                                      1.5,
+                                      -1.5,
+                                      2.0,
+                                      -2.0,
+                                      1e30,
+                                      -1e30,
+                                      inf,
+                                      -inf,
+                                      nan,
+                                      -nan,
+                                      0.99999994,
+                                      -0.99999994,
+                                      std::ldexp(1.0, -31),
+                                      -std::ldexp(1.0, -31),
+                                      -std::ldexp(1.0, -32),
+                                      std::ldexp(1.0, -32),
+                                      std::ldexp(1.0, -40),
+                                      -std::ldexp(1.0, -40),
+                                      1e-45,
+                                      -1e-45,
+                                      3.4e38,
+                                      -3.4e38};
+        if (f.bytes == 8)
+            for (double v : {(2147483647.0 / 2147483648.0), (2147483647.5 / 2147483648.0),
+                             -(2147483648.5 / 2147483648.0), 1e300, -1e300, 4.9e-324, -4.9e-324,
+                             std::nextafter(1.0, 2.0), std::nextafter(-1.0, -2.0)})
+                values.push_back(v);
+        for (double v : values)
+            le(f.bytes == 4 ? std::bit_cast<uint32_t>(float(v)) : std::bit_cast<uint64_t>(v));
+        // A signalling NaN and NaNs with payloads, as they stand in a file.
+        if (f.bytes == 4)
+            for (uint32_t bits : {0x7F800001u, 0xFF800001u, 0x7FC12345u, 0xFFFFFFFFu})
+                le(bits);
+        else
+            for (uint64_t bits : {0x7FF0000000000001ull, 0xFFF0000000000001ull,
+                                  0x7FF8123456789ABCull, 0xFFFFFFFFFFFFFFFFull})
+                le(bits);
+        return out;
+    }
+    const int bits = 8 * f.bytes;
+    const int64_t max = (int64_t(1) << (bits - 1)) - 1, min = -max - 1;
+    for (int64_t v : {int64_t(0), max, min, max - 1, min + 1})
+        le(uint64_t(v));
+    for (int s = 0; s < bits - 1; ++s)
+        for (int64_t v :
+             {int64_t(1) << s, (int64_t(1) << s) - 1, -(int64_t(1) << s), -(int64_t(1) << s) - 1})
+            le(uint64_t(v));
+    return out;
+}
+
+// The WAV file of a format: its edge samples in the first channel, then
+// pseudo-random ones (floats a little beyond full scale), then a run of one
+// value; the other channels pseudo-random throughout. Cut: without the run,
+// and the data ends one byte short of its last frame.
+QByteArray digestWav(const DigestFormat& f, bool cut)
+{
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state;
+    };
+    const auto random = [&] {
+        QByteArray b;
+        const uint64_t r = next();
+        if (f.tag == 3 || f.subTag == 3) {
+            const double v = double(r >> 11) / double(uint64_t(1) << 53) * 2.5 - 1.25;
+            const uint64_t bits =
+                f.bytes == 4 ? std::bit_cast<uint32_t>(float(v)) : std::bit_cast<uint64_t>(v);
+            for (int i = 0; i < f.bytes; ++i)
+                b.append(char((bits >> (8 * i)) & 0xFF));
+        } else {
+            for (int i = 0; i < f.bytes; ++i)
+                b.append(char((r >> (8 * i + 3)) & 0xFF));
+        }
+        return b;
+    };
+    std::vector<QByteArray> first = edgeSamples(f);
+    for (int i = 0; i < f.randomFrames; ++i)
+        first.push_back(random());
+    for (int i = 0; i < (cut ? 0 : f.tailFrames); ++i)
+        first.push_back(first.back());
+    QByteArray data;
+    for (const QByteArray& sample : first) {
+        data += sample;
+        for (int c = 1; c < f.channels; ++c)
+            data += random();
+    }
+    if (cut)
+        data.chop(1);
+    WavBuilder wav;
+    if (f.tag == 0xFFFE)
+        wav.extensibleFmt(f.channels, 44100, 8 * f.bytes, f.validBits, f.subTag);
+    else
+        wav.anyFmt(f.tag, f.channels, 44100, f.channels * f.bytes, 8 * f.bytes,
+                   f.tag == 1 ? QByteArray() : cbSize(0));
+    return wav.chunk("data", data).bytes();
+}
+
+struct DigestCase
+{
+    DigestFormat format;
+    // For each way, one digest a device width from 8 to 16 bits.
+    const char* byConvertToSoundFile;
+    const char* byConvertWaveFile;
+    const char* byGetWaveData;
+};
+
+void PrintTo(const DigestCase& c, std::ostream* os)
+{
+    *os << c.format.name;
+}
+
+class WaveDeviceBytes : public ::testing::TestWithParam<DigestCase>
+{
+};
+
+} // namespace
+
+// The device file of every sample format, at every width, by each way, as the
+// converter has always written it: a faster sample step must not change a
+// byte. Each digest covers the file whole and cut inside its last frame,
+// each compressed and not; a refused conversion counts as such.
+TEST_P(WaveDeviceBytes, EveryFormatWidthAndWayKeepsItsBytes)
+{
+    const DigestCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sources[] = {dir.filePath("whole.wav"), dir.filePath("cut.wav")};
+    for (int cut = 0; cut < 2; ++cut) {
+        QFile f(sources[cut]);
+        const QByteArray wav = digestWav(c.format, cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size());
+    }
+    const QString dest = dir.filePath("out.dev");
+    const std::function<QByteArray(const QString&, TWaveBitsPerSample, bool)> ways[] = {
+        [&](const QString& source, TWaveBitsPerSample bits, bool compress) {
+            return TWave::ConvertToSoundFile(source, dest, bits, compress) ? readFile(dest)
+                                                                           : QByteArray("refused");
+        },
+        [&](const QString& source, TWaveBitsPerSample bits, bool compress) {
+            return TWave::ConvertWaveFile(source, dest, bits, compress) ? readFile(dest)
+                                                                        : QByteArray("refused");
+        },
+        [&](const QString& source, TWaveBitsPerSample bits, bool compress) {
+            TWave wave;
+            return wave.LoadFromFile(source) ? wave.GetWaveData(1, bits, compress)
+                                             : QByteArray("refused");
+        }};
+    const char* const expected[] = {c.byConvertToSoundFile, c.byConvertWaveFile, c.byGetWaveData};
+    const char* const names[] = {"ConvertToSoundFile", "ConvertWaveFile", "GetWaveData"};
+    for (int way = 0; way < 3; ++way) {
+        QStringList digests;
+        for (int k = int(wbps8Bits); k <= int(wbps16Bits); ++k) {
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            for (const QString& source : sources)
+                for (const bool compress : {false, true}) {
+                    const QByteArray out = ways[way](source, TWaveBitsPerSample(k), compress);
+                    QFile::remove(dest);
+                    hash.addData(QByteArray::number(out.size()) + ':');
+                    hash.addData(out);
+                }
+            digests << QString::fromLatin1(hash.result().left(4).toHex());
+        }
+        EXPECT_EQ(digests.join(' ').toStdString(), expected[way]) << names[way];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, WaveDeviceBytes,
+    ::testing::Values(
+        DigestCase{
+            {"pcm_8_bits", 1, 1, 1, 0, 0, 3001, 1100},
+            "694b8fce fb2cafa6 0b05bfbf daccf52a 94b58f71 fc66bfef 61bf7bd6 90cc6238 86c4e71d",
+            "694b8fce fb2cafa6 0b05bfbf daccf52a 94b58f71 fc66bfef 61bf7bd6 90cc6238 f85699bc",
+            "f580b565 728eca47 3775a8b7 26319e6c 8c4a25be 4eee3b29 4bf20fbe 26f07aa4 f62273cf"},
+        DigestCase{
+            {"pcm_8_bits_stereo", 1, 2, 1, 0, 0, 3001, 1100},
+            "0cdbd800 3d246a95 486009dc 55be1cbf 0a78cc3c e24bf129 333a3c48 33b9f317 7bad7010",
+            "0cdbd800 3d246a95 486009dc 55be1cbf 0a78cc3c e24bf129 333a3c48 33b9f317 0657d704",
+            "694b8fce fb2cafa6 0b05bfbf daccf52a 94b58f71 fc66bfef 61bf7bd6 90cc6238 f85699bc"},
+        DigestCase{
+            {"pcm_16_bits", 1, 1, 2, 0, 0, 3001, 1100},
+            "547eda97 6d3ae2e9 2d12d9c9 e6e9c095 4be70087 f96c230f e618e5ff 2fe6f520 16a559cd",
+            "547eda97 6d3ae2e9 2d12d9c9 e6e9c095 4be70087 f96c230f e618e5ff 2fe6f520 16a559cd",
+            "547eda97 6d3ae2e9 2d12d9c9 e6e9c095 4be70087 f96c230f e618e5ff 2fe6f520 16a559cd"},
+        DigestCase{
+            {"pcm_16_bits_stereo", 1, 2, 2, 0, 0, 3001, 1100},
+            "f5936763 9c8931b1 cbeaf122 7905515c 0947ce51 fa04e59b 8a89721a d240913e a605e606",
+            "f5936763 9c8931b1 cbeaf122 7905515c 0947ce51 fa04e59b 8a89721a d240913e a605e606",
+            "f5936763 9c8931b1 cbeaf122 7905515c 0947ce51 fa04e59b 8a89721a d240913e a605e606"},
+        DigestCase{
+            {"pcm_16_bits_3_channels", 1, 3, 2, 0, 0, 3001, 1100},
+            "f5936763 9c8931b1 cbeaf122 7905515c 0947ce51 fa04e59b 8a89721a d240913e a605e606",
+            "f5936763 9c8931b1 cbeaf122 7905515c 0947ce51 fa04e59b 8a89721a d240913e a605e606",
+            "f5936763 9c8931b1 cbeaf122 7905515c 0947ce51 fa04e59b 8a89721a d240913e a605e606"},
+        DigestCase{
+            {"pcm_24_bits", 1, 1, 3, 0, 0, 3001, 1100},
+            "74959728 b53a7679 346890f5 d21b34e3 d72ec6c7 45d23fc9 52462652 d965daf1 810c9155",
+            "74959728 b53a7679 346890f5 d21b34e3 d72ec6c7 45d23fc9 52462652 d965daf1 edb08aa5",
+            "74959728 b53a7679 346890f5 d21b34e3 d72ec6c7 45d23fc9 52462652 d965daf1 edb08aa5"},
+        DigestCase{
+            {"pcm_24_bits_stereo", 1, 2, 3, 0, 0, 3001, 1100},
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 5cf86876",
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 0b40ff23",
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 0b40ff23"},
+        DigestCase{
+            {"pcm_24_bits_3_channels", 1, 3, 3, 0, 0, 3001, 1100},
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 5cf86876",
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 0b40ff23",
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 0b40ff23"},
+        DigestCase{
+            {"pcm_32_bits_stereo", 1, 2, 4, 0, 0, 3001, 1100},
+            "5fa2cde6 30d969fe 89c08880 7c07da34 9a9cd559 66b0e1e0 e0c5cae9 e850ab9b eae95826",
+            "5fa2cde6 30d969fe 89c08880 7c07da34 9a9cd559 66b0e1e0 e0c5cae9 e850ab9b 85cb2d1a",
+            "5fa2cde6 30d969fe 89c08880 7c07da34 9a9cd559 66b0e1e0 e0c5cae9 e850ab9b 85cb2d1a"},
+        DigestCase{
+            {"extensible_24_in_32_bits_stereo", 0xFFFE, 2, 4, 24, 1, 3001, 1100},
+            "5fa2cde6 30d969fe 89c08880 7c07da34 9a9cd559 66b0e1e0 e0c5cae9 e850ab9b eae95826",
+            "5fa2cde6 30d969fe 89c08880 7c07da34 9a9cd559 66b0e1e0 e0c5cae9 e850ab9b 85cb2d1a",
+            "5fa2cde6 30d969fe 89c08880 7c07da34 9a9cd559 66b0e1e0 e0c5cae9 e850ab9b 85cb2d1a"},
+        DigestCase{
+            {"float_32_bits", 3, 1, 4, 0, 0, 3001, 1100},
+            "25925eaf 3821e466 1dfd71d8 703747c8 49d4b853 933f9b76 b0197061 f3d5a3a6 65d19bbf",
+            "25925eaf 3821e466 1dfd71d8 703747c8 49d4b853 933f9b76 b0197061 f3d5a3a6 1b44abaf",
+            "25925eaf 3821e466 1dfd71d8 703747c8 49d4b853 933f9b76 b0197061 f3d5a3a6 1b44abaf"},
+        DigestCase{
+            {"float_32_bits_stereo", 3, 2, 4, 0, 0, 3001, 1100},
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 12b47a8e",
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 d2ba2cc4",
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 d2ba2cc4"},
+        DigestCase{
+            {"float_64_bits_stereo", 3, 2, 8, 0, 0, 3001, 1100},
+            "37e5b0f0 69e75f84 520fed68 75016b4d 761a2f7e 265115d8 4649e66b 97c1b59a 03988c6d",
+            "37e5b0f0 69e75f84 520fed68 75016b4d 761a2f7e 265115d8 4649e66b 97c1b59a 101db72f",
+            "37e5b0f0 69e75f84 520fed68 75016b4d 761a2f7e 265115d8 4649e66b 97c1b59a 101db72f"},
+        DigestCase{
+            {"extensible_float_32_bits_stereo", 0xFFFE, 2, 4, 32, 3, 3001, 1100},
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 12b47a8e",
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 d2ba2cc4",
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 d2ba2cc4"},
+        DigestCase{
+            {"a_law", 6, 1, 1, 0, 0, 3001, 1100},
+            "3849be0f 4fa51bef 37abf856 3a37b228 6c0fe202 2058fd4e f6e8300f 221917c1 61414d13",
+            "3849be0f 4fa51bef 37abf856 3a37b228 6c0fe202 2058fd4e f6e8300f 221917c1 61414d13",
+            "cf5ef205 0c8350f9 22a28703 5a74ca8a 442f5e24 e31354fa 88654454 28289089 6482963b"},
+        DigestCase{
+            {"a_law_stereo", 6, 2, 1, 0, 0, 3001, 1100},
+            "c6c2f601 9f8446be 54c6fa55 e6913643 1a50ff77 536a1206 4c6794eb b4cc4e7c 3170a129",
+            "c6c2f601 9f8446be 54c6fa55 e6913643 1a50ff77 536a1206 4c6794eb b4cc4e7c 3170a129",
+            "3849be0f 4fa51bef 37abf856 3a37b228 6c0fe202 2058fd4e f6e8300f 221917c1 61414d13"},
+        DigestCase{
+            {"mu_law", 7, 1, 1, 0, 0, 3001, 1100},
+            "ec73812a a6c2c42f 44d21b15 fe229762 db485505 068ed49e dcd690f7 391a4e6b 26f7118f",
+            "ec73812a a6c2c42f 44d21b15 fe229762 db485505 068ed49e dcd690f7 391a4e6b 26f7118f",
+            "e0349c0a 4c32281d db86552a 9cb88ff9 9bddf742 42b0b00c 71bc9d78 0f2710de c8f4099b"},
+        DigestCase{
+            {"mu_law_stereo", 7, 2, 1, 0, 0, 3001, 1100},
+            "9f49214e 4c6fa9a7 4448ba84 fc3f9967 5750a7cf c8f83eea de986751 595d4d1a 0fabfb59",
+            "9f49214e 4c6fa9a7 4448ba84 fc3f9967 5750a7cf c8f83eea de986751 595d4d1a 0fabfb59",
+            "ec73812a a6c2c42f 44d21b15 fe229762 db485505 068ed49e dcd690f7 391a4e6b 26f7118f"},
+        DigestCase{
+            {"pcm_8_bits_3_channels", 1, 3, 1, 0, 0, 3001, 1100},
+            "0cdbd800 3d246a95 486009dc 55be1cbf 0a78cc3c e24bf129 333a3c48 33b9f317 7bad7010",
+            "0cdbd800 3d246a95 486009dc 55be1cbf 0a78cc3c e24bf129 333a3c48 33b9f317 0657d704",
+            "0cdbd800 3d246a95 486009dc 55be1cbf 0a78cc3c e24bf129 333a3c48 33b9f317 0657d704"},
+        DigestCase{
+            {"pcm_24_bits_6_channels", 1, 6, 3, 0, 0, 3001, 1100},
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 5cf86876",
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 0b40ff23",
+            "c8839cf3 f334038f a15bdc62 55dfe553 5407fb4b 38914d60 5b559958 15dbedde 0b40ff23"},
+        DigestCase{
+            {"pcm_32_bits", 1, 1, 4, 0, 0, 3001, 1100},
+            "bb6dca66 d654ccd7 c0cf6b56 cdc8bf60 a458e4f3 c0821660 3b6b000a 6a61c8e4 a0ed7e37",
+            "bb6dca66 d654ccd7 c0cf6b56 cdc8bf60 a458e4f3 c0821660 3b6b000a 6a61c8e4 1f69292d",
+            "bb6dca66 d654ccd7 c0cf6b56 cdc8bf60 a458e4f3 c0821660 3b6b000a 6a61c8e4 1f69292d"},
+        DigestCase{
+            {"extensible_24_in_32_bits", 0xFFFE, 1, 4, 24, 1, 3001, 1100},
+            "bb6dca66 d654ccd7 c0cf6b56 cdc8bf60 a458e4f3 c0821660 3b6b000a 6a61c8e4 a0ed7e37",
+            "bb6dca66 d654ccd7 c0cf6b56 cdc8bf60 a458e4f3 c0821660 3b6b000a 6a61c8e4 1f69292d",
+            "bb6dca66 d654ccd7 c0cf6b56 cdc8bf60 a458e4f3 c0821660 3b6b000a 6a61c8e4 1f69292d"},
+        DigestCase{
+            {"float_32_bits_3_channels", 3, 3, 4, 0, 0, 3001, 1100},
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 12b47a8e",
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 d2ba2cc4",
+            "4d3a752b 723426d1 d32c5e0e 8d52633d 71c6cee9 dcce838e 2b269685 1b8f8f79 d2ba2cc4"},
+        DigestCase{
+            {"float_64_bits", 3, 1, 8, 0, 0, 3001, 1100},
+            "31aedc17 da3710f1 eef09840 4b0c7586 20975f7b b31945f9 e2572368 e28077d2 aea55cf4",
+            "31aedc17 da3710f1 eef09840 4b0c7586 20975f7b b31945f9 e2572368 e28077d2 0a1f14cc",
+            "31aedc17 da3710f1 eef09840 4b0c7586 20975f7b b31945f9 e2572368 e28077d2 0a1f14cc"},
+        DigestCase{
+            {"float_64_bits_3_channels", 3, 3, 8, 0, 0, 3001, 1100},
+            "37e5b0f0 69e75f84 520fed68 75016b4d 761a2f7e 265115d8 4649e66b 97c1b59a 03988c6d",
+            "37e5b0f0 69e75f84 520fed68 75016b4d 761a2f7e 265115d8 4649e66b 97c1b59a 101db72f",
+            "37e5b0f0 69e75f84 520fed68 75016b4d 761a2f7e 265115d8 4649e66b 97c1b59a 101db72f"},
+        // Over several read blocks, the run at the end spanning a block's edge.
+        DigestCase{
+            {"pcm_8_bits_long", 1, 1, 1, 0, 0, 1500000, 1000000},
+            "7c3c6e00 3cbbcf55 438c06d3 65f485a8 415ec8e0 064bc9c3 04e77bea 4f984061 c8d5fdec",
+            "7c3c6e00 3cbbcf55 438c06d3 65f485a8 415ec8e0 064bc9c3 04e77bea 4f984061 5971b970",
+            "bdcc668c fb2fede0 bc7ef625 7948e150 7bc18ef0 c480375f 18f258f3 21d2689c 2a19dda9"},
+        DigestCase{
+            {"pcm_24_bits_stereo_long", 1, 2, 3, 0, 0, 300000, 200000},
+            "5aabceba 36e3642a cb9b8aa0 ecce273a 04268cb9 95631e49 1cc127e7 924e6f6d cd3c484d",
+            "5aabceba 36e3642a cb9b8aa0 ecce273a 04268cb9 95631e49 1cc127e7 924e6f6d f00a8bd2",
+            "5aabceba 36e3642a cb9b8aa0 ecce273a 04268cb9 95631e49 1cc127e7 924e6f6d f00a8bd2"},
+        DigestCase{
+            {"float_32_bits_stereo_long", 3, 2, 4, 0, 0, 200000, 200000},
+            "34964f20 a5b586c6 1cf5db86 853b4a12 b7ad526f 4423d39d 3367f798 d8401859 ea7a4aa8",
+            "34964f20 a5b586c6 1cf5db86 853b4a12 b7ad526f 4423d39d 3367f798 d8401859 86e6ae17",
+            "34964f20 a5b586c6 1cf5db86 853b4a12 b7ad526f 4423d39d 3367f798 d8401859 86e6ae17"},
+        DigestCase{
+            {"float_64_bits_stereo_long", 3, 2, 8, 0, 0, 100000, 100000},
+            "0b5a6b42 921f9d05 ff33035a 8a98edf2 7ee01b91 9612f4de e1b74787 eae7357d 6d10648e",
+            "0b5a6b42 921f9d05 ff33035a 8a98edf2 7ee01b91 9612f4de e1b74787 eae7357d 37b4a983",
+            "0b5a6b42 921f9d05 ff33035a 8a98edf2 7ee01b91 9612f4de e1b74787 eae7357d 37b4a983"},
+        DigestCase{
+            {"mu_law_stereo_long", 7, 2, 1, 0, 0, 700000, 500000},
+            "d340af4b 1038262f 995d1869 7469bf2e 3ac3c28e ed38b423 baabc130 73c1d94b cb75f3d9",
+            "d340af4b 1038262f 995d1869 7469bf2e 3ac3c28e ed38b423 baabc130 73c1d94b cb75f3d9",
+            "c00fb20d bccaca7c 61ceb43b 1e2e2873 688e48d5 f4ee7754 4e742b78 4480b862 24d38013"}),
+    [](const auto& info) { return std::string(info.param.format.name); });
