@@ -553,13 +553,21 @@ public:
     {
         QObject::connect(&clock, &TLinkClock::Moved, &FContext, [this] { run(); });
     }
-    // A reply that the device sends `ms` after it read the request.
-    Reply after(qint64 ms, const QByteArray& data = {})
+    // A reply that the device sends `ms` after it read the request; with
+    // `restMs`, its first six bytes then and the rest `restMs` after them.
+    Reply after(qint64 ms, const QByteArray& data = {}, qint64 restMs = 0)
     {
         Reply r;
-        r.data = data;
-        r.deferred = [this, ms](std::function<void()> answer) {
-            FDue.append({FClock.Now_MSec() + ms, std::move(answer)});
+        r.deferred = [this, ms, data, restMs](std::function<void(const Reply&)> answer) {
+            const qint64 now = FClock.Now_MSec();
+            if (restMs <= 0) {
+                FDue.append({now + ms, [answer, data] { answer(Reply{.data = data}); }});
+                return;
+            }
+            const QByteArray whole = test_device::buildFrame(1, 0, data);
+            FDue.append({now + ms, [answer, whole] { answer(Reply{.raw = whole.left(6)}); }});
+            FDue.append(
+                {now + ms + restMs, [answer, whole] { answer(Reply{.raw = whole.mid(6)}); }});
         };
         return r;
     }
@@ -623,6 +631,9 @@ struct CallTimeCase
     TestSpot spot = TestSpot::SecondOnAConnection;
     // The longest the call may take; its reply time when 0.
     int mostMs = 0;
+    // > 0: the device sends the first six bytes of its answer after `secondMs`
+    // and the rest this long after them.
+    int restMs = 0;
 
     friend void PrintTo(const CallTimeCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -650,7 +661,7 @@ TEST_P(LinkCallTime, AReplyWithinTheReplyTimeIsTakenAndNoCallWaitsPastIt)
                 r.silent = true;
                 return r;
             }
-            r = due.after(c.secondMs);
+            r = due.after(c.secondMs, {}, c.restMs);
             return r;
         }
         if (f.command == c.first && frames == 1) {
@@ -758,7 +769,18 @@ INSTANTIATE_TEST_SUITE_P(
         late("HabitRetest4_9s", TestSpot::HabitRetest, 4900),
         late("HabitRetest5_1s", TestSpot::HabitRetest, 5100),
         late("SupposedIdleClose4_9s", TestSpot::SupposedIdleClose, 4900),
-        late("SupposedIdleClose5_1s", TestSpot::SupposedIdleClose, 5100)),
+        late("SupposedIdleClose5_1s", TestSpot::SupposedIdleClose, 5100),
+        // Each byte gives the reply its whole time again: a reply whose rest comes 4.9 s
+        // after its first bytes is taken, on a kept connection, on a first copy's
+        // connection while the second copy waits, and behind an unanswered check.
+        CallTimeCase{"InTwoPartsOnAProvenConnection", 107, 300, 58, kTimeout, 2000, true, false,
+                     TestSpot::ProvenConnection, 2000 + 4900, 4900},
+        CallTimeCase{"InTwoPartsAfterTheTestWait", 107, 300, 58, kTimeout, 3500, true, false,
+                     TestSpot::SecondOnAConnection, 3500 + 4900, 4900},
+        CallTimeCase{"StepInTwoPartsAfterAnUnansweredCheck", 107, 700, 161, kTimeout, 1000, true,
+                     true, TestSpot::SecondOnAConnection, 2500 + 1000 + 4900, 4900},
+        CallTimeCase{"InTwoPartsWithTheRest5_1sLater", 107, 300, 58, kTimeout, 2000, false, false,
+                     TestSpot::ProvenConnection, 2000 + kTimeout, 5100}),
     [](const ::testing::TestParamInfo<CallTimeCase>& info) { return info.param.name; });
 
 // A device that takes 2.6 to 4 s for every reply, presence checks among

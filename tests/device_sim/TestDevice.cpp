@@ -320,10 +320,8 @@ void Device::send(QIODevice* io, const Frame& request, const Reply& reply, bool 
         return;
     QPointer<QIODevice> target(io);
     if (reply.deferred) {
-        Reply later = reply;
-        later.deferred = nullptr;
-        reply.deferred([this, target, request, later] {
-            if (target && target->isOpen())
+        reply.deferred([this, target, request](const Reply& later) {
+            if (target && target->isOpen() && !later.deferred)
                 send(target, request, later, true);
         });
         return;

@@ -67,9 +67,10 @@ struct Reply
     // test clock in step with the device).
     std::function<void(int sentSoFar)> onChunkSent;
     // When set, the answer does not go by itself: the device hands over a
-    // call that sends it, as set here, on the connection the request came on
-    // (nothing when that is gone), for a test to make when it likes.
-    std::function<void(std::function<void()> answer)> deferred;
+    // call that sends a reply, this one or any other, on the connection the
+    // request came on (nothing when that is gone), for a test to make when
+    // and as often as it likes (a reply in parts, say).
+    std::function<void(std::function<void(const Reply&)> answer)> deferred;
 };
 
 class Device : public QObject
