@@ -140,6 +140,14 @@ qint64 Sessizlik_Suresi(int Baud)
     return qMax(kSessizlik, karakterler);
 }
 
+// Whether what came has grown, or announces a frame, beyond the largest
+// reply the link accepts.
+bool Tasiyor(const QByteArray& Gelen)
+{
+    return Gelen.size() > CommCore_Const::Azami_Yanit_Boyutu ||
+           TAHaberlesme::TAkis::Gelecek_Miktar(Gelen) > quint32(CommCore_Const::Azami_Yanit_Boyutu);
+}
+
 } // namespace
 
 // --- receive-buffer helpers -------------------------------------------------
@@ -864,8 +872,7 @@ bool TAHaberlesme::Ilk_Kopyayi_Dinle(int Azami_Yanit_Zamani)
     const qint64 simdi = FWaiter->Clock()->Now_MSec();
     if (FIlk.Yanit.size() > once)
         FIlk.Son = simdi + Azami_Yanit_Zamani;
-    if (FIlk.Yanit.size() > CommCore_Const::Azami_Yanit_Boyutu ||
-        TAkis::Gelecek_Miktar(FIlk.Yanit) > quint32(CommCore_Const::Azami_Yanit_Boyutu)) {
+    if (Tasiyor(FIlk.Yanit)) {
         FIlk.Bitti = true;
         return false;
     }
@@ -884,10 +891,8 @@ void TAHaberlesme::Ilk_Kopya_Kazandi(qint64 An)
     const TIlk_Kopya ilk = FIlk;
     FIlk = TIlk_Kopya();
     FKapanis_Ani = -1;
-    FBaglanti_Yanitlari = ilk.Onceki_Yanitlar;
-    FYanit_Ani = ilk.Yanit_Ani;
     Yanittan_Ogren(ilk.Onceki_Yanitlar, ilk.Baslangic - ilk.Yanit_Ani, An - ilk.Baslangic);
-    ++FBaglanti_Yanitlari;
+    FBaglanti_Yanitlari = ilk.Onceki_Yanitlar + 1;
     FYanit_Ani = An;
 }
 
@@ -1244,8 +1249,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(const TSure& Sure, bool Ag, TB
                     if (Ag)
                         TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(FYanit);
                 }
-                if (FYanit.size() > CommCore_Const::Azami_Yanit_Boyutu ||
-                    TAkis::Gelecek_Miktar(FYanit) > quint32(CommCore_Const::Azami_Yanit_Boyutu)) {
+                if (Tasiyor(FYanit)) {
                     s.Tasma = true;
                     bitti = true;
                 } else if (TAkis::Tum_Veriler_Geldi(FYanit)) {
