@@ -1,3 +1,4 @@
+#include "Pty_Cifti.h"
 #include "device/CommCore.h"
 #include "device/CommCore_Const.h"
 #include "device/Link_Clock.h"
@@ -395,6 +396,36 @@ TEST_F(LinkSerial, TheCallAfterAnUnansweredFileRequestWaitsASecondAtMostForAQuie
             EXPECT_EQ(device.received()[1].command, 107);
         }
     }
+}
+
+// A serial line is one stream: a frame the link gave up on while the device
+// read nothing goes on to the device whole, and ahead of the next call's
+// frame, never after it nor cut into it. The device reads nothing until both
+// calls have ended; the link's clock moves only while the link waits.
+TEST(LinkSerialLeft, AFrameGivenUpOnReachesTheDeviceWholeAndBeforeTheNext)
+{
+    Pty_Cifti line;
+    ASSERT_TRUE(line.ok());
+    TManualLinkClock clock;
+    TAHaberlesme link(nullptr, &clock);
+    link.ComPort()->Acma_Araligi_MSec = 1;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &clock, [&] {
+        if (link.Dongu_Icinde)
+            clock.Advance(100);
+    });
+    tick.start(1);
+    const QByteArray chunk(8000, 'x');
+    EXPECT_FALSE(
+        link.Gonder(line.a, 115200, 1, 156, chunk, CommCore_Const::Dosya_Zaman_Asimi, true));
+    EXPECT_EQ(link.Yanit_Komutu(), 3);
+    EXPECT_FALSE(link.Gonder(line.a, 115200, 1, 51, {}, 5000, true));
+    const QByteArray first = test_device::buildFrame(1, 156, chunk);
+    const QByteArray next = test_device::buildFrame(1, 51, {});
+    const QByteArray got = line.oku(int(first.size() + next.size()));
+    EXPECT_EQ(got.size(), first.size() + next.size());
+    EXPECT_TRUE(got == first + next)
+        << "the device read something else than the two frames in turn";
 }
 
 } // namespace
