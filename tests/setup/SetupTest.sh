@@ -35,6 +35,8 @@ clock() {
 }
 
 fail() { failures+=("$*"); }
+# A figure worth seeing whether the case passes or not.
+note() { notes+=("$*"); }
 
 # A fresh folder for a case: the package system's lock files under $root (lists, frontend,
 # dpkg, archives, in the order of TUNESTRA_APT_LOCKS), the stand-ins in $bin.
@@ -218,6 +220,7 @@ case_error_naming_a_free_lock_is_shown_at_once() {
     said "E: $words" || fail "$step: apt's words \"$words\" were not shown"
     ! said "Another package install is under way" || fail "$step: it waited for another install"
     ! said "still holds" || fail "$step: it blamed another install"
+    note "$step: it ended $((call_end - call_start)) ms after it began"
     [ $((call_end - call_start)) -lt $((wait_seconds * 1000 / 2)) ] ||
       fail "$step: it ended $((call_end - call_start)) ms after it began (TUNESTRA_APT_WAIT=$wait_seconds)"
   done
@@ -269,6 +272,7 @@ case_wait_given_up_says_its_time() {
       waited=$((seen - first))
       said_seconds=${lines[-1]##*after }
       said_seconds=${said_seconds%% s*}
+      note "it said $said_seconds s and gave up $waited ms after its first wait line"
       [ "$said_seconds" -ge "$wait_seconds" ] && [ "$said_seconds" -le $((wait_seconds + 2)) ] ||
         fail "it said it waited $said_seconds s with TUNESTRA_APT_WAIT=$wait_seconds"
       [ $((waited - said_seconds * 1000)) -le 1500 ] && [ $((said_seconds * 1000 - waited)) -le 1500 ] ||
@@ -301,6 +305,7 @@ case_ending_holder_leaves_no_stray_message() {
       stray+=("$line")
     fi
   done
+  note "60 readings: $holders holders named, ${#stray[@]} other lines"
   [ ${#stray[@]} -eq 0 ] || fail "${#stray[@]} stray lines, the first: \"${stray[0]}\""
   [ "$holders" -gt 0 ] || fail "no holder was ever seen: the holders did not run"
 }
@@ -358,6 +363,7 @@ for name in "$@"; do
     continue
   fi
   failures=()
+  notes=()
   lines=()
   clock
   case_start=$now
@@ -368,9 +374,10 @@ for name in "$@"; do
   started=()
   if [ ${#failures[@]} -eq 0 ]; then
     echo "PASS $name ($(((now - case_start) / 1000)) s)"
+    [ ${#notes[@]} -eq 0 ] || printf '  %s\n' "${notes[@]}"
   else
     echo "FAIL $name ($(((now - case_start) / 1000)) s)"
-    printf '  %s\n' "${failures[@]}"
+    printf '  %s\n' "${failures[@]}" "${notes[@]}"
     echo "  its last call said:"
     printf '    | %s\n' "${lines[@]}"
     failed=$((failed + 1))
