@@ -331,7 +331,9 @@ case_sudo_without_terminal_says_to_use_one() {
   done
 }
 
-# Neither root nor sudo: the set-up stops before apt-get, with the line to run as root.
+# Neither root nor sudo: the set-up stops before apt-get, with the line to run as root, or
+# the one that installs sudo; sudo will then ask for a password, so without a terminal the
+# advice says to use one.
 case_without_sudo_stops_with_the_line_to_run() {
   user_id=1000
   without_sudo
@@ -342,6 +344,8 @@ case_without_sudo_stops_with_the_line_to_run() {
   said_line "  apt-get update && apt-get install -y --no-install-recommends tunestra-test-missing-package" ||
     fail "no apt-get line to run as root"
   said_line "  apt-get install sudo && adduser tester sudo" || fail "no line that installs sudo"
+  said "run this command again at a terminal, where sudo can ask for tester's password" ||
+    fail "it does not say to run the command at a terminal"
   [ ! -s "$case_dir/apt-get.log" ] || fail "apt-get was run"
 }
 
