@@ -18,14 +18,24 @@ fi
 lock_tool=$(realpath "$1")
 shift
 work=$(mktemp -d)
-started=()
-cleanup() {
-  local pid
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
+fifos=0
+
+# Ends what this script started in the background and still runs (holders, calls, timers).
+end_started() {
+  local pids
+  pids=$(jobs -p)
+  # shellcheck disable=SC2086 # one pid a word
+  [ -z "$pids" ] || kill $pids 2>/dev/null
   wait 2>/dev/null
-  rm -rf "$work"
 }
-trap cleanup EXIT
+trap 'end_started; rm -rf "$work"' EXIT
+
+# A new named pipe in the case's folder, its path in fifo.
+new_fifo() {
+  fifos=$((fifos + 1))
+  fifo=$case_dir/pipe.$fifos
+  mkfifo "$fifo"
+}
 
 # The milliseconds since boot, in now (the clock the set-up uses, unmoved by the time of day).
 clock() {
@@ -70,11 +80,10 @@ without_sudo() {
 
 # Holds the given lock files in a new process until the case ends; its pid in holder.
 hold() {
-  local fifo=$case_dir/holder.$RANDOM line
-  mkfifo "$fifo"
+  local fifo line
+  new_fifo
   "$lock_tool" hold "$@" >"$fifo" &
   holder=$!
-  started+=("$holder")
   if ! read -r -t 10 line <"$fifo" || [ "$line" != held ]; then
     fail "could not hold $*"
     return 1
@@ -88,12 +97,12 @@ let_go() {
 }
 
 # Starts the bash code $1 after sourcing common.sh, with this case's stand-ins and lock files.
-# Its output and errors together go, line by line and each with the time it came, to the
-# lines and times arrays as await and finish read them.
+# Its output and errors together go, line by line, to the array lines as await and finish
+# read them.
 call() {
-  local fifo=$case_dir/out.$RANDOM
-  mkfifo "$fifo"
-  lines=() times=()
+  local fifo
+  new_fifo
+  lines=()
   env PATH="$path" STANDIN_ROOT="$root" STANDIN_LOG="$case_dir/apt-get.log" \
     STANDIN_LOCK_TOOL="$lock_tool" STANDIN_UID="$user_id" STANDIN_USER=tester \
     STANDIN_GROUPS="$groups" STANDIN_SUDO="$sudo_mode" TUNESTRA_APT_WAIT="$wait_seconds" \
@@ -103,7 +112,6 @@ call() {
       TUNESTRA_PACKAGES=(tunestra-test-missing-package)
       eval "$5"' "$common" "$frontend" "$dpkg" "$lists" "$archives" "$1" >"$fifo" 2>&1 </dev/null &
   call_pid=$!
-  started+=("$call_pid")
   exec {out}<"$fifo"
   clock
   call_start=$now
@@ -116,7 +124,6 @@ await() {
   while IFS= read -r -t "${2:-20}" -u "$out" line; do
     clock
     lines+=("$line")
-    times+=("$now")
     # shellcheck disable=SC2053 # $1 is a pattern
     if [[ $line == $1 ]]; then
       seen=$now
@@ -135,9 +142,7 @@ finish() {
     IFS= read -r -t "${1:-20}" -u "$out" line
     got=$?
     [ "$got" -eq 0 ] || break
-    clock
     lines+=("$line")
-    times+=("$now")
   done
   if [ "$got" -gt 128 ]; then
     fail "the call did not end"
@@ -267,7 +272,6 @@ case_wait_given_up_says_its_time() {
   if await "Another package install is under way; waiting up to * s for it to finish:"; then
     local first=$seen
     (sleep 3 && kill "$frontend_holder") &
-    started+=("$!")
     if await "Cannot install the packages: another package install still holds the package system after * s*" 30; then
       waited=$((seen - first))
       said_seconds=${lines[-1]##*after }
@@ -293,7 +297,6 @@ case_ending_holder_leaves_no_stray_message() {
   local line holders=0 stray=() churn
   "$lock_tool" churn "$lists" &
   churn=$!
-  started+=("$churn")
   call 'for i in {1..60}; do tunestra_lock_holders "$3"; done'
   finish 60
   kill "$churn"
@@ -373,9 +376,7 @@ for name in "$@"; do
   case_start=$now
   "case_$name"
   clock
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  started=()
+  end_started
   if [ ${#failures[@]} -eq 0 ]; then
     echo "PASS $name ($(((now - case_start) / 1000)) s)"
     [ ${#notes[@]} -eq 0 ] || printf '  %s\n' "${notes[@]}"
