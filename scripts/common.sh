@@ -14,8 +14,8 @@ TUNESTRA_PACKAGES=(
   qt6-translations-l10n
 )
 
-# How long the set-up waits for another package install (on a fresh machine, often the
-# automatic update of its first minutes) to let go of the package system, in seconds.
+# How long the set-up waits, in all, for another package install (on a fresh machine, often
+# the automatic update of its first minutes) to let go of the package system, in seconds.
 TUNESTRA_APT_WAIT=${TUNESTRA_APT_WAIT:-600}
 
 # The files apt and dpkg lock while they work.
@@ -32,9 +32,10 @@ tunestra_sudo() {
 # through sudo that asks for it on this terminal. Otherwise says why, which packages are
 # missing and what to run as root, and fails, so that nothing is built without them.
 tunestra_check_root() {
-  local why user hint
+  local why user hint terminal=yes
   user=$(id -un)
   if [ "$(id -u)" -eq 0 ]; then return 0; fi
+  (: </dev/tty) 2>/dev/null || terminal=
   hint="adduser $user sudo"
   if [[ " $(id -nG) " == *" sudo "* ]]; then hint=; fi
   if ! command -v sudo >/dev/null; then
@@ -42,7 +43,7 @@ tunestra_check_root() {
     hint="apt-get install sudo${hint:+ && $hint}"
   elif sudo -n true 2>/dev/null; then
     return 0
-  elif (: </dev/tty) 2>/dev/null; then
+  elif [ -n "$terminal" ]; then
     echo "Installing the missing packages needs root: sudo asks for $user's password."
     if sudo -v; then return 0; fi
     why="sudo did not let $user run commands as root"
@@ -55,22 +56,49 @@ Missing: $*
 Run this as root (for example after "su -"), then run this command again:
   apt-get update && apt-get install -y --no-install-recommends $*
 EOF
-  if [ -n "$hint" ]; then
+  # Debian's sudo asks members of the sudo group for their password, which only a terminal
+  # can take: without one, joining the group is not enough.
+  if [ -n "$hint" ] && [ -n "$terminal" ]; then
     printf '%s\n  %s\n' "Or, to let this command install them itself, run this as root and log in again:" \
       "$hint" >&2
+  elif [ -n "$hint" ]; then
+    printf '%s\n%s\n  %s\n' "Or, to let this command install them itself, run this as root, log in again and" \
+      "run this command again at a terminal, where sudo can ask for $user's password:" "$hint" >&2
+  elif [ -z "$terminal" ]; then
+    echo "Or run this command again at a terminal, where sudo can ask for $user's password." >&2
   fi
   return 1
 }
 
+# Reads TUNESTRA_APT_WAIT into tunestra_apt_wait_ms. Leading zeros are allowed ("08" is 8 s,
+# not a faulty octal number); anything but a whole number of seconds is refused with a message.
+tunestra_read_apt_wait() {
+  local value=${TUNESTRA_APT_WAIT:-600}
+  if ! [[ $value =~ ^0*([0-9]{1,9})$ ]]; then
+    echo "TUNESTRA_APT_WAIT must be a whole number of seconds (at most 999999999), not \"$value\"" >&2
+    return 1
+  fi
+  tunestra_apt_wait_ms=$((10#${BASH_REMATCH[1]} * 1000))
+}
+
+# Milliseconds since boot into tunestra_clock_ms: a clock that a change of the time of day
+# does not move, read without starting a process.
+tunestra_clock() {
+  local uptime
+  read -r uptime _ </proc/uptime
+  tunestra_clock_ms=$((10#${uptime/./} * 10))
+}
+
 # One line for each process that holds some of the given lock files, with its command line
 # and those files, read from the kernel's list of file locks (apt and dpkg take fcntl locks).
+# A holder that has ended since the list was read holds nothing any more and is left out.
 tunestra_lock_holders() {
-  local file dev key pid cmd pids=()
+  local file id dev ino key pid cmd pids=()
   local -A files=()
   for file in "$@"; do
-    dev=$(stat -c %d "$file" 2>/dev/null) || continue
-    key=$(printf '%02x:%02x:%s' $(((dev >> 8) & 0xfff)) $(((dev & 0xff) | ((dev >> 12) & 0xfff00))) \
-      "$(stat -c %i "$file")")
+    id=$(stat -c '%d %i' "$file" 2>/dev/null) || continue
+    read -r dev ino <<<"$id"
+    key=$(printf '%02x:%02x:%s' $(((dev >> 8) & 0xfff)) $(((dev & 0xff) | ((dev >> 12) & 0xfff00))) "$ino")
     # A process waiting for a lock has "->" as its line's second field.
     for pid in $(awk -v key="$key" '$2 != "->" && $6 == key { print $5 }' /proc/locks 2>/dev/null); do
       [ -n "${files[$pid]:-}" ] || pids+=("$pid")
@@ -82,58 +110,84 @@ tunestra_lock_holders() {
       echo "  a process this session cannot see holds${files[$pid]}"
       continue
     fi
-    cmd=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || cmd=
+    # Errors go to /dev/null before the file is opened, so that the error of a holder that
+    # has just ended goes there too.
+    cmd=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || continue
     echo "  process $pid${cmd:+ (${cmd% })} holds${files[$pid]}"
   done
 }
 
-# Runs apt-get as root, with DEBIAN_FRONTEND passed through env since sudo resets the
-# environment. While another package install holds the package system's locks, says who
-# holds them and tries again every few seconds until tunestra_apt_deadline: apt-get waits
-# for dpkg's lock when told to (DPkg::Lock::Timeout), but "apt-get update" fails at once on
-# the package lists' lock. apt-get's errors are shown after each try, except those of a try
-# that found the locks taken.
-tunestra_apt_get() {
-  local err status left holders shown='' locks=("${TUNESTRA_APT_LOCKS[@]}")
-  # "update" takes only the package lists' lock, an install the other three.
-  if [ "$1" = update ]; then locks=("${TUNESTRA_APT_LOCKS[2]}"); else unset 'locks[2]'; fi
-  err=$(mktemp)
+# Waits while a process holds some of the given lock files, saying which, for at most the
+# tunestra_apt_wait_ms that the set-up has left to wait, and takes the time waited off them.
+# Succeeds at once when none holds them, or once they are let go; when the time is up, says
+# how long it waited and fails. No event tells a process that is not root when another lets
+# go of these locks, so they are looked at once a second, as apt itself does when it waits.
+tunestra_wait_for_locks() {
+  local holders shown='' start waited left
+  holders=$(tunestra_lock_holders "$@")
+  [ -n "$holders" ] || return 0
+  tunestra_clock
+  start=$tunestra_clock_ms
   while :; do
-    left=$((tunestra_apt_deadline - SECONDS))
-    [ "$left" -gt 0 ] || left=0
-    holders=$(tunestra_lock_holders "${locks[@]}")
-    if [ -n "$holders" ] && [ "$holders" != "$shown" ]; then
-      echo "Another package install is under way; waiting up to $left s for it to finish:"
+    tunestra_clock
+    waited=$((tunestra_clock_ms - start))
+    left=$((tunestra_apt_wait_ms - waited))
+    if [ -z "$holders" ] || [ "$left" -le 0 ]; then break; fi
+    if [ "$holders" != "$shown" ]; then
+      echo "Another package install is under way; waiting up to $(((left + 999) / 1000)) s for it to finish:"
       echo "$holders"
       shown=$holders
-    elif [ -z "$holders" ] && [ -n "$shown" ]; then
-      echo "The other package install has finished; going on."
-      shown=
     fi
+    left=$((left < 1000 ? left : 1000))
+    sleep "$((left / 1000)).$(printf '%03d' $((left % 1000)))"
+    holders=$(tunestra_lock_holders "$@")
+  done
+  tunestra_apt_wait_ms=$((left > 0 ? left : 0))
+  if [ -z "$holders" ]; then
+    echo "The other package install has finished; going on."
+    return 0
+  fi
+  {
+    echo "Cannot install the packages: another package install still holds the package" \
+      "system after $(((waited + 500) / 1000)) s of waiting:"
+    echo "$holders"
+    echo "Run this command again once it has finished, or set TUNESTRA_APT_WAIT to the" \
+      "seconds to wait."
+  } >&2
+  return 1
+}
+
+# Runs apt-get as root, with DEBIAN_FRONTEND passed through env since sudo resets the
+# environment. Before each try it waits while another package install holds the locks of
+# this step ("update" takes only the package lists' lock, an install the other three); apt
+# itself is told not to wait (it would wait for dpkg's locks only, one after the other, and
+# in its own words), so that both steps wait alike and for the time said. An error of apt
+# that names a lock file that nobody holds is no wait: a lock file that cannot be opened, or
+# a holder that let go just after apt looked, which one more try tells apart. apt-get's
+# errors are shown, except those of a try that found the locks taken.
+tunestra_apt_get() {
+  local err status tried_free='' locks=("${TUNESTRA_APT_LOCKS[@]}")
+  if [ "$1" = update ]; then locks=("${TUNESTRA_APT_LOCKS[2]}"); else unset 'locks[2]'; fi
+  err=$(mktemp) || return 1
+  while tunestra_wait_for_locks "${locks[@]}"; do
     status=0
     tunestra_sudo env DEBIAN_FRONTEND=noninteractive \
-      apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>"$err" || status=$?
-    if [ "$status" -ne 100 ] || ! grep -qFf <(printf '%s\n' "${TUNESTRA_APT_LOCKS[@]}") "$err"; then
-      cat "$err" >&2
-      rm -f "$err"
-      return "$status"
+      apt-get -o DPkg::Lock::Timeout=0 "$@" 2>"$err" || status=$?
+    if [ "$status" -eq 100 ] && grep -qFf <(printf '%s\n' "${TUNESTRA_APT_LOCKS[@]}") "$err"; then
+      if [ -n "$(tunestra_lock_holders "${locks[@]}")" ]; then
+        tried_free=
+        continue
+      elif [ -z "$tried_free" ]; then
+        tried_free=yes
+        continue
+      fi
     fi
-    if [ "$left" -eq 0 ]; then
-      holders=$(tunestra_lock_holders "${locks[@]}")
-      {
-        echo "Cannot install the packages: another package install still holds the package" \
-          "system after $TUNESTRA_APT_WAIT s."
-        echo "${holders:-  (it has let go of it just now)}"
-        echo "apt-get said:"
-        cat "$err"
-        echo "Run this command again once it has finished, or set TUNESTRA_APT_WAIT to the" \
-          "seconds to wait."
-      } >&2
-      rm -f "$err"
-      return 1
-    fi
-    sleep $((left < 5 ? left : 5))
+    cat "$err" >&2
+    rm -f "$err"
+    return "$status"
   done
+  rm -f "$err"
+  return 1
 }
 
 tunestra_install_packages() {
@@ -144,14 +198,10 @@ tunestra_install_packages() {
     fi
   done
   if [ ${#missing[@]} -gt 0 ]; then
-    tunestra_check_root "${missing[@]}"
-    if ! [[ $TUNESTRA_APT_WAIT =~ ^[0-9]+$ ]]; then
-      echo "TUNESTRA_APT_WAIT must be a number of seconds, not \"$TUNESTRA_APT_WAIT\"" >&2
-      return 1
-    fi
-    tunestra_apt_deadline=$((SECONDS + TUNESTRA_APT_WAIT))
+    tunestra_read_apt_wait || return 1
+    tunestra_check_root "${missing[@]}" || return 1
     echo "Installing: ${missing[*]}"
-    tunestra_apt_get update -qq
+    tunestra_apt_get update -qq || return
     tunestra_apt_get install -y --no-install-recommends "${missing[@]}"
   fi
 }
