@@ -53,10 +53,11 @@ class DrivenClock
 public:
     static constexpr qint64 kStepMs = 10;
 
-    DrivenClock() : FClock(kZaman::Clock().NowMSec()), FOnClock(FClock)
+    explicit DrivenClock(qint64 StepMs = kStepMs)
+        : FClock(kZaman::Clock().NowMSec()), FOnClock(FClock)
     {
-        QObject::connect(&FDriver, &QTimer::timeout, [this] {
-            FClock.Advance(kStepMs);
+        QObject::connect(&FDriver, &QTimer::timeout, [this, StepMs] {
+            FClock.Advance(StepMs);
             emit TSteadyLinkClock::Shared()->Moved();
         });
         FDriver.start(1);
@@ -1037,9 +1038,9 @@ TEST_F(FilePage, WhenTheCardCannotBeReadAfterAStopTheOperatorHearsWhichFileMayBe
 
     Upload("MenuItem_SD_Karta_Dosya_Ekle");
 
-    EXPECT_EQ(texts(), (QStringList{"Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 1).",
-                                    "Cihazdaki dosyalar okunamadı; kartta yarım kalmış bir dosya "
-                                    "olabilir:\nZil.wav"}));
+    EXPECT_EQ(texts(), QStringList{"Hata: Dosyalar gönderilemedi!\nCihaz komutu reddetti (kod 1).\n"
+                                   "Cihazdaki dosyalar okunamadı; kartta yarım kalmış bir dosya "
+                                   "olabilir:\nZil.wav"});
     // The list no longer offers the old song of that name: its first block replaced it.
     EXPECT_EQ(Rows(), QStringList{"old1.snd"});
     EXPECT_EQ(StoredFiles().size(), 1);
@@ -1140,17 +1141,12 @@ TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheC
         ASSERT_FALSE(texts().isEmpty());
         EXPECT_TRUE(texts().first().startsWith(QStringLiteral("Hata: Dosyalar gönderilemedi!\n")))
             << texts().join('|').toStdString();
-        if (c.comesBack) {
-            EXPECT_EQ(texts().size(), 1) << texts().join('|').toStdString();
-        } else {
+        EXPECT_EQ(texts().size(), 1) << texts().join('|').toStdString();
+        if (!c.comesBack) {
             EXPECT_EQ(texts().first(),
-                      QStringLiteral("Hata: Dosyalar gönderilemedi!\nCihaz yanıt vermedi."));
-            ASSERT_EQ(texts().size(), 2) << texts().join('|').toStdString();
-            EXPECT_TRUE(
-                texts().at(1).contains(QStringLiteral("kartta yarım kalmış bir dosya olabilir")))
-                << texts().at(1).toStdString();
-            EXPECT_TRUE(texts().at(1).contains(QStringLiteral("\nZil.wav")))
-                << texts().at(1).toStdString();
+                      QStringLiteral("Hata: Dosyalar gönderilemedi!\nCihaz yanıt vermedi.\nCihaz "
+                                     "yanıt vermiyor; kartta yarım kalmış bir dosya olabilir:\n"
+                                     "Zil.wav"));
         }
         EXPECT_EQ(CardNames(), c.card);
         // The list offers no partial file.
@@ -1305,6 +1301,151 @@ TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
         rows.sort();
         EXPECT_EQ(rows, CardNames());
         EXPECT_TRUE(PanelsEnabled());
+    }
+}
+
+// An upload whose chunk the device leaves unanswered, with no "İptal": the link gives up on it
+// and on the end-of-file after their reply times. The release is asked for under the wait
+// panel before anything is told, and one message then says why the upload failed and what it
+// may have left on the card; once it is read nothing more is waited for. The times are read
+// on the link's clock, which the test moves.
+TEST_F(FilePage, AnUploadGivenUpByItsReplyTimeIsToldOnceAfterItsLastWait)
+{
+    SKIP_WITHOUT_DECODER();
+    const QString releasing =
+        QStringLiteral("Cihazdan çalmayı sürdürmesi isteniyor; yanıtı bekleniyor. Lütfen, "
+                       "bekleyiniz...");
+    struct Case
+    {
+        const char* what;
+        bool answersAgain; // from the release on
+        QString message;
+        QStringList card;
+        // What reaches the device from the unanswered chunk on.
+        QList<quint8> afterSilence;
+    };
+    const QList<Case> cases = {
+        {"the device stays silent",
+         false,
+         QStringLiteral("Hata: Dosyalar gönderilemedi!\nCihaz yanıt vermedi.\nCihaz yanıt "
+                        "vermiyor; kartta yarım kalmış bir dosya olabilir:\nZil.wav"),
+         {"Zil.wav", "old1.snd"},
+         {157, 113}},
+        {"the device answers the release",
+         true,
+         QStringLiteral("Hata: Dosyalar gönderilemedi!\nCihaz yanıt vermedi."),
+         {"old1.snd"},
+         {157, 113, 111, 110, 112}},
+    };
+    // The link's 30 s waits pass in a fraction of that.
+    constexpr qint64 kStepMs = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartOverForALargeUpload();
+
+        std::optional<DrivenClock> clock;
+        qsizetype silentFrom = -1;
+        // The second chunk goes unanswered, and so does the end-of-file after it.
+        int blocks = 0;
+        const QMetaObject::Connection silence =
+            QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
+                             [&](const test_device::Frame& f) {
+                                 if (f.command != 156 || ++blocks != 2)
+                                     return;
+                                 silentFrom = FDevice->received().size() - 1;
+                                 if (c.answersAgain) {
+                                     FState->refuseNth(156, 1, -1);
+                                     FState->refuseNth(157, 1, -1);
+                                 } else {
+                                     Silence();
+                                 }
+                                 clock.emplace(kStepMs);
+                             });
+        // What the window shows while the release is asked for.
+        QLabel* waitText = FForm->Panel_Bekle()->findChild<QLabel*>(QStringLiteral("Label_Mesaj"));
+        ASSERT_NE(waitText, nullptr);
+        int releases = 0;
+        const QMetaObject::Connection release =
+            QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
+                             [&](const test_device::Frame& f) {
+                                 if (!clock || f.command != 113)
+                                     return;
+                                 ++releases;
+                                 EXPECT_TRUE(FMessages.isEmpty())
+                                     << "told before the release: "
+                                     << texts().join('|').toStdString();
+                                 EXPECT_TRUE(FForm->Panel_Bekle()->isVisible());
+                                 EXPECT_EQ(waitText->text().toStdString(), releasing.toStdString());
+                             });
+        // From the silence on, whenever the device is waited for, a panel says what for.
+        int untold = 0;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (clock && FForm->DeviceLib().IsBusy() &&
+                !(FForm->Panel_Bekle()->isVisible() && !waitText->text().isEmpty()) &&
+                !FForm->Panel_Progress()->isVisible())
+                ++untold;
+        });
+        look.start(5);
+        // When the message is shown: the link's time, and what had reached the device.
+        qint64 toldAt = -1;
+        qsizetype sentWhenTold = -1;
+        bool busyWhenTold = false;
+        bool waitShownWhenTold = false;
+        const kMesaj::TGosterici before = kMesaj::Gosterici_Ayarla([&](const kMesaj::TMesaj& m) {
+            FMessages << m;
+            if (clock && toldAt < 0) {
+                toldAt = clock->Now();
+                sentWhenTold = FDevice->received().size();
+                busyWhenTold = FForm->DeviceLib().IsBusy();
+                waitShownWhenTold = FForm->Panel_Bekle()->isVisible();
+            }
+            return QMessageBox::Ok;
+        });
+        // When the page's handler of the menu entry has returned.
+        qint64 endedAt = -1;
+        auto* entry = FPage->PopupMenu_SD_Karta_Ekle()->findChild<QAction*>(
+            QStringLiteral("MenuItem_SD_Karta_Dosya_Ekle"));
+        ASSERT_NE(entry, nullptr);
+        const QMetaObject::Connection ended =
+            QObject::connect(entry, &QAction::triggered, FForm.get(), [&] {
+                if (clock)
+                    endedAt = clock->Now();
+            });
+        const auto done = qScopeGuard([&] {
+            kMesaj::Gosterici_Ayarla(before);
+            QObject::disconnect(silence);
+            QObject::disconnect(release);
+            QObject::disconnect(ended);
+            look.stop();
+        });
+
+        Upload("MenuItem_SD_Karta_Dosya_Ekle");
+
+        ASSERT_TRUE(clock) << "the second chunk never came";
+        ASSERT_GE(toldAt, 0) << "nothing was told";
+        EXPECT_EQ(texts(), QStringList{c.message}) << texts().join('|').toStdString();
+        EXPECT_EQ(FMessages.first().Ikon, QMessageBox::Critical);
+        EXPECT_EQ(releases, 1);
+        EXPECT_EQ(untold, 0);
+        // After "Tamam" the device is asked nothing more and the page is free at once: the
+        // normal cursor's one turn of the event loop is all that may pass.
+        EXPECT_FALSE(busyWhenTold);
+        EXPECT_FALSE(waitShownWhenTold);
+        EXPECT_EQ(FDevice->received().size(), sentWhenTold);
+        ASSERT_GE(endedAt, 0);
+        EXPECT_LE(endedAt - toldAt, kStepMs);
+        QList<quint8> afterSilence;
+        for (qsizetype i = silentFrom + 1; i < FDevice->received().size(); ++i)
+            afterSilence << FDevice->received().at(i).command;
+        EXPECT_EQ(afterSilence, c.afterSilence);
+        EXPECT_EQ(CardNames(), c.card);
+        // The list offers no partial file.
+        EXPECT_EQ(Rows(), QStringList{"old1.snd"});
+        EXPECT_TRUE(PanelsEnabled());
+        EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
+        EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
+        EXPECT_TRUE(TempEmpty());
     }
 }
 

@@ -531,7 +531,7 @@ bool TDosyaSayfasi::Adlar_Sigar(const QStringList& Dosyalar, TCihazIslemi& Islem
     return false;
 }
 
-QVariantList TDosyaSayfasi::Yarim_Dosya_Satirlari(TYarimDosya Durum, const QString& Yarim)
+QStringList TDosyaSayfasi::Yarim_Dosya_Satirlari(TYarimDosya Durum, const QString& Yarim)
 {
     const QString ad = QFileInfo(Yarim).fileName();
     switch (Durum) {
@@ -555,12 +555,18 @@ QVariantList TDosyaSayfasi::Yarim_Dosya_Satirlari(TYarimDosya Durum, const QStri
 void TDosyaSayfasi::Yukleme_Kesildi(TCihazIslemi& Islem, quint8 Kod, bool Iptal,
                                     const QString& Yarim)
 {
+    // Why it failed is read before the clean-up: its commands replace what the library knows
+    // of the last one, whether the device may have carried it out included.
+    const QString neden =
+        Iptal ? QStringLiteral("Dosya gönderimi iptal edildi.")
+              : Cihaz_Hata_Mesaji(Cihaz_Islemi_Kurali(TCihazIslemiTuru::Dosya_Yukle).Hata_Mesaji,
+                                  Kod, FForm.Komut_Uygulanmis_Olabilir());
     const auto birak = [this, &Islem] {
-        FForm.Bekle_Goster(QStringLiteral("Cihazdan yanıt bekleniyor. Lütfen, bekleyiniz..."), 370);
+        FForm.Bekle_Goster(QStringLiteral("Cihazdan çalmayı sürdürmesi isteniyor; yanıtı "
+                                          "bekleniyor. Lütfen, bekleyiniz..."),
+                           370);
         return Islem.Birak();
     };
-    if (!Iptal)
-        Islem.Basarisiz(Kod);
     TYarimDosya yarim = TYarimDosya::Yok;
     if (Iptal || TMDeviceLib::Yanit_Vermedi(Kod)) {
         // A device that has just let a reply or a connect time out, or that the operator
@@ -584,17 +590,18 @@ void TDosyaSayfasi::Yukleme_Kesildi(TCihazIslemi& Islem, quint8 Kod, bool Iptal,
         yarim = Yarim_Kalani_Temizle(Yarim);
         birak();
     }
-    // Nothing is waited for any more while the operator reads what is left.
+    // The operator hears of it once, when nothing is waited for any more: why the upload
+    // ended, then what it may have left on the card. After a failure a partial file that
+    // the device deleted is no news: nothing of it is left.
     FForm.Bekle_Gizle();
-    if (Iptal) {
-        // The operator stopped it: no failure, but what it left on the card is told.
-        QVariantList satirlar{QStringLiteral("Dosya gönderimi iptal edildi.")};
+    QStringList satirlar{neden};
+    if (Iptal || yarim != TYarimDosya::Silindi)
         satirlar += Yarim_Dosya_Satirlari(yarim, Yarim);
-        kMesaj::Mesaj(satirlar, QLatin1Char('\r'), kMesaj::TMsgDlgType::mtInformation);
-    } else if (yarim != TYarimDosya::Yok && yarim != TYarimDosya::Silindi) {
-        kMesaj::Mesaj(Yarim_Dosya_Satirlari(yarim, Yarim), QLatin1Char('\r'),
-                      kMesaj::TMsgDlgType::mtWarning);
-    }
+    if (Iptal) // the operator stopped it: no failure
+        kMesaj::Mesaj(QVariantList(satirlar.cbegin(), satirlar.cend()), QLatin1Char('\r'),
+                      kMesaj::TMsgDlgType::mtInformation);
+    else
+        FForm.Hata(satirlar.join(QLatin1Char('\n')));
 }
 
 TDosyaSayfasi::TYarimDosya TDosyaSayfasi::Yarim_Kalani_Temizle(const QString& Yarim)

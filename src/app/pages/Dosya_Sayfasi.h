@@ -94,10 +94,10 @@ private:
         Bilinmiyor, // the card could not be read: it may still be there
         Sorulmadi   // the device did not answer: it may still be there
     };
-    // An upload that stopped part-way, by the operator (Iptal) or with the failure Kod: the
-    // failure is told, what was on its way is cleaned up as far as the device lets, playback
-    // is released, and the operator hears what may be left on the card. Each wait shows on
-    // the wait panel what it waits for; the caller hides the panel once the page can be used.
+    // An upload that stopped part-way, by the operator (Iptal) or with the failure Kod: what
+    // was on its way is cleaned up as far as the device lets and playback is released, each
+    // wait showing on the wait panel what it waits for; then one message tells why the upload
+    // ended and what may be left on the card, and nothing more is waited for.
     void Yukleme_Kesildi(TCihazIslemi& Islem, quint8 Kod, bool Iptal, const QString& Yarim);
     // After an upload that stopped part-way: the file that was on its way is deleted from
     // the card and the card's list read again; when the device cannot be reached the entry
@@ -107,7 +107,7 @@ private:
     // only, and its first block replaced an older file of its name.
     void Yarim_Kalani_Listeden_Cikar(const QString& Yarim);
     // The lines that tell the operator what became of the file Yarim.
-    static QVariantList Yarim_Dosya_Satirlari(TYarimDosya Durum, const QString& Yarim);
+    static QStringList Yarim_Dosya_Satirlari(TYarimDosya Durum, const QString& Yarim);
     // True when every file's name fits the device's name field; otherwise the upload is
     // refused before anything is converted or sent, naming each such file and the limit.
     static bool Adlar_Sigar(const QStringList& Dosyalar, TCihazIslemi& Islem);
