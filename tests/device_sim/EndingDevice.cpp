@@ -62,7 +62,7 @@ EndingDevice::EndingDevice(const Options& options) : m_options(options), m_rando
         m_card.insert(name, QByteArrayLiteral("kept"));
     if (::pipe2(m_stop, O_CLOEXEC) != 0 || !listen())
         return;
-    if (m_options.serveUs > 0 && m_options.clockUs)
+    if (m_options.serveUs > 0)
         return;
     m_thread = std::thread([this] { serve(); });
 }
@@ -260,10 +260,6 @@ bool EndingDevice::servesAll() const
 
 void EndingDevice::serve()
 {
-    if (m_options.serveUs > 0) {
-        serveOneAtATime();
-        return;
-    }
     if (servesAll()) {
         serveAll();
         return;
@@ -650,36 +646,6 @@ bool EndingDevice::readAndAnswer(Connection& c)
             c.reading = false;
             return true;
         }
-    }
-}
-
-void EndingDevice::serveOneAtATime()
-{
-    const auto now = [] {
-        return qint64(
-            std::chrono::duration_cast<std::chrono::microseconds>(Steady::now().time_since_epoch())
-                .count());
-    };
-    std::vector<pollfd> waits;
-    for (;;) {
-        serveDue(now());
-        // While it serves a frame it reads nothing, and looks again when
-        // the answer is due.
-        waits.assign({{m_stop[0], POLLIN, 0}, {m_listener, POLLIN, 0}});
-        timespec limit{};
-        if (m_servedFd >= 0) {
-            const qint64 left = qMax<qint64>(0, m_dueUs - now());
-            limit = {time_t(left / 1000000), long(left % 1000000) * 1000};
-        } else {
-            for (const Connection& c : m_oneAtATime)
-                waits.push_back({c.fd, POLLIN, 0});
-        }
-        if (::ppoll(waits.data(), nfds_t(waits.size()), m_servedFd >= 0 ? &limit : nullptr,
-                    nullptr) < 0 &&
-            errno != EINTR)
-            return;
-        if (waits[0].revents != 0)
-            return;
     }
 }
 

@@ -126,14 +126,14 @@ public:
         // `serveUs` to `serveMostUs` by `seed` when that is larger); then it
         // takes up the next frame that has come, looking at its connections
         // in the order it accepted them. It keeps every connection until
-        // the client ends it. `ending` does not apply.
+        // the client ends it. `ending` does not apply. It goes by its
+        // owner's clock (`clockUs`) and has no thread of its own: its owner
+        // calls serveNow() after the clock moved and whenever a client may
+        // have sent something, so that a test decides when time passes.
         int serveUs = 0;
         int serveMostUs = 0;
         // The time (us, from any fixed start) a device that serves one
-        // frame at a time goes by. When given, the device has no thread of
-        // its own: its owner calls serveNow() after the time moved and
-        // whenever a client may have sent something. Else it goes by the
-        // steady clock on a thread of its own.
+        // frame at a time goes by.
         std::function<qint64()> clockUs = {};
     };
 
@@ -165,9 +165,9 @@ public:
     // before reading may still be reading and acting when the client has
     // given up, and its counts are final only after this.
     void finish();
-    // A device on its owner's clock (Options::clockUs): accepts what
-    // connects, sends the answer that is due, and takes up what has come,
-    // as often as that frees it, without waiting.
+    // A device that serves one frame at a time: accepts what connects,
+    // sends the answer due by its owner's clock, and takes up what has
+    // come, as often as that frees it, without waiting.
     void serveNow();
     EndingDevice(const EndingDevice&) = delete;
     EndingDevice& operator=(const EndingDevice&) = delete;
@@ -228,8 +228,6 @@ private:
     bool servesAll() const;
     // Serves one connection to its end.
     void serveConnection(int fd);
-    // Serves one frame at a time, on a thread of its own.
-    void serveOneAtATime();
     // Where the frame being read on `c` ends: its header's end until that
     // is there, 0 when the header tells a length no frame has.
     static qsizetype frameEnd(const Connection& c);
