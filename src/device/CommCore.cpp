@@ -90,11 +90,26 @@ quint8 Komutu(const QByteArray& Paket)
 //   copy's reply does not come.
 // - Every frame has its reply time from its own sending, restarted by each
 //   byte that comes, wherever it went: a reply that completes within it is
-//   taken. A second copy gets what its first copy's reply time had left,
-//   so that a query or a repeat-safe change nobody answers ends within one
-//   reply time and a connect. A presence check waits half the reply time
-//   at most, and the command behind it then has its whole reply time. A
-//   call has one presence check at most.
+//   taken. However often bytes restart it, a wait ends after
+//   CommCore_Const::Toplam_Bekleme_Carpani reply times in all (twelve, and
+//   never before CommCore_Const::Toplam_Bekleme_Alt_Siniri ms, a minute):
+//   a peer that sends a byte now and then cannot hold a call for ever. A
+//   second copy gets what its first copy's reply time had left, so that a
+//   query or a repeat-safe change nobody answers ends within one reply time
+//   and a connect. A presence check waits half the reply time at most, and
+//   the command behind it then has its whole reply time. A call has one
+//   presence check at most.
+// - A device that serves one frame at a time may still be at work on a
+//   check its wait gave up on, and takes up the command only after it: the
+//   check's connection is ended on our side (a device that serves one
+//   connection at a time turns to the command's) and listened to for the
+//   check's own reply time while the command waits on a new connection.
+//   Its answer shows the device at work: the command's reply time starts
+//   again from it, and it counts as the connection's answer for what the
+//   link learns. Not answered by then, or by the end of the call, the
+//   check was lost there. A command nobody answers thus ends within its
+//   reply time after the check's answer, or the check's wait and its reply
+//   time without one.
 // - While a limit is a habit, a query goes where it says the device ends
 //   its connections at most every kYeniden_Sinama ms, or, ahead of any
 //   other command, a presence check; the time doubles up to
@@ -328,15 +343,17 @@ TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
     // Only the reply wait follows the given clock. Opening a port and
     // connecting are bounded in real time whatever clock a test hands in.
     : QObject(parent), FComPort(new TComPort(this)), FNetwork(new TMyTCPClient(this)),
-      FDinlenen(new TMyTCPClient(this)), FWaiter(new TLinkWaiter(clock, this))
+      FDinlenen(new TMyTCPClient(this)), FYoklanan(new TMyTCPClient(this)),
+      FWaiter(new TLinkWaiter(clock, this))
 {
     FComPort->SetPortNum(QStringLiteral("COM1"));
     FComPort->SetBaudRate(TBaudRate::br115200);
     // The waits wake on what the sockets and the port report: the kept
-    // connection's and that of a first copy still listened to. The ties are
+    // connection's and those of a first copy or a check still listened to.
+    // The ties are
     // made once (again for each new socket), not for every wait: a wake-up
     // between waits costs one empty pass at most.
-    for (TMyTCPClient* istemci : {FNetwork, FDinlenen}) {
+    for (TMyTCPClient* istemci : {FNetwork, FDinlenen, FYoklanan}) {
         auto dinle = [this, istemci] {
             if (QTcpSocket* soket = istemci->TCP_Client()) {
                 FWaiter->Wake_On(soket, &QTcpSocket::readyRead);
@@ -694,7 +711,7 @@ bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& 
     if (Azami_Yanit_Zamani > 0)
         sure.Yanit = qMin(sure.Yanit, Azami_Yanit_Zamani / 2);
     const TBekleme_Sonucu s = Bekle(sure, true, TBekleme::Yanit);
-    FYanit.clear();
+    const QByteArray gelen = std::exchange(FYanit, {});
     if (s.Tamam) {
         Yanittan_Ogren(onceki, bosta, s.An - s.Baslangic);
         ++FBaglanti_Yanitlari;
@@ -702,6 +719,24 @@ bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& 
         return true;
     }
     Durduruldu = s.Bitti && !s.Zaman_Doldu && !s.Tasma;
+    if (s.Zaman_Doldu && !s.Tasma && FNetwork->Connected()) {
+        // A device that serves one frame at a time may be at work on the
+        // check still, and takes up the command only once it has answered
+        // it: the answer is listened for, for the check's own reply time,
+        // on its connection, which is ended on our side so that a device
+        // that serves one connection at a time turns to the command's. It
+        // shows that the device is there: the command's reply time starts
+        // again from it. Whatever it may still send for the check never
+        // passes for the command's reply there.
+        const int yoklama_suresi = Azami_Yanit_Zamani > 0
+                                       ? qMin(Azami_Yanit_Zamani, CommCore_Const::Zaman_Asimi)
+                                       : CommCore_Const::Zaman_Asimi;
+        Dinlemeye_Ayir(FYoklama, *FYoklanan, s, qMax(s.Son, s.Baslangic + yoklama_suresi),
+                       yoklama_suresi, onceki, FYanit_Ani);
+        FYoklama.Yanit = gelen;
+        FYoklanan->Gondermeyi_Bitir();
+        return false;
+    }
     if (s.Koptu || s.Zaman_Doldu)
         Kapanistan_Ogren(true, s.Baslangic);
     // Whatever it may still send for the check must not pass for a reply.
@@ -829,7 +864,7 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     } else if (s.Sinama_Yanitsiz && Deneme.Kalan > 0) {
         // The reply may still come on this connection: it is listened to
         // while a second copy goes on a new one.
-        Ilk_Kopyayi_Ayir(s, onceki_yanitlar, yanit_ani, Azami_Yanit_Zamani);
+        Dinlemeye_Ayir(FIlk, *FDinlenen, s, s.Son, Azami_Yanit_Zamani, onceki_yanitlar, yanit_ani);
     } else if (kalan_baglanti && (s.Koptu || sinama_yanitsiz)) {
         // A time-out elsewhere teaches nothing: a device may be slow to
         // answer one command, or not answer it at all, and keep its
@@ -844,42 +879,45 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     return s.Tamam;
 }
 
-void TAHaberlesme::Ilk_Kopyayi_Ayir(const TBekleme_Sonucu& S, int Onceki_Yanitlar, qint64 Yanit_Ani,
-                                    int Azami_Yanit_Zamani)
+void TAHaberlesme::Dinlemeye_Ayir(TDinlenen& D, TMyTCPClient& Istemci, const TBekleme_Sonucu& S,
+                                  qint64 Son, int Sure, int Onceki_Yanitlar, qint64 Yanit_Ani)
 {
-    FIlk = TIlk_Kopya();
-    FIlk.Var = true;
-    FIlk.Baslangic = S.Baslangic;
-    FIlk.Son = S.Son;
-    FIlk.Toplam_Son = S.Baslangic + Toplam_Bekleme(Azami_Yanit_Zamani);
-    FIlk.Onceki_Yanitlar = Onceki_Yanitlar;
-    FIlk.Yanit_Ani = Yanit_Ani;
-    FIlk.Yeniden_Sinama = FYeniden_Sinama;
-    FNetwork->Devret(*FDinlenen);
+    D = TDinlenen();
+    D.Var = true;
+    D.Baslangic = S.Baslangic;
+    D.Sure = Sure;
+    D.Son = Son;
+    D.Toplam_Son = S.Baslangic + Toplam_Bekleme(Sure);
+    D.Onceki_Yanitlar = Onceki_Yanitlar;
+    D.Yanit_Ani = Yanit_Ani;
+    D.Yeniden_Sinama = FYeniden_Sinama;
+    FNetwork->Devret(Istemci);
     // The kept connection is the one handed over; the next is a new one.
     FBaglanti_Yanitlari = 0;
     FYanit_Ani = -1;
     FKapanis_Ani = -1;
 }
 
-bool TAHaberlesme::Ilk_Kopyayi_Dinle(int Azami_Yanit_Zamani)
+bool TAHaberlesme::Dinle(TDinlenen& D, TMyTCPClient& Istemci, bool& Geldi)
 {
-    if (!FIlk.Var || FIlk.Bitti)
+    Geldi = false;
+    if (!D.Var || D.Bitti)
         return false;
-    const qsizetype once = FIlk.Yanit.size();
-    if (FDinlenen->Receive_Count() > 0)
-        FDinlenen->ReadBuffer(FIlk.Yanit);
+    const qsizetype once = D.Yanit.size();
+    if (Istemci.Receive_Count() > 0)
+        Istemci.ReadBuffer(D.Yanit);
     const qint64 simdi = FWaiter->Clock()->Now_MSec();
-    if (FIlk.Yanit.size() > once)
-        FIlk.Son = simdi + Azami_Yanit_Zamani;
-    if (Tasiyor(FIlk.Yanit)) {
-        FIlk.Bitti = true;
+    Geldi = D.Yanit.size() > once;
+    if (Geldi)
+        D.Son = simdi + D.Sure;
+    if (Tasiyor(D.Yanit)) {
+        D.Bitti = true;
         return false;
     }
-    if (TAkis::Tum_Veriler_Geldi(FIlk.Yanit))
+    if (TAkis::Tum_Veriler_Geldi(D.Yanit))
         return true;
-    if (!FDinlenen->Connected() || simdi >= qMin(FIlk.Son, FIlk.Toplam_Son))
-        FIlk.Bitti = true;
+    if (!Istemci.Connected() || simdi >= qMin(D.Son, D.Toplam_Son))
+        D.Bitti = true;
     return false;
 }
 
@@ -888,23 +926,39 @@ void TAHaberlesme::Ilk_Kopya_Kazandi(qint64 An)
     // The second copy's reply may still come on its connection.
     FDinlenen->Devret(*FNetwork);
     FYanit = FIlk.Yanit;
-    const TIlk_Kopya ilk = FIlk;
-    FIlk = TIlk_Kopya();
+    const TDinlenen ilk = std::exchange(FIlk, {});
     FKapanis_Ani = -1;
     Yanittan_Ogren(ilk.Onceki_Yanitlar, ilk.Baslangic - ilk.Yanit_Ani, An - ilk.Baslangic);
     FBaglanti_Yanitlari = ilk.Onceki_Yanitlar + 1;
     FYanit_Ani = An;
 }
 
-void TAHaberlesme::Ilk_Kopyayi_Birak()
+void TAHaberlesme::Dinlemeyi_Birak(TDinlenen& D, TMyTCPClient& Istemci)
 {
-    if (!FIlk.Var)
+    if (!D.Var)
         return;
-    const TIlk_Kopya ilk = FIlk;
-    FIlk = TIlk_Kopya();
-    FDinlenen->Disconnect();
+    const TDinlenen d = std::exchange(D, {});
+    Istemci.Disconnect();
     // The test went unanswered where it stood for what the link supposes.
-    Kapanistan_Ogren(true, ilk.Baslangic, ilk.Onceki_Yanitlar, ilk.Yanit_Ani, ilk.Yeniden_Sinama);
+    Kapanistan_Ogren(true, d.Baslangic, d.Onceki_Yanitlar, d.Yanit_Ani, d.Yeniden_Sinama);
+}
+
+void TAHaberlesme::Yoklama_Yanitlandi(qint64 An)
+{
+    const TDinlenen y = std::exchange(FYoklama, {});
+    // Nothing more comes on it: the command went on another connection.
+    FYoklanan->Yanitlandi();
+    FYoklanan->Disconnect();
+    Yanittan_Ogren(y.Onceki_Yanitlar, y.Baslangic - y.Yanit_Ani, An - y.Baslangic);
+}
+
+void TAHaberlesme::Yoklamayi_Bitir()
+{
+    bool geldi = false;
+    if (Dinle(FYoklama, *FYoklanan, geldi))
+        Yoklama_Yanitlandi(FWaiter->Clock()->Now_MSec());
+    else
+        Dinlemeyi_Birak(FYoklama, *FYoklanan);
 }
 
 bool TAHaberlesme::Duraklat(qint64 Son, TBekleme Tur)
@@ -935,8 +989,12 @@ bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteAr
         Dur = false;
     FBaglanti_Durdurulabilir = Tur != TBekleme::Durdurma;
     FYoklandi = false;
-    // Whatever way the call ends, a first copy still listened to is done with.
-    const auto birak = qScopeGuard([this] { Ilk_Kopyayi_Birak(); });
+    // Whatever way the call ends, a first copy or a check still listened to
+    // is done with.
+    const auto birak = qScopeGuard([this] {
+        Dinlemeyi_Birak(FIlk, *FDinlenen);
+        Yoklamayi_Bitir();
+    });
     TLinkClock* saat = FWaiter->Clock();
     // Set at the first refusal.
     qint64 son = -1;
@@ -1193,17 +1251,31 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(const TSure& Sure, bool Ag, TB
     // may still come.
     bool bitti = Yalniz_Ilk;
     const auto ilk_dinleniyor = [this] { return FIlk.Var && !FIlk.Bitti; };
+    const auto yoklama_dinleniyor = [this] { return FYoklama.Var && !FYoklama.Bitti; };
 
     for (;;) {
         if (saati_oku) {
             simdi = saat->Now_MSec();
             saati_oku = false;
         }
+        bool geldi = false;
         // The first copy's reply counts as much as this one's.
-        if (ilk_dinleniyor() && Ilk_Kopyayi_Dinle(Sure.Yanit)) {
+        if (ilk_dinleniyor() && Dinle(FIlk, *FDinlenen, geldi)) {
             s.Tamam = true;
             s.Ilk_Kopyadan = true;
             break;
+        }
+        // What the device sends for the check ahead of this frame shows it
+        // at work, and the frame's reply may follow only once the check is
+        // answered: its reply time starts again from there.
+        if (yoklama_dinleniyor()) {
+            const bool yanitlandi = Dinle(FYoklama, *FYoklanan, geldi);
+            if (geldi && !bitti)
+                son = qMax(son, saat->Now_MSec() + Sure.Yanit);
+            if (yanitlandi)
+                Yoklama_Yanitlandi(saat->Now_MSec());
+            else if (FYoklama.Bitti)
+                Dinlemeyi_Birak(FYoklama, *FYoklanan);
         }
         if (!bitti) {
             const bool sinaniyor = sinama_son >= 0 && !bayt_geldi;
@@ -1281,8 +1353,9 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(const TSure& Sure, bool Ag, TB
         qint64 uyanis = std::numeric_limits<qint64>::max();
         if (!bitti)
             uyanis = sinama_son >= 0 && !bayt_geldi ? qMin(sinama_son, son) : qMin(son, toplam_son);
-        if (ilk_dinleniyor())
-            uyanis = qMin(uyanis, qMin(FIlk.Son, FIlk.Toplam_Son));
+        for (const TDinlenen* d : {&FIlk, &FYoklama})
+            if (d->Var && !d->Bitti)
+                uyanis = qMin(uyanis, qMin(d->Son, d->Toplam_Son));
         FWaiter->Sleep_Until(uyanis);
         saati_oku = true;
     }

@@ -204,19 +204,24 @@ private:
         // connection stands, as the reply may still come on it (-1: none).
         qint64 Sinama = -1;
     };
-    // The first copy of a frame whose test wait passed unanswered. Its
-    // connection (FDinlenen) is listened to until the copy's own reply time
-    // ends, while a second copy goes on a new connection: whichever whole
-    // reply comes first is the call's.
-    struct TIlk_Kopya
+    // A frame whose wait on the kept connection passed unanswered, and
+    // whose connection is listened to on a client of its own until the
+    // frame's reply time ends, while the call goes on on a new connection:
+    // the first copy of a frame whose test went unanswered (FIlk, on
+    // FDinlenen), whose whole reply is the call's if it comes first, or a
+    // presence check (FYoklama, on FYoklanan), whose answer shows that the
+    // device is there and at work.
+    struct TDinlenen
     {
         bool Var = false;
         bool Bitti = false; // its reply can no longer come
         QByteArray Yanit;   // what came on its connection
         qint64 Baslangic = 0;
+        // Its reply time, which every byte that comes gives it again.
+        int Sure = 0;
         qint64 Son = 0; // its reply time ends here; bytes move it on
         qint64 Toplam_Son = 0;
-        // What the link knew of the connection when the copy left on it.
+        // What the link knew of the connection when the frame left on it.
         int Onceki_Yanitlar = 0;
         qint64 Yanit_Ani = -1;
         bool Yeniden_Sinama = false;
@@ -300,7 +305,9 @@ private:
     int Sinama_Suresi(int Azami_Yanit_Zamani, bool Yeniden) const;
     // Sends a presence check on the kept connection to learn whether the
     // device serves it still. False when it did not answer; the connection
-    // is then dropped. A stop request sets `Durduruldu`.
+    // is then dropped, or, when it stands, listened to for the check's
+    // answer (FYoklama) while the command goes on a new one. A stop request
+    // sets `Durduruldu`.
     bool Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& Durduruldu);
     // What a kept connection that ended tells of the device: found closed
     // (its close noticed at `An`), or a frame that left on it at `An` lost
@@ -316,18 +323,30 @@ private:
     void Yanittan_Ogren(int Onceki, qint64 Bosta, qint64 Sure);
     // Forgets what was learned of the device at the link's address.
     void Ogrenilenleri_Unut();
-    // Moves the kept connection, on which a test went unanswered, to
-    // FDinlenen, to be listened to while a second copy goes on a new one.
-    void Ilk_Kopyayi_Ayir(const TBekleme_Sonucu& S, int Onceki_Yanitlar, qint64 Yanit_Ani,
-                          int Azami_Yanit_Zamani);
-    // Reads what came for the first copy; true once its whole reply is there.
-    bool Ilk_Kopyayi_Dinle(int Azami_Yanit_Zamani);
+    // Moves the kept connection, on which the frame of the wait `S` went
+    // unanswered, to `Istemci`, to be listened to for `Sure` ms of reply
+    // time from `Son` on (`D`), while the call goes on on a new one.
+    // `Onceki_Yanitlar` and `Yanit_Ani`: what the link knew of the
+    // connection when the frame left.
+    void Dinlemeye_Ayir(TDinlenen& D, TMyTCPClient& Istemci, const TBekleme_Sonucu& S, qint64 Son,
+                        int Sure, int Onceki_Yanitlar, qint64 Yanit_Ani);
+    // Reads what came on a listened connection; true once its whole reply
+    // is there. `Geldi` tells whether bytes came.
+    bool Dinle(TDinlenen& D, TMyTCPClient& Istemci, bool& Geldi);
     // The first copy's reply was the call's: its connection is the kept one
     // again, and the second copy's is closed.
     void Ilk_Kopya_Kazandi(qint64 An);
-    // The first copy's reply did not come, or came too late: its connection
-    // is closed, and the link learns that its frame was lost there.
-    void Ilk_Kopyayi_Birak();
+    // A listened frame's reply did not come, or came too late: its
+    // connection is closed, and the link learns that the frame was lost
+    // there.
+    void Dinlemeyi_Birak(TDinlenen& D, TMyTCPClient& Istemci);
+    // The presence check's answer came at `An`: the link learns it as an
+    // answer of its connection, which is closed, as the command went on
+    // another.
+    void Yoklama_Yanitlandi(qint64 An);
+    // The call ends: an answer to the check that is there counts, else the
+    // check was lost.
+    void Yoklamayi_Bitir();
     // Waits on the link's waiter, handling events, until the clock reaches
     // `Son`. False when a stop request ended it (never for the stop exchange
     // itself).
@@ -364,7 +383,12 @@ private:
     // The connection of a frame's first copy while its reply may still come
     // (FIlk); unconnected otherwise.
     TMyTCPClient* FDinlenen;
-    TIlk_Kopya FIlk;
+    TDinlenen FIlk;
+    // The connection of a presence check that went unanswered within its
+    // wait while the answer may still come (FYoklama), ended on our side;
+    // unconnected otherwise.
+    TMyTCPClient* FYoklanan;
+    TDinlenen FYoklama;
     TLinkWaiter* FWaiter;
     QByteArray FYanit;
     quint8 FYanit_Komutu = 8;
@@ -399,13 +423,13 @@ private:
     // last reply (-1: none did, or disproved); a habit once confirmed.
     qint64 FBosta_Kapanis = -1;
     bool FBosta_Aliskanlik = false;
-    // While a limit is a habit, a query now and then goes where it says
-    // the device ends its connections, to see whether it still does: when
-    // the last went, and how long until the next may; the time doubles
-    // while the habit holds.
+    // While a limit is a habit, a query, or a presence check ahead of any
+    // other command, now and then goes where it says the device ends its
+    // connections, to see whether it still does: when the last went, and
+    // how long until the next may; the time doubles while the habit holds.
     qint64 FSinama_Ani = 0;
     qint64 FSinama_Araligi = 0;
-    // The running sending is such a query.
+    // The running sending, or the check ahead of it, is such a re-test.
     bool FYeniden_Sinama = false;
     // The longest time (ms) the device took to answer a request.
     qint64 FEn_Uzun_Yanit = 0;

@@ -534,6 +534,19 @@ bool TMyTCPClient::Disconnect()
     return true;
 }
 
+void TMyTCPClient::Gondermeyi_Bitir()
+{
+    if (!Connected())
+        return;
+    // What the socket still holds of ours goes first; the end goes behind
+    // it, never in its place.
+    if (FTCP->bytesToWrite() > 0)
+        FTCP->flush();
+    const int fd = int(FTCP->socketDescriptor());
+    if (fd >= 0 && FTCP->bytesToWrite() == 0)
+        ::shutdown(fd, SHUT_WR);
+}
+
 bool TMyTCPClient::Connected()
 {
     return FConnected && FTCP->state() == QAbstractSocket::ConnectedState;

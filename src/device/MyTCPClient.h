@@ -69,6 +69,11 @@ public:
     void Devret(TMyTCPClient& Hedef);
     bool Reconnect(bool WorkModeDLL = false, bool UseThread = false);
     bool Disconnect();
+    // Tells the peer that nothing more comes on the connection, which stays
+    // open for what the peer still sends: a device that serves one
+    // connection at a time turns to the next one once it has read to the
+    // end, and one still at work on the last frame can answer it.
+    void Gondermeyi_Bitir();
     bool Connected();
     // The outcome of the last background connect.
     bool ThreadConnected() const { return FThreadConnected.load(); }

@@ -367,7 +367,28 @@ TEST(DeviceKindsPresenceCheck, WaitsNoLongerThanTheOrdinaryReplyTime)
         EXPECT_TRUE(ok) << "code " << int(lib.ResponseCmd());
         EXPECT_LE(took, 7000);
         EXPECT_EQ(device.acted(111), 1);
+        // The check's connection was ended before the deletion's was asked for.
+        EXPECT_EQ(device.overlaps(), 0);
     }
+}
+
+// A device that takes one connection at a time, refusing others meanwhile,
+// and answers no presence check: the check's connection is ended on our
+// side once the check's wait has passed, so the device turns to the
+// deletion's connection within the time a refused connect is tried again.
+TEST(DeviceKindsPresenceCheck, ADeviceServingOneConnectionAtATimeTurnsToTheCommand)
+{
+    EndingDevice::Options o = oneAtATime(options(Ending::None));
+    o.silentCommand = 51;
+    o.cardFiles = {"old.snd"};
+    EndingDevice device(o);
+    ASSERT_NE(device.port(), 0);
+    TMDeviceLib lib;
+    quint32 level = 0;
+    ASSERT_TRUE(lib.GetSound(host(), device.port(), 1, level));
+    EXPECT_TRUE(deleteOld(lib, device)) << "code " << int(lib.ResponseCmd());
+    device.finish();
+    EXPECT_EQ(device.acted(111), 1);
 }
 
 } // namespace

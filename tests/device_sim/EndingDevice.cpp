@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace test_device {
@@ -60,6 +61,8 @@ EndingDevice::EndingDevice(const Options& options) : m_options(options), m_rando
     for (const QByteArray& name : options.cardFiles)
         m_card.insert(name, QByteArrayLiteral("kept"));
     if (::pipe2(m_stop, O_CLOEXEC) != 0 || !listen())
+        return;
+    if (m_options.serveUs > 0)
         return;
     m_thread = std::thread([this] { serve(); });
 }
@@ -127,6 +130,8 @@ bool EndingDevice::pauseUnlessStopped(int microseconds)
 EndingDevice::~EndingDevice()
 {
     finish();
+    for (const Connection& c : m_oneAtATime)
+        ::close(c.fd);
     for (int fd : {m_listener, m_stop[0], m_stop[1]})
         if (fd >= 0)
             ::close(fd);
@@ -482,26 +487,13 @@ void EndingDevice::serveAll()
                 c.fd = -1;
             }
         }
-        if (waits[1].revents & POLLIN) {
-            const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (fd >= 0) {
-                const int one = 1;
-                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                Connection c;
-                c.fd = fd;
-                {
-                    const std::lock_guard lock(m_mutex);
-                    c.index = int(m_framesPerConnection.size());
-                    m_framesPerConnection.append(0);
-                    m_clientEnds.append(ClientEnd::Open);
-                }
-                ++m_accepted;
-                if (m_options.ending == Ending::CloseWhenIdle) {
-                    c.closes = true;
-                    c.closeAt = Steady::now() + std::chrono::microseconds(m_options.delayUs);
-                }
-                connections.push_back(std::move(c));
+        Connection c;
+        if ((waits[1].revents & POLLIN) && acceptOne(c)) {
+            if (m_options.ending == Ending::CloseWhenIdle) {
+                c.closes = true;
+                c.closeAt = Steady::now() + std::chrono::microseconds(m_options.delayUs);
             }
+            connections.push_back(std::move(c));
         }
         const Steady::time_point now = Steady::now();
         for (Connection& c : connections) {
@@ -561,38 +553,68 @@ void EndingDevice::drainStalled()
     }
 }
 
+bool EndingDevice::acceptOne(Connection& c)
+{
+    const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    c = Connection();
+    c.fd = fd;
+    {
+        const std::lock_guard lock(m_mutex);
+        c.index = int(m_framesPerConnection.size());
+        m_framesPerConnection.append(0);
+        m_clientEnds.append(ClientEnd::Open);
+    }
+    ++m_accepted;
+    return true;
+}
+
+qsizetype EndingDevice::frameEnd(const Connection& c)
+{
+    if (c.frame.size() < kHeader)
+        return kHeader;
+    const quint32 length = lengthOf(c.frame);
+    return length < kEmptyFrame || length > kLargestFrame ? 0 : qsizetype(length);
+}
+
+int EndingDevice::readSome(Connection& c, qsizetype upTo)
+{
+    const qsizetype have = c.frame.size();
+    c.frame.resize(upTo);
+    const ssize_t n = ::recv(c.fd, c.frame.data() + have, size_t(upTo - have), MSG_DONTWAIT);
+    const int error = errno;
+    c.frame.resize(have + qMax<ssize_t>(n, 0));
+    if (n > 0)
+        return 1;
+    if (n == 0) {
+        noteClientEnd(c.index, ClientEnd::Closed);
+        return -1;
+    }
+    if (error == ECONNRESET)
+        noteClientEnd(c.index, ClientEnd::Reset);
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR ? 0 : -1;
+}
+
 bool EndingDevice::readAndAnswer(Connection& c)
 {
     for (;;) {
         // Never more than the frame being read: what follows it stays
         // unread until it is this frame's turn to have been answered.
-        qsizetype need = kHeader;
-        if (c.frame.size() >= kHeader) {
-            const quint32 length = lengthOf(c.frame);
-            if (length < kEmptyFrame || length > kLargestFrame)
-                return false;
-            need = qsizetype(length);
-        }
+        const qsizetype need = frameEnd(c);
+        if (need == 0)
+            return false;
         const qsizetype have = c.frame.size();
         if (have < need) {
             // Up to the command byte first, while the device may stop there.
             const qsizetype upTo = !m_stalled && m_options.stallCommand >= 0 && have < kUpToCommand
                                        ? qMin(need, kUpToCommand)
                                        : need;
-            c.frame.resize(upTo);
-            const ssize_t n =
-                ::recv(c.fd, c.frame.data() + have, size_t(upTo - have), MSG_DONTWAIT);
-            const int error = errno;
-            c.frame.resize(have + qMax<ssize_t>(n, 0));
-            if (n < 0) {
-                if (error == ECONNRESET)
-                    noteClientEnd(c.index, ClientEnd::Reset);
-                return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
-            }
-            if (n == 0) {
-                noteClientEnd(c.index, ClientEnd::Closed);
-                return false;
-            }
+            const int got = readSome(c, upTo);
+            if (got <= 0)
+                return got == 0;
             if (m_options.ending == Ending::CloseWhenIdle)
                 c.closeAt = Steady::now() + std::chrono::microseconds(m_options.delayUs);
             if (stallsAt(c)) {
@@ -625,6 +647,69 @@ bool EndingDevice::readAndAnswer(Connection& c)
             return true;
         }
     }
+}
+
+void EndingDevice::serveNow()
+{
+    if (m_listener >= 0 && m_options.serveUs > 0 && m_options.clockUs)
+        serveDue(m_options.clockUs());
+}
+
+void EndingDevice::serveDue(qint64 nowUs)
+{
+    for (;;) {
+        pollfd waiting{m_listener, POLLIN, 0};
+        Connection c;
+        if (::poll(&waiting, 1, 0) <= 0 || !acceptOne(c))
+            break;
+        m_oneAtATime.push_back(std::move(c));
+    }
+    for (;;) {
+        if (m_servedFd >= 0) {
+            if (nowUs < m_dueUs)
+                return;
+            const QByteArray frame = std::exchange(m_served, {});
+            const int fd = std::exchange(m_servedFd, -1);
+            // A client that has ended the connection meanwhile gets
+            // nothing; its end is found when the device reads there next.
+            if (quint8(frame[10]) != m_options.silentCommand) {
+                const QByteArray reply = replyTo(frame);
+                ::send(fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
+            }
+        }
+        if (!takeUp(nowUs))
+            return;
+    }
+}
+
+bool EndingDevice::takeUp(qint64 nowUs)
+{
+    bool took = false;
+    for (Connection& c : m_oneAtATime) {
+        int got = 1;
+        while (got > 0 && frameEnd(c) > c.frame.size())
+            got = readSome(c, frameEnd(c));
+        const qsizetype end = frameEnd(c);
+        if (got < 0 || end == 0) {
+            ::close(c.fd);
+            ++m_ended;
+            c.fd = -1;
+            continue;
+        }
+        if (c.frame.size() < end)
+            continue;
+        ++m_frames;
+        countFrame(c.index);
+        act(c.frame);
+        m_served = std::exchange(c.frame, {});
+        m_servedFd = c.fd;
+        const int most = qMax(m_options.serveUs, m_options.serveMostUs);
+        m_dueUs = nowUs + std::uniform_int_distribution<int>(m_options.serveUs, most)(m_random);
+        took = true;
+        break;
+    }
+    std::erase_if(m_oneAtATime, [](const Connection& c) { return c.fd < 0; });
+    return took;
 }
 
 void EndingDevice::act(const QByteArray& frame)

@@ -119,6 +119,22 @@ public:
         // The receive buffer of each connection (SO_RCVBUF) when above 0;
         // the system's smallest when below the smallest it allows.
         int receiveBuffer = 0;
+        // Above 0: serves one frame at a time over all its connections, as
+        // a device with a single worker does. It reads nothing while it
+        // serves a frame, acts on it when it takes it up and answers it,
+        // presence checks too, `serveUs` later (at a time drawn from
+        // `serveUs` to `serveMostUs` by `seed` when that is larger); then it
+        // takes up the next frame that has come, looking at its connections
+        // in the order it accepted them. It keeps every connection until
+        // the client ends it. `ending` does not apply. It goes by its
+        // owner's clock (`clockUs`) and has no thread of its own: its owner
+        // calls serveNow() after the clock moved and whenever a client may
+        // have sent something, so that a test decides when time passes.
+        int serveUs = 0;
+        int serveMostUs = 0;
+        // The time (us, from any fixed start) a device that serves one
+        // frame at a time goes by.
+        std::function<qint64()> clockUs = {};
     };
 
     // How a client left a connection, as the device saw it: a close after
@@ -149,6 +165,10 @@ public:
     // before reading may still be reading and acting when the client has
     // given up, and its counts are final only after this.
     void finish();
+    // A device that serves one frame at a time: accepts what connects,
+    // sends the answer due by its owner's clock, and takes up what has
+    // come, as often as that frees it, without waiting.
+    void serveNow();
     EndingDevice(const EndingDevice&) = delete;
     EndingDevice& operator=(const EndingDevice&) = delete;
 
@@ -208,6 +228,21 @@ private:
     bool servesAll() const;
     // Serves one connection to its end.
     void serveConnection(int fd);
+    // Where the frame being read on `c` ends: its header's end until that
+    // is there, 0 when the header tells a length no frame has.
+    static qsizetype frameEnd(const Connection& c);
+    // Reads what has come on `c` of the frame being read, up to `upTo`
+    // bytes of it, without waiting: 1 when bytes came, 0 when none was
+    // there, -1 when the client ended the connection (noted).
+    int readSome(Connection& c, qsizetype upTo);
+    // Takes up the first whole frame that has come, closing the connections
+    // the client ended on the way: false when none has.
+    bool takeUp(qint64 nowUs);
+    // Accepts what connects, sends the answer due by `nowUs`, and takes up
+    // what has come, as often as that frees the device.
+    void serveDue(qint64 nowUs);
+    // Accepts a connection that waits, into `c`; false when none does.
+    bool acceptOne(Connection& c);
     // Waits until the connection is readable (or ends, or the device stops).
     // False when it is to go.
     bool waitReadable(int fd);
@@ -251,6 +286,13 @@ private:
     Steady::time_point m_clockSetAt = Steady::now();
     QByteArray m_openFile;
     bool m_fileOpen = false;
+    // Serving one frame at a time: the connections, and the frame served
+    // (on the connection `m_servedFd`, -1 while none is) with its answer's
+    // time.
+    std::vector<Connection> m_oneAtATime;
+    int m_servedFd = -1;
+    QByteArray m_served;
+    qint64 m_dueUs = 0;
 };
 
 } // namespace test_device
