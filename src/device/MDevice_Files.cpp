@@ -21,9 +21,6 @@ constexpr quint8 kListFiles = 110;
 constexpr quint8 kDeleteFile = 111;
 constexpr quint8 kFileInfo = 67;
 constexpr int kRecord = 140;
-// The result code of an operation that a stop request ended between two of its steps: as
-// that of a stopped wait.
-constexpr quint8 kDurduruldu = 8;
 
 } // namespace
 
@@ -33,7 +30,7 @@ bool TMDeviceLib::SendFile(const QString& Source, quint32 Port, quint32 Device_N
 {
     if (Mesgulse_Reddet())
         return false;
-    const TCagri cagri(*this);
+    const TDurdurulabilir cagri(*this);
     const int max = int(AStream.size());
     auto final = [&](bool abort) {
         if (EventProc) {
@@ -52,8 +49,7 @@ bool TMDeviceLib::SendFile(const QString& Source, quint32 Port, quint32 Device_N
             final(false);
             return true;
         }
-        if (Cagri_Durduruldu()) {
-            Sonuc_Kodu(kDurduruldu);
+        if (Durdurulduysa_Kes()) {
             final(true);
             return false;
         }
@@ -86,7 +82,7 @@ bool TMDeviceLib::Liste_Gonder(const QString& Source, quint32 Port, quint32 Devi
     bool yeni = false;
     if (Mesgulse_Reddet())
         return false;
-    const TCagri cagri(*this);
+    const TDurdurulabilir cagri(*this);
     if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
         return false;
     QBuffer stream;
@@ -133,7 +129,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
     qint64 pos = 0;
     if (Mesgulse_Reddet())
         return false;
-    const TCagri cagri(*this);
+    const TDurdurulabilir cagri(*this);
     auto call = [&](const QString& name, bool complete, bool abort) {
         if (EventProc)
             EventProc(this, max, int(std::min<qint64>(pos, max)), name, complete, abort);
@@ -153,8 +149,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
     // The last file's end was stopped: it may be on the card in part.
     bool endStopped = false;
     for (qint64 i = 0; i < FileList.Count(); ++i) {
-        if (Cagri_Durduruldu()) {
-            Sonuc_Kodu(kDurduruldu);
+        if (Durdurulduysa_Kes()) {
             call(name, true, endStopped);
             return false;
         }
@@ -200,7 +195,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
         // Always end the file, so that the device closes what it opened. After a stop this is
         // the one question whether the device is still there, and the step that failed, a
         // connect given up included, failed because of the stop.
-        const quint8 chunkCode = !ok && Cagri_Durduruldu() ? kDurduruldu : ResponseCmd();
+        const quint8 chunkCode = !ok && Cagri_Durduruldu() ? Durduruldu_Kodu : ResponseCmd();
         const bool ended = Send_Bytes(Source, Port, Device_Num, kFileEnd, {},
                                       CommCore_Const::Dosya_Zaman_Asimi, true) &&
                            ResponseCmd() == 0;
@@ -221,7 +216,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
     call(name, true, endStopped);
     if (!allStored) {
         if (endStopped)
-            Sonuc_Kodu(kDurduruldu);
+            Sonuc_Kodu(Durduruldu_Kodu);
         else if (failedCode >= 0)
             Sonuc_Kodu(quint8(failedCode));
         return false;
@@ -239,7 +234,7 @@ bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Devic
         return true;
     if (Mesgulse_Reddet())
         return false;
-    const TCagri cagri(*this);
+    const TDurdurulabilir cagri(*this);
     const int max = int(FileList.Count());
     bool allDeleted = true;
     int failedCode = -1; // the first refusal's code, kept past later deletions
@@ -255,7 +250,7 @@ bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Devic
         // After a stop the files left stay, and the caller hears that they did.
         if (Cagri_Durduruldu()) {
             if (failedCode < 0)
-                failedCode = kDurduruldu;
+                failedCode = Durduruldu_Kodu;
             allDeleted = false;
             if (Refused)
                 Refused->append(i);

@@ -166,7 +166,7 @@ bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
 {
     if (Mesgulse_Reddet())
         return false;
-    const TCagri cagri(*this);
+    const TDurdurulabilir cagri(*this);
     Durdurmalari_Al();
     if (FDurma == TDurma::Yanitsiz) {
         Sonuc_Kodu(3);
@@ -240,6 +240,14 @@ void TMDeviceLib::Cagri_Bitir()
 bool TMDeviceLib::Cagri_Durduruldu() const
 {
     return FDurma != TDurma::Yok || FHaberlesme->Dur.Istekler() != FAlinan_Durdurmalar;
+}
+
+bool TMDeviceLib::Durdurulduysa_Kes()
+{
+    if (!Cagri_Durduruldu())
+        return false;
+    Sonuc_Kodu(Durduruldu_Kodu);
+    return true;
 }
 
 void TMDeviceLib::Durdurmalari_Al()
@@ -513,6 +521,7 @@ bool TMDeviceLib::Saat_Komutu(const QString& Source, quint32 Port, quint32 Devic
 {
     if (Mesgulse_Reddet())
         return false;
+    const TDurdurulabilir cagri(*this);
     const bool tarih = Cmd != 54;
     const bool saat = Cmd != 52;
     const auto veri = [&] { return kBytes::Tarihsel_Veri(An(), tarih, saat); };
@@ -528,7 +537,7 @@ bool TMDeviceLib::Saat_Komutu(const QString& Source, quint32 Port, quint32 Devic
         });
         if (gitti && ResponseCmd() == 0)
             return true;
-        if (gitti || kontrol_edildi || !FHaberlesme->Son_Koptu())
+        if (gitti || kontrol_edildi || !FHaberlesme->Son_Koptu() || Cagri_Durduruldu())
             return false;
         if (!Device_Control(Source, Port, Device_Num)) {
             // What the caller must hear is how the clock command ended: it
@@ -601,7 +610,11 @@ bool TMDeviceLib::Write_DateTime(const QString& Source, quint32 Port, quint32 De
         return false;
     const qint64 baslangic = Simdi_MSec();
     bool yeni = false;
+    const TDurdurulabilir cagri(*this);
     if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
+        return false;
+    // A moment meant for the device is not set after a stop.
+    if (Durdurulduysa_Kes())
         return false;
     if (yeni)
         return Saat_Komutu(Source, Port, Device_Num, 68,
@@ -619,8 +632,11 @@ bool TMDeviceLib::Write_DateTime(const QString& Source, quint32 Port, quint32 De
         saat = an.addMSecs(-an.msec());
         return saat;
     };
-    return Saat_Komutu(Source, Port, Device_Num, 54, saat_ani) &&
-           Saat_Komutu(Source, Port, Device_Num, 52,
+    if (!Saat_Komutu(Source, Port, Device_Num, 54, saat_ani))
+        return false;
+    if (Durdurulduysa_Kes())
+        return false;
+    return Saat_Komutu(Source, Port, Device_Num, 52,
                        [&] { return saat.addMSecs(Simdi_MSec() - saat_kuruldu); });
 }
 
@@ -628,6 +644,7 @@ bool TMDeviceLib::Read_DateTime(const QString& Source, quint32 Port, quint32 Dev
                                 TDateTime& Date)
 {
     bool yeni = false;
+    const TDurdurulabilir cagri(*this);
     if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
         return false;
     if (yeni)

@@ -321,6 +321,9 @@ public:
     // The result code left when the link was busy with another exchange and a
     // command or a step was therefore not sent.
     static constexpr quint8 Hat_Mesgul = 202;
+    // The result code of a wait that a stop request ended, also left for a step of an
+    // operation that a stop made it leave untaken.
+    static constexpr quint8 Durduruldu_Kodu = 8;
 
 private:
     bool Yaz(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
@@ -338,23 +341,15 @@ private:
     qint64 Simdi_MSec() const;
     // Sets FSon_Komut and the busy flag around one exchange of the link.
     bool Degisim(quint8 Cmd, const std::function<bool()>& Gonder);
-    // A call of the library (TDurdurulabilir): the outermost takes the stop requests made
+    // A call (TDurdurulabilir) begins and ends: the outermost takes the stop requests made
     // before it as done with, and hands the link the ones it takes from then on.
-    class TCagri
-    {
-    public:
-        explicit TCagri(TMDeviceLib& Lib) : FLib(Lib) { FLib.Cagri_Baslat(); }
-        ~TCagri() { FLib.Cagri_Bitir(); }
-        TCagri(const TCagri&) = delete;
-        TCagri& operator=(const TCagri&) = delete;
-
-    private:
-        TMDeviceLib& FLib;
-    };
     void Cagri_Baslat();
     void Cagri_Bitir();
     // Whether a stop request came during the running call.
     bool Cagri_Durduruldu() const;
+    // The running call was stopped: true, with the code of a stopped wait (8) left as the
+    // result of the step it does not take.
+    bool Durdurulduysa_Kes();
     // Takes the stop requests made since the call last looked: the next command is then the
     // question whether the device is still there.
     void Durdurmalari_Al();
@@ -387,7 +382,7 @@ private:
         Yanitsiz, // it did not: nothing more goes out
     };
     TDurma FDurma = TDurma::Yok;
-    // How deep calls (TCagri) stand inside each other; 0 between calls.
+    // How deep calls (TDurdurulabilir) stand inside each other; 0 between calls.
     int FCagri_Derinligi = 0;
     // The link's count of stop requests up to which the running call has taken them.
     quint64 FAlinan_Durdurmalar = 0;
