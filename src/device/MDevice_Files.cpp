@@ -49,10 +49,6 @@ bool TMDeviceLib::SendFile(const QString& Source, quint32 Port, quint32 Device_N
             final(false);
             return true;
         }
-        if (Durdurulduysa_Kes()) {
-            final(true);
-            return false;
-        }
         const bool first = AStream.pos() == 0;
         const QByteArray chunk = AStream.read(Liste_Blok_Verisi);
         QByteArray block;
@@ -64,7 +60,7 @@ bool TMDeviceLib::SendFile(const QString& Source, quint32 Port, quint32 Device_N
         bool abort = false;
         if (EventProc)
             EventProc(this, max, int(AStream.pos()), block, false, abort);
-        if (abort || chunk.isEmpty()) {
+        if (abort || chunk.isEmpty() || Durdurulduysa_Kes()) {
             final(true);
             return false;
         }

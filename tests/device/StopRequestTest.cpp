@@ -5,6 +5,7 @@
 #include "device/MDevice_Lib.h"
 #include "device_sim/TestDevice.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -347,6 +348,87 @@ TEST(StopRequest, BeforeOrAfterACallDoesNotCarryOverToTheNext)
         EXPECT_TRUE(up.run()) << "code " << int(up.lib.ResponseCmd());
         EXPECT_EQ(up.received(156), SilentUpload::kChunks);
         EXPECT_EQ(up.received(157), 1);
+    }
+}
+
+// A stop request made between two steps of an operation, where no wait runs to
+// be ended (here from its progress callback, on the caller's thread), ends it
+// there: no step goes after it but the upload's end of file, and the call fails
+// with code 8.
+TEST(StopRequest, BetweenTheStepsOfAnOperationEndsItThere)
+{
+    struct Case
+    {
+        const char* what;
+        // Runs the operation on a device that answers everything, making the stop
+        // request from its progress callback at the `at`-th call.
+        std::function<bool(TMDeviceLib&, quint16 port, int at)> run;
+        quint8 step;
+        int stepsBeforeTheStop;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sound =
+        sound_fixtures::writeSound(dir, sound_fixtures::pattern(5 * TMDeviceLib::Dosya_Parcasi));
+    ASSERT_FALSE(sound.isEmpty());
+    const Case cases[] = {
+        {"an upload",
+         [&](TMDeviceLib& lib, quint16 port, int at) {
+             TMDeviceLib::TFileList files;
+             files.Add()->FileName = sound;
+             int calls = 0;
+             return lib.SendFiles(kHost, port, 1, files,
+                                  [&](TMDeviceLib* l, int, int, const QString&, bool, bool&) {
+                                      if (++calls == at)
+                                          l->StopProcess();
+                                  });
+         },
+         156, 2},
+        {"a list file",
+         [](TMDeviceLib& lib, quint16 port, int at) {
+             QBuffer stream;
+             stream.setData(sound_fixtures::pattern(4 * TMDeviceLib::Liste_Blok_Verisi));
+             stream.open(QIODevice::ReadOnly);
+             int calls = 0;
+             return lib.SendFile(kHost, port, 1, QStringLiteral("PlayList.LST"), stream,
+                                 [&](TMDeviceLib* l, int, int, QByteArray&, bool, bool&) {
+                                     if (++calls == at)
+                                         l->StopProcess();
+                                 });
+         },
+         158, 2},
+        {"a deletion",
+         [](TMDeviceLib& lib, quint16 port, int at) {
+             TMDeviceLib::TFileList files;
+             for (const char* name : {"a.snd", "b.snd", "c.snd", "d.snd"})
+                 files.Add()->FileName = QString::fromLatin1(name);
+             int calls = 0;
+             QList<qint64> refused;
+             const bool ok = lib.DeleteFiles(
+                 kHost, port, 1, files,
+                 [&](TMDeviceLib* l, int, int, const QString&, bool, bool&) {
+                     if (++calls == at)
+                         l->StopProcess();
+                 },
+                 &refused);
+             EXPECT_EQ(refused, (QList<qint64>{2, 3}));
+             return ok;
+         },
+         111, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_device::Device device;
+        ASSERT_TRUE(device.listenTcp());
+        TMDeviceLib lib;
+        EXPECT_FALSE(c.run(lib, device.tcpPort(), c.stepsBeforeTheStop + 1));
+        EXPECT_EQ(lib.ResponseCmd(), 8);
+        int steps = 0;
+        for (const test_device::Frame& f : device.received())
+            steps += f.command == c.step;
+        EXPECT_EQ(steps, c.stepsBeforeTheStop);
+        // The library takes the next call as it comes.
+        EXPECT_TRUE(lib.Device_Control(kHost, device.tcpPort(), 1));
     }
 }
 
