@@ -30,7 +30,7 @@ bool TMDeviceLib::SendFile(const QString& Source, quint32 Port, quint32 Device_N
 {
     if (Mesgulse_Reddet())
         return false;
-    const TDurdurulabilir cagri(*this);
+    const TDurdurulabilir cagri(*this, false);
     const int max = int(AStream.size());
     auto final = [&](bool abort) {
         if (EventProc) {
@@ -60,7 +60,7 @@ bool TMDeviceLib::SendFile(const QString& Source, quint32 Port, quint32 Device_N
         bool abort = false;
         if (EventProc)
             EventProc(this, max, int(AStream.pos()), block, false, abort);
-        if (abort || chunk.isEmpty() || Durdurulduysa_Kes()) {
+        if (abort || chunk.isEmpty() || Durdurulduysa_Kes(cagri)) {
             final(true);
             return false;
         }
@@ -78,7 +78,7 @@ bool TMDeviceLib::Liste_Gonder(const QString& Source, quint32 Port, quint32 Devi
     bool yeni = false;
     if (Mesgulse_Reddet())
         return false;
-    const TDurdurulabilir cagri(*this);
+    const TDurdurulabilir cagri(*this, false);
     if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
         return false;
     QBuffer stream;
@@ -125,7 +125,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
     qint64 pos = 0;
     if (Mesgulse_Reddet())
         return false;
-    const TDurdurulabilir cagri(*this);
+    const TDurdurulabilir cagri(*this, false);
     auto call = [&](const QString& name, bool complete, bool abort) {
         if (EventProc)
             EventProc(this, max, int(std::min<qint64>(pos, max)), name, complete, abort);
@@ -145,7 +145,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
     // The last file's end was stopped: it may be on the card in part.
     bool endStopped = false;
     for (qint64 i = 0; i < FileList.Count(); ++i) {
-        if (Durdurulduysa_Kes()) {
+        if (Durdurulduysa_Kes(cagri)) {
             call(name, true, endStopped);
             return false;
         }
@@ -162,7 +162,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
         const bool begun = Yaz(Source, Port, Device_Num, kFileBegin, Dosya_Adi_Alani_Hazirla(name),
                                CommCore_Const::Dosya_Zaman_Asimi);
         if (!begun) {
-            if (!Cagri_Durduruldu()) {
+            if (!cagri.Durduruldu()) {
                 failed();
                 allStored = false;
                 continue;
@@ -176,7 +176,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
         while (ok && !file.atEnd()) {
             const QByteArray chunk = file.read(Dosya_Parcasi);
             pos += chunk.size();
-            if (call(name, false, false) || Cagri_Durduruldu()) {
+            if (call(name, false, false) || cagri.Durduruldu()) {
                 ok = false;
                 break;
             }
@@ -191,7 +191,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
         // Always end the file, so that the device closes what it opened. After a stop this is
         // the one question whether the device is still there, and the step that failed, a
         // connect given up included, failed because of the stop.
-        const quint8 chunkCode = !ok && Cagri_Durduruldu() ? Durduruldu_Kodu : ResponseCmd();
+        const quint8 chunkCode = !ok && cagri.Durduruldu() ? Durduruldu_Kodu : ResponseCmd();
         const bool ended = Send_Bytes(Source, Port, Device_Num, kFileEnd, {},
                                       CommCore_Const::Dosya_Zaman_Asimi, true) &&
                            ResponseCmd() == 0;
@@ -204,7 +204,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
         if (!ended) {
             failed();
             allStored = false;
-            endStopped = Cagri_Durduruldu();
+            endStopped = cagri.Durduruldu();
         }
     }
     // A stop after the last file's last chunk: its end was the question, and the file is
@@ -230,7 +230,7 @@ bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Devic
         return true;
     if (Mesgulse_Reddet())
         return false;
-    const TDurdurulabilir cagri(*this);
+    const TDurdurulabilir cagri(*this, false);
     const int max = int(FileList.Count());
     bool allDeleted = true;
     int failedCode = -1; // the first refusal's code, kept past later deletions
@@ -244,7 +244,7 @@ bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Devic
         if (abort)
             continue;
         // After a stop the files left stay, and the caller hears that they did.
-        if (Cagri_Durduruldu()) {
+        if (cagri.Durduruldu()) {
             if (failedCode < 0)
                 failedCode = Durduruldu_Kodu;
             allDeleted = false;

@@ -166,8 +166,8 @@ bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
 {
     if (Mesgulse_Reddet())
         return false;
-    const TDurdurulabilir cagri(*this);
-    Durdurmalari_Al();
+    // Takes the requests made so far: the first command after a stop is the question.
+    const TDurdurulabilir cagri(*this, false);
     if (FDurma == TDurma::Yanitsiz) {
         Sonuc_Kodu(3);
         return false;
@@ -202,6 +202,8 @@ bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
                                                                      : TDurma::Yanitli;
     else if (durduruldu && FDurma != TDurma::Yanitsiz)
         FDurma = TDurma::Istendi;
+    if (durduruldu)
+        ++FDurdurmalar;
     return ok;
 }
 
@@ -218,8 +220,10 @@ TMDeviceLib::TKisa_Bekleyis::~TKisa_Bekleyis()
 
 void TMDeviceLib::Cagri_Baslat()
 {
-    if (FCagri_Derinligi++ > 0)
+    if (FCagri_Derinligi++ > 0) {
+        Durdurmalari_Al();
         return;
+    }
     TAHaberlesme::TDurBayragi& dur = FHaberlesme->Dur;
     FAlinan_Durdurmalar = dur.Istekler();
     dur.Tut(FAlinan_Durdurmalar);
@@ -237,14 +241,15 @@ void TMDeviceLib::Cagri_Bitir()
     FDurma = TDurma::Yok;
 }
 
-bool TMDeviceLib::Cagri_Durduruldu() const
+bool TMDeviceLib::Durduruldu_mu(quint64 Baslangic) const
 {
-    return FDurma != TDurma::Yok || FHaberlesme->Dur.Istekler() != FAlinan_Durdurmalar;
+    // A request not taken yet came after the last command began: within the call.
+    return FDurdurmalar != Baslangic || FHaberlesme->Dur.Istekler() != FAlinan_Durdurmalar;
 }
 
-bool TMDeviceLib::Durdurulduysa_Kes()
+bool TMDeviceLib::Durdurulduysa_Kes(const TDurdurulabilir& Cagri)
 {
-    if (!Cagri_Durduruldu())
+    if (!Cagri.Durduruldu())
         return false;
     Sonuc_Kodu(Durduruldu_Kodu);
     return true;
@@ -254,32 +259,41 @@ void TMDeviceLib::Durdurmalari_Al()
 {
     TAHaberlesme::TDurBayragi& dur = FHaberlesme->Dur;
     const quint64 simdi = dur.Istekler();
-    if (simdi != FAlinan_Durdurmalar && FDurma != TDurma::Yanitsiz)
-        FDurma = TDurma::Istendi;
+    if (simdi != FAlinan_Durdurmalar) {
+        ++FDurdurmalar;
+        if (FDurma != TDurma::Yanitsiz)
+            FDurma = TDurma::Istendi;
+    }
     FAlinan_Durdurmalar = simdi;
     // Taken: the request that ended a wait does not end the question's; a later one does.
     dur.Tut(simdi);
 }
 
-TMDeviceLib::TDurdurulabilir::TDurdurulabilir(TMDeviceLib& Lib) : FLib(Lib)
+TMDeviceLib::TDurdurulabilir::TDurdurulabilir(TMDeviceLib& Lib) : TDurdurulabilir(Lib, true) {}
+
+TMDeviceLib::TDurdurulabilir::TDurdurulabilir(TMDeviceLib& Lib, bool Operatore_Acik)
+    : FLib(Lib), FOnceki_Acik(Lib.FDurdurulabilir)
 {
+    FLib.FDurdurulabilir = FOnceki_Acik || Operatore_Acik;
     FLib.Cagri_Baslat();
+    FBaslangic = FLib.FDurdurmalar;
 }
 
 TMDeviceLib::TDurdurulabilir::~TDurdurulabilir()
 {
     FLib.Cagri_Bitir();
+    FLib.FDurdurulabilir = FOnceki_Acik;
 }
 
 bool TMDeviceLib::TDurdurulabilir::Durduruldu() const
 {
-    return FLib.Cagri_Durduruldu();
+    return FLib.Durduruldu_mu(FBaslangic);
 }
 
 void TMDeviceLib::Durdur()
 {
     // Between two commands there is no wait to end; the next command takes the request.
-    if (FCagri_Derinligi > 0)
+    if (FDurdurulabilir)
         FHaberlesme->Dur = true;
 }
 
@@ -521,7 +535,7 @@ bool TMDeviceLib::Saat_Komutu(const QString& Source, quint32 Port, quint32 Devic
 {
     if (Mesgulse_Reddet())
         return false;
-    const TDurdurulabilir cagri(*this);
+    const TDurdurulabilir cagri(*this, false);
     const bool tarih = Cmd != 54;
     const bool saat = Cmd != 52;
     const auto veri = [&] { return kBytes::Tarihsel_Veri(An(), tarih, saat); };
@@ -537,7 +551,7 @@ bool TMDeviceLib::Saat_Komutu(const QString& Source, quint32 Port, quint32 Devic
         });
         if (gitti && ResponseCmd() == 0)
             return true;
-        if (gitti || kontrol_edildi || !FHaberlesme->Son_Koptu() || Cagri_Durduruldu())
+        if (gitti || kontrol_edildi || !FHaberlesme->Son_Koptu() || cagri.Durduruldu())
             return false;
         if (!Device_Control(Source, Port, Device_Num)) {
             // What the caller must hear is how the clock command ended: it
@@ -610,11 +624,11 @@ bool TMDeviceLib::Write_DateTime(const QString& Source, quint32 Port, quint32 De
         return false;
     const qint64 baslangic = Simdi_MSec();
     bool yeni = false;
-    const TDurdurulabilir cagri(*this);
+    const TDurdurulabilir cagri(*this, false);
     if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
         return false;
     // A moment meant for the device is not set after a stop.
-    if (Durdurulduysa_Kes())
+    if (Durdurulduysa_Kes(cagri))
         return false;
     if (yeni)
         return Saat_Komutu(Source, Port, Device_Num, 68,
@@ -634,7 +648,7 @@ bool TMDeviceLib::Write_DateTime(const QString& Source, quint32 Port, quint32 De
     };
     if (!Saat_Komutu(Source, Port, Device_Num, 54, saat_ani))
         return false;
-    if (Durdurulduysa_Kes())
+    if (Durdurulduysa_Kes(cagri))
         return false;
     return Saat_Komutu(Source, Port, Device_Num, 52,
                        [&] { return saat.addMSecs(Simdi_MSec() - saat_kuruldu); });
@@ -644,7 +658,7 @@ bool TMDeviceLib::Read_DateTime(const QString& Source, quint32 Port, quint32 Dev
                                 TDateTime& Date)
 {
     bool yeni = false;
-    const TDurdurulabilir cagri(*this);
+    const TDurdurulabilir cagri(*this, false);
     if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
         return false;
     if (yeni)

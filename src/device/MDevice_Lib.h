@@ -178,10 +178,16 @@ public:
         bool Durduruldu() const;
 
     private:
+        friend class TMDeviceLib;
+        // An operation of the library itself: Durdur reaches it only inside a caller's.
+        TDurdurulabilir(TMDeviceLib& Lib, bool Operatore_Acik);
         TMDeviceLib& FLib;
+        bool FOnceki_Acik;
+        // The library's count of stops when it began.
+        quint64 FBaslangic = 0;
     };
-    // The operator's stop of the call that runs. Without one it does nothing: a stop that no
-    // call takes must not end the wait of a later command.
+    // The operator's stop of the call a caller's TDurdurulabilir holds. Without one it does
+    // nothing: a stop that no such call takes must not end the wait of a later command.
     void Durdur();
     // The result code of a command the device did not answer: its reply or its connect
     // timed out, or no connect was taken. The device may be gone.
@@ -342,14 +348,15 @@ private:
     // Sets FSon_Komut and the busy flag around one exchange of the link.
     bool Degisim(quint8 Cmd, const std::function<bool()>& Gonder);
     // A call (TDurdurulabilir) begins and ends: the outermost takes the stop requests made
-    // before it as done with, and hands the link the ones it takes from then on.
+    // before it as done with, and hands the link the ones it takes from then on; one inside
+    // another takes those made so far as stops of the outer, not its own.
     void Cagri_Baslat();
     void Cagri_Bitir();
-    // Whether a stop request came during the running call.
-    bool Cagri_Durduruldu() const;
-    // The running call was stopped: true, with the code of a stopped wait (8) left as the
+    // Whether a stop request came since the library's count of stops was `Baslangic`.
+    bool Durduruldu_mu(quint64 Baslangic) const;
+    // The operation `Cagri` was stopped: true, with the code of a stopped wait (8) left as the
     // result of the step it does not take.
-    bool Durdurulduysa_Kes();
+    bool Durdurulduysa_Kes(const TDurdurulabilir& Cagri);
     // Takes the stop requests made since the call last looked: the next command is then the
     // question whether the device is still there.
     void Durdurmalari_Al();
@@ -384,6 +391,10 @@ private:
     TDurma FDurma = TDurma::Yok;
     // How deep calls (TDurdurulabilir) stand inside each other; 0 between calls.
     int FCagri_Derinligi = 0;
+    // A caller's TDurdurulabilir lives: Durdur has a call to stop.
+    bool FDurdurulabilir = false;
+    // The stops the calls have taken, ever.
+    quint64 FDurdurmalar = 0;
     // The link's count of stop requests up to which the running call has taken them.
     quint64 FAlinan_Durdurmalar = 0;
 };
