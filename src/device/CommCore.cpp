@@ -331,12 +331,22 @@ void TAHaberlesme::Yanit_Islemleri(bool Zaman_Doldu, bool Yanit_Verisini_Ayir)
 
 TAHaberlesme::TDurBayragi& TAHaberlesme::TDurBayragi::operator=(bool value)
 {
-    FValue.store(value);
-    if (value && FOwner->FWaiter)
+    if (!value) {
+        FUnutulan = FTutulan >= 0 ? quint64(FTutulan) : FIstenen.load();
+        return *this;
+    }
+    ++FIstenen;
+    if (FOwner->FWaiter)
         FOwner->FWaiter->Wake();
-    if (value && FOwner->FNetwork)
+    if (FOwner->FNetwork)
         FOwner->FNetwork->Uyandir();
     return *this;
+}
+
+void TAHaberlesme::TDurBayragi::Tut(quint64 Kadar)
+{
+    FTutulan = qint64(Kadar);
+    FUnutulan = Kadar;
 }
 
 TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)

@@ -43,18 +43,35 @@ public:
         static void Kalan_Veri_Ayarla(TKvnMemoryStream& Akis, int Silinecek_Miktar);
     };
 
-    // Stop request of a running wait. Assigning true from any thread ends the
-    // wait at its next pass and wakes it at once.
+    // Stop requests of the running wait. Assigning true from any thread makes
+    // a request: it ends the wait at its next pass and wakes it at once.
+    // Assigning false forgets the requests made so far, as the link does
+    // where an exchange or a wait begins and ends; while a caller holds the
+    // flag (Tut), only those up to the count it has taken are forgotten, so
+    // that a request made between two exchanges of its call is never lost.
+    // Forgotten or not, every request is counted: a caller that notes the
+    // count can always tell whether one came since.
     class TDurBayragi
     {
     public:
         explicit TDurBayragi(TAHaberlesme* owner) : FOwner(owner) {}
         TDurBayragi& operator=(bool value);
-        operator bool() const { return FValue.load(); }
+        operator bool() const { return FIstenen.load() != FUnutulan.load(); }
+
+        // How many requests have been made since the link was made.
+        quint64 Istekler() const { return FIstenen.load(); }
+        // From now on the link forgets no request made after the `Kadar`-th
+        // (a count the caller read): the caller's thread only.
+        void Tut(quint64 Kadar);
+        // The link forgets requests as it likes again; the caller's thread only.
+        void Birak() { FTutulan = -1; }
 
     private:
         TAHaberlesme* FOwner;
-        std::atomic<bool> FValue{false};
+        std::atomic<quint64> FIstenen{0};
+        std::atomic<quint64> FUnutulan{0};
+        // The count a caller holds the flag at; -1 while none holds it.
+        qint64 FTutulan = -1;
     };
 
     // Set while a wait of the link runs. Another thread can sleep until it

@@ -30,6 +30,7 @@ bool TMDeviceLib::SendFile(const QString& Source, quint32 Port, quint32 Device_N
 {
     if (Mesgulse_Reddet())
         return false;
+    const TDurdurulabilir cagri(*this, false);
     const int max = int(AStream.size());
     auto final = [&](bool abort) {
         if (EventProc) {
@@ -59,7 +60,7 @@ bool TMDeviceLib::SendFile(const QString& Source, quint32 Port, quint32 Device_N
         bool abort = false;
         if (EventProc)
             EventProc(this, max, int(AStream.pos()), block, false, abort);
-        if (abort || chunk.isEmpty()) {
+        if (abort || chunk.isEmpty() || Durdurulduysa_Kes(cagri)) {
             final(true);
             return false;
         }
@@ -75,7 +76,10 @@ bool TMDeviceLib::Liste_Gonder(const QString& Source, quint32 Port, quint32 Devi
                                const TEventSendFile& EventProc)
 {
     bool yeni = false;
-    if (Mesgulse_Reddet() || !Yeni_Surum_mu(Source, Port, Device_Num, yeni))
+    if (Mesgulse_Reddet())
+        return false;
+    const TDurdurulabilir cagri(*this, false);
+    if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
         return false;
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
@@ -121,6 +125,7 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
     qint64 pos = 0;
     if (Mesgulse_Reddet())
         return false;
+    const TDurdurulabilir cagri(*this, false);
     auto call = [&](const QString& name, bool complete, bool abort) {
         if (EventProc)
             EventProc(this, max, int(std::min<qint64>(pos, max)), name, complete, abort);
@@ -137,7 +142,13 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
             failedCode = ResponseCmd();
     };
     QString name;
+    // The last file's end was stopped: it may be on the card in part.
+    bool endStopped = false;
     for (qint64 i = 0; i < FileList.Count(); ++i) {
+        if (Durdurulduysa_Kes(cagri)) {
+            call(name, true, endStopped);
+            return false;
+        }
         QFile file(FileList[i]->FileName);
         name = kStr::Trim(Klasorsuz_Ad(FileList[i]->FileName));
         // A file that cannot be read, or has nothing in it, is not begun on
@@ -148,18 +159,24 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
             allStored = false;
             continue;
         }
-        if (!Yaz(Source, Port, Device_Num, kFileBegin, Dosya_Adi_Alani_Hazirla(name),
-                 CommCore_Const::Dosya_Zaman_Asimi)) {
-            failed();
-            allStored = false;
-            continue;
+        const bool begun = Yaz(Source, Port, Device_Num, kFileBegin, Dosya_Adi_Alani_Hazirla(name),
+                               CommCore_Const::Dosya_Zaman_Asimi);
+        if (!begun) {
+            if (!cagri.Durduruldu()) {
+                failed();
+                allStored = false;
+                continue;
+            }
+            // A begin whose wait was stopped may have opened the file on the card: it is
+            // ended, and the caller hears of it as of a file on its way.
+            call(name, false, false);
         }
-        bool ok = true;
+        bool ok = begun;
         bool unreadable = false;
         while (ok && !file.atEnd()) {
             const QByteArray chunk = file.read(Dosya_Parcasi);
             pos += chunk.size();
-            if (call(name, false, false)) {
+            if (call(name, false, false) || cagri.Durduruldu()) {
                 ok = false;
                 break;
             }
@@ -171,8 +188,10 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
             ok =
                 Yaz(Source, Port, Device_Num, kFileChunk, chunk, CommCore_Const::Dosya_Zaman_Asimi);
         }
-        // Always end the file, so that the device closes what it opened.
-        const quint8 chunkCode = ResponseCmd();
+        // Always end the file, so that the device closes what it opened. After a stop this is
+        // the one question whether the device is still there, and the step that failed, a
+        // connect given up included, failed because of the stop.
+        const quint8 chunkCode = !ok && cagri.Durduruldu() ? Durduruldu_Kodu : ResponseCmd();
         const bool ended = Send_Bytes(Source, Port, Device_Num, kFileEnd, {},
                                       CommCore_Const::Dosya_Zaman_Asimi, true) &&
                            ResponseCmd() == 0;
@@ -185,11 +204,16 @@ bool TMDeviceLib::SendFiles(const QString& Source, quint32 Port, quint32 Device_
         if (!ended) {
             failed();
             allStored = false;
+            endStopped = cagri.Durduruldu();
         }
     }
-    call(name, true, false);
+    // A stop after the last file's last chunk: its end was the question, and the file is
+    // stored whole when the device answered it.
+    call(name, true, endStopped);
     if (!allStored) {
-        if (failedCode >= 0)
+        if (endStopped)
+            Sonuc_Kodu(Durduruldu_Kodu);
+        else if (failedCode >= 0)
             Sonuc_Kodu(quint8(failedCode));
         return false;
     }
@@ -206,6 +230,7 @@ bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Devic
         return true;
     if (Mesgulse_Reddet())
         return false;
+    const TDurdurulabilir cagri(*this, false);
     const int max = int(FileList.Count());
     bool allDeleted = true;
     int failedCode = -1; // the first refusal's code, kept past later deletions
@@ -218,6 +243,15 @@ bool TMDeviceLib::DeleteFiles(const QString& Source, quint32 Port, quint32 Devic
             EventProc(this, max, int(i + 1), name, false, abort);
         if (abort)
             continue;
+        // After a stop the files left stay, and the caller hears that they did.
+        if (cagri.Durduruldu()) {
+            if (failedCode < 0)
+                failedCode = Durduruldu_Kodu;
+            allDeleted = false;
+            if (Refused)
+                Refused->append(i);
+            continue;
+        }
         // What ran while the progress was shown may hold the link: the exchange
         // refuses the deletion then, the file stays, and the caller hears why.
         if (!Yaz(Source, Port, Device_Num, kDeleteFile, field, CommCore_Const::Dosya_Zaman_Asimi)) {

@@ -40,7 +40,10 @@ std::unique_ptr<QTimer> Sure_Bekcisi(TAHaberlesme& Link, int Ms, bool& Doldu)
     TLinkClock* saat = Link.Clock();
     const qint64 son = saat->Now_MSec() + Ms;
     QTimer* t = bekci.get();
+    // It ends the wait once: the library tells its own request from a stop by counting one.
     const auto bak = [&Link, &Doldu, saat, son, t] {
+        if (Doldu)
+            return;
         const qint64 kalan = son - saat->Now_MSec();
         if (kalan > 0) {
             t->start(int(qMin<qint64>(kalan, std::numeric_limits<int>::max())));
@@ -107,9 +110,9 @@ void TMDeviceLib::TMainThread::run()
             return;
         FIslemi_Durdur = false;
         lock.unlock();
-        link->Dur = true;
-        // A wait in progress ends at its next pass once Dur is set; give it
-        // the time to do so before reporting the request served.
+        // The request is made on the link already: a wait in progress ends at
+        // its next pass. Making it again here could end a later wait of the
+        // call, one that the call means to take after the stop, or of the next.
         link->Dongu_Icinde.Bitmesini_Bekle(kStopGraceMs, [this] { return Kanal_Stop.load(); });
         lock.lock();
         Islem_Stop = true;
@@ -163,6 +166,8 @@ bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
 {
     if (Mesgulse_Reddet())
         return false;
+    // Takes the requests made so far: the first command after a stop is the question.
+    const TDurdurulabilir cagri(*this, false);
     if (FDurma == TDurma::Yanitsiz) {
         Sonuc_Kodu(3);
         return false;
@@ -172,7 +177,7 @@ bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
     FHaberlesme->Mesgul = true;
     // The first command after a stop asks whether the device is still there.
     const bool son_soru = FDurma == TDurma::Istendi;
-    const int durdurmalar = FDurdurmalar;
+    const quint64 durdurmalar = FAlinan_Durdurmalar;
     int azami = FAzami_Bekleyis;
     if (son_soru)
         azami = azami > 0 ? qMin(azami, CommCore_Const::Zaman_Asimi) : CommCore_Const::Zaman_Asimi;
@@ -188,14 +193,17 @@ bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
     FOzel_Sonuc = -1;
     if (!ok && sure_doldu)
         Sonuc_Kodu(3);
-    const bool durduruldu = FDurdurmalar != durdurmalar;
-    // A stop was meant for the wait it came in; one that came after that wait ended must not
-    // end a wait of the next command.
-    if (durduruldu)
-        FHaberlesme->Dur = false;
+    // The time bound ends the wait through the stop flag as well: its one request is no stop.
+    const quint64 durdurmalar_sonra = FHaberlesme->Dur.Istekler();
+    const bool durduruldu = durdurmalar_sonra - durdurmalar > (sure_doldu ? 1u : 0u);
+    FAlinan_Durdurmalar = durdurmalar_sonra;
     if (son_soru)
         FDurma = durduruldu || (!ok && Yanit_Vermedi(ResponseCmd())) ? TDurma::Yanitsiz
                                                                      : TDurma::Yanitli;
+    else if (durduruldu && FDurma != TDurma::Yanitsiz)
+        FDurma = TDurma::Istendi;
+    if (durduruldu)
+        ++FDurdurmalar;
     return ok;
 }
 
@@ -210,33 +218,82 @@ TMDeviceLib::TKisa_Bekleyis::~TKisa_Bekleyis()
     FLib.FAzami_Bekleyis = FOnceki;
 }
 
-TMDeviceLib::TDurdurulabilir::TDurdurulabilir(TMDeviceLib& Lib)
-    : FLib(Lib), FOnceki_Durdurulabilir(Lib.FDurdurulabilir), FOnceki_Durum(Lib.FDurma)
+void TMDeviceLib::Cagri_Baslat()
 {
-    FLib.FDurdurulabilir = true;
-    FLib.FDurma = TDurma::Yok;
+    if (FCagri_Derinligi++ > 0) {
+        Durdurmalari_Al();
+        return;
+    }
+    TAHaberlesme::TDurBayragi& dur = FHaberlesme->Dur;
+    FAlinan_Durdurmalar = dur.Istekler();
+    dur.Tut(FAlinan_Durdurmalar);
+    FDurma = TDurma::Yok;
+}
+
+void TMDeviceLib::Cagri_Bitir()
+{
+    if (--FCagri_Derinligi > 0)
+        return;
+    TAHaberlesme::TDurBayragi& dur = FHaberlesme->Dur;
+    dur.Birak();
+    // What came during the call was the call's.
+    dur = false;
+    FDurma = TDurma::Yok;
+}
+
+bool TMDeviceLib::Durduruldu_mu(quint64 Baslangic) const
+{
+    // A request not taken yet came after the last command began: within the call.
+    return FDurdurmalar != Baslangic || FHaberlesme->Dur.Istekler() != FAlinan_Durdurmalar;
+}
+
+bool TMDeviceLib::Durdurulduysa_Kes(const TDurdurulabilir& Cagri)
+{
+    if (!Cagri.Durduruldu())
+        return false;
+    Sonuc_Kodu(Durduruldu_Kodu);
+    return true;
+}
+
+void TMDeviceLib::Durdurmalari_Al()
+{
+    TAHaberlesme::TDurBayragi& dur = FHaberlesme->Dur;
+    const quint64 simdi = dur.Istekler();
+    if (simdi != FAlinan_Durdurmalar) {
+        ++FDurdurmalar;
+        if (FDurma != TDurma::Yanitsiz)
+            FDurma = TDurma::Istendi;
+    }
+    FAlinan_Durdurmalar = simdi;
+    // Taken: the request that ended a wait does not end the question's; a later one does.
+    dur.Tut(simdi);
+}
+
+TMDeviceLib::TDurdurulabilir::TDurdurulabilir(TMDeviceLib& Lib) : TDurdurulabilir(Lib, true) {}
+
+TMDeviceLib::TDurdurulabilir::TDurdurulabilir(TMDeviceLib& Lib, bool Operatore_Acik)
+    : FLib(Lib), FOnceki_Acik(Lib.FDurdurulabilir)
+{
+    FLib.FDurdurulabilir = FOnceki_Acik || Operatore_Acik;
+    FLib.Cagri_Baslat();
+    FBaslangic = FLib.FDurdurmalar;
 }
 
 TMDeviceLib::TDurdurulabilir::~TDurdurulabilir()
 {
-    FLib.FDurdurulabilir = FOnceki_Durdurulabilir;
-    FLib.FDurma = FOnceki_Durum;
+    FLib.Cagri_Bitir();
+    FLib.FDurdurulabilir = FOnceki_Acik;
 }
 
 bool TMDeviceLib::TDurdurulabilir::Durduruldu() const
 {
-    return FLib.FDurma != TDurma::Yok;
+    return FLib.Durduruldu_mu(FBaslangic);
 }
 
 void TMDeviceLib::Durdur()
 {
-    if (!FDurdurulabilir)
-        return;
-    ++FDurdurmalar;
-    if (FDurma != TDurma::Yanitsiz)
-        FDurma = TDurma::Istendi;
-    // Between two commands there is no wait to end; the next command is the question.
-    if (IsBusy())
+    // Between two commands there is no wait to end; the next command takes the request.
+    if (FDurdurulabilir)
         FHaberlesme->Dur = true;
 }
 
@@ -391,18 +448,18 @@ bool TMDeviceLib::Oku_Mantiksal(const QString& Source, quint32 Port, quint32 Dev
 bool TMDeviceLib::StopProcess()
 {
     TAHaberlesme& link = *FHaberlesme;
-    // Called from an event handled inside a running wait of this thread: that
-    // wait lies below us and can only end once we return. Telling it to end
-    // is all there is to do.
-    if (link.Dongu_Icinde && QThread::currentThread() == link.thread()) {
-        link.Dur = true;
-        return true;
-    }
+    // The running call takes the request at its next step, whenever it comes: the wait that
+    // runs ends at once, and so does one that is about to begin.
     link.Dur = true;
-    // New commands are held off while the request is served. When an
-    // exchange already holds the flag it is that exchange's to clear at its
-    // end, which may come on another thread while we wait here.
-    const bool kendi = !link.Mesgul.exchange(true);
+    const bool cagrinin_is_parcacigi = QThread::currentThread() == link.thread();
+    // Made on the thread of a running call (a timer or a handler run inside its wait, its
+    // progress callback): the call lies below us and can only go on once we return.
+    if (cagrinin_is_parcacigi && (FCagri_Derinligi > 0 || link.Dongu_Icinde))
+        return true;
+    // New commands of this thread's handlers are held off while the request is served. On
+    // another thread the flag would refuse the running call's next step, the end of a file
+    // included, or a call that begins just after the request and has nothing to do with it.
+    const bool kendi = cagrinin_is_parcacigi && !link.Mesgul.exchange(true);
     QCoreApplication::processEvents();
     if (!QCoreApplication::instance()) {
         FMainThread->Stop_Process();
@@ -478,6 +535,7 @@ bool TMDeviceLib::Saat_Komutu(const QString& Source, quint32 Port, quint32 Devic
 {
     if (Mesgulse_Reddet())
         return false;
+    const TDurdurulabilir cagri(*this, false);
     const bool tarih = Cmd != 54;
     const bool saat = Cmd != 52;
     const auto veri = [&] { return kBytes::Tarihsel_Veri(An(), tarih, saat); };
@@ -493,7 +551,7 @@ bool TMDeviceLib::Saat_Komutu(const QString& Source, quint32 Port, quint32 Devic
         });
         if (gitti && ResponseCmd() == 0)
             return true;
-        if (gitti || kontrol_edildi || !FHaberlesme->Son_Koptu())
+        if (gitti || kontrol_edildi || !FHaberlesme->Son_Koptu() || cagri.Durduruldu())
             return false;
         if (!Device_Control(Source, Port, Device_Num)) {
             // What the caller must hear is how the clock command ended: it
@@ -566,7 +624,11 @@ bool TMDeviceLib::Write_DateTime(const QString& Source, quint32 Port, quint32 De
         return false;
     const qint64 baslangic = Simdi_MSec();
     bool yeni = false;
+    const TDurdurulabilir cagri(*this, false);
     if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
+        return false;
+    // A moment meant for the device is not set after a stop.
+    if (Durdurulduysa_Kes(cagri))
         return false;
     if (yeni)
         return Saat_Komutu(Source, Port, Device_Num, 68,
@@ -584,8 +646,11 @@ bool TMDeviceLib::Write_DateTime(const QString& Source, quint32 Port, quint32 De
         saat = an.addMSecs(-an.msec());
         return saat;
     };
-    return Saat_Komutu(Source, Port, Device_Num, 54, saat_ani) &&
-           Saat_Komutu(Source, Port, Device_Num, 52,
+    if (!Saat_Komutu(Source, Port, Device_Num, 54, saat_ani))
+        return false;
+    if (Durdurulduysa_Kes(cagri))
+        return false;
+    return Saat_Komutu(Source, Port, Device_Num, 52,
                        [&] { return saat.addMSecs(Simdi_MSec() - saat_kuruldu); });
 }
 
@@ -593,6 +658,7 @@ bool TMDeviceLib::Read_DateTime(const QString& Source, quint32 Port, quint32 Dev
                                 TDateTime& Date)
 {
     bool yeni = false;
+    const TDurdurulabilir cagri(*this, false);
     if (!Yeni_Surum_mu(Source, Port, Device_Num, yeni))
         return false;
     if (yeni)

@@ -88,9 +88,9 @@ public:
                            bool Complete, bool& Abort)>;
     using TEventDeleteFiles = TEventSendFiles;
 
-    // Serves stop requests off the user-interface thread, so that a wait that
-    // is stuck can be ended even while that thread is inside it. It sleeps
-    // until a request or the library's end wakes it.
+    // Tells a stop request's maker when the wait it ended has ended, off the
+    // thread that waits. It sleeps until a request or the library's end
+    // wakes it.
     class TMainThread : public QThread
     {
     public:
@@ -155,17 +155,17 @@ public:
         int FOnceki;
     };
 
-private:
-    enum class TDurma : quint8;
-
-public:
-    // An operation of several commands that the operator may stop while it lives (an upload's
-    // "İptal"). Durdur ends the wait that runs, a connect's or a reply's, at once. From then on
-    // the device is asked once more only, for one connect time-out at most: a device that
-    // answers is asked as before, while one that lets that go by, or whose answer the operator
-    // stops as well, is asked nothing more, and each further command fails at once as a
+    // Several commands that a stop request ends as one call (an upload's "İptal"). Every
+    // operation of the library is such a call by itself; this one spans what its caller does
+    // while it lives. A stop request (Durdur, StopProcess) made at any moment of a call, from
+    // any thread, ends the wait that runs, a connect's or a reply's, at once, and the
+    // operations of several steps take no further step. From then on the device is asked once
+    // more only, for one connect time-out at most (the upload's end of file): a device that
+    // answers is asked as before, while one that lets that go by, or whose answer is stopped
+    // as well, is asked nothing more, and each further command of the call fails at once as a
     // time-out (code 3). A device that has stopped answering would otherwise cost each
-    // remaining step of the operation a time-out of its own.
+    // remaining step a time-out of its own. A request made before a call or after it does
+    // nothing to it.
     class TDurdurulabilir
     {
     public:
@@ -174,16 +174,20 @@ public:
         TDurdurulabilir(const TDurdurulabilir&) = delete;
         TDurdurulabilir& operator=(const TDurdurulabilir&) = delete;
 
-        // Whether Durdur came while it lived.
+        // Whether a stop request came while it lived.
         bool Durduruldu() const;
 
     private:
+        friend class TMDeviceLib;
+        // An operation of the library itself: Durdur reaches it only inside a caller's.
+        TDurdurulabilir(TMDeviceLib& Lib, bool Operatore_Acik);
         TMDeviceLib& FLib;
-        bool FOnceki_Durdurulabilir;
-        TDurma FOnceki_Durum;
+        bool FOnceki_Acik;
+        // The library's count of stops when it began.
+        quint64 FBaslangic = 0;
     };
-    // The operator's stop of the operation a TDurdurulabilir holds. Without one it does
-    // nothing: a stop that no operation takes must not end the wait of a later command.
+    // The operator's stop of the call a caller's TDurdurulabilir holds. Without one it does
+    // nothing: a stop that no such call takes must not end the wait of a later command.
     void Durdur();
     // The result code of a command the device did not answer: its reply or its connect
     // timed out, or no connect was taken. The device may be gone.
@@ -234,6 +238,9 @@ public:
     // --- single commands ---------------------------------------------------------
     bool Send_Cmd_OK(const QString& Source, quint32 Cihaz_No);
     bool Stop_Process(const QString& Source, quint32 Port, quint32 Device_Num);
+    // A stop request for the running call, from any thread or timer (TDurdurulabilir tells
+    // what it does to the call). From another thread it returns once the wait it ended has
+    // ended; on the call's own thread at once.
     bool StopProcess();
     bool Device_Num_Change(const QString& Source, quint32 Port, quint32 Device_Num,
                            quint32 Device_Id, quint32 New_Device_Num);
@@ -320,6 +327,9 @@ public:
     // The result code left when the link was busy with another exchange and a
     // command or a step was therefore not sent.
     static constexpr quint8 Hat_Mesgul = 202;
+    // The result code of a wait that a stop request ended, also left for a step of an
+    // operation that a stop made it leave untaken.
+    static constexpr quint8 Durduruldu_Kodu = 8;
 
 private:
     bool Yaz(const QString& Source, quint32 Port, quint32 Device_Num, quint8 Cmd,
@@ -337,6 +347,19 @@ private:
     qint64 Simdi_MSec() const;
     // Sets FSon_Komut and the busy flag around one exchange of the link.
     bool Degisim(quint8 Cmd, const std::function<bool()>& Gonder);
+    // A call (TDurdurulabilir) begins and ends: the outermost takes the stop requests made
+    // before it as done with, and hands the link the ones it takes from then on; one inside
+    // another takes those made so far as stops of the outer, not its own.
+    void Cagri_Baslat();
+    void Cagri_Bitir();
+    // Whether a stop request came since the library's count of stops was `Baslangic`.
+    bool Durduruldu_mu(quint64 Baslangic) const;
+    // The operation `Cagri` was stopped: true, with the code of a stopped wait (8) left as the
+    // result of the step it does not take.
+    bool Durdurulduysa_Kes(const TDurdurulabilir& Cagri);
+    // Takes the stop requests made since the call last looked: the next command is then the
+    // question whether the device is still there.
+    void Durdurmalari_Al();
     // While another exchange holds the link a command is not sent: true, with Hat_Mesgul left
     // as the refused command's result and nothing of the running exchange touched.
     bool Mesgulse_Reddet();
@@ -365,8 +388,13 @@ private:
         Yanitli,  // the device answered after the stop
         Yanitsiz, // it did not: nothing more goes out
     };
-    bool FDurdurulabilir = false;
     TDurma FDurma = TDurma::Yok;
-    // Counts the stops, so that an exchange knows whether one came while it ran.
-    int FDurdurmalar = 0;
+    // How deep calls (TDurdurulabilir) stand inside each other; 0 between calls.
+    int FCagri_Derinligi = 0;
+    // A caller's TDurdurulabilir lives: Durdur has a call to stop.
+    bool FDurdurulabilir = false;
+    // The stops the calls have taken, ever.
+    quint64 FDurdurmalar = 0;
+    // The link's count of stop requests up to which the running call has taken them.
+    quint64 FAlinan_Durdurmalar = 0;
 };

@@ -1,13 +1,24 @@
+#include "SoundFixtures.h"
 #include "device/CommCore.h"
+#include "device/CommCore_Const.h"
+#include "device/Link_Clock.h"
 #include "device/MDevice_Lib.h"
 #include "device_sim/TestDevice.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -106,6 +117,319 @@ TEST(StopRequest, FromAnotherThreadIsServedOnceTheWaitHasEnded)
     EXPECT_FALSE(lib.IsBusy());
     device.setReply(51, test_device::Reply{});
     EXPECT_TRUE(lib.Device_Control(kHost, device.tcpPort(), 1));
+}
+
+// An upload to a device that falls silent at a given chunk and answers nothing
+// more. The link's clock runs on its own, much faster than real time, so that
+// a reply time of half a minute passes in a second or two; a stop request can
+// be made at a moment of it.
+class SilentUpload
+{
+public:
+    static constexpr int kChunks = 25;
+    // The chunk the device receives and leaves unanswered, as everything after it.
+    static constexpr int kSilentAt = 20;
+
+    explicit SilentUpload(int silentAt = kSilentAt) : lib(&clock)
+    {
+        EXPECT_TRUE(dir.isValid());
+        path = sound_fixtures::writeSound(
+            dir, sound_fixtures::pattern(kChunks * TMDeviceLib::Dosya_Parcasi - 100));
+        files.Add()->FileName = path;
+        EXPECT_TRUE(device.listenTcp());
+        device.setResponder([this, silentAt](const test_device::Frame& f) {
+            if (f.command == 156)
+                ++chunks;
+            if (chunks >= silentAt && !silentSince)
+                silentSince = clock.Now_MSec();
+            std::optional<test_device::Reply> r;
+            if (f.command == 155 && beginDelay > 0) {
+                r = test_device::Reply{};
+                r->deferred = [this](std::function<void(const test_device::Reply&)> answer) {
+                    heldBegin = std::move(answer);
+                    beginDue = clock.Now_MSec() + beginDelay;
+                };
+            }
+            if (silentSince) {
+                r = test_device::Reply{};
+                r->silent = true;
+            }
+            return r;
+        });
+        // 40 ms of the link's time every 2 ms: the 30 s of a file command in 1.5 s.
+        QObject::connect(&ticker, &QTimer::timeout, &clock, [this] {
+            clock.Advance(40);
+            if (heldBegin && clock.Now_MSec() >= beginDue)
+                std::exchange(heldBegin, {})(test_device::Reply{});
+            if (onTick)
+                onTick();
+        });
+        ticker.start(2);
+    }
+
+    bool run() { return lib.SendFiles(kHost, device.tcpPort(), 1, files, {}); }
+    int received(quint8 command) const
+    {
+        int n = 0;
+        for (const test_device::Frame& f : device.received())
+            n += f.command == command;
+        return n;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    TMDeviceLib::TFileList files;
+    TManualLinkClock clock;
+    TMDeviceLib lib;
+    test_device::Device device;
+    QTimer ticker;
+    std::function<void()> onTick;
+    int chunks = 0;
+    std::optional<qint64> silentSince;
+    // How long (link time) the device holds its answer to a file's begin.
+    qint64 beginDelay = 0;
+    std::function<void(const test_device::Reply&)> heldBegin;
+    qint64 beginDue = 0;
+};
+
+// Where a stop request comes from: another thread, or a timer of the thread
+// the upload runs on. Either is started and left to race the upload.
+enum class StopFrom
+{
+    Thread,
+    Timer
+};
+
+// A stop request made at any moment of an upload, by a thread or by a timer of
+// the caller's thread, ends it as the window's "İptal" does, in every run: false
+// with code 8, the file ended once (with a short wait against a silent device),
+// no chunk after it. On a device that has fallen silent that is the one bounded
+// question, five seconds, where a lost request would leave the end of the file
+// its whole half minute.
+TEST(StopRequest, AtAnyMomentOfAnUploadEndsItAsTheOperatorsStopDoes)
+{
+    struct Moment
+    {
+        const char* what;
+        // The device's frame at which the stop is started (command, its n-th).
+        quint8 command;
+        int nth;
+        // Or, when above -1, this long (link time) into the silent chunk's wait.
+        qint64 intoSilence;
+    };
+    const Moment moments[] = {
+        {"at the file's begin", 155, 1, -1},
+        {"at the first chunk", 156, 1, -1},
+        {"at the tenth chunk", 156, 10, -1},
+        {"at the last chunk answered", 156, SilentUpload::kSilentAt - 1, -1},
+        {"at the chunk left unanswered", 156, SilentUpload::kSilentAt, -1},
+        {"3 s into the silent wait", 0, 0, 3000},
+        {"29 s into the silent wait", 0, 0, 29000},
+    };
+    constexpr int kRuns = 3;
+    for (const Moment& m : moments) {
+        for (StopFrom from : {StopFrom::Thread, StopFrom::Timer}) {
+            for (int run = 0; run < kRuns; ++run) {
+                SCOPED_TRACE(testing::Message()
+                             << m.what
+                             << (from == StopFrom::Thread ? ", another thread" : ", a timer")
+                             << ", run " << run);
+                SilentUpload up;
+                std::unique_ptr<QThread> stopper;
+                qint64 stoppedAt = -1;
+                int chunksAtStop = 0;
+                const auto stop = [&] {
+                    if (stoppedAt >= 0)
+                        return;
+                    stoppedAt = up.clock.Now_MSec();
+                    chunksAtStop = up.chunks;
+                    if (from == StopFrom::Thread) {
+                        stopper.reset(QThread::create([&up] { up.lib.StopProcess(); }));
+                        stopper->start();
+                    } else {
+                        QTimer::singleShot(0, &up.clock, [&up] { up.lib.StopProcess(); });
+                    }
+                };
+                int seen = 0;
+                QObject::connect(&up.device, &test_device::Device::frameReceived, &up.clock,
+                                 [&](const test_device::Frame& f) {
+                                     if (m.intoSilence < 0 && f.command == m.command &&
+                                         ++seen == m.nth)
+                                         stop();
+                                 });
+                up.onTick = [&] {
+                    if (m.intoSilence >= 0 && up.silentSince &&
+                        up.clock.Now_MSec() >= *up.silentSince + m.intoSilence)
+                        stop();
+                };
+
+                EXPECT_FALSE(up.run());
+                const qint64 endedAt = up.clock.Now_MSec();
+                const quint8 code = up.lib.ResponseCmd();
+                if (stopper)
+                    stopper->wait();
+                ASSERT_GE(stoppedAt, 0) << "the stop was never started";
+                EXPECT_EQ(code, 8);
+                EXPECT_EQ(up.received(157), 1) << "the file is ended once";
+                // The question's five seconds, and the ticks a thread takes to start.
+                EXPECT_LT(endedAt - stoppedAt, CommCore_Const::Zaman_Asimi + 3000)
+                    << "ended " << endedAt - stoppedAt << " ms after the stop";
+                // The chunk on its way may go; none after the stop was taken.
+                EXPECT_LT(up.received(156), SilentUpload::kChunks);
+                if (from == StopFrom::Timer) {
+                    EXPECT_LE(up.received(156), qMax(chunksAtStop + 1, 1));
+                }
+                EXPECT_FALSE(up.lib.IsBusy());
+            }
+        }
+    }
+}
+
+// A stop request made before a call, or after one has ended, does nothing to
+// the next call: it is no stop of that call, nor does it make that call's
+// first command the question of a stopped one.
+TEST(StopRequest, BeforeOrAfterACallDoesNotCarryOverToTheNext)
+{
+    struct Case
+    {
+        const char* what;
+        // Makes the request, around a first call when it runs one.
+        std::function<void(SilentUpload&)> stopAround;
+    };
+    const auto fromThread = [](SilentUpload& up) {
+        std::unique_ptr<QThread> t(QThread::create([&up] { up.lib.StopProcess(); }));
+        t->start();
+        t->wait();
+    };
+    const auto fromTimer = [](SilentUpload& up) {
+        bool fired = false;
+        QTimer::singleShot(0, &up.clock, [&] {
+            up.lib.StopProcess();
+            fired = true;
+        });
+        while (!fired)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    const Case cases[] = {
+        {"from another thread before any call", fromThread},
+        {"from a timer before any call", fromTimer},
+        {"from another thread after a call",
+         [&](SilentUpload& up) {
+             EXPECT_TRUE(up.lib.Device_Control(kHost, up.device.tcpPort(), 1));
+             fromThread(up);
+         }},
+        {"from a timer after a call",
+         [&](SilentUpload& up) {
+             EXPECT_TRUE(up.lib.Device_Control(kHost, up.device.tcpPort(), 1));
+             fromTimer(up);
+         }},
+        {"twice, after an upload it stopped",
+         [&](SilentUpload& up) {
+             QObject::connect(&up.device, &test_device::Device::frameReceived, &up.clock,
+                              [&up](const test_device::Frame& f) {
+                                  if (f.command == 156 && up.chunks == 3)
+                                      up.lib.StopProcess();
+                              });
+             EXPECT_FALSE(up.run());
+             QObject::disconnect(&up.device, nullptr, &up.clock, nullptr);
+             up.device.clearLog();
+             fromThread(up);
+             fromTimer(up);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SilentUpload up(std::numeric_limits<int>::max());
+        c.stopAround(up);
+        up.chunks = 0;
+        // The device answers everything, the file's begin 6 s after it came: a request left
+        // standing would end that wait, a question left pending would bound it to 5 s.
+        up.beginDelay = 6000;
+        EXPECT_TRUE(up.run()) << "code " << int(up.lib.ResponseCmd());
+        EXPECT_EQ(up.received(156), SilentUpload::kChunks);
+        EXPECT_EQ(up.received(157), 1);
+    }
+}
+
+// A stop request made between two steps of an operation, where no wait runs to
+// be ended (here from its progress callback, on the caller's thread), ends it
+// there: no step goes after it but the upload's end of file, and the call fails
+// with code 8.
+TEST(StopRequest, BetweenTheStepsOfAnOperationEndsItThere)
+{
+    struct Case
+    {
+        const char* what;
+        // Runs the operation on a device that answers everything, making the stop
+        // request from its progress callback at the `at`-th call.
+        std::function<bool(TMDeviceLib&, quint16 port, int at)> run;
+        quint8 step;
+        int stepsBeforeTheStop;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sound =
+        sound_fixtures::writeSound(dir, sound_fixtures::pattern(5 * TMDeviceLib::Dosya_Parcasi));
+    ASSERT_FALSE(sound.isEmpty());
+    const Case cases[] = {
+        {"an upload",
+         [&](TMDeviceLib& lib, quint16 port, int at) {
+             TMDeviceLib::TFileList files;
+             files.Add()->FileName = sound;
+             int calls = 0;
+             return lib.SendFiles(kHost, port, 1, files,
+                                  [&](TMDeviceLib* l, int, int, const QString&, bool, bool&) {
+                                      if (++calls == at)
+                                          l->StopProcess();
+                                  });
+         },
+         156, 2},
+        {"a list file",
+         [](TMDeviceLib& lib, quint16 port, int at) {
+             QBuffer stream;
+             stream.setData(sound_fixtures::pattern(4 * TMDeviceLib::Liste_Blok_Verisi));
+             stream.open(QIODevice::ReadOnly);
+             int calls = 0;
+             return lib.SendFile(kHost, port, 1, QStringLiteral("PlayList.LST"), stream,
+                                 [&](TMDeviceLib* l, int, int, QByteArray&, bool, bool&) {
+                                     if (++calls == at)
+                                         l->StopProcess();
+                                 });
+         },
+         158, 2},
+        {"a deletion",
+         [](TMDeviceLib& lib, quint16 port, int at) {
+             TMDeviceLib::TFileList files;
+             for (const char* name : {"a.snd", "b.snd", "c.snd", "d.snd"})
+                 files.Add()->FileName = QString::fromLatin1(name);
+             int calls = 0;
+             QList<qint64> refused;
+             const bool ok = lib.DeleteFiles(
+                 kHost, port, 1, files,
+                 [&](TMDeviceLib* l, int, int, const QString&, bool, bool&) {
+                     if (++calls == at)
+                         l->StopProcess();
+                 },
+                 &refused);
+             EXPECT_EQ(refused, (QList<qint64>{2, 3}));
+             return ok;
+         },
+         111, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_device::Device device;
+        ASSERT_TRUE(device.listenTcp());
+        TMDeviceLib lib;
+        EXPECT_FALSE(c.run(lib, device.tcpPort(), c.stepsBeforeTheStop + 1));
+        EXPECT_EQ(lib.ResponseCmd(), 8);
+        int steps = 0;
+        for (const test_device::Frame& f : device.received())
+            steps += f.command == c.step;
+        EXPECT_EQ(steps, c.stepsBeforeTheStop);
+        // The library takes the next call as it comes.
+        EXPECT_TRUE(lib.Device_Control(kHost, device.tcpPort(), 1));
+    }
 }
 
 } // namespace
