@@ -159,6 +159,7 @@ public:
         // 40 ms of the link's time every 2 ms: the 30 s of a file command in 1.5 s.
         QObject::connect(&ticker, &QTimer::timeout, &clock, [this] {
             clock.Advance(40);
+            now = clock.Now_MSec();
             if (heldBegin && clock.Now_MSec() >= beginDue)
                 std::exchange(heldBegin, {})(test_device::Reply{});
             if (onTick)
@@ -183,6 +184,8 @@ public:
     TMDeviceLib lib;
     test_device::Device device;
     QTimer ticker;
+    // The clock's time for another thread to read.
+    std::atomic<qint64> now{0};
     std::function<void()> onTick;
     int chunks = 0;
     std::optional<qint64> silentSince;
@@ -236,18 +239,26 @@ TEST(StopRequest, AtAnyMomentOfAnUploadEndsItAsTheOperatorsStopDoes)
                              << ", run " << run);
                 SilentUpload up;
                 std::unique_ptr<QThread> stopper;
-                qint64 stoppedAt = -1;
+                bool started = false;
+                // When the request was made: a busy machine may start the
+                // thread or fire the timer late, and the clock runs on meanwhile.
+                std::atomic<qint64> stoppedAt{-1};
                 int chunksAtStop = 0;
                 const auto stop = [&] {
-                    if (stoppedAt >= 0)
+                    if (std::exchange(started, true))
                         return;
-                    stoppedAt = up.clock.Now_MSec();
                     chunksAtStop = up.chunks;
                     if (from == StopFrom::Thread) {
-                        stopper.reset(QThread::create([&up] { up.lib.StopProcess(); }));
+                        stopper.reset(QThread::create([&up, &stoppedAt] {
+                            stoppedAt = up.now.load();
+                            up.lib.StopProcess();
+                        }));
                         stopper->start();
                     } else {
-                        QTimer::singleShot(0, &up.clock, [&up] { up.lib.StopProcess(); });
+                        QTimer::singleShot(0, &up.clock, [&up, &stoppedAt] {
+                            stoppedAt = up.clock.Now_MSec();
+                            up.lib.StopProcess();
+                        });
                     }
                 };
                 int seen = 0;
@@ -268,12 +279,13 @@ TEST(StopRequest, AtAnyMomentOfAnUploadEndsItAsTheOperatorsStopDoes)
                 const quint8 code = up.lib.ResponseCmd();
                 if (stopper)
                     stopper->wait();
-                ASSERT_GE(stoppedAt, 0) << "the stop was never started";
+                ASSERT_TRUE(started) << "the stop was never started";
+                ASSERT_GE(stoppedAt.load(), 0) << "the stop was never made";
                 EXPECT_EQ(code, 8);
                 EXPECT_EQ(up.received(157), 1) << "the file is ended once";
-                // The question's five seconds, and the ticks a thread takes to start.
-                EXPECT_LT(endedAt - stoppedAt, CommCore_Const::Zaman_Asimi + 3000)
-                    << "ended " << endedAt - stoppedAt << " ms after the stop";
+                // The question's five seconds, and a few ticks.
+                EXPECT_LT(endedAt - stoppedAt.load(), CommCore_Const::Zaman_Asimi + 3000)
+                    << "ended " << endedAt - stoppedAt.load() << " ms after the stop";
                 // The chunk on its way may go; none after the stop was taken.
                 EXPECT_LT(up.received(156), SilentUpload::kChunks);
                 if (from == StopFrom::Timer) {
