@@ -697,9 +697,8 @@ constexpr TG711Tablosu<muLawOrnek> kMuLawTablosu;
 // scale, beyond it is clipped, a NaN is silence. Those bits are the sample
 // times 2^15 rounded down. Scaling by a power of two is exact, so it is done
 // at the sample's own precision; the rounding down is a truncation, put right
-// where it rounded a sample up. Each choice is a selection between two floats,
-// which has a vector instruction (SSE2, NEON), so a loop of these is vector
-// code without a branch.
+// where it rounded a sample up. No choice is a branch: each has a vector
+// instruction (SSE2, NEON), so a loop of these is vector code.
 template <typename T> [[gnu::always_inline]] inline uint16_t floatTop(T x)
 {
     T v = x * T(32768);
@@ -708,6 +707,20 @@ template <typename T> [[gnu::always_inline]] inline uint16_t floatTop(T x)
     v = v > T(32767) ? T(32767) : v;
     const T t = T(int32_t(v));
     return uint16_t(int32_t(t > v ? t - T(1) : t));
+}
+// A 32-bit float is clipped as an integer, by its magnitude's bits: one of
+// 1.0 or more (the infinities among them) becomes the largest below 1.0, which
+// rounds down to full scale, and a NaN (beyond the infinities) is masked to
+// 0. That takes a third less work than choosing between floats.
+template <> [[gnu::always_inline]] inline uint16_t floatTop(float x)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const int32_t betrag = int32_t(bits & 0x7FFFFFFF);
+    const int32_t sayi = -int32_t(betrag <= 0x7F800000);
+    const int32_t kirpik = betrag < 0x3F7FFFFF ? betrag : 0x3F7FFFFF;
+    const float v = std::bit_cast<float>((bits & 0x80000000u) | uint32_t(kirpik)) * 32768.0f;
+    const int32_t t = int32_t(v);
+    return uint16_t((t - int32_t(float(t) > v)) & sayi);
 }
 
 // The readers of one sample's top sixteen bits, by the sample's format; Bytes
