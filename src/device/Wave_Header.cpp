@@ -121,7 +121,8 @@ public:
     // after the read position.
     std::optional<uint32_t> idAt(qint64 position)
     {
-        const bool within = FSequential ? position >= FPos : position >= 0 && position + 4 <= FSize;
+        const bool within =
+            FSequential ? position >= FStart : position >= 0 && position + 4 <= FSize;
         const char* field = within ? window(position, 4) : nullptr;
         if (!field)
             return std::nullopt;
@@ -132,11 +133,12 @@ public:
     // The data's size, taken once: asking a file for it is a call to the
     // system. Not known of a stream read only forward.
     qint64 size() const { return FSize; }
-    // A stream read only forward moves on only: what lies between is read
-    // when a field after it is.
+    // A stream read only forward moves back only within the window (a chunk
+    // shorter than the fields read of it ends inside them); what lies ahead is
+    // read when a field there is.
     bool seek(qint64 position)
     {
-        if (position < (FSequential ? FPos : 0) || (!FSequential && position > FSize))
+        if (position < (FSequential ? FStart : 0) || (!FSequential && position > FSize))
             return false;
         FPos = position;
         return true;

@@ -1888,6 +1888,11 @@ TEST(WaveStream, AStreamReadOnlyForwardGivesWhatTheFileGives)
                                              .bytes()},
         {"extensible 24 bits",
          WavBuilder().extensibleFmt(2, 44100, 24).chunk("data", frames(3, 900)).bytes()},
+        {"format chunk shorter than its fields",
+         WavBuilder()
+             .chunk("fmt ", WavBuilder().fmt(1, 22050, 16).bytes().mid(20, 14))
+             .chunk("data", mono16)
+             .bytes()},
         {"data cut short", WavBuilder().fmt(1, 22050, 16).chunk("data", mono16, 90000).bytes()},
         {"pad byte missing", WavBuilder()
                                  .fmt(1, 22050, 16)
@@ -1924,7 +1929,7 @@ TEST(WaveStream, AStreamReadOnlyForwardGivesWhatTheFileGives)
         EXPECT_TRUE(fromStream.GetWaveData(1, wbps10Bits, false) ==
                     fromMemory.GetWaveData(1, wbps10Bits, false));
     }
-    EXPECT_EQ(taken, 6);
+    EXPECT_EQ(taken, 7);
 
     // And through a real pipe, the file written whole before it is read.
     const QByteArray& wav = files[1].second;
