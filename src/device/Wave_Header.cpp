@@ -777,9 +777,14 @@ struct TYerlesim
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(TUNESTRA_SIMD_YOK)
 #define TUNESTRA_AVX2_ORNEKLER 1
 // Sixteen frames at a time on processors that have AVX2 (nearly every one
-// now): the loops below are compiled for it, and only called where it is.
-// Each loop is chosen once for a block of frames, by the sample's format and
-// the device's layout, so that it is straight code.
+// now): the loops below are compiled for it, and only called where it is;
+// the plain loops take the frames they leave. They are kept because the
+// plain loops, as vector code of the x86-64 baseline (SSE2: no rounding down
+// of a float, no byte shuffle, no narrowing of 32 to 16 bits without a
+// clip), take two to three times as long as a plain copy of the file for
+// float, 24-bit and A-law or mu-law samples, these within 1.5 times. Each
+// loop is chosen once for a block of frames, by the sample's format and the
+// device's layout, so that it is straight code.
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace avx2 {
