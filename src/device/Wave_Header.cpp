@@ -727,15 +727,27 @@ template <> [[gnu::always_inline]] inline uint16_t floatTop(float x)
 
 // The readers of one sample's top sixteen bits, by the sample's format; Bytes
 // is what the sample takes in its frame.
+// Of a frame of two narrow samples, Cerceve reads the whole frame, whose
+// first sample is its low bits: one load each, one after another, which is
+// vector code without shuffles. It may only be read where the second sample
+// is there too.
 template <int N> struct TTamsayiTepe
 {
     static constexpr int Bytes = N;
     uint16_t operator()(const uint8_t* s) const { return qFromLittleEndian<uint16_t>(s + N - 2); }
+    uint16_t Cerceve(const uint8_t* s) const requires(N == 2)
+    {
+        return uint16_t(qFromLittleEndian<uint32_t>(s));
+    }
 };
 struct TBaytTepe
 {
     static constexpr int Bytes = 1;
     uint16_t operator()(const uint8_t* s) const { return uint16_t(*s << 8); }
+    uint16_t Cerceve(const uint8_t* s) const
+    {
+        return uint16_t(qFromLittleEndian<uint16_t>(s) << 8);
+    }
 };
 template <typename T> struct TKayanTepe
 {
@@ -1136,8 +1148,8 @@ template <bool TwoBytes>
 constexpr int kBlokKare = 64;
 
 // Count frames of in, Step bytes apart (0: Adim), into dest in the device's
-// layout.
-template <qint64 Step, bool TwoBytes, typename Tepe>
+// layout; Butun: every frame is whole.
+template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
 [[gnu::always_inline]] inline uint8_t* blokYaz(const Tepe& Oku, const uint8_t* In, qint64 Adim,
                                                int Count, const TYerlesim& Y, uint8_t* Dest)
 {
@@ -1147,6 +1159,8 @@ template <qint64 Step, bool TwoBytes, typename Tepe>
     for (int j = 0; j < Count; ++j) {
         if constexpr (std::is_same_v<Tepe, TTabloTepe>)
             out[j] = Deger(Oku.Tablo[In[j * step]]);
+        else if constexpr (Butun && Step == 2 * Tepe::Bytes && requires { Oku.Cerceve(In); })
+            out[j] = yerlesik<TwoBytes>(Oku.Cerceve(In + j * step), Y);
         else
             out[j] = yerlesik<TwoBytes>(Oku(In + j * step), Y);
     }
@@ -1160,9 +1174,11 @@ uint8_t* kareleriYaz(const Tepe& Oku, const uint8_t* In, qint64 N, qint64 Adim, 
 {
     const qint64 step = Step ? Step : Adim;
     qint64 i = 0;
-    for (; i + kBlokKare <= N; i += kBlokKare)
-        Dest = blokYaz<Step, TwoBytes>(Oku, In + i * step, Adim, kBlokKare, Y, Dest);
-    return blokYaz<Step, TwoBytes>(Oku, In + i * step, Adim, int(N - i), Y, Dest);
+    // The last frame may lack its later samples: it is left to the last
+    // block.
+    for (; i + kBlokKare < N; i += kBlokKare)
+        Dest = blokYaz<Step, TwoBytes, true>(Oku, In + i * step, Adim, kBlokKare, Y, Dest);
+    return blokYaz<Step, TwoBytes, false>(Oku, In + i * step, Adim, int(N - i), Y, Dest);
 }
 
 // How a source sample becomes a device sample of T bits.
