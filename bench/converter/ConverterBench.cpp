@@ -360,10 +360,15 @@ int main(int argc, char** argv)
     for (const WavFormat& f : wavFormats)
         cases.push_back({QStringLiteral("3-minute WAV, %1").arg(QString::fromLatin1(f.name)),
                          dir.filePath("format.wav"), false, 1.50, &f});
+#if defined(TUNESTRA_SIMD_YOK)
+    const char* const loops = "the plain sample loops only (built with TUNESTRA_SIMD=OFF)";
+#else
+    const char* const loops = "the sample loops for this processor";
+#endif
     std::printf("ConvertToSoundFile at wbps10Bits, 44.1 kHz stereo, against the least any "
                 "converter must do:\nan MP3 decoded by lame into a pipe, a WAV read, and the "
-                "device file's bytes written\n(medians of %d alternating rounds)\n",
-                kRounds);
+                "device file's bytes written\n(medians of %d alternating rounds; %s)\n",
+                kRounds, loops);
     bench::Goals goals;
     for (const Case& c : cases) {
         const QByteArray name = c.name.toUtf8();

@@ -34,11 +34,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <poll.h>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -69,31 +71,41 @@ constexpr qint64 kEventIntervalMs = 20;
 
 // Reads fields of a RIFF file in order. A field that runs past the end of the
 // data reads its missing bytes as zero, so a truncated file never reads
-// beyond what is there. Data that can be read from anywhere is read through
-// a window of its own: a file of a million small chunks then takes one read
-// for thousands of them, not a few calls to the system each, and a chunk
-// stepped over by its size is not read at all.
+// beyond what is there. The data is read through a window of its own: a file
+// of a million small chunks then takes one read for thousands of them, not a
+// few calls to the system each. Data that can be read from anywhere is read
+// where the fields are, and a chunk stepped over by its size is not read at
+// all; a stream that is read only forward (a pipe) is read on through what is
+// stepped over, a window at a time, so a chunk's claim never costs more than
+// the bytes that come.
 class FieldReader
 {
 public:
     explicit FieldReader(QIODevice& device)
         : FDevice(device), FSequential(device.isSequential()),
-          FSize(FSequential ? 0 : device.size()), FPos(device.pos())
+          FSize(FSequential ? 0 : device.size()), FPos(device.pos()), FStart(FPos)
     {}
 
     QByteArray bytes(qint64 count)
     {
         count = qMax<qint64>(count, 0);
-        if (FSequential) {
-            QByteArray result = FDevice.read(count);
-            if (result.size() < count)
-                FAtEnd = true;
-            return result;
+        // A chunk may claim up to 4 GiB; only what the data holds is asked
+        // for, never the claim: what a stream holds is only known by reading
+        // it, so it is taken in blocks.
+        QByteArray result;
+        if (!FSequential) {
+            result.resize(qMin(count, qMax<qint64>(FSize - FPos, 0)));
+            result.truncate(copy(result.data(), result.size()));
+        } else {
+            while (result.size() < count) {
+                const qint64 have = result.size();
+                result.resize(have + qMin(count - have, kStreamBlock));
+                const qint64 n = copy(result.data() + have, result.size() - have);
+                result.truncate(have + n);
+                if (n <= 0)
+                    break;
+            }
         }
-        // A chunk may claim up to 4 GiB; only what the file holds is asked
-        // for, never the claim.
-        QByteArray result(qMin(count, qMax<qint64>(FSize - FPos, 0)), Qt::Uninitialized);
-        result.truncate(copy(result.data(), result.size()));
         if (result.size() < count)
             FAtEnd = true;
         return result;
@@ -105,36 +117,38 @@ public:
     uint32_t id() { return qFromBigEndian<uint32_t>(field<4>().data()); }
 
     // The identifier at a position, without moving on; nullopt when the data
-    // does not hold all of it.
+    // does not hold all of it. A stream read only forward is asked only at or
+    // after the read position.
     std::optional<uint32_t> idAt(qint64 position)
     {
-        if (FSequential) {
-            if (position + 4 > FDevice.size() || !FDevice.seek(position))
-                return std::nullopt;
-            const QByteArray field = FDevice.read(4);
-            if (field.size() != 4)
-                return std::nullopt;
-            return qFromBigEndian<uint32_t>(field.constData());
-        }
-        const char* field = position >= 0 && position + 4 <= FSize ? window(position, 4) : nullptr;
+        const bool within =
+            FSequential ? position >= FStart : position >= 0 && position + 4 <= FSize;
+        const char* field = within ? window(position, 4) : nullptr;
         if (!field)
             return std::nullopt;
         return qFromBigEndian<uint32_t>(field);
     }
 
-    qint64 pos() const { return FSequential ? FDevice.pos() : FPos; }
-    // The data's size, taken once: asking a file for it is a call to the system.
-    qint64 size() const { return FSequential ? FDevice.size() : FSize; }
+    qint64 pos() const { return FPos; }
+    // The data's size, taken once: asking a file for it is a call to the
+    // system. Not known of a stream read only forward.
+    qint64 size() const { return FSize; }
+    // A stream read only forward moves back only within the window (a chunk
+    // shorter than the fields read of it ends inside them); what lies ahead is
+    // read when a field there is.
     bool seek(qint64 position)
     {
-        if (FSequential)
-            return position <= FDevice.size() && FDevice.seek(position);
-        if (position < 0 || position > FSize)
+        if (position < (FSequential ? FStart : 0) || (!FSequential && position > FSize))
             return false;
         FPos = position;
         return true;
     }
-    bool atEnd() const { return FAtEnd || (FSequential ? FDevice.atEnd() : FPos >= FSize); }
+    bool atEnd()
+    {
+        if (FAtEnd)
+            return true;
+        return FSequential ? !window(FPos, 1) : FPos >= FSize;
+    }
     // A field ran past the end of the data.
     bool cut() const { return FAtEnd; }
 
@@ -142,14 +156,16 @@ private:
     // Bytes read at a time: a few hundred chunk headers, and little beyond a
     // chunk that is stepped over.
     static constexpr qint64 kWindow = 64 << 10;
+    // Bytes of a stream's samples read at a time.
+    static constexpr qint64 kStreamBlock = 1 << 20;
 
     // A field of N bytes, its missing bytes zero.
     template <int N> std::array<char, N> field()
     {
         std::array<char, N> out{};
         if (FSequential) {
-            const QByteArray read = bytes(N);
-            std::copy(read.begin(), read.end(), out.begin());
+            if (copy(out.data(), N) < N)
+                FAtEnd = true;
             return out;
         }
         const qint64 n = qMin<qint64>(N, qMax<qint64>(FSize - FPos, 0));
@@ -168,6 +184,8 @@ private:
     // not hold them; null when the data cannot be read there.
     const char* window(qint64 Position, qint64 Count)
     {
+        if (FSequential)
+            return forward(Position, Count);
         if (Position < FStart || Position + Count > FStart + FWindow.size()) {
             FWindow.resize(qMin(kWindow, FSize - Position));
             FStart = Position;
@@ -180,11 +198,56 @@ private:
         return FWindow.constData() + (Position - FStart);
     }
 
+    // The window of a stream read only forward: the bytes before both the
+    // read position and Position are let go, as they are never asked for
+    // again, and the stream is read on a window at a time until the window
+    // holds Count bytes at Position. Null when the stream ends first; the
+    // window then holds what came.
+    const char* forward(qint64 Position, qint64 Count)
+    {
+        const qint64 keep = qMin(Position, FPos);
+        const auto letGo = [&] {
+            const qint64 drop = qBound<qint64>(0, keep - FStart, FWindow.size());
+            FWindow.remove(0, drop);
+            FStart += drop;
+            // What lies beyond the window before keep is read and let go.
+            return FStart + FWindow.size() < keep ? keep - FStart - FWindow.size() : 0;
+        };
+        qint64 gap = letGo();
+        while (Position + Count > FStart + FWindow.size()) {
+            const qint64 have = FWindow.size();
+            FWindow.resize(have + (gap > 0 ? qMin(gap, kWindow) : kWindow));
+            const qint64 n = FDevice.read(FWindow.data() + have, FWindow.size() - have);
+            FWindow.resize(have + qMax<qint64>(n, 0));
+            if (n <= 0)
+                return nullptr;
+            gap = letGo();
+        }
+        return Position < FStart ? nullptr : FWindow.constData() + (Position - FStart);
+    }
+
     // Up to Count bytes from the read position into Dest, moving on; what the
     // window does not hold is read from the data straight.
     qint64 copy(char* Dest, qint64 Count)
     {
         qint64 done = 0;
+        if (FSequential) {
+            // Through the window, in pieces no larger than it.
+            while (done < Count) {
+                const qint64 want = qMin(Count - done, kWindow);
+                const char* at = forward(FPos, want);
+                const qint64 n =
+                    at ? want : qBound<qint64>(0, FStart + FWindow.size() - FPos, want);
+                if (n <= 0)
+                    break;
+                std::copy_n(FWindow.constData() + (FPos - FStart), n, Dest + done);
+                FPos += n;
+                done += n;
+                if (!at)
+                    break;
+            }
+            return done;
+        }
         if (FPos >= FStart && FPos < FStart + FWindow.size()) {
             done = qMin(Count, FStart + FWindow.size() - FPos);
             std::copy_n(FWindow.constData() + (FPos - FStart), done, Dest);
@@ -202,7 +265,7 @@ private:
     const qint64 FSize;
     qint64 FPos;
     QByteArray FWindow;
-    qint64 FStart = 0; // where the window stands in the data
+    qint64 FStart; // where the window stands in the data
     bool FAtEnd = false;
 };
 
@@ -564,13 +627,15 @@ TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples, bool Butun)
                 data.Data = in.bytes(size);
             return TBolumler::Tam;
         }
-        qint64 next = start + 8 + qint64(size);
+        const qint64 next = start + 8 + qint64(size);
+        if (!in.seek(next))
+            return durdu(TBolumler::Eksik, bitiyor);
         // RIFF chunks are padded to an even size. Followed from one byte off,
         // every chunk after one written without its pad byte would be read
         // from the wrong place, the samples among them.
         if (size & 1) {
-            const std::optional<uint32_t> dolgulu = in.idAt(next + 1);
             const std::optional<uint32_t> dolgusuz = in.idAt(next);
+            const std::optional<uint32_t> dolgulu = in.idAt(next + 1);
             if (!dolgulu || !dolgusuz)
                 return durdu(TBolumler::Eksik, bitiyor);
             if (!dolguVar(*dolgulu, *dolgusuz))
@@ -579,10 +644,8 @@ TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples, bool Butun)
                                             "sayı, %2 bayt).")
                                  .arg(adMetni(id))
                                  .arg(size));
-            ++next;
+            in.seek(next + 1);
         }
-        if (!in.seek(next))
-            return durdu(TBolumler::Eksik, bitiyor);
     }
 }
 
@@ -590,7 +653,8 @@ TWave::TBolumler TWave::parse(QIODevice& Source, bool ReadSamples, bool Butun)
 
 namespace {
 
-// G.711 expanded to 16-bit linear samples, as the decoder expands them.
+// G.711 expanded to 16-bit linear samples by the standard's own rule: each
+// byte is the 16-bit sample it stands for.
 constexpr int16_t aLawOrnek(uint8_t a)
 {
     a ^= 0x55;
@@ -625,19 +689,93 @@ constexpr TG711Tablosu<muLawOrnek> kMuLawTablosu;
 // stay offset-binary), of A-law and mu-law ones their 16-bit expansion, of
 // float ones the top half of the 32-bit sample they are taken for. That is
 // then shifted down to the target width and its sign bit turned by the rule.
+//
+// The loops below are plain C++ that the compiler turns into vector code for
+// the processor the build is for (SSE2 on every x86-64, NEON on every ARM64):
+// each reader is a few operations that all have a vector form, with no call
+// and no branch per sample.
 
 // The top sixteen bits of a float sample taken as a 32-bit one: 1.0 is full
-// scale, beyond it is clipped, a NaN is silence; clipped without a branch for
-// each bound.
-template <typename T> uint32_t floatTop(const uint8_t* s)
+// scale, beyond it is clipped, a NaN is silence. Those bits are the sample
+// times 2^15 rounded down. Scaling by a power of two is exact, so it is done
+// at the sample's own precision; the rounding down is a truncation, put right
+// where it rounded a sample up. No choice is a branch: each has a vector
+// instruction (SSE2, NEON), so a loop of these is vector code.
+template <typename T> [[gnu::always_inline]] inline uint16_t floatTop(T x)
 {
-    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
-    const T x = std::bit_cast<T>(qFromLittleEndian<Bits>(s));
-    double v = std::floor(double(x) * 2147483648.0);
-    v = v == v ? v : 0.0;
-    v = std::min(std::max(v, -2147483648.0), 2147483647.0);
-    return uint32_t(int32_t(v)) >> 16;
+    T v = x * T(32768);
+    v = v == v ? v : T(0);
+    v = v < T(-32768) ? T(-32768) : v;
+    v = v > T(32767) ? T(32767) : v;
+    const T t = T(int32_t(v));
+    return uint16_t(int32_t(t > v ? t - T(1) : t));
 }
+// A 32-bit float is clipped as an integer, by its magnitude's bits: one of
+// 1.0 or more (the infinities among them) becomes the largest below 1.0, which
+// rounds down to full scale, and a NaN (beyond the infinities) is masked to
+// 0. That takes a third less work than choosing between floats.
+template <> [[gnu::always_inline]] inline uint16_t floatTop(float x)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const int32_t betrag = int32_t(bits & 0x7FFFFFFF);
+    const int32_t sayi = -int32_t(betrag <= 0x7F800000);
+    const int32_t kirpik = betrag < 0x3F7FFFFF ? betrag : 0x3F7FFFFF;
+    const float v = std::bit_cast<float>((bits & 0x80000000u) | uint32_t(kirpik)) * 32768.0f;
+    const int32_t t = int32_t(v);
+    return uint16_t((t - int32_t(float(t) > v)) & sayi);
+}
+
+// The readers of one sample's top sixteen bits, by the sample's format; Bytes
+// is what the sample takes in its frame.
+// Of a frame of two narrow samples, Cerceve reads the whole frame, whose
+// first sample is its low bits: one load each, one after another, which is
+// vector code without shuffles. It may only be read where the second sample
+// is there too.
+template <int N> struct TTamsayiTepe
+{
+    static constexpr int Bytes = N;
+    uint16_t operator()(const uint8_t* s) const { return qFromLittleEndian<uint16_t>(s + N - 2); }
+    uint16_t Cerceve(const uint8_t* s) const requires(N == 2)
+    {
+        return uint16_t(qFromLittleEndian<uint32_t>(s));
+    }
+};
+struct TBaytTepe
+{
+    static constexpr int Bytes = 1;
+    uint16_t operator()(const uint8_t* s) const { return uint16_t(*s << 8); }
+    uint16_t Cerceve(const uint8_t* s) const
+    {
+        return uint16_t(qFromLittleEndian<uint16_t>(s) << 8);
+    }
+};
+template <typename T> struct TKayanTepe
+{
+    static constexpr int Bytes = sizeof(T);
+    uint16_t operator()(const uint8_t* s) const
+    {
+        // Loaded as the float itself where the processor is little-endian:
+        // a loop of 64-bit ones then stays vector code.
+        T x;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&x, s, sizeof x);
+        } else {
+            using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+            x = std::bit_cast<T>(qFromLittleEndian<Bits>(s));
+        }
+        return floatTop(x);
+    }
+};
+// A-law and mu-law bytes: their expansion is looked up, and by the loops that
+// write them the device sample itself, as it stands in the device file
+// (big-endian in two bytes, or its one byte).
+struct TTabloTepe
+{
+    static constexpr int Bytes = 1;
+    const uint16_t* Tepeler;
+    const uint16_t* Tablo;
+    uint16_t operator()(const uint8_t* s) const { return Tepeler[*s]; }
+};
 
 // How the device samples are laid out, for the loops that write them.
 struct TYerlesim
@@ -648,12 +786,17 @@ struct TYerlesim
     int ByteShift; // of a one-byte sample: the divisor's power when compressed
 };
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(TUNESTRA_SIMD_YOK)
 #define TUNESTRA_AVX2_ORNEKLER 1
 // Sixteen frames at a time on processors that have AVX2 (nearly every one
-// now): the loops below are compiled for it, and only called where it is.
-// Each loop is chosen once for a block of frames, by the sample's format and
-// the device's layout, so that it is straight code.
+// now): the loops below are compiled for it, and only called where it is;
+// the plain loops take the frames they leave. They are kept because the
+// plain loops, as vector code of the x86-64 baseline (SSE2: no rounding down
+// of a float, no byte shuffle, no narrowing of 32 to 16 bits without a
+// clip), take two to three times as long as a plain copy of the file for
+// float, 24-bit and A-law or mu-law samples, these within 1.5 times. Each
+// loop is chosen once for a block of frames, by the sample's format and the
+// device's layout, so that it is straight code.
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace avx2 {
@@ -987,6 +1130,57 @@ qint64 bayt(const uint8_t* in, qint64 n, qint64 Step, TOrnekBicimi::TTur Tur, qi
 const bool kAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
+// A top in the device's layout: big-endian in two bytes, or its one byte.
+template <bool TwoBytes>
+[[gnu::always_inline]] inline auto yerlesik(uint32_t Top, const TYerlesim& Y)
+{
+    const uint32_t v = (Top >> Y.Shift) ^ Y.Flip;
+    if constexpr (TwoBytes)
+        return uint16_t((v << 8) | ((v >> 8) & 0xFF));
+    else
+        return uint8_t(v >> Y.ByteShift);
+}
+
+// Frames a block: all of them are read before any of their device samples is
+// written, and those end before the next block's frames start, so the output
+// may be written over the frames. Both loops run a fixed count over memory of
+// their own, which the compiler makes vector code of at its most careful.
+constexpr int kBlokKare = 64;
+
+// Count frames of in, Step bytes apart (0: Adim), into dest in the device's
+// layout; Butun: every frame is whole.
+template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
+[[gnu::always_inline]] inline uint8_t* blokYaz(const Tepe& Oku, const uint8_t* In, qint64 Adim,
+                                               int Count, const TYerlesim& Y, uint8_t* Dest)
+{
+    using Deger = std::conditional_t<TwoBytes, uint16_t, uint8_t>;
+    const qint64 step = Step ? Step : Adim;
+    Deger out[kBlokKare];
+    for (int j = 0; j < Count; ++j) {
+        if constexpr (std::is_same_v<Tepe, TTabloTepe>)
+            out[j] = Deger(Oku.Tablo[In[j * step]]);
+        else if constexpr (Butun && Step == 2 * Tepe::Bytes && requires { Oku.Cerceve(In); })
+            out[j] = yerlesik<TwoBytes>(Oku.Cerceve(In + j * step), Y);
+        else
+            out[j] = yerlesik<TwoBytes>(Oku(In + j * step), Y);
+    }
+    std::memcpy(Dest, out, size_t(Count) * sizeof(Deger));
+    return Dest + Count * qint64(sizeof(Deger));
+}
+
+template <qint64 Step, bool TwoBytes, typename Tepe>
+uint8_t* kareleriYaz(const Tepe& Oku, const uint8_t* In, qint64 N, qint64 Adim, const TYerlesim& Y,
+                     uint8_t* Dest)
+{
+    const qint64 step = Step ? Step : Adim;
+    qint64 i = 0;
+    // The last frame may lack its later samples: it is left to the last
+    // block.
+    for (; i + kBlokKare < N; i += kBlokKare)
+        Dest = blokYaz<Step, TwoBytes, true>(Oku, In + i * step, Adim, kBlokKare, Y, Dest);
+    return blokYaz<Step, TwoBytes, false>(Oku, In + i * step, Adim, int(N - i), Y, Dest);
+}
+
 // How a source sample becomes a device sample of T bits.
 enum class TOrnekKurali
 {
@@ -994,10 +1188,11 @@ enum class TOrnekKurali
     // narrower turns offset-binary, one kept at its width is copied as it is,
     // and an 8-bit one (offset-binary already) is shifted up.
     Kendi_Genisliginden,
-    // Every source first brought to 16-bit signed samples, as the decoder
-    // brings every file it reads, and the device's rule applied to those: at
-    // 16 bits each format gives signed samples, as a 16-bit file does; below
-    // that the same as by the device's own rule.
+    // Every source first brought to 16-bit signed samples, and the device's
+    // rule applied to those: at 16 bits each format gives signed samples, as
+    // a 16-bit file does; below that the same as by the device's own rule.
+    // One sound then gives one device file whatever format it is stored in,
+    // a decoded MP3's 16-bit samples among them.
     Onalti_Bitten
 };
 
@@ -1075,126 +1270,83 @@ public:
     }
 
 private:
-    // Calls f with the function that reads one frame's device value, chosen
-    // once per call and not per sample, so each loop is straight and the
-    // compiler can keep it in registers.
-    template <typename F> auto withSample(F&& f) const
+    // Calls f with the reader of a sample's top sixteen bits and the frame
+    // step, as a constant for one or two channels, else 0 for the run-time
+    // one: chosen once per call and not per sample, so that each loop is
+    // straight code the compiler can make vector code of.
+    template <typename F> auto withTepe(F&& f) const
     {
-        const int shift = FYerlesim.Shift;
-        const uint32_t flip = FYerlesim.Flip;
-        if (FKind == TOrnekBicimi::Kayan) {
-            if (FSourceBytes == 8)
-                return f([shift, flip](const uint8_t* s) {
-                    return (floatTop<double>(s) >> shift) ^ flip;
-                });
-            return f(
-                [shift, flip](const uint8_t* s) { return (floatTop<float>(s) >> shift) ^ flip; });
+        const auto adimla = [&](auto tepe) {
+            constexpr qint64 bytes = decltype(tepe)::Bytes;
+            if (FFrameStep == bytes)
+                return f(tepe, std::integral_constant<qint64, bytes>{});
+            if (FFrameStep == 2 * bytes)
+                return f(tepe, std::integral_constant<qint64, 2 * bytes>{});
+            return f(tepe, std::integral_constant<qint64, 0>{});
+        };
+        if (FKind == TOrnekBicimi::Kayan)
+            return FSourceBytes == 8 ? adimla(TKayanTepe<double>{}) : adimla(TKayanTepe<float>{});
+        if (FKind != TOrnekBicimi::Tamsayi)
+            return adimla(TTabloTepe{FTepeler, FByteValues.data()});
+        switch (FSourceBytes) {
+        case 1:
+            return adimla(TBaytTepe{});
+        case 2:
+            return adimla(TTamsayiTepe<2>{});
+        case 3:
+            return adimla(TTamsayiTepe<3>{});
+        default:
+            return adimla(TTamsayiTepe<4>{});
         }
-        if (FSourceBytes == 1)
-            return f(
-                [values = FByteValues.data()](const uint8_t* s) { return uint32_t(values[*s]); });
-        return f([shift, flip, top = FTopOffset](const uint8_t* s) {
-            return (uint32_t(qFromLittleEndian<uint16_t>(s + top)) >> shift) ^ flip;
-        });
     }
 
     // Writes the n frames of `in` in the device's layout; the run of equal
     // values is left to carryRun.
     uint8_t* put(const uint8_t* in, qint64 n, uint8_t* dest) const
     {
-        if (n <= 0)
-            return dest;
-        const qint64 step = FFrameStep;
-        if (FKind == TOrnekBicimi::Tamsayi && FSourceBytes >= 2 && FYerlesim.TwoBytes &&
-            (step == 2 || step == 4))
-            return put16(in + FTopOffset, n, step, dest);
         qint64 i = 0;
 #if defined(TUNESTRA_AVX2_ORNEKLER)
         // The loads stay within the bytes up to the last frame's first sample.
-        const qint64 limit = step * (n - 1) + FSourceBytes;
-        if (kAvx2) {
+        const qint64 limit = FFrameStep * (n - 1) + FSourceBytes;
+        if (kAvx2 && n > 0) {
             if (FKind == TOrnekBicimi::Kayan)
-                i = avx2::kayan(in, n, step, FSourceBytes, limit, FYerlesim, dest);
+                i = avx2::kayan(in, n, FFrameStep, FSourceBytes, limit, FYerlesim, dest);
+            else if (FSourceBytes >= 2 && FFrameStep == 4 && FYerlesim.TwoBytes)
+                dest += 2 * (i = avx2::stereo16(in + FSourceBytes - 2, n, dest, FYerlesim.Shift,
+                                                FYerlesim.Flip));
             else if (FSourceBytes >= 2)
-                i = avx2::tamsayi(in, n, step, FTopOffset, limit, FYerlesim, dest);
-            else if (step <= 2)
-                i = avx2::bayt(in, n, step, FKind, limit, FYerlesim, dest);
+                i = avx2::tamsayi(in, n, FFrameStep, FSourceBytes - 2, limit, FYerlesim, dest);
+            else if (FFrameStep <= 2)
+                i = avx2::bayt(in, n, FFrameStep, FKind, limit, FYerlesim, dest);
         }
+        in += i * FFrameStep;
+        n -= i;
 #endif
-        return withSample(
-            [&](auto sample) { return putValues(sample, in + i * step, n - i, step, dest); });
-    }
-
-    // The values sample reads at every step bytes of in, in the device's
-    // layout.
-    template <typename S>
-    uint8_t* putValues(S sample, const uint8_t* in, qint64 n, qint64 step, uint8_t* dest) const
-    {
-        if (FYerlesim.TwoBytes) {
-            for (qint64 i = 0; i < n; ++i)
-                qToBigEndian(uint16_t(sample(in + i * step)), dest + 2 * i);
-            return dest + 2 * n;
-        }
-        const int k = FYerlesim.ByteShift;
-        for (qint64 i = 0; i < n; ++i)
-            dest[i] = uint8_t(sample(in + i * step) >> k);
-        return dest + n;
-    }
-
-    // Sixteen-bit values, alone or as the first of two (step 2 or 4), to two
-    // bytes, eight frames at a time: the common case of 16-bit samples. Stores
-    // stay behind the loads, so in may be dest.
-    uint8_t* put16(const uint8_t* in, qint64 n, qint64 step, uint8_t* dest) const
-    {
-        const int topShift = FYerlesim.Shift;
-        const uint32_t signFlip = FYerlesim.Flip;
-        qint64 i = 0;
-#if defined(TUNESTRA_AVX2_ORNEKLER)
-        if (step == 4 && kAvx2)
-            i = avx2::stereo16(in, n, dest, topShift, signFlip);
-#endif
-#if defined(__SSE2__)
-        const __m128i flip = _mm_set1_epi16(short(signFlip));
-        const __m128i shift = _mm_cvtsi32_si128(topShift);
-        // The last frame may lack its second channel, so it is left to the
-        // plain loop below and no load reaches past the data.
-        for (; i + 8 < n; i += 8) {
-            __m128i v;
-            if (step == 4) {
-                // The first channel is the low half of each 32-bit frame;
-                // sign-extended, the pack into 16 bits keeps it exactly.
-                const auto* p = reinterpret_cast<const __m128i*>(in + i * 4);
-                const __m128i a = _mm_srai_epi32(_mm_slli_epi32(_mm_loadu_si128(p), 16), 16);
-                const __m128i b = _mm_srai_epi32(_mm_slli_epi32(_mm_loadu_si128(p + 1), 16), 16);
-                v = _mm_packs_epi32(a, b);
-            } else {
-                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 2));
-            }
-            v = _mm_xor_si128(_mm_srl_epi16(v, shift), flip);
-            v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)); // big-endian
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i * 2), v);
-        }
-#endif
-        for (; i < n; ++i) {
-            const uint8_t* s = in + i * step;
-            const uint32_t v = ((uint32_t(s[0]) | (uint32_t(s[1]) << 8)) >> topShift) ^ signFlip;
-            qToBigEndian(uint16_t(v), dest + 2 * i);
-        }
-        return dest + 2 * n;
+        return withTepe([&](const auto& tepe, auto step) {
+            if (FYerlesim.TwoBytes)
+                return kareleriYaz<decltype(step)::value, true>(tepe, in, n, FFrameStep, FYerlesim,
+                                                                dest);
+            return kareleriYaz<decltype(step)::value, false>(tepe, in, n, FFrameStep, FYerlesim,
+                                                             dest);
+        });
     }
 
     // Carries the run of equal values on over the n frames of `in`. The run is
     // only needed at the end of the data: the equal values are counted back
-    // from the last frame instead of comparing every pair.
+    // from the last frame instead of comparing every pair. Values are
+    // compared as they stand in the device file.
     void carryRun(const uint8_t* in, qint64 n)
     {
         if (n <= 0)
             return;
-        withSample([&](auto sample) {
+        withTepe([&](const auto& tepe, auto) {
             const qint64 step = FFrameStep;
-            const uint32_t last = sample(in + (n - 1) * step);
+            const auto value = [&](qint64 i) {
+                return uint32_t(yerlesik<true>(tepe(in + i * step), FYerlesim));
+            };
+            const uint32_t last = value(n - 1);
             qint64 same = 1;
-            while (same < n && sample(in + (n - 1 - same) * step) == last)
+            while (same < n && value(n - 1 - same) == last)
                 ++same;
             FRun = same < n ? same - 1 : (last == FPrevious ? FRun + n : n - 1);
             FPrevious = last;
@@ -1204,19 +1356,18 @@ private:
     SampleConverter(const TOrnekBicimi& bicim, int channels, TWaveBitsPerSample bits, bool compress,
                     TOrnekKurali kural, bool turnEventLoop, bool lastByteIsNoFrame)
         : FK(int(bits)), FTargetBytes((8 + FK + 7) / 8), FKind(bicim.Tur), FSourceBytes(bicim.Bayt),
-          FFrameStep(qint64(channels) * FSourceBytes), FTopOffset(qMax(FSourceBytes - 2, 0)),
+          FFrameStep(qint64(channels) * FSourceBytes),
+          FTepeler(bicim.Tur == TOrnekBicimi::ALaw ? kALawTablosu.Degerler.data()
+                                                   : kMuLawTablosu.Degerler.data()),
           FYerlesim{8 - FK, isaretCevrilir(kural, bicim, 8 + FK) ? 1u << (8 + FK - 1) : 0,
                     !compress && FTargetBytes == 2, compress ? FK : 0},
           FCompress(compress), FTurnEventLoop(turnEventLoop), FLastByteIsNoFrame(lastByteIsNoFrame)
     {
-        // A byte-wide sample has 256 values: each one's device value is
+        // An A-law or mu-law byte has 256 values: each one's device sample is
         // looked up.
-        for (int b = 0; b < 256; ++b) {
-            const uint32_t top = bicim.Tur == TOrnekBicimi::ALaw    ? kALawTablosu.Degerler[b]
-                                 : bicim.Tur == TOrnekBicimi::MuLaw ? kMuLawTablosu.Degerler[b]
-                                                                    : uint32_t(b) << 8;
-            FByteValues[size_t(b)] = uint16_t((top >> FYerlesim.Shift) ^ FYerlesim.Flip);
-        }
+        for (int b = 0; b < 256; ++b)
+            FByteValues[size_t(b)] = FYerlesim.TwoBytes ? yerlesik<true>(FTepeler[b], FYerlesim)
+                                                        : yerlesik<false>(FTepeler[b], FYerlesim);
         FSinceEvents.start();
     }
 
@@ -1242,8 +1393,8 @@ private:
     const TOrnekBicimi::TTur FKind;
     const int FSourceBytes;
     const qint64 FFrameStep;
-    // Where a sample's top sixteen bits stand in an integer sample.
-    const int FTopOffset;
+    // The expansions of an A-law or mu-law byte.
+    const uint16_t* const FTepeler;
     // The target width, the sign bit turned by the rule the converter was
     // made with, and the bytes of a device sample.
     const TYerlesim FYerlesim;

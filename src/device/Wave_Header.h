@@ -138,9 +138,10 @@ public:
     // two); one whose sample format is not taken, or that cannot be read, is
     // refused with the reason. Only an MP3 file goes to the external decoder:
     // it is converted from the decoder's output while that is being
-    // produced. The device samples are those the decoder's 16-bit signed
-    // output would give: at wbps16Bits signed for every format, as a 16-bit
-    // file gives them. True only when the samples were read (or decoded),
+    // produced. The device samples are those of the sound's 16-bit signed
+    // samples, whatever format it is stored in, so that one sound gives one
+    // device file: at wbps16Bits signed for every format, as a 16-bit file
+    // gives them. True only when the samples were read (or decoded),
     // there were some, and DestFile was written. DestFile appears only then,
     // whole (it replaces an older file of that name in one step); on failure
     // an older file is left as it was and Hata, when given, says why.
@@ -173,7 +174,9 @@ public:
     // "fmt " and "data" chunk; the info then holds what was recognised.
     bool LoadFromFile(const QString& FileName);
     bool LoadFromBytes(const QByteArray& Bytes);
-    // From a stream open for reading at the file's start.
+    // From a stream open for reading at the file's start: a file, a buffer,
+    // or one read only forward (a pipe), whose chunks ahead of the samples
+    // are then read through rather than stepped over.
     bool LoadFromStream(QIODevice& Stream);
 
     QByteArray GetWaveData(int NewChannels, TWaveBitsPerSample NewBitsPerSample,

@@ -1769,6 +1769,35 @@ protected:
     }
 };
 
+// A stream that is read only forward, as a pipe or a socket is: it cannot
+// seek, and counts how often it is read.
+class TForwardStream : public QIODevice
+{
+public:
+    explicit TForwardStream(const QByteArray& Data) : FData(Data) {}
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return FData.size() - FAt + QIODevice::bytesAvailable();
+    }
+    qint64 Reads = 0;
+
+protected:
+    qint64 readData(char* Data, qint64 MaxSize) override
+    {
+        ++Reads;
+        const qint64 n = qMin(MaxSize, FData.size() - FAt);
+        std::copy_n(FData.constData() + FAt, n, Data);
+        FAt += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray FData;
+    qint64 FAt = 0;
+};
+
 // A WAV file whose format chunk is followed by Size - 44 bytes of Chunk over
 // and over, or of zeros when Chunk is empty.
 QByteArray chunksAfterTheFormat(qint64 Size, const QByteArray& Chunk)
@@ -1810,6 +1839,11 @@ TEST(WaveDamagedFile, ManySmallChunksAreWalkedInLargeReadsAndRefused)
         EXPECT_LE(stream.Seeks, most) << "moves";
         EXPECT_LE(stream.Sizes, most) << "questions for the size";
 
+        TForwardStream forward(wav);
+        ASSERT_TRUE(forward.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        EXPECT_FALSE(wave.LoadFromStream(forward));
+        EXPECT_LE(forward.Reads, most) << "reads of a stream read only forward";
+
         const QString source = dir.filePath("damaged.wav");
         {
             QFile f(source);
@@ -1825,6 +1859,93 @@ TEST(WaveDamagedFile, ManySmallChunksAreWalkedInLargeReadsAndRefused)
             EXPECT_FALSE(QFile::exists(dest)) << way;
         }
     }
+}
+
+// A WAV file read from a stream that cannot seek (a pipe) is read as the same
+// file read from memory: taken or refused alike, with the same format, samples
+// and cue points, whatever chunks stand ahead of its samples.
+TEST(WaveStream, AStreamReadOnlyForwardGivesWhatTheFileGives)
+{
+    QByteArray cue;
+    WavBuilder::appendLe(cue, 1, 4);
+    for (uint32_t field : {7u, 0u, 0x61746164u, 0u, 0u, 300u})
+        WavBuilder::appendLe(cue, field, 4);
+    const QByteArray mono16 = frames(1, 3500), stereo16 = frames(2, 3000);
+    const std::pair<const char*, QByteArray> files[] = {
+        {"plain", WavBuilder().fmt(2, 22050, 16).chunk("data", stereo16).bytes()},
+        {"odd chunks with pads", WavBuilder()
+                                     .chunk("LIST", QByteArray("odd", 3))
+                                     .fmt(1, 22050, 16)
+                                     .chunk("bext", QByteArray(101, 'b'))
+                                     .chunk("data", mono16)
+                                     .bytes()},
+        {"cue points",
+         WavBuilder().fmt(1, 22050, 16).chunk("cue ", cue).chunk("data", mono16).bytes()},
+        {"a chunk larger than a window", WavBuilder()
+                                             .fmt(2, 22050, 16)
+                                             .chunk("JUNK", QByteArray(300 << 10, 'j'))
+                                             .chunk("data", stereo16)
+                                             .bytes()},
+        {"extensible 24 bits",
+         WavBuilder().extensibleFmt(2, 44100, 24).chunk("data", frames(3, 900)).bytes()},
+        {"format chunk shorter than its fields",
+         WavBuilder()
+             .chunk("fmt ", WavBuilder().fmt(1, 22050, 16).bytes().mid(20, 14))
+             .chunk("data", mono16)
+             .bytes()},
+        {"data cut short", WavBuilder().fmt(1, 22050, 16).chunk("data", mono16, 90000).bytes()},
+        {"pad byte missing", WavBuilder()
+                                 .fmt(1, 22050, 16)
+                                 .unpaddedChunk("LIST", QByteArray("odd", 3))
+                                 .chunk("data", mono16)
+                                 .bytes()},
+        {"no data", WavBuilder().fmt(1, 22050, 16).chunk("LIST", QByteArray("odd", 3)).bytes()},
+        {"a chunk claiming 4 GiB", WavBuilder()
+                                       .fmt(1, 22050, 16)
+                                       .chunk("LIST", QByteArray(64, 'l'), 0xFFFFFFF0)
+                                       .chunk("data", mono16)
+                                       .bytes()},
+    };
+    int taken = 0;
+    for (const auto& [what, wav] : files) {
+        SCOPED_TRACE(what);
+        TWave fromMemory;
+        const bool expected = fromMemory.LoadFromBytes(wav);
+        TForwardStream stream(wav);
+        ASSERT_TRUE(stream.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        TWave fromStream;
+        ASSERT_EQ(fromStream.LoadFromStream(stream), expected);
+        if (!expected)
+            continue;
+        ++taken;
+        const TWaveInfo &a = fromStream.WaveInfo(), &b = fromMemory.WaveInfo();
+        EXPECT_EQ(std::tie(a.Fmt.AudioFormat, a.Fmt.NumChannels, a.Fmt.SamplesPerSec,
+                           a.Fmt.BlockAlign, a.Fmt.BitsPerSample, a.Fmt.SubFormat),
+                  std::tie(b.Fmt.AudioFormat, b.Fmt.NumChannels, b.Fmt.SamplesPerSec,
+                           b.Fmt.BlockAlign, b.Fmt.BitsPerSample, b.Fmt.SubFormat));
+        EXPECT_EQ(a.Cue.ListOfCuePoints.size(), b.Cue.ListOfCuePoints.size());
+        EXPECT_TRUE(a.Data.Data == b.Data.Data)
+            << a.Data.Data.size() << " bytes, from memory " << b.Data.Data.size();
+        EXPECT_TRUE(fromStream.GetWaveData(1, wbps10Bits, false) ==
+                    fromMemory.GetWaveData(1, wbps10Bits, false));
+    }
+    EXPECT_EQ(taken, 7);
+
+    // And through a real pipe, the file written whole before it is read.
+    const QByteArray& wav = files[1].second;
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], wav.constData(), size_t(wav.size())), wav.size());
+    ::close(ends[1]);
+    QFile pipe;
+    ASSERT_TRUE(pipe.open(ends[0], QIODevice::ReadOnly | QIODevice::Unbuffered,
+                          QFileDevice::AutoCloseHandle));
+    TWave fromPipe;
+    ASSERT_TRUE(fromPipe.LoadFromStream(pipe));
+    TWave fromMemory;
+    ASSERT_TRUE(fromMemory.LoadFromBytes(wav));
+    EXPECT_TRUE(fromPipe.GetWaveData(1, wbps10Bits, false) ==
+                fromMemory.GetWaveData(1, wbps10Bits, false));
 }
 
 namespace {
