@@ -3,6 +3,7 @@
 #include "device/CommCore_Const.h"
 #include "device/Link_Clock.h"
 #include "device/MDevice_Lib.h"
+#include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
 
 #include <QBuffer>
@@ -441,6 +442,68 @@ TEST(StopRequest, BetweenTheStepsOfAnOperationEndsItThere)
         EXPECT_EQ(steps, c.stepsBeforeTheStop);
         // The library takes the next call as it comes.
         EXPECT_TRUE(lib.Device_Control(kHost, device.tcpPort(), 1));
+    }
+}
+
+// A stop request made while a clock setting waits for a silent device, from
+// the caller's thread or another one, sets nothing more: a moment meant for the
+// device is never sent after it, so the time is not followed by a date worked
+// out from a clock the operator gave up on.
+TEST(StopRequest, AClockSettingSendsNothingAfterIt)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray version;
+        // The frame during whose wait the stop is made.
+        quint8 at;
+        // What the device must have been sent, in order.
+        QList<quint8> sent;
+    };
+    const Case cases[] = {
+        {"at the version question of a device that takes time and date apart", "V3.6.0", 60, {60}},
+        {"at the time of such a device", "V3.6.0", 54, {60, 54}},
+        {"at the version question of a device that takes both at once", "V3.7.0", 60, {60}},
+    };
+    const TDateTime when = TDateTime::encode(2026, 3, 15, 8, 30, 15);
+    for (const Case& c : cases) {
+        for (StopFrom from : {StopFrom::Thread, StopFrom::Timer}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.what
+                         << (from == StopFrom::Thread ? ", another thread" : ", a timer"));
+            test_device::Device device;
+            ASSERT_TRUE(device.listenTcp());
+            test_device::CommandDevice commands(device);
+            commands.version = c.version;
+            // Left unanswered, so that the stop surely comes while its wait runs.
+            commands.refuseNth(c.at, 1, -1);
+            TMDeviceLib lib;
+            std::unique_ptr<QThread> stopper;
+            QObject::connect(&device, &test_device::Device::frameReceived, &device,
+                             [&](const test_device::Frame& f) {
+                                 if (f.command != c.at || stopper)
+                                     return;
+                                 stopper.reset(QThread::create([&lib, from] {
+                                     if (from == StopFrom::Thread)
+                                         lib.StopProcess();
+                                 }));
+                                 stopper->start();
+                                 if (from == StopFrom::Timer)
+                                     QTimer::singleShot(0, &device, [&lib] { lib.StopProcess(); });
+                             });
+            EXPECT_FALSE(lib.Write_DateTime(kHost, device.tcpPort(), 1, when));
+            EXPECT_EQ(lib.ResponseCmd(), 8);
+            if (stopper)
+                stopper->wait();
+            QList<quint8> sent;
+            for (const test_device::Frame& f : device.received())
+                if (f.command != 51)
+                    sent.append(f.command);
+            EXPECT_EQ(sent, c.sent);
+            // The next call is no stopped one.
+            QObject::disconnect(&device, nullptr, &device, nullptr);
+            EXPECT_TRUE(lib.Write_DateTime(kHost, device.tcpPort(), 1, when));
+        }
     }
 }
 
