@@ -1304,8 +1304,8 @@ private:
     // values is left to carryRun.
     uint8_t* put(const uint8_t* in, qint64 n, uint8_t* dest) const
     {
-        qint64 i = 0;
 #if defined(TUNESTRA_AVX2_ORNEKLER)
+        qint64 i = 0;
         // The loads stay within the bytes up to the last frame's first sample.
         const qint64 limit = FFrameStep * (n - 1) + FSourceBytes;
         if (kAvx2 && n > 0) {
