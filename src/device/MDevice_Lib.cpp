@@ -197,13 +197,11 @@ bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
     const quint64 durdurmalar_sonra = FHaberlesme->Dur.Istekler();
     const bool durduruldu = durdurmalar_sonra - durdurmalar > (sure_doldu ? 1u : 0u);
     FAlinan_Durdurmalar = durdurmalar_sonra;
+    if (durduruldu)
+        Durdurma_Alindi();
     if (son_soru)
         FDurma = durduruldu || (!ok && Yanit_Vermedi(ResponseCmd())) ? TDurma::Yanitsiz
                                                                      : TDurma::Yanitli;
-    else if (durduruldu && FDurma != TDurma::Yanitsiz)
-        FDurma = TDurma::Istendi;
-    if (durduruldu)
-        ++FDurdurmalar;
     return ok;
 }
 
@@ -255,15 +253,19 @@ bool TMDeviceLib::Durdurulduysa_Kes(const TDurdurulabilir& Cagri)
     return true;
 }
 
+void TMDeviceLib::Durdurma_Alindi()
+{
+    ++FDurdurmalar;
+    if (FDurma != TDurma::Yanitsiz)
+        FDurma = TDurma::Istendi;
+}
+
 void TMDeviceLib::Durdurmalari_Al()
 {
     TAHaberlesme::TDurBayragi& dur = FHaberlesme->Dur;
     const quint64 simdi = dur.Istekler();
-    if (simdi != FAlinan_Durdurmalar) {
-        ++FDurdurmalar;
-        if (FDurma != TDurma::Yanitsiz)
-            FDurma = TDurma::Istendi;
-    }
+    if (simdi != FAlinan_Durdurmalar)
+        Durdurma_Alindi();
     FAlinan_Durdurmalar = simdi;
     // Taken: the request that ended a wait does not end the question's; a later one does.
     dur.Tut(simdi);

@@ -360,6 +360,9 @@ private:
     // Takes the stop requests made since the call last looked: the next command is then the
     // question whether the device is still there.
     void Durdurmalari_Al();
+    // A stop the call has taken: counted, and the next command is the question (unless the
+    // device has already let the question go by).
+    void Durdurma_Alindi();
     // While another exchange holds the link a command is not sent: true, with Hat_Mesgul left
     // as the refused command's result and nothing of the running exchange touched.
     bool Mesgulse_Reddet();
