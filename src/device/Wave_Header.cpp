@@ -32,6 +32,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -695,34 +696,71 @@ constexpr TG711Tablosu<muLawOrnek> kMuLawTablosu;
 // each reader is a few operations that all have a vector form, with no call
 // and no branch per sample.
 
-// The top sixteen bits of a float sample taken as a 32-bit one: 1.0 is full
-// scale, beyond it is clipped, a NaN is silence. Those bits are the sample
-// times 2^15 rounded down. Scaling by a power of two is exact, so it is done
-// at the sample's own precision; the rounding down is a truncation, put right
-// where it rounded a sample up. No choice is a branch: each has a vector
-// instruction (SSE2, NEON), so a loop of these is vector code.
-template <typename T> [[gnu::always_inline]] inline uint16_t floatTop(T x)
+// Float arithmetic rounded down (toward minus infinity) while it lives, on
+// this thread: floatTop asks for it. Only where it is needed, as it costs a
+// few dozen cycles to set and to put back.
+class TAsagiYuvarla
 {
-    T v = x * T(32768);
-    v = v == v ? v : T(0);
-    v = v < T(-32768) ? T(-32768) : v;
-    v = v > T(32767) ? T(32767) : v;
-    const T t = T(int32_t(v));
-    return uint16_t(int32_t(t > v ? t - T(1) : t));
+public:
+    explicit TAsagiYuvarla(bool Gerekli) : FOnceki(Gerekli ? std::fegetround() : -1)
+    {
+        if (Gerekli)
+            std::fesetround(FE_DOWNWARD);
+    }
+    ~TAsagiYuvarla()
+    {
+        if (FOnceki >= 0)
+            std::fesetround(FOnceki);
+    }
+    TAsagiYuvarla(const TAsagiYuvarla&) = delete;
+    TAsagiYuvarla& operator=(const TAsagiYuvarla&) = delete;
+
+private:
+    const int FOnceki;
+};
+
+// A float converted to an integer by the rounding in force: one vector
+// instruction a vector where GCC knows the builtin (SSE2 cvtps2dq).
+[[gnu::always_inline]] inline int32_t yuvarla(float v)
+{
+#if defined(__GNUC__) && !defined(__clang__)
+    return __builtin_irintf(v);
+#else
+    return int32_t(std::lrintf(v));
+#endif
 }
-// A 32-bit float is clipped as an integer, by its magnitude's bits: one of
-// 1.0 or more (the infinities among them) becomes the largest below 1.0, which
-// rounds down to full scale, and a NaN (beyond the infinities) is masked to
-// 0. That takes a third less work than choosing between floats.
-template <> [[gnu::always_inline]] inline uint16_t floatTop(float x)
+
+// The top sixteen bits of a float sample taken as a 32-bit one, as a signed
+// number: 1.0 is full scale, beyond it is clipped, a NaN is silence. Those
+// bits are the sample times 2^15 rounded down: with rounding down in force
+// (TAsagiYuvarla) the conversion to an integer does that by itself, and the
+// scaling by a power of two is exact. No choice is a branch: each has a
+// vector instruction (SSE2, NEON), so a loop of these is vector code.
+//
+// A 32-bit float is clipped by its magnitude: one of 1.0 or more (the
+// infinities among them) becomes the largest below 1.0, which rounds down to
+// full scale, and a NaN, whose magnitude's bits lie beyond the infinities', is
+// masked to 0 whatever the clipping made of it.
+[[gnu::always_inline]] inline int32_t floatTop(float x)
 {
     const uint32_t bits = std::bit_cast<uint32_t>(x);
-    const int32_t betrag = int32_t(bits & 0x7FFFFFFF);
-    const int32_t sayi = -int32_t(betrag <= 0x7F800000);
-    const int32_t kirpik = betrag < 0x3F7FFFFF ? betrag : 0x3F7FFFFF;
-    const float v = std::bit_cast<float>((bits & 0x80000000u) | uint32_t(kirpik)) * 32768.0f;
-    const int32_t t = int32_t(v);
-    return uint16_t((t - int32_t(float(t) > v)) & sayi);
+    const uint32_t betrag = bits & 0x7FFFFFFF;
+    const int32_t sayi = -int32_t(int32_t(betrag) <= 0x7F800000);
+    constexpr float kEnBuyuk = 0x1.fffffep-1f;
+    float kirpik = std::bit_cast<float>(betrag);
+    kirpik = kirpik < kEnBuyuk ? kirpik : kEnBuyuk;
+    const float v =
+        std::bit_cast<float>((bits & 0x80000000u) | std::bit_cast<uint32_t>(kirpik)) * 32768.0f;
+    return yuvarla(v) & sayi;
+}
+// A 64-bit float is taken as the 32-bit float next below it (or itself), which
+// rounding down gives: every multiple of 2^-15 in range is a 32-bit float, so
+// no multiple lies between the two and both have the same top. Beyond the
+// 32-bit range it becomes the largest 32-bit float or minus infinity, both
+// clipped as the sample would be, and a NaN stays one.
+[[gnu::always_inline]] inline int32_t floatTop(double x)
+{
+    return floatTop(float(x));
 }
 
 // The readers of one sample's top sixteen bits, by the sample's format; Bytes
@@ -752,7 +790,12 @@ struct TBaytTepe
 template <typename T> struct TKayanTepe
 {
     static constexpr int Bytes = sizeof(T);
-    uint16_t operator()(const uint8_t* s) const
+    using Sayi = T;
+    uint16_t operator()(const uint8_t* s) const { return uint16_t(Tam(s)); }
+    // The top as floatTop gives it: a loop that keeps it at 32 bits until
+    // all of a block's are found narrows it once, where one that narrows it
+    // at once narrows each of its parts.
+    int32_t Tam(const uint8_t* s) const
     {
         // Loaded as the float itself where the processor is little-endian:
         // a loop of 64-bit ones then stays vector code.
@@ -774,6 +817,9 @@ struct TTabloTepe
     static constexpr int Bytes = 1;
     const uint16_t* Tepeler;
     const uint16_t* Tablo;
+    // Of two-byte device samples: those of two frames in a row, looked up by
+    // both their bytes at once (the first the low byte), or null.
+    const uint32_t* Ciftler;
     uint16_t operator()(const uint8_t* s) const { return Tepeler[*s]; }
 };
 
@@ -791,12 +837,12 @@ struct TYerlesim
 // Sixteen frames at a time on processors that have AVX2 (nearly every one
 // now): the loops below are compiled for it, and only called where it is;
 // the plain loops take the frames they leave. They are kept because the
-// plain loops, as vector code of the x86-64 baseline (SSE2: no rounding down
-// of a float, no byte shuffle, no narrowing of 32 to 16 bits without a
-// clip), take two to three times as long as a plain copy of the file for
-// float, 24-bit and A-law or mu-law samples, these within 1.5 times. Each
-// loop is chosen once for a block of frames, by the sample's format and the
-// device's layout, so that it is straight code.
+// plain loops, as vector code of the x86-64 baseline (SSE2: no byte shuffle,
+// no narrowing of 32 to 16 bits without a clip, no look-up), take 1.6 to 1.9
+// times as long as a plain copy of the file for float, A-law and mu-law
+// samples, these 1.1 to 1.4 times. Each loop is chosen once for a block of
+// frames, by the sample's format and the device's layout, so that it is
+// straight code.
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace avx2 {
@@ -1130,13 +1176,14 @@ qint64 bayt(const uint8_t* in, qint64 n, qint64 Step, TOrnekBicimi::TTur Tur, qi
 const bool kAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
-// A top in the device's layout: big-endian in two bytes, or its one byte.
+// A top in the device's layout: big-endian in two bytes, or its one byte. In
+// sixteen-bit arithmetic, as each lane of vector code then holds eight.
 template <bool TwoBytes>
 [[gnu::always_inline]] inline auto yerlesik(uint32_t Top, const TYerlesim& Y)
 {
-    const uint32_t v = (Top >> Y.Shift) ^ Y.Flip;
+    const uint16_t v = uint16_t(uint16_t(uint16_t(Top) >> (Y.Shift & 15)) ^ uint16_t(Y.Flip));
     if constexpr (TwoBytes)
-        return uint16_t((v << 8) | ((v >> 8) & 0xFF));
+        return uint16_t((v << 8) | (v >> 8));
     else
         return uint8_t(v >> Y.ByteShift);
 }
@@ -1156,13 +1203,76 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
     using Deger = std::conditional_t<TwoBytes, uint16_t, uint8_t>;
     const qint64 step = Step ? Step : Adim;
     Deger out[kBlokKare];
-    for (int j = 0; j < Count; ++j) {
-        if constexpr (std::is_same_v<Tepe, TTabloTepe>)
-            out[j] = Deger(Oku.Tablo[In[j * step]]);
-        else if constexpr (Butun && Step == 2 * Tepe::Bytes && requires { Oku.Cerceve(In); })
-            out[j] = yerlesik<TwoBytes>(Oku.Cerceve(In + j * step), Y);
-        else
-            out[j] = yerlesik<TwoBytes>(Oku(In + j * step), Y);
+    if constexpr (std::is_same_v<Tepe, TTabloTepe> && TwoBytes && Butun) {
+        if (Oku.Ciftler) {
+            // Two frames a look-up: the frames' bytes are read as they lie,
+            // half as many look-ups are waited for.
+            if constexpr (Step == 2 && std::endian::native == std::endian::little) {
+                // Two-byte frames, four at a time in one load: their first
+                // bytes are every other one. Scalar code on purpose: vector
+                // code would take the indices out of its lanes one by one.
+                for (int j = 0; j < kBlokKare; j += 4) {
+                    uint64_t w;
+                    std::memcpy(&w, In + 2 * j, sizeof w);
+                    const uint64_t ilk = Oku.Ciftler[(w & 0xFF) | ((w >> 8) & 0xFF00)];
+                    const uint64_t son = Oku.Ciftler[((w >> 32) & 0xFF) | ((w >> 40) & 0xFF00)];
+                    const uint64_t dort = ilk | (son << 32);
+                    std::memcpy(Dest + 2 * j, &dort, sizeof dort);
+                }
+                return Dest + 2 * kBlokKare;
+            } else {
+                uint32_t ikili[kBlokKare / 2];
+                for (int j = 0; j < kBlokKare / 2; ++j)
+                    ikili[j] = Oku.Ciftler[In[2 * j * step] | (In[(2 * j + 1) * step] << 8)];
+                std::memcpy(Dest, ikili, sizeof ikili);
+                return Dest + sizeof ikili;
+            }
+        }
+    }
+    if constexpr (requires { typename Tepe::Sayi; }) {
+        // Float samples: their tops first, at 32 bits, then laid out.
+        using T = typename Tepe::Sayi;
+        int32_t tepe[kBlokKare];
+        if constexpr (Butun && std::endian::native == std::endian::little &&
+                      (Step == sizeof(T) || Step == 2 * sizeof(T))) {
+            // Whole frames read as an array of their samples, which may lie
+            // at any byte: the compiler then knows it may load a frame's
+            // later sample with the first.
+            typedef T TBiri __attribute__((aligned(1), may_alias));
+            using TDizi = TBiri[kBlokKare * (Step / sizeof(T))];
+            const auto& x = *reinterpret_cast<const TDizi*>(In);
+#if defined(__GNUC__)
+            if constexpr (Step == 2 * sizeof(T)) {
+                // The second channel is kept too, so the loop reads whole
+                // frames: else GCC leaves the last few to scalar code, lest
+                // the last load reach past the second channel it skips.
+                T ikinci[kBlokKare];
+                for (int j = 0; j < kBlokKare; ++j) {
+                    tepe[j] = floatTop(x[2 * j]);
+                    ikinci[j] = x[2 * j + 1];
+                }
+                asm volatile("" : : "r"(ikinci) : "memory");
+            } else
+#endif
+            {
+                for (int j = 0; j < kBlokKare; ++j)
+                    tepe[j] = floatTop(x[j * (Step / sizeof(T))]);
+            }
+        } else {
+            for (int j = 0; j < Count; ++j)
+                tepe[j] = Oku.Tam(In + j * step);
+        }
+        for (int j = 0; j < Count; ++j)
+            out[j] = yerlesik<TwoBytes>(uint32_t(tepe[j]), Y);
+    } else {
+        for (int j = 0; j < Count; ++j) {
+            if constexpr (std::is_same_v<Tepe, TTabloTepe>)
+                out[j] = Deger(Oku.Tablo[In[j * step]]);
+            else if constexpr (Butun && Step == 2 * Tepe::Bytes && requires { Oku.Cerceve(In); })
+                out[j] = yerlesik<TwoBytes>(Oku.Cerceve(In + j * step), Y);
+            else
+                out[j] = yerlesik<TwoBytes>(Oku(In + j * step), Y);
+        }
     }
     std::memcpy(Dest, out, size_t(Count) * sizeof(Deger));
     return Dest + Count * qint64(sizeof(Deger));
@@ -1243,10 +1353,13 @@ public:
         for (qint64 done = 0; done < frames; done += kSlice) {
             const qint64 n = qMin(kSlice, frames - done);
             const uint8_t* const slice = in + done * FFrameStep;
-            // The run first: a caller may convert in place, and the run reads
-            // the samples that put overwrites.
-            carryRun(slice, n);
-            dest = put(slice, n, dest);
+            {
+                const TAsagiYuvarla asagi(FKind == TOrnekBicimi::Kayan);
+                // The run first: a caller may convert in place, and the run
+                // reads the samples that put overwrites.
+                carryRun(slice, n);
+                dest = put(slice, n, dest);
+            }
             if (FTurnEventLoop && FSinceEvents.elapsed() >= kEventIntervalMs) {
                 QCoreApplication::processEvents();
                 FSinceEvents.restart();
@@ -1287,7 +1400,8 @@ private:
         if (FKind == TOrnekBicimi::Kayan)
             return FSourceBytes == 8 ? adimla(TKayanTepe<double>{}) : adimla(TKayanTepe<float>{});
         if (FKind != TOrnekBicimi::Tamsayi)
-            return adimla(TTabloTepe{FTepeler, FByteValues.data()});
+            return adimla(TTabloTepe{FTepeler, FByteValues.data(),
+                                     FCiftler.empty() ? nullptr : FCiftler.data()});
         switch (FSourceBytes) {
         case 1:
             return adimla(TBaytTepe{});
@@ -1368,6 +1482,17 @@ private:
         for (int b = 0; b < 256; ++b)
             FByteValues[size_t(b)] = FYerlesim.TwoBytes ? yerlesik<true>(FTepeler[b], FYerlesim)
                                                         : yerlesik<false>(FTepeler[b], FYerlesim);
+        // A song's A-law or mu-law samples in two-byte device samples are
+        // looked up two at a time: a table of 256 KiB, which the few pairs
+        // of neighbouring values a sound has keep in the cache.
+        if (FKind != TOrnekBicimi::Tamsayi && FKind != TOrnekBicimi::Kayan && FYerlesim.TwoBytes) {
+            FCiftler.resize(65536);
+            for (uint32_t i = 0; i < 65536; ++i) {
+                const uint32_t ilk = FByteValues[i & 0xFF], ikinci = FByteValues[i >> 8];
+                FCiftler[i] = std::endian::native == std::endian::little ? ilk | (ikinci << 16)
+                                                                         : (ilk << 16) | ikinci;
+            }
+        }
         FSinceEvents.start();
     }
 
@@ -1402,6 +1527,7 @@ private:
     const bool FTurnEventLoop;
     const bool FLastByteIsNoFrame;
     std::array<uint16_t, 256> FByteValues{};
+    std::vector<uint32_t> FCiftler;
     uint32_t FPrevious = 0;
     qint64 FRun = 0;
     QElapsedTimer FSinceEvents;

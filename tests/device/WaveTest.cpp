@@ -2315,3 +2315,65 @@ INSTANTIATE_TEST_SUITE_P(
             "d340af4b 1038262f 995d1869 7469bf2e 3ac3c28e ed38b423 baabc130 73c1d94b cb75f3d9",
             "c00fb20d bccaca7c 61ceb43b 1e2e2873 688e48d5 f4ee7754 4e742b78 4480b862 24d38013"}),
     [](const auto& info) { return std::string(info.param.format.name); });
+
+// A 64-bit float sample's device sample is the sample times 2^15 rounded down,
+// 1.0 and beyond clipped below full scale, a NaN silence: checked here against
+// that rule itself at both sides of every step of a 16-bit device sample, where
+// the sample narrowed to 32 bits would reach the step from below it, and at the
+// far ends of the format; in one channel and in the first of two, whose second
+// is never read.
+TEST_F(WaveFolder, DoubleSamplesAreRoundedDownOnBothSidesOfEveryStep)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {inf,       -inf,   std::numeric_limits<double>::quiet_NaN(),
+                                  1e300,     -1e300, 4.9e-324,
+                                  -4.9e-324, 1e-300, -1e-300,
+                                  2.0,       -2.0,   std::nextafter(1.0, 2.0)};
+    for (int k = -32769; k <= 32769; ++k) {
+        const double step = std::ldexp(double(k), -15);
+        for (double v : {step, std::nextafter(step, -inf), std::nextafter(step, inf),
+                         step - std::ldexp(1.0, -45), step - std::ldexp(1.0, -70),
+                         step + std::ldexp(1.0, -45)})
+            values.push_back(v);
+    }
+    const auto expected = [](double x) {
+        if (std::isnan(x))
+            return int16_t(0);
+        const double v = std::floor(x * 32768.0);
+        return int16_t(std::clamp(v, -32768.0, 32767.0));
+    };
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        QByteArray data;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const uint64_t bits = std::bit_cast<uint64_t>(values[i]);
+            WavBuilder::appendLe(data, uint32_t(bits), 4);
+            WavBuilder::appendLe(data, uint32_t(bits >> 32), 4);
+            if (channels == 2) {
+                WavBuilder::appendLe(data, uint32_t(i * 2654435761u), 4);
+                WavBuilder::appendLe(data, 0x7FF80000u ^ uint32_t(i), 4);
+            }
+        }
+        const QString source = path("double.wav");
+        ASSERT_TRUE(WavBuilder()
+                        .anyFmt(3, channels, 44100, 8 * channels, 64, QByteArray(2, '\0'))
+                        .chunk("data", data)
+                        .save(source));
+        TWaveHatasi hata;
+        ASSERT_TRUE(TWave::ConvertToSoundFile(source, path("double.dev"), wbps16Bits, false, &hata))
+            << hata.Mesaj.toStdString();
+        QFile dev(path("double.dev"));
+        ASSERT_TRUE(dev.open(QIODevice::ReadOnly));
+        const QByteArray body = dev.readAll().mid(16);
+        ASSERT_EQ(body.size(), qsizetype(2 * values.size()));
+        int wrong = 0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const auto got =
+                int16_t((uint8_t(body[int(2 * i)]) << 8) | uint8_t(body[int(2 * i + 1)]));
+            if (got != expected(values[i]) && ++wrong <= 5)
+                ADD_FAILURE() << "sample " << std::hexfloat << values[i] << ": " << got
+                              << " instead of " << expected(values[i]);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
