@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 using namespace app_test;
@@ -215,6 +216,18 @@ protected:
     }
 
     void Press(QPushButton* Button) { ASSERT_TRUE(input::Click(Button)); }
+
+    // Calls Then from the device's events when the upload's second chunk comes in; the
+    // connection is the caller's to end.
+    QMetaObject::Connection AtTheSecondChunk(std::function<void()> Then)
+    {
+        return QObject::connect(
+            FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
+            [Then = std::move(Then), chunks = 0](const test_device::Frame& f) mutable {
+                if (f.command == 156 && ++chunks == 2)
+                    Then();
+            });
+    }
 
     // A new start: old1.snd stored and on the card, and the upload chooses a large Zil.wav.
     void StartOverForALargeUpload()
@@ -1075,26 +1088,21 @@ TEST_F(FilePage, AnUploadMetByADeviceThatGoesAwayEndsSoonWithWhatMayBeLeftOnTheC
         std::optional<kZaman::TScopedClock> onClock;
         std::unique_ptr<test_support::UnansweredConnects> dark;
         qint64 back = -1;
-        int blocks = 0;
-        const QMetaObject::Connection goesAway =
-            QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
-                             [&](const test_device::Frame& f) {
-                                 if (f.command != 156 || ++blocks != 2)
-                                     return;
-                                 clock = std::make_unique<ManualClock>(kZaman::Clock().NowMSec());
-                                 onClock.emplace(*clock);
-                                 FDevice->stopListening();
-                                 if (c.comesBack) {
-                                     // The block is lost with the connection; connects are
-                                     // refused until the device is up again.
-                                     FState->dropNth(156, 1);
-                                     back = clock->Peek() + 300;
-                                     return;
-                                 }
-                                 Silence();
-                                 dark = std::make_unique<test_support::UnansweredConnects>(port);
-                                 EXPECT_NE(dark->port(), 0);
-                             });
+        const QMetaObject::Connection goesAway = AtTheSecondChunk([&] {
+            clock = std::make_unique<ManualClock>(kZaman::Clock().NowMSec());
+            onClock.emplace(*clock);
+            FDevice->stopListening();
+            if (c.comesBack) {
+                // The block is lost with the connection; connects are refused until the
+                // device is up again.
+                FState->dropNth(156, 1);
+                back = clock->Peek() + 300;
+                return;
+            }
+            Silence();
+            dark = std::make_unique<test_support::UnansweredConnects>(port);
+            EXPECT_NE(dark->port(), 0);
+        });
         // When the failure was told, and how long after it the device was waited for with
         // no text saying so.
         qint64 told = -1;
@@ -1346,21 +1354,16 @@ TEST_F(FilePage, AnUploadGivenUpByItsReplyTimeIsToldOnceAfterItsLastWait)
         std::optional<DrivenClock> clock;
         qsizetype silentFrom = -1;
         // The second chunk goes unanswered, and so does the end-of-file after it.
-        int blocks = 0;
-        const QMetaObject::Connection silence =
-            QObject::connect(FDevice.get(), &test_device::Device::frameReceived, FForm.get(),
-                             [&](const test_device::Frame& f) {
-                                 if (f.command != 156 || ++blocks != 2)
-                                     return;
-                                 silentFrom = FDevice->received().size() - 1;
-                                 if (c.answersAgain) {
-                                     FState->refuseNth(156, 1, -1);
-                                     FState->refuseNth(157, 1, -1);
-                                 } else {
-                                     Silence();
-                                 }
-                                 clock.emplace(kStepMs);
-                             });
+        const QMetaObject::Connection silence = AtTheSecondChunk([&] {
+            silentFrom = FDevice->received().size() - 1;
+            if (c.answersAgain) {
+                FState->refuseNth(156, 1, -1);
+                FState->refuseNth(157, 1, -1);
+            } else {
+                Silence();
+            }
+            clock.emplace(kStepMs);
+        });
         // What the window shows while the release is asked for.
         QLabel* waitText = FForm->Panel_Bekle()->findChild<QLabel*>(QStringLiteral("Label_Mesaj"));
         ASSERT_NE(waitText, nullptr);
