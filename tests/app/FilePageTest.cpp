@@ -217,6 +217,26 @@ protected:
 
     void Press(QPushButton* Button) { ASSERT_TRUE(input::Click(Button)); }
 
+    // The commands the device received from the From-th frame on.
+    QList<quint8> CommandsFrom(qsizetype From) const
+    {
+        QList<quint8> out;
+        for (qsizetype i = From; i < FDevice->received().size(); ++i)
+            out << FDevice->received().at(i).command;
+        return out;
+    }
+
+    // After an upload that failed: the window is at rest and its list offers no partial
+    // file, nor is one left in the upload's folder.
+    void ExpectAtRestWithNoPartialFile()
+    {
+        EXPECT_EQ(Rows(), QStringList{"old1.snd"});
+        EXPECT_TRUE(PanelsEnabled());
+        EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
+        EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
+        EXPECT_TRUE(TempEmpty());
+    }
+
     // Calls Then from the device's events when the upload's second chunk comes in; the
     // connection is the caller's to end.
     QMetaObject::Connection AtTheSecondChunk(std::function<void()> Then)
@@ -1281,18 +1301,10 @@ TEST_F(FilePage, IptalEndsTheWaitForASilentDeviceAtOnceAndTellsWhatIsLeft)
         EXPECT_LE(endedMs, c.mostMs);
         EXPECT_EQ(untold, 0);
         EXPECT_EQ(texts(), QStringList{c.message}) << texts().join('|').toStdString();
-        QList<quint8> afterClick;
-        for (qsizetype i = sentBeforeClick; i < FDevice->received().size(); ++i)
-            afterClick << FDevice->received().at(i).command;
-        EXPECT_EQ(afterClick, c.afterClick);
+        EXPECT_EQ(CommandsFrom(sentBeforeClick), c.afterClick);
         EXPECT_EQ(CardNames(), c.card);
-        // The list offers no partial file.
-        EXPECT_EQ(Rows(), QStringList{"old1.snd"});
-        EXPECT_TRUE(PanelsEnabled());
-        EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
-        EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
+        ExpectAtRestWithNoPartialFile();
         EXPECT_FALSE(FForm->DeviceLib().IsBusy());
-        EXPECT_TRUE(TempEmpty());
 
         // The window works on: with the device answering, "Eşitle" reads the card whole, the
         // stop having ended no wait of a later command.
@@ -1438,17 +1450,9 @@ TEST_F(FilePage, AnUploadGivenUpByItsReplyTimeIsToldOnceAfterItsLastWait)
         EXPECT_EQ(FDevice->received().size(), sentWhenTold);
         ASSERT_GE(endedAt, 0);
         EXPECT_LE(endedAt - toldAt, kStepMs);
-        QList<quint8> afterSilence;
-        for (qsizetype i = silentFrom + 1; i < FDevice->received().size(); ++i)
-            afterSilence << FDevice->received().at(i).command;
-        EXPECT_EQ(afterSilence, c.afterSilence);
+        EXPECT_EQ(CommandsFrom(silentFrom + 1), c.afterSilence);
         EXPECT_EQ(CardNames(), c.card);
-        // The list offers no partial file.
-        EXPECT_EQ(Rows(), QStringList{"old1.snd"});
-        EXPECT_TRUE(PanelsEnabled());
-        EXPECT_TRUE(FForm->Panel_Progress()->isHidden());
-        EXPECT_TRUE(FForm->Panel_Bekle()->isHidden());
-        EXPECT_TRUE(TempEmpty());
+        ExpectAtRestWithNoPartialFile();
     }
 }
 
