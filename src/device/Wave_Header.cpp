@@ -1209,15 +1209,20 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
             // half as many look-ups are waited for.
             if constexpr (Step == 2 && std::endian::native == std::endian::little) {
                 // Two-byte frames, four at a time in one load: their first
-                // bytes are every other one. Scalar code on purpose: vector
-                // code would take the indices out of its lanes one by one.
-                for (int j = 0; j < kBlokKare; j += 4) {
+                // bytes are every other one, and one multiplication puts
+                // each two of them side by side. Scalar code on purpose:
+                // vector code would take the indices out of its lanes one by
+                // one.
+                const auto dort = [&](int j) {
                     uint64_t w;
                     std::memcpy(&w, In + 2 * j, sizeof w);
-                    const uint64_t ilk = Oku.Ciftler[(w & 0xFF) | ((w >> 8) & 0xFF00)];
-                    const uint64_t son = Oku.Ciftler[((w >> 32) & 0xFF) | ((w >> 40) & 0xFF00)];
-                    const uint64_t dort = ilk | (son << 32);
-                    std::memcpy(Dest + 2 * j, &dort, sizeof dort);
+                    const uint64_t yan = (w & 0x00FF00FF00FF00FFull) * 0x0101;
+                    std::memcpy(Dest + 2 * j, &Oku.Ciftler[(yan >> 8) & 0xFFFF], 4);
+                    std::memcpy(Dest + 2 * j + 4, &Oku.Ciftler[(yan >> 40) & 0xFFFF], 4);
+                };
+                for (int j = 0; j < kBlokKare; j += 8) {
+                    dort(j);
+                    dort(j + 4);
                 }
                 return Dest + 2 * kBlokKare;
             } else {
