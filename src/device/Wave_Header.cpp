@@ -1194,6 +1194,46 @@ template <bool TwoBytes>
 // their own, which the compiler makes vector code of at its most careful.
 constexpr int kBlokKare = 64;
 
+#if defined(__GNUC__)
+#define TUNESTRA_CIFT_KARELER 1
+// Frames of two 32-bit integer samples, eight at a time in the compiler's
+// own vector types, which it builds for any processor (SSE2, NEON, or plain
+// code where there are none): the first samples of the frames in even and
+// in odd places are taken apart, and an even one's top sixteen bits put
+// beside the next odd one's in one 32-bit lane are two device samples in
+// order. A plain loop has the compiler gather the sixteen-bit halves one by
+// one, which took a third longer over a whole file. Eight frames are read
+// before their device samples are written, which lie within them: a block may
+// be converted in place.
+using TDortlu = uint32_t __attribute__((vector_size(16)));
+using TSekizli = uint16_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline uint8_t* ciftKareler(const uint8_t* In, const TYerlesim& Y,
+                                                   uint8_t* Dest)
+{
+    const TSekizli flip = TSekizli{} + uint16_t(Y.Flip);
+    const int shift = Y.Shift & 15;
+    for (int j = 0; j < kBlokKare; j += 8) {
+        TDortlu a, b, c, d;
+        std::memcpy(&a, In + 8 * j, 16);
+        std::memcpy(&b, In + 8 * j + 16, 16);
+        std::memcpy(&c, In + 8 * j + 32, 16);
+        std::memcpy(&d, In + 8 * j + 48, 16);
+        const TDortlu ilk = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+        const TDortlu son = __builtin_shufflevector(c, d, 0, 2, 4, 6);
+        const TDortlu cift = __builtin_shufflevector(ilk, son, 0, 2, 4, 6);
+        const TDortlu tek = __builtin_shufflevector(ilk, son, 1, 3, 5, 7);
+        const TDortlu yan = (cift >> 16) | (tek & 0xFFFF0000u);
+        TSekizli h;
+        std::memcpy(&h, &yan, 16);
+        h = (h >> shift) ^ flip;
+        h = (h << 8) | (h >> 8);
+        std::memcpy(Dest + 2 * j, &h, 16);
+    }
+    return Dest + 2 * kBlokKare;
+}
+#endif
+
 // Count frames of in, Step bytes apart (0: Adim), into dest in the device's
 // layout; Butun: every frame is whole.
 template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
@@ -1203,6 +1243,11 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
     using Deger = std::conditional_t<TwoBytes, uint16_t, uint8_t>;
     const qint64 step = Step ? Step : Adim;
     Deger out[kBlokKare];
+#if defined(TUNESTRA_CIFT_KARELER)
+    if constexpr (Butun && TwoBytes && Step == 8 && std::endian::native == std::endian::little &&
+                  std::is_same_v<Tepe, TTamsayiTepe<4>>)
+        return ciftKareler(In, Y, Dest);
+#endif
     if constexpr (std::is_same_v<Tepe, TTabloTepe> && TwoBytes && Butun) {
         if (Oku.Ciftler) {
             // Two frames a look-up: the frames' bytes are read as they lie,
