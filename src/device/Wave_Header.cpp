@@ -1534,8 +1534,15 @@ private:
                                                         : yerlesik<false>(FTepeler[b], FYerlesim);
         // A song's A-law or mu-law samples in two-byte device samples are
         // looked up two at a time: a table of 256 KiB, which the few pairs
-        // of neighbouring values a sound has keep in the cache.
-        if (FKind != TOrnekBicimi::Tamsayi && FKind != TOrnekBicimi::Kayan && FYerlesim.TwoBytes) {
+        // of neighbouring values a sound has keep in the cache. The AVX2
+        // loops take all but a few frames of one or two channels, so the
+        // table would cost more there than it saves.
+        bool ciftlerle = true;
+#if defined(TUNESTRA_AVX2_ORNEKLER)
+        ciftlerle = !(kAvx2 && FFrameStep <= 2);
+#endif
+        if (FKind != TOrnekBicimi::Tamsayi && FKind != TOrnekBicimi::Kayan && FYerlesim.TwoBytes &&
+            ciftlerle) {
             FCiftler.resize(65536);
             for (uint32_t i = 0; i < 65536; ++i) {
                 const uint32_t ilk = FByteValues[i & 0xFF], ikinci = FByteValues[i >> 8];
