@@ -1208,11 +1208,58 @@ constexpr int kBlokKare = 64;
 using TDortlu = uint32_t __attribute__((vector_size(16)));
 using TSekizli = uint16_t __attribute__((vector_size(16)));
 
+using TDortluKayan = float __attribute__((vector_size(16)));
+using TDortluIsaretli = int32_t __attribute__((vector_size(16)));
+
+// A sixteen-bit device sample in each half of the lanes, laid out.
+[[gnu::always_inline]] inline TSekizli yerlesikSekiz(TDortlu Yan, const TYerlesim& Y)
+{
+    TSekizli h;
+    std::memcpy(&h, &Yan, 16);
+    h = (h >> (Y.Shift & 15)) ^ uint16_t(Y.Flip);
+    return (h << 8) | (h >> 8);
+}
+
+// Frames of two 32-bit float samples the same way, the block's 64 device
+// samples into Out; false, with Out of no use, where a sample of the block
+// is 1.0 or beyond in either direction or not a number, which floatTop has
+// to clip. A float within that times 2^15, plus 1.5 * 2^23 with rounding
+// down in force (TAsagiYuvarla), leaves the largest integer not above it in
+// the sum's low sixteen bits, as the sum's steps are whole numbers there.
+[[gnu::always_inline]] inline bool kayanKareler(const uint8_t* In, const TYerlesim& Y,
+                                                uint16_t* Out)
+{
+    TDortluIsaretli disarda{};
+    const auto tepeler = [&](TDortlu Bits) {
+        disarda |= TDortluIsaretli(Bits & 0x7FFFFFFFu) > 0x3F7FFFFF;
+        TDortluKayan f;
+        std::memcpy(&f, &Bits, 16);
+        const TDortluKayan toplam = f * 32768.0f + 0x1.8p23f;
+        TDortlu sonuc;
+        std::memcpy(&sonuc, &toplam, 16);
+        return sonuc;
+    };
+    for (int j = 0; j < kBlokKare; j += 8) {
+        TDortlu a, b, c, d;
+        std::memcpy(&a, In + 8 * j, 16);
+        std::memcpy(&b, In + 8 * j + 16, 16);
+        std::memcpy(&c, In + 8 * j + 32, 16);
+        std::memcpy(&d, In + 8 * j + 48, 16);
+        const TDortlu ilk = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+        const TDortlu son = __builtin_shufflevector(c, d, 0, 2, 4, 6);
+        const TDortlu cift = tepeler(__builtin_shufflevector(ilk, son, 0, 2, 4, 6));
+        const TDortlu tek = tepeler(__builtin_shufflevector(ilk, son, 1, 3, 5, 7));
+        const TSekizli h = yerlesikSekiz((cift & 0xFFFF) | (tek << 16), Y);
+        std::memcpy(Out + j, &h, 16);
+    }
+    uint64_t iki[2];
+    std::memcpy(iki, &disarda, 16);
+    return (iki[0] | iki[1]) == 0;
+}
+
 [[gnu::always_inline]] inline uint8_t* ciftKareler(const uint8_t* In, const TYerlesim& Y,
                                                    uint8_t* Dest)
 {
-    const TSekizli flip = TSekizli{} + uint16_t(Y.Flip);
-    const int shift = Y.Shift & 15;
     for (int j = 0; j < kBlokKare; j += 8) {
         TDortlu a, b, c, d;
         std::memcpy(&a, In + 8 * j, 16);
@@ -1223,11 +1270,7 @@ using TSekizli = uint16_t __attribute__((vector_size(16)));
         const TDortlu son = __builtin_shufflevector(c, d, 0, 2, 4, 6);
         const TDortlu cift = __builtin_shufflevector(ilk, son, 0, 2, 4, 6);
         const TDortlu tek = __builtin_shufflevector(ilk, son, 1, 3, 5, 7);
-        const TDortlu yan = (cift >> 16) | (tek & 0xFFFF0000u);
-        TSekizli h;
-        std::memcpy(&h, &yan, 16);
-        h = (h >> shift) ^ flip;
-        h = (h << 8) | (h >> 8);
+        const TSekizli h = yerlesikSekiz((cift >> 16) | (tek & 0xFFFF0000u), Y);
         std::memcpy(Dest + 2 * j, &h, 16);
     }
     return Dest + 2 * kBlokKare;
@@ -1247,6 +1290,13 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
     if constexpr (Butun && TwoBytes && Step == 8 && std::endian::native == std::endian::little &&
                   std::is_same_v<Tepe, TTamsayiTepe<4>>)
         return ciftKareler(In, Y, Dest);
+    if constexpr (Butun && TwoBytes && Step == 8 && std::endian::native == std::endian::little &&
+                  std::is_same_v<Tepe, TKayanTepe<float>>) {
+        if (kayanKareler(In, Y, out)) {
+            std::memcpy(Dest, out, sizeof out);
+            return Dest + sizeof out;
+        }
+    }
 #endif
     if constexpr (std::is_same_v<Tepe, TTabloTepe> && TwoBytes && Butun) {
         if (Oku.Ciftler) {
@@ -1289,16 +1339,27 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
             // at any byte: the compiler then knows it may load a frame's
             // later sample with the first.
             typedef T TBiri __attribute__((aligned(1), may_alias));
-            using TDizi = TBiri[kBlokKare * (Step / sizeof(T))];
+            constexpr int kanal = int(Step / sizeof(T));
+            using TDizi = TBiri[kBlokKare * kanal];
             const auto& x = *reinterpret_cast<const TDizi*>(In);
+            // A block of samples within full scale, as nearly every one is,
+            // needs no clipping: each is scaled and rounded down as it is,
+            // and the block is found again with floatTop only where a sample
+            // reaches 1.0 or beyond in either direction or is not a number.
+            uint32_t disarda = 0;
+            const auto olcekle = [&](int j) {
+                const float f = float(x[kanal * j]);
+                disarda |= uint32_t((std::bit_cast<uint32_t>(f) & 0x7FFFFFFF) > 0x3F7FFFFFu);
+                tepe[j] = yuvarla(f * 32768.0f);
+            };
 #if defined(__GNUC__)
-            if constexpr (Step == 2 * sizeof(T)) {
+            if constexpr (kanal == 2) {
                 // The second channel is kept too, so the loop reads whole
                 // frames: else GCC leaves the last few to scalar code, lest
                 // the last load reach past the second channel it skips.
                 T ikinci[kBlokKare];
                 for (int j = 0; j < kBlokKare; ++j) {
-                    tepe[j] = floatTop(x[2 * j]);
+                    olcekle(j);
                     ikinci[j] = x[2 * j + 1];
                 }
                 asm volatile("" : : "r"(ikinci) : "memory");
@@ -1306,8 +1367,11 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
 #endif
             {
                 for (int j = 0; j < kBlokKare; ++j)
-                    tepe[j] = floatTop(x[j * (Step / sizeof(T))]);
+                    olcekle(j);
             }
+            if (disarda)
+                for (int j = 0; j < kBlokKare; ++j)
+                    tepe[j] = floatTop(x[kanal * j]);
         } else {
             for (int j = 0; j < Count; ++j)
                 tepe[j] = Oku.Tam(In + j * step);

@@ -92,7 +92,7 @@ public:
         return file.open(QIODevice::WriteOnly) && file.write(bytes()) == bytes().size();
     }
 
-    static void appendLe(QByteArray& out, uint32_t value, int count)
+    static void appendLe(QByteArray& out, uint64_t value, int count)
     {
         for (int i = 0; i < count; ++i)
             out.append(char((value >> (8 * i)) & 0xFF));
@@ -2316,64 +2316,99 @@ INSTANTIATE_TEST_SUITE_P(
             "c00fb20d bccaca7c 61ceb43b 1e2e2873 688e48d5 f4ee7754 4e742b78 4480b862 24d38013"}),
     [](const auto& info) { return std::string(info.param.format.name); });
 
-// A 64-bit float sample's device sample is the sample times 2^15 rounded down,
-// 1.0 and beyond clipped below full scale, a NaN silence: checked here against
-// that rule itself at both sides of every step of a 16-bit device sample, where
-// the sample narrowed to 32 bits would reach the step from below it, and at the
-// far ends of the format; in one channel and in the first of two, whose second
-// is never read.
-TEST_F(WaveFolder, DoubleSamplesAreRoundedDownOnBothSidesOfEveryStep)
+// A float sample's device sample is the sample times 2^15 rounded down, 1.0
+// and beyond clipped below full scale, a NaN silence: checked here against
+// that rule itself at both sides of every step of a 16-bit device sample
+// (where a 64-bit sample narrowed to 32 bits would reach the step from below
+// it) and at the far ends of the format, in 32-bit and 64-bit samples, in one
+// channel and in the first of two, whose second is never read. Each far end
+// also stands alone among a hundred ordinary samples, so that no stretch of
+// frames converted together holds another sample beyond the range to give it
+// away.
+TEST_F(WaveFolder, FloatSamplesAreRoundedDownOnBothSidesOfEveryStep)
 {
-    const double inf = std::numeric_limits<double>::infinity();
-    std::vector<double> values = {inf,       -inf,   std::numeric_limits<double>::quiet_NaN(),
-                                  1e300,     -1e300, 4.9e-324,
-                                  -4.9e-324, 1e-300, -1e-300,
-                                  2.0,       -2.0,   std::nextafter(1.0, 2.0)};
-    for (int k = -32769; k <= 32769; ++k) {
-        const double step = std::ldexp(double(k), -15);
-        for (double v : {step, std::nextafter(step, -inf), std::nextafter(step, inf),
-                         step - std::ldexp(1.0, -45), step - std::ldexp(1.0, -70),
-                         step + std::ldexp(1.0, -45)})
-            values.push_back(v);
-    }
-    const auto expected = [](double x) {
-        if (std::isnan(x))
-            return int16_t(0);
-        const double v = std::floor(x * 32768.0);
-        return int16_t(std::clamp(v, -32768.0, 32767.0));
-    };
-    for (int channels : {1, 2}) {
-        SCOPED_TRACE(channels);
-        QByteArray data;
-        for (size_t i = 0; i < values.size(); ++i) {
-            const uint64_t bits = std::bit_cast<uint64_t>(values[i]);
-            WavBuilder::appendLe(data, uint32_t(bits), 4);
-            WavBuilder::appendLe(data, uint32_t(bits >> 32), 4);
-            if (channels == 2) {
-                WavBuilder::appendLe(data, uint32_t(i * 2654435761u), 4);
-                WavBuilder::appendLe(data, 0x7FF80000u ^ uint32_t(i), 4);
+    const auto check = [this](auto zero) {
+        using T = decltype(zero);
+        constexpr T inf = std::numeric_limits<T>::infinity();
+        using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+        constexpr int kBits = 8 * sizeof(T);
+        const Bits quiet = std::bit_cast<Bits>(std::numeric_limits<T>::quiet_NaN());
+        std::vector<T> ends = {inf,
+                               -inf,
+                               std::bit_cast<T>(quiet),
+                               std::bit_cast<T>(Bits(quiet | 0x1235)),
+                               std::bit_cast<T>(Bits(quiet - 1)),
+                               std::bit_cast<T>(Bits(~Bits(0))),
+                               std::numeric_limits<T>::max(),
+                               std::numeric_limits<T>::lowest(),
+                               std::numeric_limits<T>::denorm_min(),
+                               -std::numeric_limits<T>::denorm_min(),
+                               T(2.0),
+                               T(-2.0),
+                               T(1.0),
+                               T(-1.0),
+                               std::nextafter(T(1.0), T(2.0)),
+                               std::nextafter(T(-1.0), T(-2.0)),
+                               std::nextafter(T(1.0), T(0.0)),
+                               std::nextafter(T(-1.0), T(0.0))};
+        if constexpr (sizeof(T) == 8)
+            for (double v : {1e300, -1e300, 1e-300, -1e-300, 3.5e38, -3.5e38})
+                ends.push_back(v);
+        std::vector<T> values;
+        for (T end : ends) {
+            values.push_back(end);
+            for (int i = 1; i < 128; ++i)
+                values.push_back(T(i % 50) / T(64.0) - T(0.4));
+        }
+        for (int k = -32769; k <= 32769; ++k) {
+            const T step = std::ldexp(T(k), -15);
+            values.insert(values.end(),
+                          {step, std::nextafter(step, -inf), std::nextafter(step, inf)});
+            if constexpr (sizeof(T) == 8)
+                values.insert(values.end(),
+                              {step - std::ldexp(1.0, -45), step - std::ldexp(1.0, -70),
+                               step + std::ldexp(1.0, -45)});
+        }
+        const auto expected = [](T x) {
+            if (std::isnan(x))
+                return int16_t(0);
+            const double v = std::floor(double(x) * 32768.0);
+            return int16_t(std::clamp(v, -32768.0, 32767.0));
+        };
+        for (int channels : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << kBits << "-bit, " << channels << " channel(s)");
+            QByteArray data;
+            for (size_t i = 0; i < values.size(); ++i) {
+                WavBuilder::appendLe(data, std::bit_cast<Bits>(values[i]), sizeof(T));
+                if (channels == 2)
+                    WavBuilder::appendLe(data, Bits(i * 2654435761u) ^ (quiet + i), sizeof(T));
             }
+            const QString source = path("float.wav");
+            ASSERT_TRUE(
+                WavBuilder()
+                    .anyFmt(3, channels, 44100, kBits / 8 * channels, kBits, QByteArray(2, '\0'))
+                    .chunk("data", data)
+                    .save(source));
+            TWaveHatasi hata;
+            ASSERT_TRUE(
+                TWave::ConvertToSoundFile(source, path("float.dev"), wbps16Bits, false, &hata))
+                << hata.Mesaj.toStdString();
+            QFile dev(path("float.dev"));
+            ASSERT_TRUE(dev.open(QIODevice::ReadOnly));
+            const QByteArray body = dev.readAll().mid(16);
+            ASSERT_EQ(body.size(), qsizetype(2 * values.size()));
+            int wrong = 0;
+            for (size_t i = 0; i < values.size(); ++i) {
+                const auto got =
+                    int16_t((uint8_t(body[int(2 * i)]) << 8) | uint8_t(body[int(2 * i + 1)]));
+                if (got != expected(values[i]) && ++wrong <= 5)
+                    ADD_FAILURE() << "sample " << std::hexfloat << double(values[i]) << " (bits "
+                                  << std::hex << std::bit_cast<Bits>(values[i]) << "): " << std::dec
+                                  << got << " instead of " << expected(values[i]);
+            }
+            EXPECT_EQ(wrong, 0);
         }
-        const QString source = path("double.wav");
-        ASSERT_TRUE(WavBuilder()
-                        .anyFmt(3, channels, 44100, 8 * channels, 64, QByteArray(2, '\0'))
-                        .chunk("data", data)
-                        .save(source));
-        TWaveHatasi hata;
-        ASSERT_TRUE(TWave::ConvertToSoundFile(source, path("double.dev"), wbps16Bits, false, &hata))
-            << hata.Mesaj.toStdString();
-        QFile dev(path("double.dev"));
-        ASSERT_TRUE(dev.open(QIODevice::ReadOnly));
-        const QByteArray body = dev.readAll().mid(16);
-        ASSERT_EQ(body.size(), qsizetype(2 * values.size()));
-        int wrong = 0;
-        for (size_t i = 0; i < values.size(); ++i) {
-            const auto got =
-                int16_t((uint8_t(body[int(2 * i)]) << 8) | uint8_t(body[int(2 * i + 1)]));
-            if (got != expected(values[i]) && ++wrong <= 5)
-                ADD_FAILURE() << "sample " << std::hexfloat << values[i] << ": " << got
-                              << " instead of " << expected(values[i]);
-        }
-        EXPECT_EQ(wrong, 0);
-    }
+    };
+    check(0.0f);
+    check(0.0);
 }
