@@ -1196,20 +1196,34 @@ constexpr int kBlokKare = 64;
 
 #if defined(__GNUC__)
 #define TUNESTRA_CIFT_KARELER 1
-// Frames of two 32-bit integer samples, eight at a time in the compiler's
-// own vector types, which it builds for any processor (SSE2, NEON, or plain
-// code where there are none): the first samples of the frames in even and
-// in odd places are taken apart, and an even one's top sixteen bits put
-// beside the next odd one's in one 32-bit lane are two device samples in
-// order. A plain loop has the compiler gather the sixteen-bit halves one by
-// one, which took a third longer over a whole file. Eight frames are read
-// before their device samples are written, which lie within them: a block may
-// be converted in place.
+// Stereo frames of 32-bit samples, eight at a time in the compiler's own
+// vector types, which it builds for any processor (SSE2, NEON, or plain code
+// where there are none): the first samples of the frames in even and in odd
+// places are taken apart, and an even one's top sixteen bits put beside the
+// next odd one's in one 32-bit lane are two device samples in order. Plain
+// loops have the compiler gather the sixteen-bit halves one by one, which
+// took a third longer over a whole file. Eight frames are read before their
+// device samples are written, which lie within them: a block may be
+// converted in place.
 using TDortlu = uint32_t __attribute__((vector_size(16)));
+using TDortluIsaretli = int32_t __attribute__((vector_size(16)));
+using TDortluKayan = float __attribute__((vector_size(16)));
 using TSekizli = uint16_t __attribute__((vector_size(16)));
 
-using TDortluKayan = float __attribute__((vector_size(16)));
-using TDortluIsaretli = int32_t __attribute__((vector_size(16)));
+// The first samples of the eight frames at At: of those in even places and
+// of those in odd places.
+[[gnu::always_inline]] inline std::pair<TDortlu, TDortlu> ilkOrnekler(const uint8_t* At)
+{
+    TDortlu a, b, c, d;
+    std::memcpy(&a, At, 16);
+    std::memcpy(&b, At + 16, 16);
+    std::memcpy(&c, At + 32, 16);
+    std::memcpy(&d, At + 48, 16);
+    const TDortlu ilk = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+    const TDortlu son = __builtin_shufflevector(c, d, 0, 2, 4, 6);
+    return {__builtin_shufflevector(ilk, son, 0, 2, 4, 6),
+            __builtin_shufflevector(ilk, son, 1, 3, 5, 7)};
+}
 
 // A sixteen-bit device sample in each half of the lanes, laid out.
 [[gnu::always_inline]] inline TSekizli yerlesikSekiz(TDortlu Yan, const TYerlesim& Y)
@@ -1220,12 +1234,25 @@ using TDortluIsaretli = int32_t __attribute__((vector_size(16)));
     return (h << 8) | (h >> 8);
 }
 
-// Frames of two 32-bit float samples the same way, the block's 64 device
-// samples into Out; false, with Out of no use, where a sample of the block
-// is 1.0 or beyond in either direction or not a number, which floatTop has
-// to clip. A float within that times 2^15, plus 1.5 * 2^23 with rounding
-// down in force (TAsagiYuvarla), leaves the largest integer not above it in
-// the sum's low sixteen bits, as the sum's steps are whole numbers there.
+// Frames of two 32-bit integer samples: the top sixteen bits are each
+// sample's upper half.
+[[gnu::always_inline]] inline uint8_t* ciftKareler(const uint8_t* In, const TYerlesim& Y,
+                                                   uint8_t* Dest)
+{
+    for (int j = 0; j < kBlokKare; j += 8) {
+        const auto [cift, tek] = ilkOrnekler(In + 8 * j);
+        const TSekizli h = yerlesikSekiz((cift >> 16) | (tek & 0xFFFF0000u), Y);
+        std::memcpy(Dest + 2 * j, &h, 16);
+    }
+    return Dest + 2 * kBlokKare;
+}
+
+// Frames of two 32-bit float samples, the block's 64 device samples into
+// Out; false, with Out of no use, where a sample of the block is 1.0 or
+// beyond in either direction or not a number, which floatTop has to clip. A
+// float within that times 2^15, plus 1.5 * 2^23 with rounding down in force
+// (TAsagiYuvarla), leaves the largest integer not above it in the sum's low
+// sixteen bits, as the sum's steps are whole numbers there.
 [[gnu::always_inline]] inline bool kayanKareler(const uint8_t* In, const TYerlesim& Y,
                                                 uint16_t* Out)
 {
@@ -1240,40 +1267,13 @@ using TDortluIsaretli = int32_t __attribute__((vector_size(16)));
         return sonuc;
     };
     for (int j = 0; j < kBlokKare; j += 8) {
-        TDortlu a, b, c, d;
-        std::memcpy(&a, In + 8 * j, 16);
-        std::memcpy(&b, In + 8 * j + 16, 16);
-        std::memcpy(&c, In + 8 * j + 32, 16);
-        std::memcpy(&d, In + 8 * j + 48, 16);
-        const TDortlu ilk = __builtin_shufflevector(a, b, 0, 2, 4, 6);
-        const TDortlu son = __builtin_shufflevector(c, d, 0, 2, 4, 6);
-        const TDortlu cift = tepeler(__builtin_shufflevector(ilk, son, 0, 2, 4, 6));
-        const TDortlu tek = tepeler(__builtin_shufflevector(ilk, son, 1, 3, 5, 7));
-        const TSekizli h = yerlesikSekiz((cift & 0xFFFF) | (tek << 16), Y);
+        const auto [cift, tek] = ilkOrnekler(In + 8 * j);
+        const TSekizli h = yerlesikSekiz((tepeler(cift) & 0xFFFF) | (tepeler(tek) << 16), Y);
         std::memcpy(Out + j, &h, 16);
     }
     uint64_t iki[2];
     std::memcpy(iki, &disarda, 16);
     return (iki[0] | iki[1]) == 0;
-}
-
-[[gnu::always_inline]] inline uint8_t* ciftKareler(const uint8_t* In, const TYerlesim& Y,
-                                                   uint8_t* Dest)
-{
-    for (int j = 0; j < kBlokKare; j += 8) {
-        TDortlu a, b, c, d;
-        std::memcpy(&a, In + 8 * j, 16);
-        std::memcpy(&b, In + 8 * j + 16, 16);
-        std::memcpy(&c, In + 8 * j + 32, 16);
-        std::memcpy(&d, In + 8 * j + 48, 16);
-        const TDortlu ilk = __builtin_shufflevector(a, b, 0, 2, 4, 6);
-        const TDortlu son = __builtin_shufflevector(c, d, 0, 2, 4, 6);
-        const TDortlu cift = __builtin_shufflevector(ilk, son, 0, 2, 4, 6);
-        const TDortlu tek = __builtin_shufflevector(ilk, son, 1, 3, 5, 7);
-        const TSekizli h = yerlesikSekiz((cift >> 16) | (tek & 0xFFFF0000u), Y);
-        std::memcpy(Dest + 2 * j, &h, 16);
-    }
-    return Dest + 2 * kBlokKare;
 }
 #endif
 
