@@ -6,10 +6,8 @@
 #include "device/MyTCPClient.h"
 #include "device_sim/EndingDevice.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -22,20 +20,6 @@ using test_device::EndingDevice;
 using Ending = EndingDevice::Ending;
 
 const QString kHost = QStringLiteral("127.0.0.1");
-
-// Waits until the device has ended `count` connections; false after ten
-// seconds. A close is on its way to the link once the device has made it.
-bool waitForEnded(const EndingDevice& device, int count)
-{
-    QElapsedTimer t;
-    t.start();
-    while (device.connectionsEnded() < count) {
-        if (t.elapsed() > 10000)
-            return false;
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // A device that takes one connection at a time and accepts again only 1 to
 // 5 ms after each one ends, while every command goes on a new connection:
@@ -73,7 +57,7 @@ TEST(RefusedConnect, AfterOneCloseNoNextPlayFails)
     ASSERT_NE(device.port(), 0);
     TMDeviceLib lib;
     ASSERT_TRUE(lib.Device_Control(kHost, device.port(), 1));
-    ASSERT_TRUE(waitForEnded(device, 1));
+    ASSERT_TRUE(device.waitForEnded(1));
     constexpr int kSteps = 100;
     int failures = 0;
     for (int i = 0; i < kSteps; ++i) {
@@ -135,7 +119,7 @@ TEST(KeptConnections, AfterOneCloseLaterNextPlaysShareOneConnection)
     tick.start(1);
     TMDeviceLib lib(&clock);
     ASSERT_TRUE(lib.Device_Control(kHost, device.port(), 1));
-    ASSERT_TRUE(waitForEnded(device, 1));
+    ASSERT_TRUE(device.waitForEnded(1));
     constexpr int kSteps = 50;
     for (int i = 0; i < kSteps; ++i)
         EXPECT_TRUE(lib.NextPlay(kHost, device.port(), 1))
@@ -168,7 +152,7 @@ TEST(KeptConnections, UploadAQuietSpellAfterACloseGoesOnOneConnection)
         TManualLinkClock clock;
         TMDeviceLib lib(&clock);
         ASSERT_TRUE(lib.Device_Control(kHost, device.port(), 1));
-        ASSERT_TRUE(waitForEnded(device, 1));
+        ASSERT_TRUE(device.waitForEnded(1));
         if (queryAfterClose) {
             ASSERT_TRUE(lib.Device_Control(kHost, device.port(), 1));
         }

@@ -598,6 +598,7 @@ TEST(LinkEndings, AConnectionLeftAnsweredIsClosedAndOneLeftUnansweredIsReset)
         auto link = std::make_unique<TAHaberlesme>(nullptr, &clock);
         c.leave(*link, device.port(), clock);
         link.reset();
+        ASSERT_TRUE(device.waitForEnded(device.connectionsAccepted()));
         device.finish();
         EXPECT_EQ(names(device.clientEnds()), names({c.end}));
     }

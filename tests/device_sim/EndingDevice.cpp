@@ -146,6 +146,17 @@ void EndingDevice::finish()
     m_thread.join();
 }
 
+bool EndingDevice::waitForEnded(int count) const
+{
+    const Steady::time_point until = Steady::now() + std::chrono::seconds(10);
+    while (m_ended.load() < count) {
+        if (Steady::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 int EndingDevice::acted(quint8 command) const
 {
     const std::lock_guard lock(m_mutex);

@@ -191,6 +191,10 @@ public:
     int connectionsAccepted() const { return m_accepted.load(); }
     // Connections that have ended, whichever side ended them.
     int connectionsEnded() const { return m_ended.load(); }
+    // Waits until the device has ended `count` connections, whichever side
+    // ended them; false after ten seconds. An end the client made reaches the
+    // device a moment later, more so on a busy machine.
+    bool waitForEnded(int count) const;
     // A new connection was asked for while the last one still stood open
     // from the client's side.
     int overlaps() const { return m_overlaps.load(); }
