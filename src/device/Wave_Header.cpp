@@ -1236,9 +1236,11 @@ using TSekizli = uint16_t __attribute__((vector_size(16)));
 
 // Frames of two 32-bit integer samples: the top sixteen bits are each
 // sample's upper half.
-[[gnu::always_inline]] inline uint8_t* ciftKareler(const uint8_t* In, const TYerlesim& Y,
+[[gnu::always_inline]] inline uint8_t* ciftKareler(const uint8_t* In, const TYerlesim& Yerlesim,
                                                    uint8_t* Dest)
 {
+    // A copy the compiler knows no write through Dest can reach.
+    const TYerlesim Y = Yerlesim;
     for (int j = 0; j < kBlokKare; j += 8) {
         const auto [cift, tek] = ilkOrnekler(In + 8 * j);
         const TSekizli h = yerlesikSekiz((cift >> 16) | (tek & 0xFFFF0000u), Y);
