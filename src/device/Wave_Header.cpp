@@ -1310,12 +1310,15 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
                 // each two of them side by side. Scalar code on purpose:
                 // vector code would take the indices out of its lanes one by
                 // one.
+                // The table's address held where no store of a device
+                // sample can change it, so it is not read again after each.
+                const uint32_t* const ciftler = Oku.Ciftler;
                 const auto dort = [&](int j) {
                     uint64_t w;
                     std::memcpy(&w, In + 2 * j, sizeof w);
                     const uint64_t yan = (w & 0x00FF00FF00FF00FFull) * 0x0101;
-                    std::memcpy(Dest + 2 * j, &Oku.Ciftler[(yan >> 8) & 0xFFFF], 4);
-                    std::memcpy(Dest + 2 * j + 4, &Oku.Ciftler[(yan >> 40) & 0xFFFF], 4);
+                    std::memcpy(Dest + 2 * j, &ciftler[(yan >> 8) & 0xFFFF], 4);
+                    std::memcpy(Dest + 2 * j + 4, &ciftler[(yan >> 40) & 0xFFFF], 4);
                 };
                 for (int j = 0; j < kBlokKare; j += 8) {
                     dort(j);
