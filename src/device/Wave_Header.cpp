@@ -838,9 +838,9 @@ struct TYerlesim
 // now): the loops below are compiled for it, and only called where it is;
 // the plain loops take the frames they leave. They are kept because the
 // plain loops, as vector code of the x86-64 baseline (SSE2: no byte shuffle,
-// no narrowing of 32 to 16 bits without a clip, no look-up), take 1.7 to 2
-// times as long as a plain copy of the file for float, A-law and mu-law
-// samples, these 1.3 to 1.5 times. Each loop is chosen once for a block of
+// no narrowing of 32 to 16 bits without a clip, no look-up), take 1.5 to
+// 1.75 times as long as a plain copy of the file for float, A-law and mu-law
+// samples, these 1.2 to 1.45 times. Each loop is chosen once for a block of
 // frames, by the sample's format and the device's layout, so that it is
 // straight code.
 #pragma GCC push_options
