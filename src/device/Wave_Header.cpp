@@ -1341,8 +1341,7 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
         if constexpr (Butun && std::endian::native == std::endian::little &&
                       (Step == sizeof(T) || Step == 2 * sizeof(T))) {
             // Whole frames read as an array of their samples, which may lie
-            // at any byte: the compiler then knows it may load a frame's
-            // later sample with the first.
+            // at any byte.
             typedef T TBiri __attribute__((aligned(1), may_alias));
             constexpr int kanal = int(Step / sizeof(T));
             using TDizi = TBiri[kBlokKare * kanal];
@@ -1352,27 +1351,10 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
             // and the block is found again with floatTop only where a sample
             // reaches 1.0 or beyond in either direction or is not a number.
             uint32_t disarda = 0;
-            const auto olcekle = [&](int j) {
+            for (int j = 0; j < kBlokKare; ++j) {
                 const float f = float(x[kanal * j]);
                 disarda |= uint32_t((std::bit_cast<uint32_t>(f) & 0x7FFFFFFF) > 0x3F7FFFFFu);
                 tepe[j] = yuvarla(f * 32768.0f);
-            };
-#if defined(__GNUC__)
-            if constexpr (kanal == 2) {
-                // The second channel is kept too, so the loop reads whole
-                // frames: else GCC leaves the last few to scalar code, lest
-                // the last load reach past the second channel it skips.
-                T ikinci[kBlokKare];
-                for (int j = 0; j < kBlokKare; ++j) {
-                    olcekle(j);
-                    ikinci[j] = x[2 * j + 1];
-                }
-                asm volatile("" : : "r"(ikinci) : "memory");
-            } else
-#endif
-            {
-                for (int j = 0; j < kBlokKare; ++j)
-                    olcekle(j);
             }
             if (disarda)
                 for (int j = 0; j < kBlokKare; ++j)
