@@ -1309,9 +1309,8 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
                 // bytes are every other one, and one multiplication puts
                 // each two of them side by side. Scalar code on purpose:
                 // vector code would take the indices out of its lanes one by
-                // one.
-                // The table's address held where no store of a device
-                // sample can change it, so it is not read again after each.
+                // one. The table's address is held where no store of a
+                // device sample can change it, so it is not read after each.
                 const uint32_t* const ciftler = Oku.Ciftler;
                 const auto dort = [&](int j) {
                     uint64_t w;
