@@ -730,6 +730,12 @@ private:
 #endif
 }
 
+// The largest float below full scale, and its bits: a float whose magnitude's
+// bits lie above them is 1.0 or more, an infinity or not a number, all of
+// which floatTop clips.
+constexpr float kTamOlcekAlti = 0x1.fffffep-1f;
+constexpr uint32_t kTamOlcekAltiBitleri = std::bit_cast<uint32_t>(kTamOlcekAlti);
+
 // The top sixteen bits of a float sample taken as a 32-bit one, as a signed
 // number: 1.0 is full scale, beyond it is clipped, a NaN is silence. Those
 // bits are the sample times 2^15 rounded down: with rounding down in force
@@ -746,9 +752,8 @@ private:
     const uint32_t bits = std::bit_cast<uint32_t>(x);
     const uint32_t betrag = bits & 0x7FFFFFFF;
     const int32_t sayi = -int32_t(int32_t(betrag) <= 0x7F800000);
-    constexpr float kEnBuyuk = 0x1.fffffep-1f;
     float kirpik = std::bit_cast<float>(betrag);
-    kirpik = kirpik < kEnBuyuk ? kirpik : kEnBuyuk;
+    kirpik = kirpik < kTamOlcekAlti ? kirpik : kTamOlcekAlti;
     const float v =
         std::bit_cast<float>((bits & 0x80000000u) | std::bit_cast<uint32_t>(kirpik)) * 32768.0f;
     return yuvarla(v) & sayi;
@@ -1260,7 +1265,7 @@ using TSekizli = uint16_t __attribute__((vector_size(16)));
 {
     TDortluIsaretli disarda{};
     const auto tepeler = [&](TDortlu Bits) {
-        disarda |= TDortluIsaretli(Bits & 0x7FFFFFFFu) > 0x3F7FFFFF;
+        disarda |= TDortluIsaretli(Bits & 0x7FFFFFFFu) > int32_t(kTamOlcekAltiBitleri);
         TDortluKayan f;
         std::memcpy(&f, &Bits, 16);
         const TDortluKayan toplam = f * 32768.0f + 0x1.8p23f;
@@ -1352,7 +1357,8 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
             uint32_t disarda = 0;
             for (int j = 0; j < kBlokKare; ++j) {
                 const float f = float(x[kanal * j]);
-                disarda |= uint32_t((std::bit_cast<uint32_t>(f) & 0x7FFFFFFF) > 0x3F7FFFFFu);
+                disarda |=
+                    uint32_t((std::bit_cast<uint32_t>(f) & 0x7FFFFFFF) > kTamOlcekAltiBitleri);
                 tepe[j] = yuvarla(f * 32768.0f);
             }
             if (disarda)
