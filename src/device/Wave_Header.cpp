@@ -1256,28 +1256,37 @@ using TSekizli = uint16_t __attribute__((vector_size(16)));
 
 // Frames of two 32-bit float samples, the block's 64 device samples into
 // Out; false, with Out of no use, where a sample of the block is 1.0 or
-// beyond in either direction or not a number, which floatTop has to clip. A
-// float within that times 2^15, plus 1.5 * 2^23 with rounding down in force
-// (TAsagiYuvarla), leaves the largest integer not above it in the sum's low
-// sixteen bits, as the sum's steps are whole numbers there.
-[[gnu::always_inline]] inline bool kayanKareler(const uint8_t* In, const TYerlesim& Y,
-                                                uint16_t* Out)
+// beyond in either direction or not a number, which floatTop has to clip.
+// A float x in [-1, 1) plus 384 (1.5 * 2^8) with rounding down in force
+// (TAsagiYuvarla) is 384 + floor(x * 2^15) / 2^15 exactly, as the sum's steps
+// are 2^-15 there: its bits less those of 383 are the top in offset binary,
+// below 2^16. Every other float (beyond full scale, infinite, not a number)
+// leaves a sum whose bits lie outside, which one OR of all the block's finds.
+[[gnu::always_inline]] inline bool kayanKareler(const uint8_t* In, const TYerlesim& Yerlesim,
+                                                uint8_t* Out)
 {
-    TDortluIsaretli disarda{};
+    constexpr uint32_t alt = std::bit_cast<uint32_t>(383.0f);
+    // The offset binary's turned sign bit is undone with the device's own
+    // turn, in a copy the compiler knows no write through Out can reach.
+    TYerlesim Y = Yerlesim;
+    Y.Flip ^= 0x8000u >> (Y.Shift & 15);
+    TDortlu disarda{};
     const auto tepeler = [&](TDortlu Bits) {
-        disarda |= TDortluIsaretli(Bits & 0x7FFFFFFFu) > int32_t(kTamOlcekAltiBitleri);
         TDortluKayan f;
         std::memcpy(&f, &Bits, 16);
-        const TDortluKayan toplam = f * 32768.0f + 0x1.8p23f;
+        const TDortluKayan toplam = f + 384.0f;
         TDortlu sonuc;
         std::memcpy(&sonuc, &toplam, 16);
+        sonuc -= alt;
+        disarda |= sonuc;
         return sonuc;
     };
     for (int j = 0; j < kBlokKare; j += 8) {
         const auto [cift, tek] = ilkOrnekler(In + 8 * j);
-        const TSekizli h = yerlesikSekiz((tepeler(cift) & 0xFFFF) | (tepeler(tek) << 16), Y);
-        std::memcpy(Out + j, &h, 16);
+        const TSekizli h = yerlesikSekiz(tepeler(cift) | (tepeler(tek) << 16), Y);
+        std::memcpy(Out + 2 * j, &h, 16);
     }
+    disarda >>= 16;
     uint64_t iki[2];
     std::memcpy(iki, &disarda, 16);
     return (iki[0] | iki[1]) == 0;
@@ -1299,7 +1308,14 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
         return ciftKareler(In, Y, Dest);
     if constexpr (Butun && TwoBytes && Step == 8 && std::endian::native == std::endian::little &&
                   std::is_same_v<Tepe, TKayanTepe<float>>) {
-        if (kayanKareler(In, Y, out)) {
+        // Straight into Dest where that lies clear of the block's frames,
+        // as it does for every block but the first of a block converted in
+        // place.
+        const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+        if (at(Dest) + sizeof out <= at(In) || at(Dest) >= at(In + 8 * kBlokKare)) {
+            if (kayanKareler(In, Y, Dest))
+                return Dest + sizeof out;
+        } else if (kayanKareler(In, Y, reinterpret_cast<uint8_t*>(out))) {
             std::memcpy(Dest, out, sizeof out);
             return Dest + sizeof out;
         }
