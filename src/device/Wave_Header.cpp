@@ -1211,9 +1211,10 @@ constexpr int kBlokKare = 64;
 // device samples are written, which lie within them: a block may be
 // converted in place.
 using TDortlu = uint32_t __attribute__((vector_size(16)));
-using TDortluIsaretli = int32_t __attribute__((vector_size(16)));
 using TDortluKayan = float __attribute__((vector_size(16)));
 using TSekizli = uint16_t __attribute__((vector_size(16)));
+using TIkili = uint64_t __attribute__((vector_size(16)));
+using TIkiliKayan = double __attribute__((vector_size(16)));
 
 // The first samples of the eight frames at At: of those in even places and
 // of those in odd places.
@@ -1254,36 +1255,65 @@ using TSekizli = uint16_t __attribute__((vector_size(16)));
     return Dest + 2 * kBlokKare;
 }
 
-// Frames of two 32-bit float samples, the block's 64 device samples into
+// Frames of two float samples of type T, the block's 64 device samples into
 // Out; false, with Out of no use, where a sample of the block is 1.0 or
 // beyond in either direction or not a number, which floatTop has to clip.
-// A float x in [-1, 1) plus 384 (1.5 * 2^8) with rounding down in force
-// (TAsagiYuvarla) is 384 + floor(x * 2^15) / 2^15 exactly, as the sum's steps
-// are 2^-15 there: its bits less those of 383 are the top in offset binary,
-// below 2^16. Every other float (beyond full scale, infinite, not a number)
-// leaves a sum whose bits lie outside, which one OR of all the block's finds.
+// A float x in [-1, 1) plus 1.5 * 2^8 (a double: 1.5 * 2^37) with rounding
+// down in force (TAsagiYuvarla) is that plus floor(x * 2^15) / 2^15 exactly,
+// as the sum's steps are 2^-15 there: its bits less those of the sum for -1
+// are the top in offset binary, below 2^16. Every other float (beyond full
+// scale, infinite, not a number) leaves a sum whose bits lie outside, which
+// one OR of all the block's finds. For a 64-bit float this is the top of the
+// 32-bit float next below it, as floatTop takes it.
+template <typename T>
 [[gnu::always_inline]] inline bool kayanKareler(const uint8_t* In, const TYerlesim& Yerlesim,
                                                 uint8_t* Out)
 {
-    constexpr uint32_t alt = std::bit_cast<uint32_t>(383.0f);
+    using TBits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    using TVektor = std::conditional_t<sizeof(T) == 4, TDortlu, TIkili>;
+    using TKayan = std::conditional_t<sizeof(T) == 4, TDortluKayan, TIkiliKayan>;
+    constexpr T taban = sizeof(T) == 4 ? T(0x1.8p8) : T(0x1.8p37);
+    constexpr TBits alt = std::bit_cast<TBits>(T(taban - 1));
     // The offset binary's turned sign bit is undone with the device's own
     // turn, in a copy the compiler knows no write through Out can reach.
     TYerlesim Y = Yerlesim;
     Y.Flip ^= 0x8000u >> (Y.Shift & 15);
-    TDortlu disarda{};
-    const auto tepeler = [&](TDortlu Bits) {
-        TDortluKayan f;
-        std::memcpy(&f, &Bits, 16);
-        const TDortluKayan toplam = f + 384.0f;
-        TDortlu sonuc;
+    TVektor disarda{};
+    const auto tepeler = [&](TKayan f) {
+        const TKayan toplam = f + taban;
+        TVektor sonuc;
         std::memcpy(&sonuc, &toplam, 16);
         sonuc -= alt;
         disarda |= sonuc;
         return sonuc;
     };
     for (int j = 0; j < kBlokKare; j += 8) {
-        const auto [cift, tek] = ilkOrnekler(In + 8 * j);
-        const TSekizli h = yerlesikSekiz(tepeler(cift) | (tepeler(tek) << 16), Y);
+        TDortlu yan;
+        if constexpr (sizeof(T) == 4) {
+            const auto [cift, tek] = ilkOrnekler(In + 8 * j);
+            TKayan c, t;
+            std::memcpy(&c, &cift, 16);
+            std::memcpy(&t, &tek, 16);
+            yan = tepeler(c) | (tepeler(t) << 16);
+        } else {
+            // The first samples of frames k and k + 2 side by side, beside
+            // those of k + 1 and k + 3: each 64-bit lane then holds two
+            // device samples in order.
+            const uint8_t* const at = In + 16 * j;
+            const auto ilkler = [&](int k) {
+                TKayan a, b;
+                std::memcpy(&a, at + 16 * k, 16);
+                std::memcpy(&b, at + 16 * (k + 2), 16);
+                return __builtin_shufflevector(a, b, 0, 2);
+            };
+            const TVektor bas = tepeler(ilkler(0)) | (tepeler(ilkler(1)) << 16);
+            const TVektor son = tepeler(ilkler(4)) | (tepeler(ilkler(5)) << 16);
+            TDortlu b, c;
+            std::memcpy(&b, &bas, 16);
+            std::memcpy(&c, &son, 16);
+            yan = __builtin_shufflevector(b, c, 0, 2, 4, 6);
+        }
+        const TSekizli h = yerlesikSekiz(yan, Y);
         std::memcpy(Out + 2 * j, &h, 16);
     }
     disarda >>= 16;
@@ -1306,18 +1336,21 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
     if constexpr (Butun && TwoBytes && Step == 8 && std::endian::native == std::endian::little &&
                   std::is_same_v<Tepe, TTamsayiTepe<4>>)
         return ciftKareler(In, Y, Dest);
-    if constexpr (Butun && TwoBytes && Step == 8 && std::endian::native == std::endian::little &&
-                  std::is_same_v<Tepe, TKayanTepe<float>>) {
-        // Straight into Dest where that lies clear of the block's frames,
-        // as it does for every block but the first of a block converted in
-        // place.
-        const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-        if (at(Dest) + sizeof out <= at(In) || at(Dest) >= at(In + 8 * kBlokKare)) {
-            if (kayanKareler(In, Y, Dest))
+    if constexpr (requires { typename Tepe::Sayi; }) {
+        if constexpr (Butun && TwoBytes && Step == 2 * Tepe::Bytes &&
+                      std::endian::native == std::endian::little) {
+            using T = typename Tepe::Sayi;
+            // Straight into Dest where that lies clear of the block's frames,
+            // as it does for every block but the first of a block converted
+            // in place.
+            const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+            if (at(Dest) + sizeof out <= at(In) || at(Dest) >= at(In + Step * kBlokKare)) {
+                if (kayanKareler<T>(In, Y, Dest))
+                    return Dest + sizeof out;
+            } else if (kayanKareler<T>(In, Y, reinterpret_cast<uint8_t*>(out))) {
+                std::memcpy(Dest, out, sizeof out);
                 return Dest + sizeof out;
-        } else if (kayanKareler(In, Y, reinterpret_cast<uint8_t*>(out))) {
-            std::memcpy(Dest, out, sizeof out);
-            return Dest + sizeof out;
+            }
         }
     }
 #endif
