@@ -1231,13 +1231,66 @@ using TIkiliKayan = double __attribute__((vector_size(16)));
             __builtin_shufflevector(ilk, son, 1, 3, 5, 7)};
 }
 
-// A sixteen-bit device sample in each half of the lanes, laid out.
+// Eight tops, laid out as device samples.
+[[gnu::always_inline]] inline TSekizli yerlesikSekiz(TSekizli h, const TYerlesim& Y)
+{
+    h = (h >> (Y.Shift & 15)) ^ uint16_t(Y.Flip);
+    return (h << 8) | (h >> 8);
+}
+// A top in each half of the lanes.
 [[gnu::always_inline]] inline TSekizli yerlesikSekiz(TDortlu Yan, const TYerlesim& Y)
 {
     TSekizli h;
     std::memcpy(&h, &Yan, 16);
-    h = (h >> (Y.Shift & 15)) ^ uint16_t(Y.Flip);
-    return (h << 8) | (h >> 8);
+    return yerlesikSekiz(h, Y);
+}
+
+// Frames of integer samples of two or three bytes, eight at a time: each
+// top is loaded into its lane and the eight are laid out at once, written
+// behind the frames as ciftKareler's are. Left to itself the compiler lays
+// out four at a time and writes them through a copy of its own.
+template <typename Tepe, qint64 Step>
+[[gnu::always_inline]] inline uint8_t* sekizerKareler(const Tepe& Oku, const uint8_t* In,
+                                                      qint64 Adim, const TYerlesim& Yerlesim,
+                                                      uint8_t* Dest)
+{
+    const TYerlesim Y = Yerlesim;
+    const qint64 step = Step ? Step : Adim;
+    for (int j = 0; j < kBlokKare; j += 8) {
+        const uint8_t* const at = In + j * step;
+        TSekizli h;
+        if constexpr (Step == 6 && std::endian::native == std::endian::little) {
+            // Stereo 24-bit frames: eight bytes from a top reach the next
+            // frame's top, so two loads hold four tops in the first and last
+            // words of each 64-bit half, which the compiler gathers with a
+            // word shuffle of each half and one of 32-bit lanes.
+            const auto dort = [&](const uint8_t* p) {
+                TIkili v;
+                std::memcpy(&v[0], p + 1, 8);
+                std::memcpy(&v[1], p + 13, 8);
+                TSekizli w;
+                std::memcpy(&w, &v, 16);
+                w = __builtin_shufflevector(w, w, 0, 3, 0, 3, 4, 7, 4, 7);
+                TDortlu d;
+                std::memcpy(&d, &w, 16);
+                return d;
+            };
+            const TDortlu tepeler = __builtin_shufflevector(dort(at), dort(at + 24), 0, 2, 4, 6);
+            std::memcpy(&h, &tepeler, 16);
+        } else {
+            h = TSekizli{Oku(at),
+                         Oku(at + step),
+                         Oku(at + 2 * step),
+                         Oku(at + 3 * step),
+                         Oku(at + 4 * step),
+                         Oku(at + 5 * step),
+                         Oku(at + 6 * step),
+                         Oku(at + 7 * step)};
+        }
+        const TSekizli d = yerlesikSekiz(h, Y);
+        std::memcpy(Dest + 2 * j, &d, 16);
+    }
+    return Dest + 2 * kBlokKare;
 }
 
 // Frames of two 32-bit integer samples: the top sixteen bits are each
@@ -1336,6 +1389,10 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
     if constexpr (Butun && TwoBytes && Step == 8 && std::endian::native == std::endian::little &&
                   std::is_same_v<Tepe, TTamsayiTepe<4>>)
         return ciftKareler(In, Y, Dest);
+    if constexpr (Butun && TwoBytes &&
+                  (std::is_same_v<Tepe, TTamsayiTepe<3>> ||
+                   (std::is_same_v<Tepe, TTamsayiTepe<2>> && Step != 4)))
+        return sekizerKareler<Tepe, Step>(Oku, In, Adim, Y, Dest);
     if constexpr (requires { typename Tepe::Sayi; }) {
         if constexpr (Butun && TwoBytes && Step == 2 * Tepe::Bytes &&
                       std::endian::native == std::endian::little) {
