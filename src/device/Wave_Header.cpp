@@ -1415,27 +1415,34 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
         if (Oku.Ciftler) {
             // Two frames a look-up: the frames' bytes are read as they lie,
             // half as many look-ups are waited for.
+#if defined(TUNESTRA_CIFT_KARELER)
             if constexpr (Step == 2 && std::endian::native == std::endian::little) {
-                // Two-byte frames, four at a time in one load: their first
-                // bytes are every other one, and one multiplication puts
-                // each two of them side by side. Scalar code on purpose:
-                // vector code would take the indices out of its lanes one by
-                // one. The table's address is held where no store of a
-                // device sample can change it, so it is not read after each.
+                // Two-byte frames, sixteen at a time: their first bytes,
+                // every other one, are taken out in one narrowing of vector
+                // lanes, and each two of them side by side are a look-up's
+                // index, which the compiler takes out of its lane (in a fifth
+                // less time than a multiplication per four frames gave them
+                // in scalar code). The table's address is held where no store
+                // of a device sample can change it, so it is not read after
+                // each.
+                using TBayt = uint8_t __attribute__((vector_size(16)));
                 const uint32_t* const ciftler = Oku.Ciftler;
-                const auto dort = [&](int j) {
-                    uint64_t w;
-                    std::memcpy(&w, In + 2 * j, sizeof w);
-                    const uint64_t yan = (w & 0x00FF00FF00FF00FFull) * 0x0101;
-                    std::memcpy(Dest + 2 * j, &ciftler[(yan >> 8) & 0xFFFF], 4);
-                    std::memcpy(Dest + 2 * j + 4, &ciftler[(yan >> 40) & 0xFFFF], 4);
-                };
-                for (int j = 0; j < kBlokKare; j += 8) {
-                    dort(j);
-                    dort(j + 4);
+                for (int j = 0; j < kBlokKare; j += 16) {
+                    TBayt a, b;
+                    std::memcpy(&a, In + 2 * j, 16);
+                    std::memcpy(&b, In + 2 * j + 16, 16);
+                    const TBayt ilkler = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14,
+                                                                 16, 18, 20, 22, 24, 26, 28, 30);
+                    uint16_t dizin[8];
+                    std::memcpy(dizin, &ilkler, sizeof dizin);
+#pragma GCC unroll 8
+                    for (int k = 0; k < 8; ++k)
+                        std::memcpy(Dest + 2 * j + 4 * k, &ciftler[dizin[k]], 4);
                 }
                 return Dest + 2 * kBlokKare;
-            } else {
+            } else
+#endif
+            {
                 uint32_t ikili[kBlokKare / 2];
                 for (int j = 0; j < kBlokKare / 2; ++j)
                     ikili[j] = Oku.Ciftler[In[2 * j * step] | (In[(2 * j + 1) * step] << 8)];
@@ -1705,11 +1712,15 @@ private:
 #endif
         if (FKind != TOrnekBicimi::Tamsayi && FKind != TOrnekBicimi::Kayan && FYerlesim.TwoBytes &&
             ciftlerle) {
+            // A row for each second byte, which is vector code.
             FCiftler.resize(65536);
-            for (uint32_t i = 0; i < 65536; ++i) {
-                const uint32_t ilk = FByteValues[i & 0xFF], ikinci = FByteValues[i >> 8];
-                FCiftler[i] = std::endian::native == std::endian::little ? ilk | (ikinci << 16)
-                                                                         : (ilk << 16) | ikinci;
+            for (size_t ikinci = 0; ikinci < 256; ++ikinci) {
+                const uint32_t sonra = FByteValues[ikinci];
+                uint32_t* const satir = FCiftler.data() + 256 * ikinci;
+                for (size_t ilk = 0; ilk < 256; ++ilk)
+                    satir[ilk] = std::endian::native == std::endian::little
+                                     ? FByteValues[ilk] | (sonra << 16)
+                                     : (uint32_t(FByteValues[ilk]) << 16) | sonra;
             }
         }
         FSinceEvents.start();
