@@ -1497,15 +1497,16 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
     return Dest + Count * qint64(sizeof(Deger));
 }
 
+// SonuButun: the last frame is whole too; else it may lack its later samples
+// and is left to the last block.
 template <qint64 Step, bool TwoBytes, typename Tepe>
 uint8_t* kareleriYaz(const Tepe& Oku, const uint8_t* In, qint64 N, qint64 Adim, const TYerlesim& Y,
-                     uint8_t* Dest)
+                     bool SonuButun, uint8_t* Dest)
 {
     const qint64 step = Step ? Step : Adim;
+    const qint64 butunler = SonuButun ? N : N - 1;
     qint64 i = 0;
-    // The last frame may lack its later samples: it is left to the last
-    // block.
-    for (; i + kBlokKare < N; i += kBlokKare)
+    for (; i + kBlokKare <= butunler; i += kBlokKare)
         Dest = blokYaz<Step, TwoBytes, true>(Oku, In + i * step, Adim, kBlokKare, Y, Dest);
     return blokYaz<Step, TwoBytes, false>(Oku, In + i * step, Adim, int(N - i), Y, Dest);
 }
@@ -1577,7 +1578,7 @@ public:
                 // The run first: a caller may convert in place, and the run
                 // reads the samples that put overwrites.
                 carryRun(slice, n);
-                dest = put(slice, n, dest);
+                dest = put(slice, n, done + n < frames || frames * FFrameStep <= count, dest);
             }
             if (FTurnEventLoop && FSinceEvents.elapsed() >= kEventIntervalMs) {
                 QCoreApplication::processEvents();
@@ -1634,8 +1635,8 @@ private:
     }
 
     // Writes the n frames of `in` in the device's layout; the run of equal
-    // values is left to carryRun.
-    uint8_t* put(const uint8_t* in, qint64 n, uint8_t* dest) const
+    // values is left to carryRun. sonuButun: the last frame is whole too.
+    uint8_t* put(const uint8_t* in, qint64 n, bool sonuButun, uint8_t* dest) const
     {
 #if defined(TUNESTRA_AVX2_ORNEKLER)
         qint64 i = 0;
@@ -1658,9 +1659,9 @@ private:
         return withTepe([&](const auto& tepe, auto step) {
             if (FYerlesim.TwoBytes)
                 return kareleriYaz<decltype(step)::value, true>(tepe, in, n, FFrameStep, FYerlesim,
-                                                                dest);
+                                                                sonuButun, dest);
             return kareleriYaz<decltype(step)::value, false>(tepe, in, n, FFrameStep, FYerlesim,
-                                                             dest);
+                                                             sonuButun, dest);
         });
     }
 
