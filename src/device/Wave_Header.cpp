@@ -1457,26 +1457,27 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
         int32_t tepe[kBlokKare];
         if constexpr (Butun && std::endian::native == std::endian::little &&
                       (Step == sizeof(T) || Step == 2 * sizeof(T))) {
-            // Whole frames read as an array of their samples, which may lie
-            // at any byte.
-            typedef T TBiri __attribute__((aligned(1), may_alias));
-            constexpr int kanal = int(Step / sizeof(T));
-            using TDizi = TBiri[kBlokKare * kanal];
-            const auto& x = *reinterpret_cast<const TDizi*>(In);
+            // Each frame's first sample, which may lie at any byte, loaded
+            // as the float itself.
+            const auto x = [In](int j) {
+                T v;
+                std::memcpy(&v, In + j * Step, sizeof v);
+                return v;
+            };
             // A block of samples within full scale, as nearly every one is,
             // needs no clipping: each is scaled and rounded down as it is,
             // and the block is found again with floatTop only where a sample
             // reaches 1.0 or beyond in either direction or is not a number.
             uint32_t disarda = 0;
             for (int j = 0; j < kBlokKare; ++j) {
-                const float f = float(x[kanal * j]);
+                const float f = float(x(j));
                 disarda |=
                     uint32_t((std::bit_cast<uint32_t>(f) & 0x7FFFFFFF) > kTamOlcekAltiBitleri);
                 tepe[j] = yuvarla(f * 32768.0f);
             }
             if (disarda)
                 for (int j = 0; j < kBlokKare; ++j)
-                    tepe[j] = floatTop(x[kanal * j]);
+                    tepe[j] = floatTop(x(j));
         } else {
             for (int j = 0; j < Count; ++j)
                 tepe[j] = Oku.Tam(In + j * step);
