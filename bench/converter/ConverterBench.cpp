@@ -363,7 +363,9 @@ int main(int argc, char** argv)
 #if defined(TUNESTRA_SIMD_YOK)
     const char* const loops = "the plain sample loops only (built with TUNESTRA_SIMD=OFF)";
 #else
-    const char* const loops = "the sample loops for this processor";
+    const char* const loops = TWave::IslemciDonguleri()
+                                  ? "the sample loops written for this processor (AVX2)"
+                                  : "the plain sample loops (no AVX2, or TUNESTRA_SIMD=0)";
 #endif
     std::printf("ConvertToSoundFile at wbps10Bits, 44.1 kHz stereo, against the least any "
                 "converter must do:\nan MP3 decoded by lame into a pipe, a WAV read, and the "

@@ -1178,7 +1178,8 @@ qint64 bayt(const uint8_t* in, qint64 n, qint64 Step, TOrnekBicimi::TTur Tur, qi
 
 } // namespace avx2
 #pragma GCC pop_options
-const bool kAvx2 = __builtin_cpu_supports("avx2");
+const bool kAvx2 =
+    __builtin_cpu_supports("avx2") && qEnvironmentVariable("TUNESTRA_SIMD") != QLatin1String("0");
 #endif
 
 // A top in the device's layout: big-endian in two bytes, or its one byte. In
@@ -2284,6 +2285,15 @@ std::pair<QByteArray, QByteArray> decoderComplaint(const QString& decoder, const
 }
 
 } // namespace
+
+bool TWave::IslemciDonguleri()
+{
+#if defined(TUNESTRA_AVX2_ORNEKLER)
+    return kAvx2;
+#else
+    return false;
+#endif
+}
 
 QString TWave::DecoderPath()
 {
