@@ -843,11 +843,11 @@ struct TYerlesim
 // now): the loops below are compiled for it, and only called where it is;
 // the plain loops take the frames they leave. They are kept because the
 // plain loops, as vector code of the x86-64 baseline (SSE2: no byte shuffle,
-// no narrowing of 32 to 16 bits without a clip, no look-up), take 1.5 to
-// 1.75 times as long as a plain copy of the file for float, A-law and mu-law
-// samples, these 1.2 to 1.45 times. Each loop is chosen once for a block of
-// frames, by the sample's format and the device's layout, so that it is
-// straight code.
+// no narrowing of 32 to 16 bits without a clip, no look-up), take about 1.45
+// times as long as a plain copy of the file for float, A-law and mu-law
+// samples, and up to 1.6 times on a busy machine; these 1.25 to 1.4 times,
+// busy or not. Each loop is chosen once for a block of frames, by the
+// sample's format and the device's layout, so that it is straight code.
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace avx2 {
