@@ -1278,6 +1278,12 @@ template <typename Tepe, qint64 Step>
             };
             const TDortlu tepeler = __builtin_shufflevector(dort(at), dort(at + 24), 0, 2, 4, 6);
             std::memcpy(&h, &tepeler, 16);
+        } else if constexpr (Step == 4 && std::endian::native == std::endian::little) {
+            // Stereo 16-bit frames: each first sample is every other word.
+            TSekizli a, b;
+            std::memcpy(&a, at, 16);
+            std::memcpy(&b, at + 16, 16);
+            h = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
         } else {
             h = TSekizli{Oku(at),
                          Oku(at + step),
@@ -1391,8 +1397,7 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
                   std::is_same_v<Tepe, TTamsayiTepe<4>>)
         return ciftKareler(In, Y, Dest);
     if constexpr (Butun && TwoBytes &&
-                  (std::is_same_v<Tepe, TTamsayiTepe<3>> ||
-                   (std::is_same_v<Tepe, TTamsayiTepe<2>> && Step != 4)))
+                  (std::is_same_v<Tepe, TTamsayiTepe<3>> || std::is_same_v<Tepe, TTamsayiTepe<2>>))
         return sekizerKareler<Tepe, Step>(Oku, In, Adim, Y, Dest);
     if constexpr (requires { typename Tepe::Sayi; }) {
         if constexpr (Butun && TwoBytes && Step == 2 * Tepe::Bytes &&
