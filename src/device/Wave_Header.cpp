@@ -1426,7 +1426,7 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
                 // Two-byte frames, sixteen at a time: their first bytes,
                 // every other one, are taken out in one narrowing of vector
                 // lanes, and each two of them side by side are a look-up's
-                // index, which the compiler takes out of its lane (in a fifth
+                // index, which the compiler takes out of its lane (in a sixth
                 // less time than a multiplication per four frames gave them
                 // in scalar code). The table's address is held where no store
                 // of a device sample can change it, so it is not read after
