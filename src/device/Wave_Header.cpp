@@ -12,6 +12,7 @@
 
 #include "device/Wave_Header.h"
 
+#include "device/Blok_Yazici.h"
 #include "utility/kSistem.h"
 
 #include <QBuffer>
@@ -1811,6 +1812,9 @@ constexpr int kComplaintMs = 10000;
 // Bytes of a WAV file converted straight from the file at a time: the block
 // stays in the processor's cache until its output is written.
 constexpr qint64 kDirectBlock = 1 << 21;
+// Blocks of memory for that: one read and converted while the others are
+// written.
+constexpr size_t kDirectBlocks = 3;
 // Room in the first block for the WAV header ahead of its samples.
 constexpr qint64 kDirectHeaderRoom = 1 << 16;
 // The device file is written in pieces that start on a multiple of this: the
@@ -1881,20 +1885,21 @@ public:
     {
         // The header is read from the first block, which is then converted
         // where it lies: the file is read once, in blocks converted in place
-        // that stay in the processor's cache until they are written.
+        // that stay in the processor's cache until they are written, each
+        // while the one before is written (TBlokYazici).
         // Kept from one conversion to the next: memory taken anew would have
         // the system clear and map each of its pages again, which costs a
         // good part of what converting a song does. A conversion started
         // from the events turned while this one waits takes memory of its own.
         constexpr qint64 ilkBoyu = kDirectBlock + kDirectHeaderRoom;
-        static thread_local std::vector<char> ortak;
+        static thread_local std::array<std::vector<char>, kDirectBlocks> ortak;
         static thread_local bool ortakta = false;
-        std::vector<char> kendi;
-        std::vector<char>& bellek = ortakta ? kendi : ortak;
-        bellek.resize(size_t(ilkBoyu));
+        std::array<std::vector<char>, kDirectBlocks> kendi;
+        auto& bellek = ortakta ? kendi : ortak;
+        bellek[0].resize(size_t(ilkBoyu));
         auto birak = qScopeGuard([onceki = ortakta] { ortakta = onceki; });
         ortakta = true;
-        char* blok = bellek.data();
+        char* blok = bellek[0].data();
         if (Dosya.isSequential() || !Dosya.seek(0))
             return std::nullopt;
         const qint64 ilk = Dosya.read(blok, ilkBoyu);
@@ -1944,13 +1949,14 @@ public:
         const qint64 ornek = akis.FCevirici->appendedBytes();
         // A device sample takes no more bytes than its frame, so it is written
         // over the frame, but for byte-wide samples of one channel made
-        // wider: those get memory of their own behind the block.
-        char* cikti = nullptr;
-        if (ornek > cerceve) {
-            bellek.resize(size_t(ilkBoyu + ilkBoyu * ornek));
-            blok = bellek.data();
-            cikti = blok + ilkBoyu;
-        }
+        // wider: those get memory of their own behind the block. The blocks
+        // after the first are needed only where the file goes on past it.
+        const bool tekBlok = son <= ilk;
+        const qint64 blokBoyu = ornek > cerceve ? ilkBoyu + ilkBoyu * ornek : ilkBoyu;
+        for (size_t b = 0; b < (tekBlok ? 1 : bellek.size()); ++b)
+            bellek[b].resize(size_t(blokBoyu));
+        blok = bellek[0].data();
+        const auto ciktisi = [&](char* Blok) { return ornek > cerceve ? Blok + ilkBoyu : Blok; };
         // The first piece is the frames that came whole with the header, cut
         // where the device file reaches a multiple of kWriteAlignment when
         // more is to come; the pieces after it are whole blocks of frames, a
@@ -1966,28 +1972,44 @@ public:
         if (blokKare >= hizaKare)
             blokKare = blokKare / hizaKare * hizaKare;
         const qint64 adim = blokKare * cerceve;
-        const auto cevir = [&](char* Veri, qint64 Boyut) {
-            char* const hedef = cikti ? cikti : Veri;
+        // The device samples of a block are written where the block's frames
+        // were, or behind them.
+        const auto cevir = [&](char* Blok, char* Veri, qint64 Boyut) {
+            char* const hedef = ornek > cerceve ? ciktisi(Blok) : Veri;
             return std::pair{hedef, akis.Cevir(Veri, Boyut, hedef)};
         };
-        const auto [ilkHedef, ilkOrnekler] = cevir(blok + basi, at - basi);
+        const auto [ilkHedef, ilkOrnekler] = cevir(blok, blok + basi, at - basi);
 
-        // Read, converted and written in turn: writing on a thread of its own
-        // while the next block is read would save a tenth of a conversion
-        // that takes a few milliseconds, and only on an idle machine.
-        const auto yaz = [&](const char* Veri, qint64 Boyut) {
-            return Boyut <= 0 || akis.FDosya.write(Veri, Boyut) == Boyut;
+        // The header goes out first: the samples are written at their places
+        // past it, around the file's own position.
+        if (!akis.FDosya.flush()) {
+            akis.hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(Hedef));
+            Hata = akis.Hata();
+            return false;
+        }
+        TBlokYazici yazici(akis.FDosya.handle(), tekBlok ? 1 : int(bellek.size()),
+                           tekBlok ? TBlokYazici::TKip::Sirayla : TBlokYazici::TKip::Bos_Islemcide);
+        qint64 konum = baslik;
+        const auto yaz = [&](int Blok, const char* Veri, qint64 Boyut) {
+            yazici.Yaz(Blok, Veri, Boyut, konum);
+            konum += Boyut;
         };
-        bool yazildi = yaz(ilkHedef, ilkOrnekler);
+        yaz(0, ilkHedef, ilkOrnekler);
         bool okundu = Dosya.seek(at);
         QElapsedTimer olaylar;
         olaylar.start();
-        while (yazildi && okundu && at < son) {
+        while (okundu && at < son) {
+            const int b = yazici.Bos();
+            if (b < 0)
+                break;
+            char* const bos = bellek[size_t(b)].data();
             const qint64 istenen = qMin(adim, son - at);
-            okundu = Dosya.read(blok, istenen) == istenen;
+            okundu = Dosya.read(bos, istenen) == istenen;
             if (okundu) {
-                const auto [hedef, ornekler] = cevir(blok, istenen);
-                yazildi = yaz(hedef, ornekler);
+                const auto [hedef, ornekler] = cevir(bos, bos, istenen);
+                yaz(b, hedef, ornekler);
+            } else {
+                yaz(b, nullptr, 0);
             }
             at += istenen;
             if (olaylar.elapsed() >= kEventIntervalMs) {
@@ -1995,6 +2017,7 @@ public:
                 olaylar.restart();
             }
         }
+        const bool yazildi = yazici.Bitir();
         if (!okundu) {
             Hata = hataOf(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
             return false;
