@@ -1809,12 +1809,12 @@ constexpr int kPipeBytes = 1 << 20;
 constexpr int kReadPauseMs = 2;
 // Time given to the decoder to say why it failed.
 constexpr int kComplaintMs = 10000;
-// Bytes of a WAV file converted straight from the file at a time: the block
-// stays in the processor's cache until its output is written.
+// Bytes of a WAV file converted straight from the file at a time: each block
+// is read into the same memory, which stays in the processor's cache.
 constexpr qint64 kDirectBlock = 1 << 21;
-// Blocks of memory for that: one read and converted while the others are
-// written.
-constexpr size_t kDirectBlocks = 3;
+// Memory for the device samples of that many blocks: those of one block are
+// converted into it while those of the others are written.
+constexpr size_t kDirectOutputs = 3;
 // Room in the first block for the WAV header ahead of its samples.
 constexpr qint64 kDirectHeaderRoom = 1 << 16;
 // The device file is written in pieces that start on a multiple of this: the
@@ -1884,17 +1884,22 @@ public:
                                         bool Compress, TOrnekKurali Kural, TWaveHatasi& Hata)
     {
         // The header is read from the first block, which is then converted
-        // where it lies: the file is read once, in blocks converted in place
-        // that stay in the processor's cache until they are written, each
-        // while the one before is written (TBlokYazici).
+        // where it lies: the file is read once, block by block into the same
+        // memory (the first of bellek), from which each block's device samples
+        // are converted into memory of their own (the others), to be written
+        // by a thread of their own (TBlokYazici) while the next block is read.
+        // A block read into memory just written to the file instead would
+        // have to be fetched into the processor's cache first: a quarter
+        // more time for a file of float samples, whose device samples are an
+        // eighth of it.
         // Kept from one conversion to the next: memory taken anew would have
         // the system clear and map each of its pages again, which costs a
         // good part of what converting a song does. A conversion started
         // from the events turned while this one waits takes memory of its own.
         constexpr qint64 ilkBoyu = kDirectBlock + kDirectHeaderRoom;
-        static thread_local std::array<std::vector<char>, kDirectBlocks> ortak;
+        static thread_local std::array<std::vector<char>, 1 + kDirectOutputs> ortak;
         static thread_local bool ortakta = false;
-        std::array<std::vector<char>, kDirectBlocks> kendi;
+        std::array<std::vector<char>, 1 + kDirectOutputs> kendi;
         auto& bellek = ortakta ? kendi : ortak;
         bellek[0].resize(size_t(ilkBoyu));
         auto birak = qScopeGuard([onceki = ortakta] { ortakta = onceki; });
@@ -1947,16 +1952,14 @@ public:
         }
         const qint64 son = basi + uzunluk;
         const qint64 ornek = akis.FCevirici->appendedBytes();
-        // A device sample takes no more bytes than its frame, so it is written
-        // over the frame, but for byte-wide samples of one channel made
-        // wider: those get memory of their own behind the block. The blocks
-        // after the first are needed only where the file goes on past it.
+        // Memory for the device samples of as many frames as a block holds.
+        // More than one is needed only where the file goes on past the first
+        // block.
         const bool tekBlok = son <= ilk;
-        const qint64 blokBoyu = ornek > cerceve ? ilkBoyu + ilkBoyu * ornek : ilkBoyu;
-        for (size_t b = 0; b < (tekBlok ? 1 : bellek.size()); ++b)
-            bellek[b].resize(size_t(blokBoyu));
-        blok = bellek[0].data();
-        const auto ciktisi = [&](char* Blok) { return ornek > cerceve ? Blok + ilkBoyu : Blok; };
+        const int ciktilar = tekBlok ? 1 : int(kDirectOutputs);
+        for (int c = 1; c <= ciktilar; ++c)
+            bellek[size_t(c)].resize(size_t((ilkBoyu / cerceve + 1) * ornek));
+        const auto cikti = [&](int Cikti) { return bellek[size_t(Cikti) + 1].data(); };
         // The first piece is the frames that came whole with the header, cut
         // where the device file reaches a multiple of kWriteAlignment when
         // more is to come; the pieces after it are whole blocks of frames, a
@@ -1972,13 +1975,10 @@ public:
         if (blokKare >= hizaKare)
             blokKare = blokKare / hizaKare * hizaKare;
         const qint64 adim = blokKare * cerceve;
-        // The device samples of a block are written where the block's frames
-        // were, or behind them.
-        const auto cevir = [&](char* Blok, char* Veri, qint64 Boyut) {
-            char* const hedef = ornek > cerceve ? ciktisi(Blok) : Veri;
-            return std::pair{hedef, akis.Cevir(Veri, Boyut, hedef)};
+        const auto cevir = [&](int Cikti, const char* Veri, qint64 Boyut) {
+            return akis.Cevir(Veri, Boyut, cikti(Cikti));
         };
-        const auto [ilkHedef, ilkOrnekler] = cevir(blok, blok + basi, at - basi);
+        const qint64 ilkOrnekler = cevir(0, blok + basi, at - basi);
 
         // The header goes out first: the samples are written at their places
         // past it, around the file's own position.
@@ -1987,30 +1987,24 @@ public:
             Hata = akis.Hata();
             return false;
         }
-        TBlokYazici yazici(akis.FDosya.handle(), tekBlok ? 1 : int(bellek.size()),
+        TBlokYazici yazici(akis.FDosya.handle(), ciktilar,
                            tekBlok ? TBlokYazici::TKip::Sirayla : TBlokYazici::TKip::Bos_Islemcide);
         qint64 konum = baslik;
-        const auto yaz = [&](int Blok, const char* Veri, qint64 Boyut) {
-            yazici.Yaz(Blok, Veri, Boyut, konum);
+        const auto yaz = [&](int Cikti, qint64 Boyut) {
+            yazici.Yaz(Cikti, cikti(Cikti), Boyut, konum);
             konum += Boyut;
         };
-        yaz(0, ilkHedef, ilkOrnekler);
+        yaz(0, ilkOrnekler);
         bool okundu = Dosya.seek(at);
         QElapsedTimer olaylar;
         olaylar.start();
         while (okundu && at < son) {
-            const int b = yazici.Bos();
-            if (b < 0)
+            const int c = yazici.Bos();
+            if (c < 0)
                 break;
-            char* const bos = bellek[size_t(b)].data();
             const qint64 istenen = qMin(adim, son - at);
-            okundu = Dosya.read(bos, istenen) == istenen;
-            if (okundu) {
-                const auto [hedef, ornekler] = cevir(bos, bos, istenen);
-                yaz(b, hedef, ornekler);
-            } else {
-                yaz(b, nullptr, 0);
-            }
+            okundu = Dosya.read(blok, istenen) == istenen;
+            yaz(c, okundu ? cevir(c, blok, istenen) : 0);
             at += istenen;
             if (olaylar.elapsed() >= kEventIntervalMs) {
                 QCoreApplication::processEvents();
