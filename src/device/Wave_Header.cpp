@@ -842,13 +842,15 @@ struct TYerlesim
 #define TUNESTRA_AVX2_ORNEKLER 1
 // Sixteen frames at a time on processors that have AVX2 (nearly every one
 // now): the loops below are compiled for it, and only called where it is;
-// the plain loops take the frames they leave. They are kept because the
-// plain loops, as vector code of the x86-64 baseline (SSE2: no byte shuffle,
-// no narrowing of 32 to 16 bits without a clip, no look-up), take about 1.45
-// times as long as a plain copy of the file for float, A-law and mu-law
-// samples, and up to 1.6 times on a busy machine; these 1.25 to 1.4 times,
-// busy or not. Each loop is chosen once for a block of frames, by the
-// sample's format and the device's layout, so that it is straight code.
+// the plain loops take the frames they leave. They are kept for a machine
+// whose processors are all busy, where the device file is written on the
+// converting thread too: there the plain loops, as vector code of the x86-64
+// baseline (SSE2: no byte shuffle, no narrowing of 32 to 16 bits without a
+// clip, no look-up), take 1.5 to 1.7 times as long as a plain copy of the
+// file for float, three-channel, A-law and mu-law samples, and these 1.3 to
+// 1.45 times. Where a processor is free for the writing, both take 0.9 to 1.4
+// times. Each loop is chosen once for a block of frames, by the sample's
+// format and the device's layout, so that it is straight code.
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace avx2 {
