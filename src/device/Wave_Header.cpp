@@ -1885,15 +1885,14 @@ public:
     static std::optional<bool> Dosyadan(QFile& Dosya, const QString& Hedef, TWaveBitsPerSample Bits,
                                         bool Compress, TOrnekKurali Kural, TWaveHatasi& Hata)
     {
-        // The header is read from the first block, which is then converted
-        // where it lies: the file is read once, block by block into the same
-        // memory (the first of bellek), from which each block's device samples
-        // are converted into memory of their own (the others), to be written
-        // by a thread of their own (TBlokYazici) while the next block is read.
-        // A block read into memory just written to the file instead would
-        // have to be fetched into the processor's cache first: a quarter
-        // more time for a file of float samples, whose device samples are an
-        // eighth of it.
+        // The header is read from the first block, whose samples are then
+        // converted from where they lie: the file is read once, block by
+        // block into the same memory (the first of bellek), from which each
+        // block's device samples are converted into memory of their own (the
+        // others), to be written by a thread of their own (TBlokYazici) while
+        // the next block is read. A block read into memory whose samples were
+        // just written instead would have to be fetched into the processor's
+        // cache first: up to a sixth more time for a file of float samples.
         // Kept from one conversion to the next: memory taken anew would have
         // the system clear and map each of its pages again, which costs a
         // good part of what converting a song does. A conversion started
