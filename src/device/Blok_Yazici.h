@@ -36,7 +36,8 @@ public:
     };
 
     // Fd: an open file, written at each piece's place and never moved from
-    // its own position. Bloklar: the blocks' memory, kept by the caller.
+    // its own position. Bloklar: how many blocks of memory the caller has
+    // (and keeps) for what it hands over.
     TBlokYazici(int Fd, int Bloklar, TKip Kip);
     ~TBlokYazici();
 
