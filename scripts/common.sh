@@ -70,8 +70,9 @@ EOF
   return 1
 }
 
-# Reads TUNESTRA_APT_WAIT into tunestra_apt_wait_ms. Leading zeros are allowed ("08" is 8 s,
-# not a faulty octal number); anything but a whole number of seconds is refused with a message.
+# Reads TUNESTRA_APT_WAIT into tunestra_apt_wait_ms, with nothing waited yet in
+# tunestra_apt_waited_ms. Leading zeros are allowed ("08" is 8 s, not a faulty octal number);
+# anything but a whole number of seconds is refused with a message.
 tunestra_read_apt_wait() {
   local value=${TUNESTRA_APT_WAIT:-600}
   if ! [[ $value =~ ^0*([0-9]{1,9})$ ]]; then
@@ -79,6 +80,7 @@ tunestra_read_apt_wait() {
     return 1
   fi
   tunestra_apt_wait_ms=$((10#${BASH_REMATCH[1]} * 1000))
+  tunestra_apt_waited_ms=0
 }
 
 # Milliseconds since boot into tunestra_clock_ms: a clock that a change of the time of day
@@ -190,15 +192,19 @@ tunestra_apt_get() {
   return 1
 }
 
+# Installs the packages of TUNESTRA_PACKAGES that are not installed. TUNESTRA_APT_WAIT is
+# checked first, so that a faulty value stops the commands whether or not a package is
+# missing.
 tunestra_install_packages() {
-  local missing=() pkg
+  local missing=() pkg state
+  tunestra_read_apt_wait || return 1
   for pkg in "${TUNESTRA_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
-    fi
+    # Only the package's state counts: one an administrator holds at its version reads
+    # "hold ok installed" and is installed all the same. One line for each architecture.
+    state=$(dpkg-query -W -f='${db:Status-Status}\n' "$pkg" 2>/dev/null) || true
+    [[ $'\n'$state$'\n' == *$'\n'installed$'\n'* ]] || missing+=("$pkg")
   done
   if [ ${#missing[@]} -gt 0 ]; then
-    tunestra_read_apt_wait || return 1
     tunestra_check_root "${missing[@]}" || return 1
     echo "Installing: ${missing[*]}"
     tunestra_apt_get update -qq || return

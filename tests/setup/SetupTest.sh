@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The set-up's functions (scripts/common.sh) at their edges. They run as the scripts run them
 # (sourced, under "set -euo pipefail"), in a session of their own without a terminal, with
-# the stand-ins of stand-in/ (apt-get, sudo, id) first on PATH and the package locks moved
-# into a temporary folder, where tunestra-test-lock holds them with real fcntl locks. The
-# real apt-get and the real locks are never touched.
+# the stand-ins of stand-in/ (apt-get, dpkg-query, sudo, id) first on PATH and the package
+# locks and dpkg's status file moved into a temporary folder, where tunestra-test-lock holds
+# the locks with real fcntl locks. The real apt-get, packages and locks are never touched.
 # Usage: SetupTest.sh <tunestra-test-lock> [case...]   (every case when none is named)
 # Prints PASS or FAIL for each case, with the reasons and the output of a failed one, and
 # fails when a case failed.
@@ -64,6 +64,15 @@ new_case_dir() {
   : >"$case_dir/apt-get.log"
   path=$bin:$PATH
   wait_seconds=30 user_id=0 sudo_mode=free groups=tester
+}
+
+# Writes dpkg's status file that the stand-in dpkg-query reads: one package for each
+# "name=Status" given (e.g. "qt6-base-dev=hold ok installed"); any other package is unknown.
+package_states() {
+  local state
+  for state in "$@"; do
+    printf 'Package: %s\nStatus: %s\n\n' "${state%%=*}" "${state#*=}"
+  done >"$root/var/lib/dpkg/status"
 }
 
 # Leaves sudo out of the case's PATH: only the stand-ins but sudo, and the few programs the
@@ -190,19 +199,54 @@ case_apt_wait_is_read_as_decimal() {
   done
 }
 
-# What is no whole number of seconds is refused with a message, before apt-get is run.
+# What is no whole number of seconds is refused with a message, before apt-get is run and
+# before anything is built, whether a package is missing or not.
 case_apt_wait_refuses_what_is_no_number() {
-  local value
-  for value in 8s -5 1e3 " 8" 0x10 9999999999; do
-    wait_seconds=$value
-    : >"$case_dir/apt-get.log"
-    call tunestra_install_packages
-    finish
-    [ "$status" -ne 0 ] || fail "TUNESTRA_APT_WAIT=\"$value\" was taken"
-    said "TUNESTRA_APT_WAIT must be a whole number of seconds" && said "\"$value\"" ||
-      fail "TUNESTRA_APT_WAIT=\"$value\": no message names it"
-    [ ! -s "$case_dir/apt-get.log" ] || fail "TUNESTRA_APT_WAIT=\"$value\": apt-get was run"
+  local value installed
+  for installed in no yes; do
+    if [ "$installed" = yes ]; then
+      package_states "tunestra-test-missing-package=install ok installed"
+    fi
+    for value in abc 8s -5 1e3 " 8" 0x10 9999999999; do
+      wait_seconds=$value
+      : >"$case_dir/apt-get.log"
+      call 'tunestra_install_packages; echo "Building"'
+      finish
+      [ "$status" -ne 0 ] || fail "TUNESTRA_APT_WAIT=\"$value\", installed $installed: it was taken"
+      said "TUNESTRA_APT_WAIT must be a whole number of seconds" && said "\"$value\"" ||
+        fail "TUNESTRA_APT_WAIT=\"$value\", installed $installed: no message names it"
+      ! said_line "Building" || fail "TUNESTRA_APT_WAIT=\"$value\", installed $installed: it went on to build"
+      [ ! -s "$case_dir/apt-get.log" ] || fail "TUNESTRA_APT_WAIT=\"$value\": apt-get was run"
+    done
   done
+}
+
+# A package counts as installed by its state alone: one an administrator holds is installed,
+# one that is not fully installed (held or not) is missing. As root only the missing ones are
+# installed; without root, nothing missing means nothing to ask for.
+case_held_package_counts_as_installed() {
+  package_states "pkg-held=hold ok installed" "pkg-installed=install ok installed" \
+    "pkg-held-unpacked=hold ok unpacked" "pkg-config-files=deinstall ok config-files" \
+    "pkg-half-installed=install reinstreq half-installed"
+  call 'TUNESTRA_PACKAGES=(pkg-held pkg-installed pkg-held-unpacked pkg-config-files
+      pkg-half-installed pkg-unknown)
+    tunestra_install_packages'
+  finish
+  [ "$status" -eq 0 ] || fail "as root: the set-up failed with $status"
+  said_line "Installing: pkg-held-unpacked pkg-config-files pkg-half-installed pkg-unknown" ||
+    fail "as root: not the missing packages were installed"
+  grep -q ' pkg-held \| pkg-installed ' "$case_dir/apt-get.log" &&
+    fail "as root: apt-get was asked for an installed package: $(grep install "$case_dir/apt-get.log")"
+
+  user_id=1000
+  without_sudo
+  : >"$case_dir/apt-get.log"
+  call 'TUNESTRA_PACKAGES=(pkg-held pkg-installed); tunestra_install_packages; echo "Building"'
+  finish
+  [ "$status" -eq 0 ] || fail "without root: the set-up failed with $status"
+  ! said "Missing:" || fail "without root: it called a package missing"
+  said_line "Building" || fail "without root: it did not go on"
+  [ ! -s "$case_dir/apt-get.log" ] || fail "without root: apt-get was run"
 }
 
 # An error of apt's that names a lock file nobody holds (here one that cannot be opened) is
