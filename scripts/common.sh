@@ -91,18 +91,25 @@ tunestra_clock() {
   tunestra_clock_ms=$((10#${uptime/./} * 10))
 }
 
+# The numbers of the processes that hold a lock on some of the files with the given keys
+# (device:inode as /proc/locks writes them), one a line. A process waiting for a lock has
+# "->" as its line's second field.
+tunestra_lock_pids() {
+  awk -v keys=" $* " '$2 != "->" && index(keys, " " $6 " ") { print $5 }' /proc/locks 2>/dev/null
+}
+
 # One line for each process that holds some of the given lock files, with its command line
 # and those files, read from the kernel's list of file locks (apt and dpkg take fcntl locks).
 # A holder that has ended since the list was read holds nothing any more and is left out.
 tunestra_lock_holders() {
-  local file id dev ino key pid cmd pids=()
+  local file id dev ino key keys=() pid cmd held pids=()
   local -A files=()
   for file in "$@"; do
     id=$(stat -c '%d %i' "$file" 2>/dev/null) || continue
     read -r dev ino <<<"$id"
     key=$(printf '%02x:%02x:%s' $(((dev >> 8) & 0xfff)) $(((dev & 0xff) | ((dev >> 12) & 0xfff00))) "$ino")
-    # A process waiting for a lock has "->" as its line's second field.
-    for pid in $(awk -v key="$key" '$2 != "->" && $6 == key { print $5 }' /proc/locks 2>/dev/null); do
+    keys+=("$key")
+    for pid in $(tunestra_lock_pids "$key"); do
       [ -n "${files[$pid]:-}" ] || pids+=("$pid")
       files[$pid]+="${files[$pid]:+,} $file"
     done
@@ -113,8 +120,14 @@ tunestra_lock_holders() {
       continue
     fi
     # Errors go to /dev/null before the file is opened, so that the error of a holder that
-    # has just ended goes there too.
-    cmd=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || continue
+    # has just ended goes there too. A /proc mounted with hidepid hides another user's
+    # processes as if they had ended; the kernel's list tells them apart, since a process
+    # that has ended holds no lock, and one hidden is named by its number.
+    if ! cmd=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline"); then
+      held=$(tunestra_lock_pids "${keys[@]}")
+      [[ $'\n'$held$'\n' == *$'\n'$pid$'\n'* ]] || continue
+      cmd=
+    fi
     echo "  process $pid${cmd:+ (${cmd% })} holds${files[$pid]}"
   done
 }

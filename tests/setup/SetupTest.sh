@@ -64,6 +64,7 @@ new_case_dir() {
   : >"$case_dir/apt-get.log"
   path=$bin:$PATH
   wait_seconds=30 user_id=0 sudo_mode=free groups=tester
+  wrap=()
 }
 
 # Writes dpkg's status file that the stand-in dpkg-query reads: one package for each
@@ -73,6 +74,15 @@ package_states() {
   for state in "$@"; do
     printf 'Package: %s\nStatus: %s\n\n' "${state%%=*}" "${state#*=}"
   done >"$root/var/lib/dpkg/status"
+}
+
+# Has the next calls run where the process $1 is hidden from them as by a /proc mounted with
+# hidepid: in a mount namespace of their own, with an empty folder over /proc/$1. The kernel's
+# list of locks still names it.
+hide_process() {
+  mkdir -p "$case_dir/empty"
+  wrap=(unshare --map-root-user --mount sh -c
+    'mount --bind "$0" "/proc/$1" || exit 125; shift; exec "$@"' "$case_dir/empty" "$1")
 }
 
 # Leaves sudo out of the case's PATH: only the stand-ins but sudo, and the few programs the
@@ -115,7 +125,7 @@ call() {
   env PATH="$path" STANDIN_ROOT="$root" STANDIN_LOG="$case_dir/apt-get.log" \
     STANDIN_LOCK_TOOL="$lock_tool" STANDIN_UID="$user_id" STANDIN_USER=tester \
     STANDIN_GROUPS="$groups" STANDIN_SUDO="$sudo_mode" TUNESTRA_APT_WAIT="$wait_seconds" \
-    setsid bash -c 'set -euo pipefail
+    setsid "${wrap[@]}" bash -c 'set -euo pipefail
       source "$0"
       TUNESTRA_APT_LOCKS=("$1" "$2" "$3" "$4")
       TUNESTRA_PACKAGES=(tunestra-test-missing-package)
@@ -247,6 +257,25 @@ case_held_package_counts_as_installed() {
   ! said "Missing:" || fail "without root: it called a package missing"
   said_line "Building" || fail "without root: it did not go on"
   [ ! -s "$case_dir/apt-get.log" ] || fail "without root: apt-get was run"
+}
+
+# A holder hidden as by a /proc mounted with hidepid (its command line cannot be read) is
+# named by its number and waited for, until it lets go.
+case_hidden_holder_is_named_and_waited_for() {
+  local hidden
+  hold "$lists" || return
+  hidden=$holder
+  hide_process "$hidden"
+  call tunestra_install_packages
+  if await "Another package install is under way; waiting up to * s for it to finish:"; then
+    await "*" && [ "${lines[-1]}" = "  process $hidden holds $lists" ] ||
+      fail "the hidden holder was named as \"${lines[-1]}\""
+    kill "$hidden"
+    await "The other package install has finished; going on."
+  fi
+  finish
+  [ "$status" -eq 0 ] || fail "the set-up failed with $status"
+  said_line "Setting up tunestra-test-missing-package ..." || fail "the package was not installed"
 }
 
 # An error of apt's that names a lock file nobody holds (here one that cannot be opened) is
