@@ -132,20 +132,23 @@ tunestra_lock_holders() {
   done
 }
 
-# Waits while a process holds some of the given lock files, saying which, for at most the
-# tunestra_apt_wait_ms that the set-up has left to wait, and takes the time waited off them.
-# Succeeds at once when none holds them, or once they are let go; when the time is up, says
-# how long it waited and fails. No event tells a process that is not root when another lets
-# go of these locks, so they are looked at once a second, as apt itself does when it waits.
+# Waits while a process holds some of the given lock files, saying which, for what is left of
+# the tunestra_apt_wait_ms that the set-up waits in all, and adds the time waited, from its
+# first look at the locks, to tunestra_apt_waited_ms. Succeeds at once when none holds them,
+# or once they are let go; when the time is up, says so and fails. A wait is given up only
+# when all the waiting has reached the limit, so the message names the limit: that is the
+# whole time waited, but for a look at the locks that was under way. No event tells a process
+# that is not root when another lets go of these locks, so they are looked at once a second,
+# as apt itself does when it waits.
 tunestra_wait_for_locks() {
-  local holders shown='' start waited left
-  holders=$(tunestra_lock_holders "$@")
-  [ -n "$holders" ] || return 0
+  local holders shown='' start waited left before=${tunestra_apt_waited_ms:-0}
   tunestra_clock
   start=$tunestra_clock_ms
+  holders=$(tunestra_lock_holders "$@")
+  [ -n "$holders" ] || return 0
   while :; do
     tunestra_clock
-    waited=$((tunestra_clock_ms - start))
+    waited=$((before + tunestra_clock_ms - start))
     left=$((tunestra_apt_wait_ms - waited))
     if [ -z "$holders" ] || [ "$left" -le 0 ]; then break; fi
     if [ "$holders" != "$shown" ]; then
@@ -157,14 +160,14 @@ tunestra_wait_for_locks() {
     sleep "$((left / 1000)).$(printf '%03d' $((left % 1000)))"
     holders=$(tunestra_lock_holders "$@")
   done
-  tunestra_apt_wait_ms=$((left > 0 ? left : 0))
+  tunestra_apt_waited_ms=$waited
   if [ -z "$holders" ]; then
     echo "The other package install has finished; going on."
     return 0
   fi
   {
     echo "Cannot install the packages: another package install still holds the package" \
-      "system after $(((waited + 500) / 1000)) s of waiting:"
+      "system after $((tunestra_apt_wait_ms / 1000)) s of waiting$([ "$before" -eq 0 ] || echo " in all"):"
     echo "$holders"
     echo "Run this command again once it has finished, or set TUNESTRA_APT_WAIT to the" \
       "seconds to wait."

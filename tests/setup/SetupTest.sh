@@ -76,6 +76,15 @@ package_states() {
   done >"$root/var/lib/dpkg/status"
 }
 
+# Makes each look of the set-up at a lock file take at least $1 s more, as on a busy machine:
+# the stat it runs for each file sleeps first.
+slow_lock_checks() {
+  local real
+  real=$(command -v stat)
+  printf '#!/bin/sh\nsleep %s\nexec %s "$@"\n' "$1" "$real" >"$bin/stat"
+  chmod +x "$bin/stat"
+}
+
 # Has the next calls run where the process $1 is hidden from them as by a /proc mounted with
 # hidepid: in a mount namespace of their own, with an empty folder over /proc/$1. The kernel's
 # list of locks still names it.
@@ -332,36 +341,51 @@ case_both_steps_wait_alike() {
   ! said "Waiting for cache lock" || fail "apt waited in its own words"
 }
 
-# A wait given up says how long it waited, and that is as long as it waited: both from the
-# first line of the wait. The holders change on the way (apt's frontend lock let go, dpkg's
-# kept), as when an install runs dpkg.
-case_wait_given_up_says_its_time() {
-  local frontend_holder waited said_seconds
-  wait_seconds=6
-  hold "$frontend" || return
-  frontend_holder=$holder
-  hold "$dpkg" || return
-  call tunestra_install_packages
-  if await "Another package install is under way; waiting up to * s for it to finish:"; then
-    local first=$seen
-    (sleep 3 && kill "$frontend_holder") &
-    if await "Cannot install the packages: another package install still holds the package system after * s*" 30; then
-      waited=$((seen - first))
-      said_seconds=${lines[-1]##*after }
-      said_seconds=${said_seconds%% s*}
-      note "it said $said_seconds s and gave up $waited ms after its first wait line"
-      [ "$said_seconds" -ge "$wait_seconds" ] && [ "$said_seconds" -le $((wait_seconds + 2)) ] ||
-        fail "it said it waited $said_seconds s with TUNESTRA_APT_WAIT=$wait_seconds"
-      [ $((waited - said_seconds * 1000)) -le 1500 ] && [ $((said_seconds * 1000 - waited)) -le 1500 ] ||
-        fail "it said it waited $said_seconds s, but gave up $waited ms after its first wait line"
-      await "*" && [[ ${lines[-1]} == "  process $holder ("*") holds $dpkg" ]] ||
-        fail "the holder left was named as \"${lines[-1]}\""
+# A wait given up names the whole time it waited, over both steps, and that is the limit,
+# however long the look at the locks under way took; it gives up that long after its first
+# wait line, but for such a look. Each row: TUNESTRA_APT_WAIT, the lock files let go 2 s after
+# the first wait line, the seconds each look at a lock file is made to take. The holders change
+# on the way: apt's frontend lock let go and dpkg's kept, as when an install runs dpkg; or the
+# package lists' lock let go, so that the install waits for the rest of the time.
+case_wait_given_up_names_the_whole_time() {
+  local row let_go_of slow limit first waited said_seconds lists_holder frontend_holder
+  for row in "6:frontend:0" "6:lists:0" "010:-:0.5"; do
+    new_case_dir "${FUNCNAME[0]}.${row//:/.}"
+    IFS=: read -r wait_seconds let_go_of slow <<<"$row"
+    limit=$((10#$wait_seconds))
+    [ "$slow" = 0 ] || slow_lock_checks "$slow"
+    if [ "$let_go_of" = lists ]; then
+      hold "$lists" || return
+      lists_holder=$holder
     fi
-  fi
-  finish
-  [ "$status" -ne 0 ] || fail "the set-up went on"
-  ! said "Setting up" || fail "the package was installed"
-  ! said "Waiting for cache lock" || fail "apt waited in its own words"
+    hold "$frontend" || return
+    frontend_holder=$holder
+    hold "$dpkg" || return
+    call tunestra_install_packages
+    if await "Another package install is under way; waiting up to * s for it to finish:"; then
+      first=$seen
+      case $let_go_of in
+        lists) (sleep 2 && kill "$lists_holder") & ;;
+        frontend) (sleep 2 && kill "$frontend_holder") & ;;
+      esac
+      if await "Cannot install the packages: another package install still holds the package system after * s*" $((limit + 20)); then
+        waited=$((seen - first))
+        said_seconds=${lines[-1]##*after }
+        said_seconds=${said_seconds%% s*}
+        note "$row: it said $said_seconds s and gave up $waited ms after its first wait line"
+        [ "$said_seconds" = "$limit" ] ||
+          fail "$row: it said it waited $said_seconds s with TUNESTRA_APT_WAIT=$wait_seconds"
+        [ "$waited" -le $((limit * 1000 + 1500)) ] && [ "$waited" -ge $((limit * 1000 - 1500)) ] ||
+          fail "$row: it gave up $waited ms after its first wait line with TUNESTRA_APT_WAIT=$wait_seconds"
+        await "  process $holder (*) holds $dpkg" || fail "$row: dpkg's holder was not named"
+      fi
+    fi
+    finish
+    [ "$status" -ne 0 ] || fail "$row: the set-up went on"
+    ! said "Setting up" || fail "$row: the package was installed"
+    ! said "Waiting for cache lock" || fail "$row: apt waited in its own words"
+    end_started
+  done
 }
 
 # Holders that end while the list of holders is read leave no trace: no stray error, only
