@@ -91,44 +91,52 @@ tunestra_clock() {
   tunestra_clock_ms=$((10#${uptime/./} * 10))
 }
 
-# The numbers of the processes that hold a lock on some of the files with the given keys
-# (device:inode as /proc/locks writes them), one a line. A process waiting for a lock has
-# "->" as its line's second field.
+# For each lock held on some of the files with the given keys (device:inode as /proc/locks
+# writes them), a line with the holder's number and the key. A process waiting for a lock
+# has "->" as its line's second field.
 tunestra_lock_pids() {
-  awk -v keys=" $* " '$2 != "->" && index(keys, " " $6 " ") { print $5 }' /proc/locks 2>/dev/null
+  awk -v keys=" $* " '$2 != "->" && index(keys, " " $6 " ") { print $5, $6 }' /proc/locks 2>/dev/null
 }
 
 # One line for each process that holds some of the given lock files, with its command line
 # and those files, read from the kernel's list of file locks (apt and dpkg take fcntl locks).
 # A holder that has ended since the list was read holds nothing any more and is left out.
+# The files are looked at with one stat and one awk in all, since on a busy machine each
+# process started adds to the time a wait runs past its limit.
 tunestra_lock_holders() {
-  local file id dev ino key keys=() pid cmd held pids=()
-  local -A files=()
-  for file in "$@"; do
-    id=$(stat -c '%d %i' "$file" 2>/dev/null) || continue
-    read -r dev ino <<<"$id"
-    key=$(printf '%02x:%02x:%s' $(((dev >> 8) & 0xfff)) $(((dev & 0xff) | ((dev >> 12) & 0xfff00))) "$ino")
+  local file dev ino key keys=() pid line cmd pids=() args=()
+  local -A files=() holding=() held=()
+  while read -r dev ino file; do
+    printf -v key '%02x:%02x:%s' $(((dev >> 8) & 0xfff)) $(((dev & 0xff) | ((dev >> 12) & 0xfff00))) "$ino"
     keys+=("$key")
-    for pid in $(tunestra_lock_pids "$key"); do
-      [ -n "${files[$pid]:-}" ] || pids+=("$pid")
-      files[$pid]+="${files[$pid]:+,} $file"
+    files[$key]=$file
+  done < <(stat -c '%d %i %n' -- "$@" 2>/dev/null)
+  [ ${#keys[@]} -gt 0 ] || return 0
+  while read -r pid key; do holding[$key]+=" $pid"; done < <(tunestra_lock_pids "${keys[@]}")
+  # In the order of the files given, as apt takes them.
+  for key in "${keys[@]}"; do
+    for pid in ${holding[$key]:-}; do
+      [ -n "${held[$pid]:-}" ] || pids+=("$pid")
+      held[$pid]+="${held[$pid]:+,} ${files[$key]}"
     done
   done
   for pid in "${pids[@]}"; do
     if [ "$pid" -le 0 ]; then
-      echo "  a process this session cannot see holds${files[$pid]}"
+      echo "  a process this session cannot see holds${held[$pid]}"
       continue
     fi
     # Errors go to /dev/null before the file is opened, so that the error of a holder that
     # has just ended goes there too. A /proc mounted with hidepid hides another user's
     # processes as if they had ended; the kernel's list tells them apart, since a process
     # that has ended holds no lock, and one hidden is named by its number.
-    if ! cmd=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline"); then
-      held=$(tunestra_lock_pids "${keys[@]}")
-      [[ $'\n'$held$'\n' == *$'\n'$pid$'\n'* ]] || continue
+    if mapfile -d '' -t args 2>/dev/null <"/proc/$pid/cmdline"; then
+      cmd=${args[*]}
+    else
+      line=$(tunestra_lock_pids "${keys[@]}")
+      [[ $'\n'$line == *$'\n'"$pid "* ]] || continue
       cmd=
     fi
-    echo "  process $pid${cmd:+ (${cmd% })} holds${files[$pid]}"
+    echo "  process $pid${cmd:+ ($cmd)} holds${held[$pid]}"
   done
 }
 

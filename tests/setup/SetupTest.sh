@@ -76,8 +76,8 @@ package_states() {
   done >"$root/var/lib/dpkg/status"
 }
 
-# Makes each look of the set-up at a lock file take at least $1 s more, as on a busy machine:
-# the stat it runs for each file sleeps first.
+# Makes each look of the set-up at the lock files take at least $1 s more, as on a busy
+# machine: the stat it runs sleeps first.
 slow_lock_checks() {
   local real
   real=$(command -v stat)
@@ -343,10 +343,10 @@ case_both_steps_wait_alike() {
 
 # A wait given up names the whole time it waited, over both steps, and that is the limit,
 # however long the look at the locks under way took; it gives up that long after its first
-# wait line, but for such a look. Each row: TUNESTRA_APT_WAIT, the lock files let go 2 s after
-# the first wait line, the seconds each look at a lock file is made to take. The holders change
-# on the way: apt's frontend lock let go and dpkg's kept, as when an install runs dpkg; or the
-# package lists' lock let go, so that the install waits for the rest of the time.
+# wait line, but for such a look. Each row: TUNESTRA_APT_WAIT, the lock let go 2 s after the
+# first wait line, the seconds each look at the lock files is made to take longer. The holders
+# change on the way: apt's frontend lock let go and dpkg's kept, as when an install runs dpkg;
+# or the package lists' lock let go, so that the install waits for the rest of the time.
 case_wait_given_up_names_the_whole_time() {
   local row let_go_of slow limit first waited said_seconds lists_holder frontend_holder
   for row in "6:frontend:0" "6:lists:0" "010:-:0.5"; do
