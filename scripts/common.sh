@@ -104,7 +104,7 @@ tunestra_lock_pids() {
 # The files are looked at with one stat and one awk in all, since on a busy machine each
 # process started adds to the time a wait runs past its limit.
 tunestra_lock_holders() {
-  local file dev ino key keys=() pid line cmd pids=() args=()
+  local file dev ino key keys=() pid cmd held_now pids=() args=()
   local -A files=() holding=() held=()
   while read -r dev ino file; do
     printf -v key '%02x:%02x:%s' $(((dev >> 8) & 0xfff)) $(((dev & 0xff) | ((dev >> 12) & 0xfff00))) "$ino"
@@ -132,8 +132,8 @@ tunestra_lock_holders() {
     if mapfile -d '' -t args 2>/dev/null <"/proc/$pid/cmdline"; then
       cmd=${args[*]}
     else
-      line=$(tunestra_lock_pids "${keys[@]}")
-      [[ $'\n'$line == *$'\n'"$pid "* ]] || continue
+      held_now=$(tunestra_lock_pids "${keys[@]}")
+      [[ $'\n'$held_now == *$'\n'"$pid "* ]] || continue
       cmd=
     fi
     echo "  process $pid${cmd:+ ($cmd)} holds${held[$pid]}"
@@ -149,7 +149,7 @@ tunestra_lock_holders() {
 # that is not root when another lets go of these locks, so they are looked at once a second,
 # as apt itself does when it waits.
 tunestra_wait_for_locks() {
-  local holders shown='' start waited left before=${tunestra_apt_waited_ms:-0}
+  local holders shown='' start waited left before=${tunestra_apt_waited_ms:-0} in_all=
   tunestra_clock
   start=$tunestra_clock_ms
   holders=$(tunestra_lock_holders "$@")
@@ -169,13 +169,14 @@ tunestra_wait_for_locks() {
     holders=$(tunestra_lock_holders "$@")
   done
   tunestra_apt_waited_ms=$waited
+  [ "$before" -eq 0 ] || in_all=' in all'
   if [ -z "$holders" ]; then
     echo "The other package install has finished; going on."
     return 0
   fi
   {
     echo "Cannot install the packages: another package install still holds the package" \
-      "system after $((tunestra_apt_wait_ms / 1000)) s of waiting$([ "$before" -eq 0 ] || echo " in all"):"
+      "system after $((tunestra_apt_wait_ms / 1000)) s of waiting$in_all:"
     echo "$holders"
     echo "Run this command again once it has finished, or set TUNESTRA_APT_WAIT to the" \
       "seconds to wait."

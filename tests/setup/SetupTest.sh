@@ -343,12 +343,13 @@ case_both_steps_wait_alike() {
 
 # A wait given up names the whole time it waited, over both steps, and that is the limit,
 # however long the look at the locks under way took; it gives up that long after its first
-# wait line, but for such a look. Each row: TUNESTRA_APT_WAIT, the lock let go 2 s after the
-# first wait line, the seconds each look at the lock files is made to take longer. The holders
-# change on the way: apt's frontend lock let go and dpkg's kept, as when an install runs dpkg;
-# or the package lists' lock let go, so that the install waits for the rest of the time.
+# wait line, but for such a look and the list update between the steps. Each row:
+# TUNESTRA_APT_WAIT, the lock let go 2 s after the first wait line, the seconds each look at
+# the lock files is made to take longer. The holders change on the way: apt's frontend lock
+# let go and dpkg's kept, as when an install runs dpkg; or the package lists' lock let go, so
+# that the install waits for the rest of the time.
 case_wait_given_up_names_the_whole_time() {
-  local row let_go_of slow limit first waited said_seconds lists_holder frontend_holder
+  local row let_go_of slow limit first between waited said_seconds lists_holder frontend_holder
   for row in "6:frontend:0" "6:lists:0" "010:-:0.5"; do
     new_case_dir "${FUNCNAME[0]}.${row//:/.}"
     IFS=: read -r wait_seconds let_go_of slow <<<"$row"
@@ -363,20 +364,28 @@ case_wait_given_up_names_the_whole_time() {
     hold "$dpkg" || return
     call tunestra_install_packages
     if await "Another package install is under way; waiting up to * s for it to finish:"; then
-      first=$seen
+      first=$seen between=0
       case $let_go_of in
-        lists) (sleep 2 && kill "$lists_holder") & ;;
+        lists)
+          (sleep 2 && kill "$lists_holder") &
+          # The list update that runs between the two waits is no waiting.
+          await "The other package install has finished; going on." && between=$seen
+          await "Another package install is under way; waiting up to * s for it to finish:" &&
+            between=$((seen - between))
+          ;;
         frontend) (sleep 2 && kill "$frontend_holder") & ;;
       esac
       if await "Cannot install the packages: another package install still holds the package system after * s*" $((limit + 20)); then
-        waited=$((seen - first))
+        waited=$((seen - first - between))
         said_seconds=${lines[-1]##*after }
         said_seconds=${said_seconds%% s*}
-        note "$row: it said $said_seconds s and gave up $waited ms after its first wait line"
+        note "$row: it said $said_seconds s and waited $waited ms from its first wait line (update: $between ms)"
         [ "$said_seconds" = "$limit" ] ||
           fail "$row: it said it waited $said_seconds s with TUNESTRA_APT_WAIT=$wait_seconds"
+        [ "$let_go_of" != lists ] || [[ ${lines[-1]} == *" s of waiting in all:" ]] ||
+          fail "$row: it did not say that it waited over both steps"
         [ "$waited" -le $((limit * 1000 + 1500)) ] && [ "$waited" -ge $((limit * 1000 - 1500)) ] ||
-          fail "$row: it gave up $waited ms after its first wait line with TUNESTRA_APT_WAIT=$wait_seconds"
+          fail "$row: it waited $waited ms from its first wait line with TUNESTRA_APT_WAIT=$wait_seconds"
         await "  process $holder (*) holds $dpkg" || fail "$row: dpkg's holder was not named"
       fi
     fi
