@@ -284,6 +284,8 @@ case_hidden_holder_is_named_and_waited_for() {
   fi
   finish
   [ "$status" -eq 0 ] || fail "the set-up failed with $status"
+  ! said "unshare:" && [ "$status" -ne 125 ] ||
+    fail "the holder could not be hidden: this case needs a user and mount namespace of its own"
   said_line "Setting up tunestra-test-missing-package ..." || fail "the package was not installed"
 }
 
