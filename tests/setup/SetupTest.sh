@@ -235,7 +235,7 @@ case_apt_wait_refuses_what_is_no_number() {
       said "TUNESTRA_APT_WAIT must be a whole number of seconds" && said "\"$value\"" ||
         fail "TUNESTRA_APT_WAIT=\"$value\", installed $installed: no message names it"
       ! said_line "Building" || fail "TUNESTRA_APT_WAIT=\"$value\", installed $installed: it went on to build"
-      [ ! -s "$case_dir/apt-get.log" ] || fail "TUNESTRA_APT_WAIT=\"$value\": apt-get was run"
+      [ ! -s "$case_dir/apt-get.log" ] || fail "TUNESTRA_APT_WAIT=\"$value\", installed $installed: apt-get was run"
     done
   done
 }
@@ -254,7 +254,7 @@ case_held_package_counts_as_installed() {
   [ "$status" -eq 0 ] || fail "as root: the set-up failed with $status"
   said_line "Installing: pkg-held-unpacked pkg-config-files pkg-half-installed pkg-unknown" ||
     fail "as root: not the missing packages were installed"
-  grep -q ' pkg-held \| pkg-installed ' "$case_dir/apt-get.log" &&
+  grep -qE '(^| )(pkg-held|pkg-installed)( |$)' "$case_dir/apt-get.log" &&
     fail "as root: apt-get was asked for an installed package: $(grep install "$case_dir/apt-get.log")"
 
   user_id=1000
