@@ -70,8 +70,9 @@ EOF
   return 1
 }
 
-# Reads TUNESTRA_APT_WAIT into tunestra_apt_wait_ms. Leading zeros are allowed ("08" is 8 s,
-# not a faulty octal number); anything but a whole number of seconds is refused with a message.
+# Reads TUNESTRA_APT_WAIT into tunestra_apt_wait_ms, with nothing waited yet in
+# tunestra_apt_waited_ms. Leading zeros are allowed ("08" is 8 s, not a faulty octal number);
+# anything but a whole number of seconds is refused with a message.
 tunestra_read_apt_wait() {
   local value=${TUNESTRA_APT_WAIT:-600}
   if ! [[ $value =~ ^0*([0-9]{1,9})$ ]]; then
@@ -79,6 +80,7 @@ tunestra_read_apt_wait() {
     return 1
   fi
   tunestra_apt_wait_ms=$((10#${BASH_REMATCH[1]} * 1000))
+  tunestra_apt_waited_ms=0
 }
 
 # Milliseconds since boot into tunestra_clock_ms: a clock that a change of the time of day
@@ -89,48 +91,72 @@ tunestra_clock() {
   tunestra_clock_ms=$((10#${uptime/./} * 10))
 }
 
+# For each lock held on some of the files with the given keys (device:inode as /proc/locks
+# writes them), a line with the holder's number and the key. A process waiting for a lock
+# has "->" as its line's second field.
+tunestra_lock_pids() {
+  awk -v keys=" $* " '$2 != "->" && index(keys, " " $6 " ") { print $5, $6 }' /proc/locks 2>/dev/null
+}
+
 # One line for each process that holds some of the given lock files, with its command line
 # and those files, read from the kernel's list of file locks (apt and dpkg take fcntl locks).
 # A holder that has ended since the list was read holds nothing any more and is left out.
+# The files are looked at with one stat and one awk in all, since on a busy machine each
+# process started adds to the time a wait runs past its limit.
 tunestra_lock_holders() {
-  local file id dev ino key pid cmd pids=()
-  local -A files=()
-  for file in "$@"; do
-    id=$(stat -c '%d %i' "$file" 2>/dev/null) || continue
-    read -r dev ino <<<"$id"
-    key=$(printf '%02x:%02x:%s' $(((dev >> 8) & 0xfff)) $(((dev & 0xff) | ((dev >> 12) & 0xfff00))) "$ino")
-    # A process waiting for a lock has "->" as its line's second field.
-    for pid in $(awk -v key="$key" '$2 != "->" && $6 == key { print $5 }' /proc/locks 2>/dev/null); do
-      [ -n "${files[$pid]:-}" ] || pids+=("$pid")
-      files[$pid]+="${files[$pid]:+,} $file"
+  local file dev ino key keys=() pid cmd held_now pids=() args=()
+  local -A files=() holding=() held=()
+  while read -r dev ino file; do
+    printf -v key '%02x:%02x:%s' $(((dev >> 8) & 0xfff)) $(((dev & 0xff) | ((dev >> 12) & 0xfff00))) "$ino"
+    keys+=("$key")
+    files[$key]=$file
+  done < <(stat -c '%d %i %n' -- "$@" 2>/dev/null)
+  [ ${#keys[@]} -gt 0 ] || return 0
+  while read -r pid key; do holding[$key]+=" $pid"; done < <(tunestra_lock_pids "${keys[@]}")
+  # In the order of the files given, as apt takes them.
+  for key in "${keys[@]}"; do
+    for pid in ${holding[$key]:-}; do
+      [ -n "${held[$pid]:-}" ] || pids+=("$pid")
+      held[$pid]+="${held[$pid]:+,} ${files[$key]}"
     done
   done
   for pid in "${pids[@]}"; do
     if [ "$pid" -le 0 ]; then
-      echo "  a process this session cannot see holds${files[$pid]}"
+      echo "  a process this session cannot see holds${held[$pid]}"
       continue
     fi
     # Errors go to /dev/null before the file is opened, so that the error of a holder that
-    # has just ended goes there too.
-    cmd=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || continue
-    echo "  process $pid${cmd:+ (${cmd% })} holds${files[$pid]}"
+    # has just ended goes there too. A /proc mounted with hidepid hides another user's
+    # processes as if they had ended; the kernel's list tells them apart, since a process
+    # that has ended holds no lock, and one hidden is named by its number.
+    if mapfile -d '' -t args 2>/dev/null <"/proc/$pid/cmdline"; then
+      cmd=${args[*]}
+    else
+      held_now=$(tunestra_lock_pids "${keys[@]}")
+      [[ $'\n'$held_now == *$'\n'"$pid "* ]] || continue
+      cmd=
+    fi
+    echo "  process $pid${cmd:+ ($cmd)} holds${held[$pid]}"
   done
 }
 
-# Waits while a process holds some of the given lock files, saying which, for at most the
-# tunestra_apt_wait_ms that the set-up has left to wait, and takes the time waited off them.
-# Succeeds at once when none holds them, or once they are let go; when the time is up, says
-# how long it waited and fails. No event tells a process that is not root when another lets
-# go of these locks, so they are looked at once a second, as apt itself does when it waits.
+# Waits while a process holds some of the given lock files, saying which, for what is left of
+# the tunestra_apt_wait_ms that the set-up waits in all, and adds the time waited, from its
+# first look at the locks, to tunestra_apt_waited_ms. Succeeds at once when none holds them,
+# or once they are let go; when the time is up, says so and fails. A wait is given up only
+# when all the waiting has reached the limit, so the message names the limit: that is the
+# whole time waited, but for a look at the locks that was under way. No event tells a process
+# that is not root when another lets go of these locks, so they are looked at once a second,
+# as apt itself does when it waits.
 tunestra_wait_for_locks() {
-  local holders shown='' start waited left
-  holders=$(tunestra_lock_holders "$@")
-  [ -n "$holders" ] || return 0
+  local holders shown='' start waited left before=${tunestra_apt_waited_ms:-0} in_all=
   tunestra_clock
   start=$tunestra_clock_ms
+  holders=$(tunestra_lock_holders "$@")
+  [ -n "$holders" ] || return 0
   while :; do
     tunestra_clock
-    waited=$((tunestra_clock_ms - start))
+    waited=$((before + tunestra_clock_ms - start))
     left=$((tunestra_apt_wait_ms - waited))
     if [ -z "$holders" ] || [ "$left" -le 0 ]; then break; fi
     if [ "$holders" != "$shown" ]; then
@@ -142,14 +168,15 @@ tunestra_wait_for_locks() {
     sleep "$((left / 1000)).$(printf '%03d' $((left % 1000)))"
     holders=$(tunestra_lock_holders "$@")
   done
-  tunestra_apt_wait_ms=$((left > 0 ? left : 0))
+  tunestra_apt_waited_ms=$waited
+  [ "$before" -eq 0 ] || in_all=' in all'
   if [ -z "$holders" ]; then
     echo "The other package install has finished; going on."
     return 0
   fi
   {
     echo "Cannot install the packages: another package install still holds the package" \
-      "system after $(((waited + 500) / 1000)) s of waiting:"
+      "system after $((tunestra_apt_wait_ms / 1000)) s of waiting$in_all:"
     echo "$holders"
     echo "Run this command again once it has finished, or set TUNESTRA_APT_WAIT to the" \
       "seconds to wait."
@@ -190,15 +217,19 @@ tunestra_apt_get() {
   return 1
 }
 
+# Installs the packages of TUNESTRA_PACKAGES that are not installed. TUNESTRA_APT_WAIT is
+# checked first, so that a faulty value stops the commands whether or not a package is
+# missing.
 tunestra_install_packages() {
-  local missing=() pkg
+  local missing=() pkg state
+  tunestra_read_apt_wait || return 1
   for pkg in "${TUNESTRA_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
-    fi
+    # Only the package's state counts: one an administrator holds at its version reads
+    # "hold ok installed" and is installed all the same. One line for each architecture.
+    state=$(dpkg-query -W -f='${db:Status-Status}\n' "$pkg" 2>/dev/null) || true
+    [[ $'\n'$state$'\n' == *$'\n'installed$'\n'* ]] || missing+=("$pkg")
   done
   if [ ${#missing[@]} -gt 0 ]; then
-    tunestra_read_apt_wait || return 1
     tunestra_check_root "${missing[@]}" || return 1
     echo "Installing: ${missing[*]}"
     tunestra_apt_get update -qq || return

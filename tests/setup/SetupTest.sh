@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The set-up's functions (scripts/common.sh) at their edges. They run as the scripts run them
 # (sourced, under "set -euo pipefail"), in a session of their own without a terminal, with
-# the stand-ins of stand-in/ (apt-get, sudo, id) first on PATH and the package locks moved
-# into a temporary folder, where tunestra-test-lock holds them with real fcntl locks. The
-# real apt-get and the real locks are never touched.
+# the stand-ins of stand-in/ (apt-get, dpkg-query, sudo, id) first on PATH and the package
+# locks and dpkg's status file moved into a temporary folder, where tunestra-test-lock holds
+# the locks with real fcntl locks. The real apt-get, packages and locks are never touched.
 # Usage: SetupTest.sh <tunestra-test-lock> [case...]   (every case when none is named)
 # Prints PASS or FAIL for each case, with the reasons and the output of a failed one, and
 # fails when a case failed.
@@ -64,6 +64,34 @@ new_case_dir() {
   : >"$case_dir/apt-get.log"
   path=$bin:$PATH
   wait_seconds=30 user_id=0 sudo_mode=free groups=tester
+  wrap=()
+}
+
+# Writes dpkg's status file that the stand-in dpkg-query reads: one package for each
+# "name=Status" given (e.g. "qt6-base-dev=hold ok installed"); any other package is unknown.
+package_states() {
+  local state
+  for state in "$@"; do
+    printf 'Package: %s\nStatus: %s\n\n' "${state%%=*}" "${state#*=}"
+  done >"$root/var/lib/dpkg/status"
+}
+
+# Makes each look of the set-up at the lock files take at least $1 s more, as on a busy
+# machine: the stat it runs sleeps first.
+slow_lock_checks() {
+  local real
+  real=$(command -v stat)
+  printf '#!/bin/sh\nsleep %s\nexec %s "$@"\n' "$1" "$real" >"$bin/stat"
+  chmod +x "$bin/stat"
+}
+
+# Has the next calls run where the process $1 is hidden from them as by a /proc mounted with
+# hidepid: in a mount namespace of their own, with an empty folder over /proc/$1. The kernel's
+# list of locks still names it.
+hide_process() {
+  mkdir -p "$case_dir/empty"
+  wrap=(unshare --map-root-user --mount sh -c
+    'mount --bind "$0" "/proc/$1" || exit 125; shift; exec "$@"' "$case_dir/empty" "$1")
 }
 
 # Leaves sudo out of the case's PATH: only the stand-ins but sudo, and the few programs the
@@ -106,7 +134,7 @@ call() {
   env PATH="$path" STANDIN_ROOT="$root" STANDIN_LOG="$case_dir/apt-get.log" \
     STANDIN_LOCK_TOOL="$lock_tool" STANDIN_UID="$user_id" STANDIN_USER=tester \
     STANDIN_GROUPS="$groups" STANDIN_SUDO="$sudo_mode" TUNESTRA_APT_WAIT="$wait_seconds" \
-    setsid bash -c 'set -euo pipefail
+    setsid "${wrap[@]}" bash -c 'set -euo pipefail
       source "$0"
       TUNESTRA_APT_LOCKS=("$1" "$2" "$3" "$4")
       TUNESTRA_PACKAGES=(tunestra-test-missing-package)
@@ -190,19 +218,75 @@ case_apt_wait_is_read_as_decimal() {
   done
 }
 
-# What is no whole number of seconds is refused with a message, before apt-get is run.
+# What is no whole number of seconds is refused with a message, before apt-get is run and
+# before anything is built, whether a package is missing or not.
 case_apt_wait_refuses_what_is_no_number() {
-  local value
-  for value in 8s -5 1e3 " 8" 0x10 9999999999; do
-    wait_seconds=$value
-    : >"$case_dir/apt-get.log"
-    call tunestra_install_packages
-    finish
-    [ "$status" -ne 0 ] || fail "TUNESTRA_APT_WAIT=\"$value\" was taken"
-    said "TUNESTRA_APT_WAIT must be a whole number of seconds" && said "\"$value\"" ||
-      fail "TUNESTRA_APT_WAIT=\"$value\": no message names it"
-    [ ! -s "$case_dir/apt-get.log" ] || fail "TUNESTRA_APT_WAIT=\"$value\": apt-get was run"
+  local value installed
+  for installed in no yes; do
+    if [ "$installed" = yes ]; then
+      package_states "tunestra-test-missing-package=install ok installed"
+    fi
+    for value in abc 8s -5 1e3 " 8" 0x10 9999999999; do
+      wait_seconds=$value
+      : >"$case_dir/apt-get.log"
+      call 'tunestra_install_packages; echo "Building"'
+      finish
+      [ "$status" -ne 0 ] || fail "TUNESTRA_APT_WAIT=\"$value\", installed $installed: it was taken"
+      said "TUNESTRA_APT_WAIT must be a whole number of seconds" && said "\"$value\"" ||
+        fail "TUNESTRA_APT_WAIT=\"$value\", installed $installed: no message names it"
+      ! said_line "Building" || fail "TUNESTRA_APT_WAIT=\"$value\", installed $installed: it went on to build"
+      [ ! -s "$case_dir/apt-get.log" ] || fail "TUNESTRA_APT_WAIT=\"$value\", installed $installed: apt-get was run"
+    done
   done
+}
+
+# A package counts as installed by its state alone: one an administrator holds is installed,
+# one that is not fully installed (held or not) is missing. As root only the missing ones are
+# installed; without root, nothing missing means nothing to ask for.
+case_held_package_counts_as_installed() {
+  package_states "pkg-held=hold ok installed" "pkg-installed=install ok installed" \
+    "pkg-held-unpacked=hold ok unpacked" "pkg-config-files=deinstall ok config-files" \
+    "pkg-half-installed=install reinstreq half-installed"
+  call 'TUNESTRA_PACKAGES=(pkg-held pkg-installed pkg-held-unpacked pkg-config-files
+      pkg-half-installed pkg-unknown)
+    tunestra_install_packages'
+  finish
+  [ "$status" -eq 0 ] || fail "as root: the set-up failed with $status"
+  said_line "Installing: pkg-held-unpacked pkg-config-files pkg-half-installed pkg-unknown" ||
+    fail "as root: not the missing packages were installed"
+  grep -qE '(^| )(pkg-held|pkg-installed)( |$)' "$case_dir/apt-get.log" &&
+    fail "as root: apt-get was asked for an installed package: $(grep install "$case_dir/apt-get.log")"
+
+  user_id=1000
+  without_sudo
+  : >"$case_dir/apt-get.log"
+  call 'TUNESTRA_PACKAGES=(pkg-held pkg-installed); tunestra_install_packages; echo "Building"'
+  finish
+  [ "$status" -eq 0 ] || fail "without root: the set-up failed with $status"
+  ! said "Missing:" || fail "without root: it called a package missing"
+  said_line "Building" || fail "without root: it did not go on"
+  [ ! -s "$case_dir/apt-get.log" ] || fail "without root: apt-get was run"
+}
+
+# A holder hidden as by a /proc mounted with hidepid (its command line cannot be read) is
+# named by its number and waited for, until it lets go.
+case_hidden_holder_is_named_and_waited_for() {
+  local hidden
+  hold "$lists" || return
+  hidden=$holder
+  hide_process "$hidden"
+  call tunestra_install_packages
+  if await "Another package install is under way; waiting up to * s for it to finish:"; then
+    await "*" && [ "${lines[-1]}" = "  process $hidden holds $lists" ] ||
+      fail "the hidden holder was named as \"${lines[-1]}\""
+    kill "$hidden"
+    await "The other package install has finished; going on."
+  fi
+  finish
+  [ "$status" -eq 0 ] || fail "the set-up failed with $status"
+  ! said "unshare:" && [ "$status" -ne 125 ] ||
+    fail "the holder could not be hidden: this case needs a user and mount namespace of its own"
+  said_line "Setting up tunestra-test-missing-package ..." || fail "the package was not installed"
 }
 
 # An error of apt's that names a lock file nobody holds (here one that cannot be opened) is
@@ -259,36 +343,60 @@ case_both_steps_wait_alike() {
   ! said "Waiting for cache lock" || fail "apt waited in its own words"
 }
 
-# A wait given up says how long it waited, and that is as long as it waited: both from the
-# first line of the wait. The holders change on the way (apt's frontend lock let go, dpkg's
-# kept), as when an install runs dpkg.
-case_wait_given_up_says_its_time() {
-  local frontend_holder waited said_seconds
-  wait_seconds=6
-  hold "$frontend" || return
-  frontend_holder=$holder
-  hold "$dpkg" || return
-  call tunestra_install_packages
-  if await "Another package install is under way; waiting up to * s for it to finish:"; then
-    local first=$seen
-    (sleep 3 && kill "$frontend_holder") &
-    if await "Cannot install the packages: another package install still holds the package system after * s*" 30; then
-      waited=$((seen - first))
-      said_seconds=${lines[-1]##*after }
-      said_seconds=${said_seconds%% s*}
-      note "it said $said_seconds s and gave up $waited ms after its first wait line"
-      [ "$said_seconds" -ge "$wait_seconds" ] && [ "$said_seconds" -le $((wait_seconds + 2)) ] ||
-        fail "it said it waited $said_seconds s with TUNESTRA_APT_WAIT=$wait_seconds"
-      [ $((waited - said_seconds * 1000)) -le 1500 ] && [ $((said_seconds * 1000 - waited)) -le 1500 ] ||
-        fail "it said it waited $said_seconds s, but gave up $waited ms after its first wait line"
-      await "*" && [[ ${lines[-1]} == "  process $holder ("*") holds $dpkg" ]] ||
-        fail "the holder left was named as \"${lines[-1]}\""
+# A wait given up names the whole time it waited, over both steps, and that is the limit,
+# however long the look at the locks under way took; it gives up that long after its first
+# wait line, but for such a look and the list update between the steps. Each row:
+# TUNESTRA_APT_WAIT, the lock let go 2 s after the first wait line, the seconds each look at
+# the lock files is made to take longer. The holders change on the way: apt's frontend lock
+# let go and dpkg's kept, as when an install runs dpkg; or the package lists' lock let go, so
+# that the install waits for the rest of the time.
+case_wait_given_up_names_the_whole_time() {
+  local row let_go_of slow limit first between waited said_seconds lists_holder frontend_holder
+  for row in "6:frontend:0" "6:lists:0" "010:-:0.5"; do
+    new_case_dir "${FUNCNAME[0]}.${row//:/.}"
+    IFS=: read -r wait_seconds let_go_of slow <<<"$row"
+    limit=$((10#$wait_seconds))
+    [ "$slow" = 0 ] || slow_lock_checks "$slow"
+    if [ "$let_go_of" = lists ]; then
+      hold "$lists" || return
+      lists_holder=$holder
     fi
-  fi
-  finish
-  [ "$status" -ne 0 ] || fail "the set-up went on"
-  ! said "Setting up" || fail "the package was installed"
-  ! said "Waiting for cache lock" || fail "apt waited in its own words"
+    hold "$frontend" || return
+    frontend_holder=$holder
+    hold "$dpkg" || return
+    call tunestra_install_packages
+    if await "Another package install is under way; waiting up to * s for it to finish:"; then
+      first=$seen between=0
+      case $let_go_of in
+        lists)
+          (sleep 2 && kill "$lists_holder") &
+          # The list update that runs between the two waits is no waiting.
+          await "The other package install has finished; going on." && between=$seen
+          await "Another package install is under way; waiting up to * s for it to finish:" &&
+            between=$((seen - between))
+          ;;
+        frontend) (sleep 2 && kill "$frontend_holder") & ;;
+      esac
+      if await "Cannot install the packages: another package install still holds the package system after * s*" $((limit + 20)); then
+        waited=$((seen - first - between))
+        said_seconds=${lines[-1]##*after }
+        said_seconds=${said_seconds%% s*}
+        note "$row: it said $said_seconds s and waited $waited ms from its first wait line (update: $between ms)"
+        [ "$said_seconds" = "$limit" ] ||
+          fail "$row: it said it waited $said_seconds s with TUNESTRA_APT_WAIT=$wait_seconds"
+        [ "$let_go_of" != lists ] || [[ ${lines[-1]} == *" s of waiting in all:" ]] ||
+          fail "$row: it did not say that it waited over both steps"
+        [ "$waited" -le $((limit * 1000 + 1500)) ] && [ "$waited" -ge $((limit * 1000 - 1500)) ] ||
+          fail "$row: it waited $waited ms from its first wait line with TUNESTRA_APT_WAIT=$wait_seconds"
+        await "  process $holder (*) holds $dpkg" || fail "$row: dpkg's holder was not named"
+      fi
+    fi
+    finish
+    [ "$status" -ne 0 ] || fail "$row: the set-up went on"
+    ! said "Setting up" || fail "$row: the package was installed"
+    ! said "Waiting for cache lock" || fail "$row: apt waited in its own words"
+    end_started
+  done
 }
 
 # Holders that end while the list of holders is read leave no trace: no stray error, only
