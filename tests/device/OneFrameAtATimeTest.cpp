@@ -1,7 +1,9 @@
 // A device that serves one frame at a time over all its connections and
 // takes seconds for each, presence checks too, but answers every frame
 // within the reply time: a check the link gave up on keeps the device busy
-// while the command behind it waits on another connection.
+// while the command behind it waits on another connection. Such a device
+// may also end the check's connection instead of answering, or send bytes
+// on it that begin no frame.
 #include "DeviceKinds.h"
 #include "device/CommCore.h"
 #include "device/Link_Clock.h"
