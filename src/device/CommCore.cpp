@@ -104,12 +104,16 @@ quint8 Komutu(const QByteArray& Paket)
 //   check's connection is ended on our side (a device that serves one
 //   connection at a time turns to the command's) and listened to for the
 //   check's own reply time while the command waits on a new connection.
-//   Its answer shows the device at work: the command's reply time starts
-//   again from it, and it counts as the connection's answer for what the
-//   link learns. Not answered by then, or by the end of the call, the
-//   check was lost there. A command nobody answers thus ends within its
-//   reply time after the check's answer, or the check's wait and its reply
-//   time without one.
+//   Its answer, or the device's end of that connection where the answer
+//   would come (a close or a reset), shows the device done with it: the
+//   command's reply time starts again from there, once. Bytes that begin
+//   no frame, there or in the check's own wait, show nothing and move no
+//   time on. The answer counts as the connection's answer for what the
+//   link learns; ended without it, or not answered by then or by the end
+//   of the call, the check was lost there. A command nobody answers thus
+//   ends within its reply time after the check's answer or end, at most
+//   the check's reply time and its own after the check left, or the
+//   check's wait and its reply time without either.
 // - While a limit is a habit, a query goes where it says the device ends
 //   its connections at most every kYeniden_Sinama ms, or, ahead of any
 //   other command, a presence check; the time doubles up to
@@ -161,6 +165,18 @@ bool Tasiyor(const QByteArray& Gelen)
 {
     return Gelen.size() > CommCore_Const::Azami_Yanit_Boyutu ||
            TAHaberlesme::TAkis::Gelecek_Miktar(Gelen) > quint32(CommCore_Const::Azami_Yanit_Boyutu);
+}
+
+// Drops what came ahead of the first byte that may begin a frame: bytes
+// that begin none are no sign of an answer. A start code's first byte at
+// the end stays, as its second may still come.
+void Cerceve_Oncesini_At(QByteArray& Gelen)
+{
+    const int poz = TAHaberlesme::TAkis::Baslangic_Kodu_Poz(Gelen);
+    if (poz > 0)
+        Gelen.remove(0, poz);
+    else if (poz < 0 && !Gelen.isEmpty())
+        Gelen = quint8(Gelen.back()) == 0x05 ? Gelen.last(1) : QByteArray();
 }
 
 } // namespace
@@ -720,6 +736,7 @@ bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& 
     sure.Yanit = Sinama_Suresi(Azami_Yanit_Zamani, FYeniden_Sinama);
     if (Azami_Yanit_Zamani > 0)
         sure.Yanit = qMin(sure.Yanit, Azami_Yanit_Zamani / 2);
+    sure.Cercevesizi_At = true;
     const TBekleme_Sonucu s = Bekle(sure, true, TBekleme::Yanit);
     const QByteArray gelen = std::exchange(FYanit, {});
     if (s.Tamam) {
@@ -734,16 +751,18 @@ bool TAHaberlesme::Yokla(const QByteArray& Paket, int Azami_Yanit_Zamani, bool& 
         // check still, and takes up the command only once it has answered
         // it: the answer is listened for, for the check's own reply time,
         // on its connection, which is ended on our side so that a device
-        // that serves one connection at a time turns to the command's. It
-        // shows that the device is there: the command's reply time starts
-        // again from it. Whatever it may still send for the check never
-        // passes for the command's reply there.
+        // that serves one connection at a time turns to the command's. It,
+        // or the device's end of that connection, shows that the device is
+        // there: the command's reply time starts again from it, once.
+        // Whatever it may still send for the check never passes for the
+        // command's reply there.
         const int yoklama_suresi = Azami_Yanit_Zamani > 0
                                        ? qMin(Azami_Yanit_Zamani, CommCore_Const::Zaman_Asimi)
                                        : CommCore_Const::Zaman_Asimi;
         Dinlemeye_Ayir(FYoklama, *FYoklanan, s, qMax(s.Son, s.Baslangic + yoklama_suresi),
                        yoklama_suresi, onceki, FYanit_Ani);
         FYoklama.Yanit = gelen;
+        FYoklama.Cercevesizi_At = true;
         FYoklanan->Gondermeyi_Bitir();
         return false;
     }
@@ -908,17 +927,17 @@ void TAHaberlesme::Dinlemeye_Ayir(TDinlenen& D, TMyTCPClient& Istemci, const TBe
     FKapanis_Ani = -1;
 }
 
-bool TAHaberlesme::Dinle(TDinlenen& D, TMyTCPClient& Istemci, bool& Geldi)
+bool TAHaberlesme::Dinle(TDinlenen& D, TMyTCPClient& Istemci)
 {
-    Geldi = false;
     if (!D.Var || D.Bitti)
         return false;
     const qsizetype once = D.Yanit.size();
     if (Istemci.Receive_Count() > 0)
         Istemci.ReadBuffer(D.Yanit);
+    if (D.Cercevesizi_At)
+        Cerceve_Oncesini_At(D.Yanit);
     const qint64 simdi = FWaiter->Clock()->Now_MSec();
-    Geldi = D.Yanit.size() > once;
-    if (Geldi)
+    if (D.Yanit.size() > once)
         D.Son = simdi + D.Sure;
     if (Tasiyor(D.Yanit)) {
         D.Bitti = true;
@@ -926,7 +945,8 @@ bool TAHaberlesme::Dinle(TDinlenen& D, TMyTCPClient& Istemci, bool& Geldi)
     }
     if (TAkis::Tum_Veriler_Geldi(D.Yanit))
         return true;
-    if (!Istemci.Connected() || simdi >= qMin(D.Son, D.Toplam_Son))
+    D.Kapandi = !Istemci.Connected();
+    if (D.Kapandi || simdi >= qMin(D.Son, D.Toplam_Son))
         D.Bitti = true;
     return false;
 }
@@ -964,8 +984,7 @@ void TAHaberlesme::Yoklama_Yanitlandi(qint64 An)
 
 void TAHaberlesme::Yoklamayi_Bitir()
 {
-    bool geldi = false;
-    if (Dinle(FYoklama, *FYoklanan, geldi))
+    if (Dinle(FYoklama, *FYoklanan))
         Yoklama_Yanitlandi(FWaiter->Clock()->Now_MSec());
     else
         Dinlemeyi_Birak(FYoklama, *FYoklanan);
@@ -1262,25 +1281,37 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(const TSure& Sure, bool Ag, TB
     bool bitti = Yalniz_Ilk;
     const auto ilk_dinleniyor = [this] { return FIlk.Var && !FIlk.Bitti; };
     const auto yoklama_dinleniyor = [this] { return FYoklama.Var && !FYoklama.Bitti; };
+    // Reads what came; bytes that begin no frame are dropped, where asked,
+    // and count as none.
+    const auto oku = [&] {
+        if (!Sure.Cercevesizi_At)
+            return Oku(Ag);
+        const qsizetype once = FYanit.size();
+        Oku(Ag);
+        Cerceve_Oncesini_At(FYanit);
+        return int(qMax<qsizetype>(0, FYanit.size() - once));
+    };
 
     for (;;) {
         if (saati_oku) {
             simdi = saat->Now_MSec();
             saati_oku = false;
         }
-        bool geldi = false;
         // The first copy's reply counts as much as this one's.
-        if (ilk_dinleniyor() && Dinle(FIlk, *FDinlenen, geldi)) {
+        if (ilk_dinleniyor() && Dinle(FIlk, *FDinlenen)) {
             s.Tamam = true;
             s.Ilk_Kopyadan = true;
             break;
         }
-        // What the device sends for the check ahead of this frame shows it
-        // at work, and the frame's reply may follow only once the check is
-        // answered: its reply time starts again from there.
+        // The check ahead of this frame answered, or its connection ended
+        // by the device where the answer would come, shows the device done
+        // with it, and the frame's reply may follow only then: its reply
+        // time starts again from there, once. Other bytes there move
+        // nothing on, or a device that sends one now and then would hold
+        // the call.
         if (yoklama_dinleniyor()) {
-            const bool yanitlandi = Dinle(FYoklama, *FYoklanan, geldi);
-            if (geldi && !bitti)
+            const bool yanitlandi = Dinle(FYoklama, *FYoklanan);
+            if ((yanitlandi || FYoklama.Kapandi) && !bitti)
                 son = qMax(son, saat->Now_MSec() + Sure.Yanit);
             if (yanitlandi)
                 Yoklama_Yanitlandi(saat->Now_MSec());
@@ -1293,7 +1324,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(const TSure& Sure, bool Ag, TB
                 // A wait held up past its time (a message box opened by an
                 // event inside it, a busy machine) looks once more before it
                 // gives up: the reply may have come meanwhile.
-                const int gelen = Oku(Ag);
+                const int gelen = oku();
                 if ((durdurma && FYanit.contains(Durdurma_Yaniti())) ||
                     (FYanit.size() <= CommCore_Const::Azami_Yanit_Boyutu &&
                      TAkis::Tum_Veriler_Geldi(FYanit))) {
@@ -1317,7 +1348,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(const TSure& Sure, bool Ag, TB
             } else {
                 if (!durdurma && Dur)
                     break;
-                if (Oku(Ag) > 0) {
+                if (oku() > 0) {
                     yeniden_say = true;
                     bayt_geldi = true;
                 }

@@ -220,6 +220,9 @@ private:
         // A test: without a byte by this many ms the wait ends and the
         // connection stands, as the reply may still come on it (-1: none).
         qint64 Sinama = -1;
+        // Bytes that begin no frame are dropped and restart nothing: a
+        // presence check is answered with a frame or not at all.
+        bool Cercevesizi_At = false;
     };
     // A frame whose wait on the kept connection passed unanswered, and
     // whose connection is listened to on a client of its own until the
@@ -238,6 +241,11 @@ private:
         int Sure = 0;
         qint64 Son = 0; // its reply time ends here; bytes move it on
         qint64 Toplam_Son = 0;
+        // Bytes that begin no frame are dropped and move nothing on (the
+        // presence check's).
+        bool Cercevesizi_At = false;
+        // Its connection ended, by the device, before its reply.
+        bool Kapandi = false;
         // What the link knew of the connection when the frame left on it.
         int Onceki_Yanitlar = 0;
         qint64 Yanit_Ani = -1;
@@ -348,8 +356,8 @@ private:
     void Dinlemeye_Ayir(TDinlenen& D, TMyTCPClient& Istemci, const TBekleme_Sonucu& S, qint64 Son,
                         int Sure, int Onceki_Yanitlar, qint64 Yanit_Ani);
     // Reads what came on a listened connection; true once its whole reply
-    // is there. `Geldi` tells whether bytes came.
-    bool Dinle(TDinlenen& D, TMyTCPClient& Istemci, bool& Geldi);
+    // is there.
+    bool Dinle(TDinlenen& D, TMyTCPClient& Istemci);
     // The first copy's reply was the call's: its connection is the kept one
     // again, and the second copy's is closed.
     void Ilk_Kopya_Kazandi(qint64 An);

@@ -1,7 +1,9 @@
 // A device that serves one frame at a time over all its connections and
 // takes seconds for each, presence checks too, but answers every frame
 // within the reply time: a check the link gave up on keeps the device busy
-// while the command behind it waits on another connection.
+// while the command behind it waits on another connection. Such a device
+// may also end the check's connection instead of answering, or send bytes
+// on it that begin no frame.
 #include "DeviceKinds.h"
 #include "device/CommCore.h"
 #include "device/Link_Clock.h"
@@ -167,5 +169,93 @@ TEST(OneFrameAtATimeBounds, AStepNobodyAnswersEndsItsReplyTimeAfterTheChecksAnsw
     EXPECT_LE(took, 4000 + CommCore_Const::Zaman_Asimi + kStep);
     EXPECT_EQ(d.device().acted(161), 1);
 }
+
+struct CheckEndCase
+{
+    const char* name;
+    bool reset;
+    int ms;
+
+    friend void PrintTo(const CheckEndCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CheckEndedInsteadOfAnswered : public ::testing::TestWithParam<CheckEndCase>
+{
+};
+
+// The device takes `ms` for every frame and, done with the check the link
+// gave up on, ends that connection instead of answering, then takes up the
+// step: the end shows it at work, and the step's answer, which comes `ms`
+// after it, within its reply time from there, is the call's.
+TEST_P(CheckEndedInsteadOfAnswered, TheStepBehindItIsTrue)
+{
+    const CheckEndCase c = GetParam();
+    EndingDevice::Options o = serving(c.ms, 0);
+    o.endsInsteadCommand = 51;
+    o.closeWithReset = c.reset;
+    OnTheLinksClock d(o);
+    ASSERT_NE(d.device().port(), 0);
+    quint32 level = 0;
+    ASSERT_TRUE(d.lib().GetSound(host(), d.device().port(), 1, level));
+    const qint64 start = d.now();
+    const bool done = d.lib().NextPlay(host(), d.device().port(), 1);
+    const qint64 took = d.now() - start;
+    EXPECT_TRUE(done) << "code " << int(d.lib().ResponseCmd()) << " after " << took << " ms";
+    EXPECT_EQ(d.lib().ResponseCmd(), 0);
+    EXPECT_EQ(d.device().acted(161), 1);
+    EXPECT_GE(took, 2 * c.ms);
+    EXPECT_LE(took, 2 * c.ms + 2 * kStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, CheckEndedInsteadOfAnswered,
+    ::testing::Values(CheckEndCase{"Fin3_8s", false, 3800}, CheckEndCase{"Reset3_8s", true, 3800},
+                      CheckEndCase{"Fin4_4s", false, 4400}, CheckEndCase{"Reset4_4s", true, 4400},
+                      CheckEndCase{"Fin4_8s", false, 4800}, CheckEndCase{"Reset4_8s", true, 4800}),
+    [](const ::testing::TestParamInfo<CheckEndCase>& info) { return info.param.name; });
+
+struct ChatterCase
+{
+    const char* name;
+    int everyMs;
+
+    friend void PrintTo(const ChatterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CheckChatters : public ::testing::TestWithParam<ChatterCase>
+{
+};
+
+// The device never answers the check and never ends its connection, but
+// sends a 0x00 byte on it now and then, which begins no frame; the step
+// behind the check is never taken up. Those bytes show nothing: the check
+// waits its own time, the step its reply time after that, and the call
+// ends false about ten seconds after it began, not a minute.
+TEST_P(CheckChatters, AStepNobodyAnswersEndsWithinTheCheckWaitAndItsReplyTime)
+{
+    EndingDevice::Options o = serving(4000, 0);
+    o.chatterCommand = 51;
+    o.chatterUs = GetParam().everyMs * 1000;
+    OnTheLinksClock d(o);
+    ASSERT_NE(d.device().port(), 0);
+    quint32 level = 0;
+    ASSERT_TRUE(d.lib().GetSound(host(), d.device().port(), 1, level));
+    const qint64 start = d.now();
+    EXPECT_FALSE(d.lib().NextPlay(host(), d.device().port(), 1));
+    const qint64 took = d.now() - start;
+    EXPECT_EQ(d.lib().ResponseCmd(), 3) << "after " << took << " ms";
+    // The check waits half the step's reply time; the step then has its
+    // whole reply time.
+    EXPECT_GE(took, CommCore_Const::Zaman_Asimi / 2 + CommCore_Const::Zaman_Asimi);
+    EXPECT_LE(took, 2 * CommCore_Const::Zaman_Asimi + kStep);
+    EXPECT_EQ(d.device().acted(161), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chatter, CheckChatters,
+                         ::testing::Values(ChatterCase{"Every4s", 4000},
+                                           ChatterCase{"Every1s", 1000}),
+                         [](const ::testing::TestParamInfo<ChatterCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

@@ -679,8 +679,27 @@ void EndingDevice::serveDue(qint64 nowUs)
         if (m_servedFd >= 0) {
             if (nowUs < m_dueUs)
                 return;
+            if (quint8(m_served[10]) == m_options.chatterCommand) {
+                const char zero = 0;
+                ::send(m_servedFd, &zero, 1, MSG_NOSIGNAL);
+                m_dueUs += m_options.chatterUs;
+                continue;
+            }
             const QByteArray frame = std::exchange(m_served, {});
             const int fd = std::exchange(m_servedFd, -1);
+            if (quint8(frame[10]) == m_options.endsInsteadCommand) {
+                for (Connection& c : m_oneAtATime)
+                    if (c.fd == fd) {
+                        if (m_options.closeWithReset)
+                            reset(fd);
+                        else
+                            ::close(fd);
+                        ++m_ended;
+                        c.fd = -1;
+                    }
+                std::erase_if(m_oneAtATime, [](const Connection& c) { return c.fd < 0; });
+                continue;
+            }
             // A client that has ended the connection meanwhile gets
             // nothing; its end is found when the device reads there next.
             if (quint8(frame[10]) != m_options.silentCommand) {
@@ -715,7 +734,10 @@ bool EndingDevice::takeUp(qint64 nowUs)
         m_served = std::exchange(c.frame, {});
         m_servedFd = c.fd;
         const int most = qMax(m_options.serveUs, m_options.serveMostUs);
-        m_dueUs = nowUs + std::uniform_int_distribution<int>(m_options.serveUs, most)(m_random);
+        m_dueUs =
+            nowUs + (quint8(m_served[10]) == m_options.chatterCommand
+                         ? m_options.chatterUs
+                         : std::uniform_int_distribution<int>(m_options.serveUs, most)(m_random));
         took = true;
         break;
     }

@@ -132,6 +132,17 @@ public:
         // have sent something, so that a test decides when time passes.
         int serveUs = 0;
         int serveMostUs = 0;
+        // Serving one frame at a time: a frame with this command is not
+        // answered; when its answer would be due the device ends its
+        // connection instead (a reset with closeWithReset) and takes up the
+        // next frame.
+        int endsInsteadCommand = -1;
+        // Serving one frame at a time: a frame with this command is never
+        // answered and never done with; the device sends one 0x00 byte on
+        // its connection every `chatterUs` instead, and takes up nothing
+        // else.
+        int chatterCommand = -1;
+        int chatterUs = 0;
         // The time (us, from any fixed start) a device that serves one
         // frame at a time goes by.
         std::function<qint64()> clockUs = {};
