@@ -696,4 +696,68 @@ TEST(StopRequest, InAConnectNeverTakenEndsEveryKindOfCallWithTheStopsCode)
     }
 }
 
+// The link's clock, read through a hook: a test can act at the moment the library reads it.
+class HookedClock final : public TLinkClock
+{
+public:
+    qint64 Now_MSec() const override
+    {
+        if (onRead)
+            onRead();
+        return m_steady.Now_MSec();
+    }
+    std::function<void()> onRead;
+
+private:
+    TSteadyLinkClock m_steady;
+};
+
+// A stop request made from another thread after the device has answered the time of a clock
+// setting, and before the date goes out, sends nothing more: the date is never set from a
+// clock the operator gave up on. The request is made, and done, at the library's first look at
+// the link's clock outside a wait after the time's answer left the device (the moment it works
+// the date out from); a device that takes time and date apart is set.
+TEST(StopRequest, AfterTheTimesAnswerTheDateDoesNotGoOut)
+{
+    test_device::Device device;
+    ASSERT_TRUE(device.listenTcp());
+    test_device::CommandDevice state(device);
+    state.version = "V3.6.0";
+    HookedClock clock;
+    TMDeviceLib lib(&clock);
+    bool timeAnswered = false;
+    QObject::connect(&device, &test_device::Device::replySent, &device, [&](quint8 command) {
+        if (command == 54)
+            timeAnswered = true;
+    });
+    bool stopped = false;
+    bool dateSentBeforeTheStop = false;
+    clock.onRead = [&] {
+        if (stopped || !timeAnswered || lib.Haberlesme()->Dongu_Icinde ||
+            QThread::currentThread() != device.thread())
+            return;
+        stopped = true;
+        for (const test_device::Frame& f : device.received())
+            dateSentBeforeTheStop = dateSentBeforeTheStop || f.command == 52;
+        std::unique_ptr<QThread> stopper(QThread::create([&lib] { lib.StopProcess(); }));
+        stopper->start();
+        stopper->wait();
+    };
+    EXPECT_FALSE(
+        lib.Write_DateTime(kHost, device.tcpPort(), 1, TDateTime::encode(2026, 3, 15, 8, 30, 15)));
+    const quint8 code = lib.ResponseCmd();
+    clock.onRead = nullptr;
+    // What reached the device's side is read: a frame that left and was not read before the
+    // call ended reached it all the same.
+    device.readPending();
+    ASSERT_TRUE(stopped) << "the library never looked at its clock after the time's answer";
+    EXPECT_FALSE(dateSentBeforeTheStop);
+    EXPECT_EQ(code, 8);
+    QList<quint8> sent;
+    for (const test_device::Frame& f : device.received())
+        if (f.command != 51)
+            sent.append(f.command);
+    EXPECT_EQ(sent, (QList<quint8>{60, 54}));
+}
+
 } // namespace
