@@ -9,6 +9,7 @@
 
 #include <QScopeGuard>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 #include <cstring>
 #include <limits>
@@ -345,12 +346,11 @@ void TAHaberlesme::Yanit_Islemleri(bool Zaman_Doldu, bool Yanit_Verisini_Ayir)
 
 // --- the link ---------------------------------------------------------------
 
-TAHaberlesme::TDurBayragi& TAHaberlesme::TDurBayragi::operator=(bool value)
+TAHaberlesme::TDurBayragi& TAHaberlesme::TDurBayragi::operator=(bool Istek)
 {
-    if (!value) {
-        FUnutulan = FTutulan >= 0 ? quint64(FTutulan) : FIstenen.load();
+    Q_ASSERT(Istek);
+    if (!Istek)
         return *this;
-    }
     ++FIstenen;
     if (FOwner->FWaiter)
         FOwner->FWaiter->Wake();
@@ -359,10 +359,60 @@ TAHaberlesme::TDurBayragi& TAHaberlesme::TDurBayragi::operator=(bool value)
     return *this;
 }
 
-void TAHaberlesme::TDurBayragi::Tut(quint64 Kadar)
+TAHaberlesme::TDurBayragi::operator bool() const
 {
-    FTutulan = qint64(Kadar);
-    FUnutulan = Kadar;
+    return Istendi() || FOwner->Sure_Doldu();
+}
+
+quint64 TAHaberlesme::TDurBayragi::Cagri_Baslat()
+{
+    const quint64 simdi = FIstenen.load();
+    if (FDerinlik++ == 0)
+        FNot = simdi;
+    return simdi;
+}
+
+void TAHaberlesme::Sure_Siniri(qint64 Son)
+{
+    FSure_Siniri = Son;
+    Siniri_Gozle();
+}
+
+bool TAHaberlesme::Sure_Doldu() const
+{
+    return FSure_Siniri >= 0 && FWaiter->Clock()->Now_MSec() >= FSure_Siniri;
+}
+
+void TAHaberlesme::Siniri_Gozle()
+{
+    if (FSure_Siniri < 0) {
+        FSinir_Alarmi->stop();
+        return;
+    }
+    const qint64 kalan = FSure_Siniri - FWaiter->Clock()->Now_MSec();
+    if (kalan > 0) {
+        FSinir_Alarmi->start(int(qMin<qint64>(kalan, std::numeric_limits<int>::max())));
+        return;
+    }
+    FSinir_Alarmi->stop();
+    // A connect waits on a clock of its own, and a reply wait only until
+    // its own time: both look at the flag again now.
+    FWaiter->Wake();
+    FNetwork->Uyandir();
+}
+
+bool TAHaberlesme::Kesildiyse_Bildir(bool Sonuc)
+{
+    if (Sonuc)
+        return true;
+    if (Dur.Istendi()) {
+        FYanit_Verisi.clear();
+        FYanit_Komutu = 8;
+    } else if (Sure_Doldu()) {
+        FYanit_Verisi.clear();
+        FYanit_Komutu = 3;
+    }
+    return false;
 }
 
 TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
@@ -370,8 +420,15 @@ TAHaberlesme::TAHaberlesme(QObject* parent, TLinkClock* clock)
     // connecting are bounded in real time whatever clock a test hands in.
     : QObject(parent), FComPort(new TComPort(this)), FNetwork(new TMyTCPClient(this)),
       FDinlenen(new TMyTCPClient(this)), FYoklanan(new TMyTCPClient(this)),
-      FWaiter(new TLinkWaiter(clock, this))
+      FWaiter(new TLinkWaiter(clock, this)), FSinir_Alarmi(new QTimer(this))
 {
+    FSinir_Alarmi->setSingleShot(true);
+    connect(FSinir_Alarmi, &QTimer::timeout, this, &TAHaberlesme::Siniri_Gozle);
+    // A clock that a test moves says so; the steady one is followed by the alarm.
+    connect(FWaiter->Clock(), &TLinkClock::Moved, this, [this] {
+        if (FSure_Siniri >= 0)
+            Siniri_Gozle();
+    });
     FComPort->SetPortNum(QStringLiteral("COM1"));
     FComPort->SetBaudRate(TBaudRate::br115200);
     // The waits wake on what the sockets and the port report: the kept
@@ -780,6 +837,12 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     Deneme = TDeneme();
     FYanit.clear();
     FYeniden_Sinama = false;
+    // Nothing goes out once the call is to end, a presence check included.
+    if (Tur != TBekleme::Durdurma && Dur) {
+        Deneme.Bitti = true;
+        Basarisiz_Gonderim();
+        return false;
+    }
     const bool ayni_adres = FNetwork->Ayni_Adres(Source, Port);
     if (!ayni_adres)
         Ogrenilenleri_Unut();
@@ -844,6 +907,13 @@ bool TAHaberlesme::Network_Denemesi(const QString& Source, int Port, QByteArray&
     Anini_Tazele(Paket);
     const int onceki_yanitlar = FBaglanti_Yanitlari;
     const qint64 yanit_ani = FYanit_Ani;
+    // A stop that came during the check or the connect, or while the
+    // frame's moment was built, ends the call before its frame goes.
+    if (Tur != TBekleme::Durdurma && Dur) {
+        Deneme.Bitti = true;
+        Basarisiz_Gonderim();
+        return false;
+    }
     // A frame whose reply nobody waits for is given up with the connection
     // only while its bytes are still on their way.
     if (FNetwork->Send(Paket, Azami_Yanit_Zamani != 0) != Paket.size()) {
@@ -999,10 +1069,8 @@ bool TAHaberlesme::Duraklat(qint64 Son, TBekleme Tur)
     Dongu_Icinde = true;
     const auto bitir = qScopeGuard([this] { Dongu_Icinde = false; });
     for (;;) {
-        if (durdurulabilir && Dur) {
-            Dur = false;
+        if (durdurulabilir && Dur)
             return false;
-        }
         if (saat->Now_MSec() >= Son)
             return true;
         FWaiter->Sleep_Until(Son);
@@ -1012,10 +1080,9 @@ bool TAHaberlesme::Duraklat(qint64 Son, TBekleme Tur)
 bool TAHaberlesme::Network_Gonder(const QString& Source, int Port, const QByteArray& Veri,
                                   int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur)
 {
-    // The waits of this exchange heed stop requests made while it runs, not
-    // one left over from before it; so do its connects.
-    if (Tur != TBekleme::Durdurma)
-        Dur = false;
+    // The waits of this exchange heed stop requests made since its call
+    // began, not one left over from before it; so do its connects.
+    const TDurBayragi::TCagri cagri(Dur);
     FBaglanti_Durdurulabilir = Tur != TBekleme::Durdurma;
     FYoklandi = false;
     // Whatever way the call ends, a first copy or a check still listened to
@@ -1131,22 +1198,25 @@ bool TAHaberlesme::Ilk_Kopyayi_Bekle(int Azami_Yanit_Zamani, bool Yanit_Verisini
 bool TAHaberlesme::Gonder_Network(const QString& Source, int Port, const QByteArray& Veri,
                                   int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir)
 {
-    return Network_Gonder(Source, Port, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
-                          TBekleme::Yanit);
+    const TDurBayragi::TCagri cagri(Dur);
+    return Kesildiyse_Bildir(Network_Gonder(Source, Port, Veri, Azami_Yanit_Zamani,
+                                            Yanit_Verisini_Ayir, TBekleme::Yanit));
 }
 
 bool TAHaberlesme::Gonder_Comport(const QString& Source, int Baudrate, const QByteArray& Veri,
                                   int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir)
 {
-    return Comport_Gonder(Source, Baudrate, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
-                          TBekleme::Yanit);
+    const TDurBayragi::TCagri cagri(Dur);
+    return Kesildiyse_Bildir(Comport_Gonder(Source, Baudrate, Veri, Azami_Yanit_Zamani,
+                                            Yanit_Verisini_Ayir, TBekleme::Yanit));
 }
 
 bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QByteArray& Veri,
                                   int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur)
 {
-    if (Tur != TBekleme::Durdurma)
-        Dur = false;
+    // The exchange heeds the stop requests made since its call began.
+    const TDurBayragi::TCagri cagri(Dur);
+    const bool durdurulabilir = Tur != TBekleme::Durdurma;
     FYanit.clear();
     const auto kapat = qScopeGuard([this] { FComPort->Close(); });
     try {
@@ -1157,7 +1227,7 @@ bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QBy
         }
         QByteArray paket = Veri;
         if (FHat_Sessizligi > 0) {
-            if (!Hatti_Sustur())
+            if (!Hatti_Sustur(durdurulabilir))
                 return false;
             // A frame that carries a moment was built before that wait.
             if (!Yeniden_Gidebilir(paket)) {
@@ -1166,7 +1236,8 @@ bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QBy
             }
             Anini_Tazele(paket);
         }
-        if (FComPort->Write(paket) != paket.size()) {
+        // No frame goes out once the call is to end.
+        if ((durdurulabilir && Dur) || FComPort->Write(paket) != paket.size()) {
             Basarisiz_Gonderim();
             return false;
         }
@@ -1186,7 +1257,7 @@ bool TAHaberlesme::Comport_Gonder(const QString& Source, int Baudrate, const QBy
     }
 }
 
-bool TAHaberlesme::Hatti_Sustur()
+bool TAHaberlesme::Hatti_Sustur(bool Durdurulabilir)
 {
     // Whatever the device still sends for an earlier request is read and
     // dropped until the line has stayed quiet a moment: a reply comes as
@@ -1212,7 +1283,7 @@ bool TAHaberlesme::Hatti_Sustur()
         }
         // A line that never goes quiet carries nothing we could tell apart
         // from a reply; a stop request ends the wait. Nothing is sent.
-        if (simdi >= en_gec || Dur) {
+        if (simdi >= en_gec || (Durdurulabilir && Dur)) {
             FYanit_Verisi.clear();
             FYanit_Komutu = simdi >= en_gec ? 6 : 8;
             return false;
@@ -1263,7 +1334,7 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(const TSure& Sure, bool Ag, TB
     const qint64 sinama_son = Sure.Sinama >= 0 ? baslangic + Sure.Sinama : -1;
     const bool durdurma = Tur == TBekleme::Durdurma;
     // The stop exchange ends any wait that runs below it. Other waits heed
-    // a stop request that came since their exchange began.
+    // a stop request that came since their call began.
     if (durdurma)
         Dur = true;
     Dongu_Icinde = true;
@@ -1413,8 +1484,6 @@ TAHaberlesme::TBekleme_Sonucu TAHaberlesme::Bekle(const TSure& Sure, bool Ag, TB
     }
     s.Bitti = !s.Sinama_Yanitsiz && !s.Tamam && (s.Tasma || s.Zaman_Doldu || (!durdurma && Dur));
     Dongu_Icinde = false;
-    if (!durdurma)
-        Dur = false;
     if (Ag && s.Tamam)
         (s.Ilk_Kopyadan ? FDinlenen : FNetwork)->Yanitlandi();
     return s;
@@ -1449,6 +1518,7 @@ bool TAHaberlesme::Gonder_Network(TMyTCPClient* Network, const QByteArray& Veri,
         return false;
     TLinkClock* saat = FWaiter->Clock();
     qint64 son = saat->Now_MSec() + Azami_Yanit_Zamani;
+    const TDurBayragi::TCagri cagri(Dur);
     const TDongu dongu(*this);
     const QMetaObject::Connection c =
         FWaiter->Wake_On(Network->TCP_Client(), &QTcpSocket::readyRead);

@@ -43,35 +43,58 @@ public:
         static void Kalan_Veri_Ayarla(TKvnMemoryStream& Akis, int Silinecek_Miktar);
     };
 
-    // Stop requests of the running wait. Assigning true from any thread makes
-    // a request: it ends the wait at its next pass and wakes it at once.
-    // Assigning false forgets the requests made so far, as the link does
-    // where an exchange or a wait begins and ends; while a caller holds the
-    // flag (Tut), only those up to the count it has taken are forgotten, so
-    // that a request made between two exchanges of its call is never lost.
-    // Forgotten or not, every request is counted: a caller that notes the
-    // count can always tell whether one came since.
+    // Stop requests, and the end of a caller's time bound. Assigning true
+    // from any thread makes a request: it is counted, and a wait that runs
+    // is woken at once and ends at its next pass. A request is never taken
+    // back. A call notes the count where it begins (an exchange of the link
+    // is a call of its own unless a caller's call holds the flag) and is
+    // stopped while the count is above that: a request made before it, or
+    // after it ended, does nothing to it, and one made between two of its
+    // exchanges ends the next. The flag is set while the running call is
+    // stopped or its time bound has passed.
     class TDurBayragi
     {
     public:
         explicit TDurBayragi(TAHaberlesme* owner) : FOwner(owner) {}
-        TDurBayragi& operator=(bool value);
-        operator bool() const { return FIstenen.load() != FUnutulan.load(); }
+        // Only true is assigned: a request.
+        TDurBayragi& operator=(bool Istek);
+        operator bool() const;
 
         // How many requests have been made since the link was made.
         quint64 Istekler() const { return FIstenen.load(); }
-        // From now on the link forgets no request made after the `Kadar`-th
-        // (a count the caller read): the caller's thread only.
-        void Tut(quint64 Kadar);
-        // The link forgets requests as it likes again; the caller's thread only.
-        void Birak() { FTutulan = -1; }
+        // Whether a request came since the running call noted the count;
+        // false between calls. The caller's thread.
+        bool Istendi() const { return FDerinlik > 0 && FIstenen.load() > FNot; }
+        // A call begins: the outermost notes the count; one inside another
+        // is a part of it. Returns the count at its beginning. The caller's
+        // thread, as the rest.
+        quint64 Cagri_Baslat();
+        void Cagri_Bitir() { --FDerinlik; }
+        bool Cagrida() const { return FDerinlik > 0; }
+        // The running call takes the requests made so far as answered: only
+        // a later one stops what it does next (the one question a stopped
+        // call may still ask the device).
+        void Al() { FNot = FIstenen.load(); }
+
+        // A call for as long as it lives.
+        class TCagri
+        {
+        public:
+            explicit TCagri(TDurBayragi& Bayrak) : FBayrak(Bayrak) { FBayrak.Cagri_Baslat(); }
+            ~TCagri() { FBayrak.Cagri_Bitir(); }
+            TCagri(const TCagri&) = delete;
+            TCagri& operator=(const TCagri&) = delete;
+
+        private:
+            TDurBayragi& FBayrak;
+        };
 
     private:
         TAHaberlesme* FOwner;
         std::atomic<quint64> FIstenen{0};
-        std::atomic<quint64> FUnutulan{0};
-        // The count a caller holds the flag at; -1 while none holds it.
-        qint64 FTutulan = -1;
+        // The count the running call noted (or took up to, Al).
+        quint64 FNot = 0;
+        int FDerinlik = 0;
     };
 
     // Set while a wait of the link runs. Another thread can sleep until it
@@ -175,6 +198,13 @@ public:
     TMyTCPClient* Network() const { return FNetwork; }
     TLinkClock* Clock() const;
 
+    // Bounds the exchanges that follow until it is lifted (-1): once the
+    // link's clock reaches `Son`, the wait or the connect that runs ends at
+    // once, none begins, and the exchange fails as a time-out (code 3). It
+    // is no stop request.
+    void Sure_Siniri(qint64 Son);
+    bool Sure_Doldu() const;
+
     TDurBayragi Dur{this};
     TDonguBayragi Dongu_Icinde;
     // Set for the whole of an exchange; the command library refuses new
@@ -277,21 +307,12 @@ private:
         qint64 Kalan = 0;
     };
 
-    // A wait loop of the link: Dur starts and ends clear, and Dongu_Icinde
-    // is set while it runs.
+    // A wait loop of the link: Dongu_Icinde is set while it runs.
     class TDongu
     {
     public:
-        explicit TDongu(TAHaberlesme& Link) : FLink(Link)
-        {
-            FLink.Dur = false;
-            FLink.Dongu_Icinde = true;
-        }
-        ~TDongu()
-        {
-            FLink.Dongu_Icinde = false;
-            FLink.Dur = false;
-        }
+        explicit TDongu(TAHaberlesme& Link) : FLink(Link) { FLink.Dongu_Icinde = true; }
+        ~TDongu() { FLink.Dongu_Icinde = false; }
         TDongu(const TDongu&) = delete;
         TDongu& operator=(const TDongu&) = delete;
 
@@ -387,7 +408,7 @@ private:
     // FHat_Sessizligi ms, for a second at most. False, with the code set,
     // when it never went quiet or a stop request came: the request is then
     // not sent.
-    bool Hatti_Sustur();
+    bool Hatti_Sustur(bool Durdurulabilir);
     bool Comport_Gonder(const QString& Source, int Baudrate, const QByteArray& Veri,
                         int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Tur);
     TBekleme_Sonucu Bekle(int Azami_Yanit_Zamani, bool Ag, TBekleme Tur);
@@ -401,6 +422,14 @@ private:
     int Oku(bool Ag);
     void Sonuclandir(const TBekleme_Sonucu& S, bool Yanit_Verisini_Ayir, quint8 Komut);
     void Basarisiz_Gonderim();
+    // A call that failed while a stop request or its time bound ended it
+    // failed because of that, whichever step it was in (a connect, a pause,
+    // a presence check, a reply wait, between them): its code says so, 8
+    // for a stop, 3 for the time bound. Returns `Sonuc`.
+    bool Kesildiyse_Bildir(bool Sonuc);
+    // Wakes the running wait or connect once the time bound has passed;
+    // else sets the alarm for it.
+    void Siniri_Gozle();
 
     friend class TDurBayragi;
     TComPort* FComPort;
@@ -415,6 +444,10 @@ private:
     TMyTCPClient* FYoklanan;
     TDinlenen FYoklama;
     TLinkWaiter* FWaiter;
+    // The time bound on the link's clock (Sure_Siniri), -1 while none, and
+    // the alarm that wakes a wait or a connect when it passes.
+    qint64 FSure_Siniri = -1;
+    class QTimer* FSinir_Alarmi;
     QByteArray FYanit;
     quint8 FYanit_Komutu = 8;
     QByteArray FYanit_Verisi;

@@ -12,9 +12,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -28,35 +28,6 @@ constexpr int kStopGraceMs = 8000;
 QString trimmedText(const QByteArray& bytes)
 {
     return kStr::Trim(kEncoding::FromAnsi(bytes));
-}
-
-// Sets the link's stop flag once Ms have passed on its clock from now: the running wait, a
-// connect's or a reply's, ends at once, and the exchange begins no further connect. Doldu
-// tells whether it did.
-std::unique_ptr<QTimer> Sure_Bekcisi(TAHaberlesme& Link, int Ms, bool& Doldu)
-{
-    auto bekci = std::make_unique<QTimer>();
-    bekci->setSingleShot(true);
-    TLinkClock* saat = Link.Clock();
-    const qint64 son = saat->Now_MSec() + Ms;
-    QTimer* t = bekci.get();
-    // It ends the wait once: the library tells its own request from a stop by counting one.
-    const auto bak = [&Link, &Doldu, saat, son, t] {
-        if (Doldu)
-            return;
-        const qint64 kalan = son - saat->Now_MSec();
-        if (kalan > 0) {
-            t->start(int(qMin<qint64>(kalan, std::numeric_limits<int>::max())));
-            return;
-        }
-        Doldu = true;
-        Link.Dur = true;
-    };
-    // A clock that a test moves says so; the steady one is followed by the timer.
-    QObject::connect(t, &QTimer::timeout, t, bak);
-    QObject::connect(saat, &TLinkClock::Moved, t, bak);
-    bak();
-    return bekci;
 }
 
 } // namespace
@@ -166,8 +137,10 @@ bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
 {
     if (Mesgulse_Reddet())
         return false;
-    // Takes the requests made so far: the first command after a stop is the question.
     const TDurdurulabilir cagri(*this, false);
+    // A stop the call has not taken yet: this command is the question whether the device is
+    // still there.
+    Durdurmalari_Al();
     if (FDurma == TDurma::Yanitsiz) {
         Sonuc_Kodu(3);
         return false;
@@ -175,33 +148,26 @@ bool TMDeviceLib::Degisim(quint8 Cmd, const std::function<bool()>& Gonder)
     FOzel_Sonuc = -1;
     FSon_Komut = Cmd;
     FHaberlesme->Mesgul = true;
-    // The first command after a stop asks whether the device is still there.
     const bool son_soru = FDurma == TDurma::Istendi;
-    const quint64 durdurmalar = FAlinan_Durdurmalar;
     int azami = FAzami_Bekleyis;
     if (son_soru)
         azami = azami > 0 ? qMin(azami, CommCore_Const::Zaman_Asimi) : CommCore_Const::Zaman_Asimi;
-    bool sure_doldu = false;
-    std::unique_ptr<QTimer> bekci;
+    // The bound is a deadline of the link's own: no stop request, so nothing to tell apart.
     if (azami > 0)
-        bekci = Sure_Bekcisi(*FHaberlesme, azami, sure_doldu);
+        FHaberlesme->Sure_Siniri(Simdi_MSec() + azami);
+    const auto siniri_kaldir = qScopeGuard([this, azami] {
+        if (azami > 0)
+            FHaberlesme->Sure_Siniri(-1);
+    });
     const bool ok = Gonder();
-    bekci.reset();
     FHaberlesme->Mesgul = false;
     // A command refused meanwhile, from an event handled inside the wait, left its own code
     // for its own caller; what this exchange's caller reads is how this exchange ended.
     FOzel_Sonuc = -1;
-    if (!ok && sure_doldu)
-        Sonuc_Kodu(3);
-    // The time bound ends the wait through the stop flag as well: its one request is no stop.
-    const quint64 durdurmalar_sonra = FHaberlesme->Dur.Istekler();
-    const bool durduruldu = durdurmalar_sonra - durdurmalar > (sure_doldu ? 1u : 0u);
-    FAlinan_Durdurmalar = durdurmalar_sonra;
-    if (durduruldu)
-        Durdurma_Alindi();
     if (son_soru)
-        FDurma = durduruldu || (!ok && Yanit_Vermedi(ResponseCmd())) ? TDurma::Yanitsiz
-                                                                     : TDurma::Yanitli;
+        FDurma = FHaberlesme->Dur.Istendi() || (!ok && Yanit_Vermedi(ResponseCmd()))
+                     ? TDurma::Yanitsiz
+                     : TDurma::Yanitli;
     return ok;
 }
 
@@ -216,35 +182,6 @@ TMDeviceLib::TKisa_Bekleyis::~TKisa_Bekleyis()
     FLib.FAzami_Bekleyis = FOnceki;
 }
 
-void TMDeviceLib::Cagri_Baslat()
-{
-    if (FCagri_Derinligi++ > 0) {
-        Durdurmalari_Al();
-        return;
-    }
-    TAHaberlesme::TDurBayragi& dur = FHaberlesme->Dur;
-    FAlinan_Durdurmalar = dur.Istekler();
-    dur.Tut(FAlinan_Durdurmalar);
-    FDurma = TDurma::Yok;
-}
-
-void TMDeviceLib::Cagri_Bitir()
-{
-    if (--FCagri_Derinligi > 0)
-        return;
-    TAHaberlesme::TDurBayragi& dur = FHaberlesme->Dur;
-    dur.Birak();
-    // What came during the call was the call's.
-    dur = false;
-    FDurma = TDurma::Yok;
-}
-
-bool TMDeviceLib::Durduruldu_mu(quint64 Baslangic) const
-{
-    // A request not taken yet came after the last command began: within the call.
-    return FDurdurmalar != Baslangic || FHaberlesme->Dur.Istekler() != FAlinan_Durdurmalar;
-}
-
 bool TMDeviceLib::Durdurulduysa_Kes(const TDurdurulabilir& Cagri)
 {
     if (!Cagri.Durduruldu())
@@ -253,22 +190,15 @@ bool TMDeviceLib::Durdurulduysa_Kes(const TDurdurulabilir& Cagri)
     return true;
 }
 
-void TMDeviceLib::Durdurma_Alindi()
-{
-    ++FDurdurmalar;
-    if (FDurma != TDurma::Yanitsiz)
-        FDurma = TDurma::Istendi;
-}
-
 void TMDeviceLib::Durdurmalari_Al()
 {
     TAHaberlesme::TDurBayragi& dur = FHaberlesme->Dur;
-    const quint64 simdi = dur.Istekler();
-    if (simdi != FAlinan_Durdurmalar)
-        Durdurma_Alindi();
-    FAlinan_Durdurmalar = simdi;
+    if (!dur.Istendi())
+        return;
     // Taken: the request that ended a wait does not end the question's; a later one does.
-    dur.Tut(simdi);
+    dur.Al();
+    if (FDurma != TDurma::Yanitsiz)
+        FDurma = TDurma::Istendi;
 }
 
 TMDeviceLib::TDurdurulabilir::TDurdurulabilir(TMDeviceLib& Lib) : TDurdurulabilir(Lib, true) {}
@@ -277,19 +207,24 @@ TMDeviceLib::TDurdurulabilir::TDurdurulabilir(TMDeviceLib& Lib, bool Operatore_A
     : FLib(Lib), FOnceki_Acik(Lib.FDurdurulabilir)
 {
     FLib.FDurdurulabilir = FOnceki_Acik || Operatore_Acik;
-    FLib.Cagri_Baslat();
-    FBaslangic = FLib.FDurdurmalar;
+    TAHaberlesme::TDurBayragi& dur = FLib.FHaberlesme->Dur;
+    if (!dur.Cagrida())
+        FLib.FDurma = TDurma::Yok;
+    FBaslangic = dur.Cagri_Baslat();
 }
 
 TMDeviceLib::TDurdurulabilir::~TDurdurulabilir()
 {
-    FLib.Cagri_Bitir();
+    TAHaberlesme::TDurBayragi& dur = FLib.FHaberlesme->Dur;
+    dur.Cagri_Bitir();
+    if (!dur.Cagrida())
+        FLib.FDurma = TDurma::Yok;
     FLib.FDurdurulabilir = FOnceki_Acik;
 }
 
 bool TMDeviceLib::TDurdurulabilir::Durduruldu() const
 {
-    return FLib.Durduruldu_mu(FBaslangic);
+    return FLib.FHaberlesme->Dur.Istekler() > FBaslangic;
 }
 
 void TMDeviceLib::Durdur()
@@ -456,7 +391,7 @@ bool TMDeviceLib::StopProcess()
     const bool cagrinin_is_parcacigi = QThread::currentThread() == link.thread();
     // Made on the thread of a running call (a timer or a handler run inside its wait, its
     // progress callback): the call lies below us and can only go on once we return.
-    if (cagrinin_is_parcacigi && (FCagri_Derinligi > 0 || link.Dongu_Icinde))
+    if (cagrinin_is_parcacigi && (link.Dur.Cagrida() || link.Dongu_Icinde))
         return true;
     // New commands of this thread's handlers are held off while the request is served. On
     // another thread the flag would refuse the running call's next step, the end of a file

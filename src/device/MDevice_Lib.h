@@ -183,7 +183,7 @@ public:
         TDurdurulabilir(TMDeviceLib& Lib, bool Operatore_Acik);
         TMDeviceLib& FLib;
         bool FOnceki_Acik;
-        // The library's count of stops when it began.
+        // The link's count of stop requests when it began.
         quint64 FBaslangic = 0;
     };
     // The operator's stop of the call a caller's TDurdurulabilir holds. Without one it does
@@ -347,22 +347,13 @@ private:
     qint64 Simdi_MSec() const;
     // Sets FSon_Komut and the busy flag around one exchange of the link.
     bool Degisim(quint8 Cmd, const std::function<bool()>& Gonder);
-    // A call (TDurdurulabilir) begins and ends: the outermost takes the stop requests made
-    // before it as done with, and hands the link the ones it takes from then on; one inside
-    // another takes those made so far as stops of the outer, not its own.
-    void Cagri_Baslat();
-    void Cagri_Bitir();
-    // Whether a stop request came since the library's count of stops was `Baslangic`.
-    bool Durduruldu_mu(quint64 Baslangic) const;
     // The operation `Cagri` was stopped: true, with the code of a stopped wait (8) left as the
     // result of the step it does not take.
     bool Durdurulduysa_Kes(const TDurdurulabilir& Cagri);
-    // Takes the stop requests made since the call last looked: the next command is then the
-    // question whether the device is still there.
+    // Takes the stop requests the call has not taken yet: the next command is then the
+    // question whether the device is still there (unless the device has already let the
+    // question go by).
     void Durdurmalari_Al();
-    // A stop the call has taken: counted, and the next command is the question (unless the
-    // device has already let the question go by).
-    void Durdurma_Alindi();
     // While another exchange holds the link a command is not sent: true, with Hat_Mesgul left
     // as the refused command's result and nothing of the running exchange touched.
     bool Mesgulse_Reddet();
@@ -381,7 +372,7 @@ private:
     std::unique_ptr<TMainThread> FMainThread;
     int FOzel_Sonuc = -1; // a result of our own, set when nothing was sent
     // The longest an exchange may last (ms, link clock) while a TKisa_Bekleyis lives; 0 for
-    // no bound of our own.
+    // no bound of our own. It is the link's time bound, not a stop.
     int FAzami_Bekleyis = 0;
     // Where an operation the operator may stop stands (TDurdurulabilir).
     enum class TDurma : quint8
@@ -392,12 +383,6 @@ private:
         Yanitsiz, // it did not: nothing more goes out
     };
     TDurma FDurma = TDurma::Yok;
-    // How deep calls (TDurdurulabilir) stand inside each other; 0 between calls.
-    int FCagri_Derinligi = 0;
     // A caller's TDurdurulabilir lives: Durdur has a call to stop.
     bool FDurdurulabilir = false;
-    // The stops the calls have taken, ever.
-    quint64 FDurdurmalar = 0;
-    // The link's count of stop requests up to which the running call has taken them.
-    quint64 FAlinan_Durdurmalar = 0;
 };

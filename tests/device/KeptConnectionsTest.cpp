@@ -71,7 +71,7 @@ TEST(RefusedConnect, AfterOneCloseNoNextPlayFails)
 }
 
 // A stop request while the link pauses between refused connects ends the
-// command at once, with nothing sent. The link's clock stands still: without
+// command at once, with nothing sent and the stop's code. The link's clock stands still: without
 // the stop the pause would never end.
 TEST(RefusedConnect, StopRequestEndsThePause)
 {
@@ -95,7 +95,7 @@ TEST(RefusedConnect, StopRequestEndsThePause)
     QObject::connect(&watchdog, &QTimer::timeout, &clock, [&] { clock.Advance(60000); });
     watchdog.start(10000);
     EXPECT_FALSE(lib.NextPlay(kHost, closed, 1));
-    EXPECT_EQ(lib.ResponseCmd(), 5);
+    EXPECT_EQ(lib.ResponseCmd(), 8);
     EXPECT_TRUE(inWait);
     EXPECT_EQ(clock.Now_MSec(), 0);
     EXPECT_FALSE(lib.IsBusy());

@@ -903,7 +903,7 @@ TEST(LinkConnect, ConnectThatNeverCompletesIsBounded)
 }
 
 // A stop request ends a connect that waits for a device that never answers
-// it, at once, and no connect is begun after it.
+// it, at once, with the stop's code, and no connect is begun after it.
 TEST(LinkConnect, StopRequestEndsAConnectWaitAndNoConnectFollows)
 {
     const test_support::UnansweredConnects unanswered;
@@ -919,7 +919,8 @@ TEST(LinkConnect, StopRequestEndsAConnectWaitAndNoConnectFollows)
     connects.start(CommCore_Const::Zaman_Asimi - 1000);
     EXPECT_FALSE(link.Gonder(QStringLiteral("127.0.0.1"), port, 1, 51, {}, kTimeout, true));
     EXPECT_TRUE(connects.isActive()) << "the call waited for a connect after the stop";
-    EXPECT_EQ(link.Yanit_Komutu(), 5);
+    // The operator's stop, not a device that is gone.
+    EXPECT_EQ(link.Yanit_Komutu(), 8);
     EXPECT_FALSE(link.Network()->Connected());
 }
 

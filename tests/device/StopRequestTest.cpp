@@ -3,8 +3,10 @@
 #include "device/CommCore_Const.h"
 #include "device/Link_Clock.h"
 #include "device/MDevice_Lib.h"
+#include "device/Wave_PlayList.h"
 #include "device_sim/CommandDevice.h"
 #include "device_sim/TestDevice.h"
+#include "support/Loopback.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -505,6 +508,256 @@ TEST(StopRequest, AClockSettingSendsNothingAfterIt)
             EXPECT_TRUE(lib.Write_DateTime(kHost, device.tcpPort(), 1, when));
         }
     }
+}
+
+// A call of each kind that a stop request must end with its code, and the frame that carries
+// what it would change on the device.
+struct CallKind
+{
+    const char* what;
+    std::function<bool(TMDeviceLib&, quint16 port)> run;
+    quint8 change;
+    // The call asks the device's version before it changes anything.
+    bool asksFirst = false;
+};
+
+std::vector<CallKind> callKinds(const QString& sound)
+{
+    return {
+        {"a deletion",
+         [](TMDeviceLib& lib, quint16 port) {
+             TMDeviceLib::TFileList files;
+             files.Add()->FileName = QStringLiteral("old.snd");
+             return lib.DeleteFiles(kHost, port, 1, files, {});
+         },
+         111},
+        {"a list file",
+         [](TMDeviceLib& lib, quint16 port) {
+             TWavePlayList songs;
+             songs.Add()->FileName = QStringLiteral("bell.snd");
+             return lib.SendPlayList(kHost, port, 1, QStringLiteral("PlayList.LST"), songs, {});
+         },
+         158, true},
+        {"a clock setting",
+         [](TMDeviceLib& lib, quint16 port) {
+             return lib.Write_DateTime(kHost, port, 1, TDateTime::encode(2026, 3, 15, 8, 30, 15));
+         },
+         68, true},
+        {"a play command",
+         [](TMDeviceLib& lib, quint16 port) {
+             return lib.PlaySound(kHost, port, 1, QStringLiteral("bell.snd"));
+         },
+         101},
+        {"an upload",
+         [sound](TMDeviceLib& lib, quint16 port) {
+             TMDeviceLib::TFileList files;
+             files.Add()->FileName = sound;
+             return lib.SendFiles(kHost, port, 1, files, {});
+         },
+         155},
+    };
+}
+
+// Makes a stop request from another thread, or from a timer of the caller's thread, as soon
+// as it is asked to, once.
+class Stopper
+{
+public:
+    Stopper(TMDeviceLib& lib, StopFrom from) : m_lib(lib), m_from(from) {}
+    ~Stopper() { finish(); }
+    void stop()
+    {
+        if (std::exchange(m_started, true))
+            return;
+        if (m_from == StopFrom::Thread) {
+            m_thread.reset(QThread::create([this] { m_lib.StopProcess(); }));
+            m_thread->start();
+        } else {
+            QTimer::singleShot(0, [this] { m_lib.StopProcess(); });
+        }
+    }
+    bool started() const { return m_started; }
+    void finish()
+    {
+        if (m_thread)
+            m_thread->wait();
+    }
+
+private:
+    TMDeviceLib& m_lib;
+    StopFrom m_from;
+    bool m_started = false;
+    std::unique_ptr<QThread> m_thread;
+};
+
+const char* fromText(StopFrom from)
+{
+    return from == StopFrom::Thread ? ", another thread" : ", a timer";
+}
+
+// A stop request made while the presence check ahead of a call's changing frame waits for its
+// answer ends the call as a stop does anywhere else: false with code 8, never the code of a
+// device that is gone (5), and the frame does not go out. The link's clock stands still, so
+// that only the stop can end the check's wait.
+TEST(StopRequest, InThePresenceCheckEndsEveryKindOfCallWithTheStopsCode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sound =
+        sound_fixtures::writeSound(dir, sound_fixtures::pattern(2 * TMDeviceLib::Dosya_Parcasi));
+    ASSERT_FALSE(sound.isEmpty());
+    for (const CallKind& kind : callKinds(sound)) {
+        for (StopFrom from : {StopFrom::Thread, StopFrom::Timer}) {
+            SCOPED_TRACE(testing::Message() << kind.what << fromText(from));
+            test_device::Device device;
+            ASSERT_TRUE(device.listenTcp());
+            test_device::CommandDevice state(device);
+            state.card.insert("old.snd", {});
+            // The check is never answered.
+            state.refuseNth(51, 1, -1);
+            TManualLinkClock clock;
+            TMDeviceLib lib(&clock);
+            // A question first, where the call would not ask one itself: the call's changing
+            // frame then goes second on the connection, which has not yet shown that it
+            // takes a second request, and a check goes ahead of it.
+            if (!kind.asksFirst) {
+                QString version;
+                ASSERT_TRUE(lib.Read_Device_Version(kHost, device.tcpPort(), 1, version));
+            }
+            Stopper stopper(lib, from);
+            QObject::connect(&device, &test_device::Device::frameReceived, &device,
+                             [&](const test_device::Frame& f) {
+                                 if (f.command == 51)
+                                     stopper.stop();
+                             });
+            // Ends a hung test instead of hanging it.
+            QTimer watchdog;
+            watchdog.setSingleShot(true);
+            QObject::connect(&watchdog, &QTimer::timeout, &clock, [&] { clock.Advance(60000); });
+            watchdog.start(10000);
+
+            EXPECT_FALSE(kind.run(lib, device.tcpPort()));
+            const quint8 code = lib.ResponseCmd();
+            stopper.finish();
+            ASSERT_TRUE(stopper.started()) << "no check went ahead of the call's frame";
+            EXPECT_EQ(code, 8);
+            EXPECT_EQ(clock.Now_MSec(), 0) << "the check's wait was not ended by the stop";
+            device.readPending();
+            int changes = 0;
+            for (const test_device::Frame& f : device.received())
+                changes += f.command == kind.change;
+            EXPECT_EQ(changes, 0);
+            // The next call is no stopped one.
+            QObject::disconnect(&device, nullptr, &device, nullptr);
+            EXPECT_TRUE(lib.Device_Control(kHost, device.tcpPort(), 1));
+        }
+    }
+}
+
+// A stop request made while a call's connect waits for a device that never takes it ends the
+// call at once, false with code 8: the operator's stop, not a device that is gone (5).
+TEST(StopRequest, InAConnectNeverTakenEndsEveryKindOfCallWithTheStopsCode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sound =
+        sound_fixtures::writeSound(dir, sound_fixtures::pattern(2 * TMDeviceLib::Dosya_Parcasi));
+    ASSERT_FALSE(sound.isEmpty());
+    for (const CallKind& kind : callKinds(sound)) {
+        for (StopFrom from : {StopFrom::Thread, StopFrom::Timer}) {
+            SCOPED_TRACE(testing::Message() << kind.what << fromText(from));
+            const test_support::UnansweredConnects unanswered;
+            ASSERT_NE(unanswered.port(), 0);
+            TManualLinkClock clock;
+            TMDeviceLib lib(&clock);
+            Stopper stopper(lib, from);
+            // After the stop the link's time runs fast: an upload's one question after it (the
+            // end of the file) gives up after one connect time-out of it.
+            QTimer driver;
+            QObject::connect(&driver, &QTimer::timeout, &clock, [&clock] { clock.Advance(100); });
+            // The first event the call handles is in its connect's wait.
+            QTimer::singleShot(0, [&] {
+                stopper.stop();
+                driver.start(1);
+            });
+            QElapsedTimer took;
+            took.start();
+            EXPECT_FALSE(kind.run(lib, unanswered.port()));
+            const qint64 ms = took.elapsed();
+            const quint8 code = lib.ResponseCmd();
+            driver.stop();
+            stopper.finish();
+            ASSERT_TRUE(stopper.started());
+            EXPECT_EQ(code, 8);
+            // A connect not ended by the stop would wait its five seconds.
+            EXPECT_LT(ms, CommCore_Const::Zaman_Asimi - 1000);
+            EXPECT_FALSE(lib.IsBusy());
+        }
+    }
+}
+
+// The link's clock, read through a hook: a test can act at the moment the library reads it.
+class HookedClock final : public TLinkClock
+{
+public:
+    qint64 Now_MSec() const override
+    {
+        if (onRead)
+            onRead();
+        return m_steady.Now_MSec();
+    }
+    std::function<void()> onRead;
+
+private:
+    TSteadyLinkClock m_steady;
+};
+
+// A stop request made from another thread after the device has answered the time of a clock
+// setting, and before the date goes out, sends nothing more: the date is never set from a
+// clock the operator gave up on. The request is made, and done, at the library's first look at
+// the link's clock outside a wait after the time's answer left the device (the moment it works
+// the date out from); a device that takes time and date apart is set.
+TEST(StopRequest, AfterTheTimesAnswerTheDateDoesNotGoOut)
+{
+    test_device::Device device;
+    ASSERT_TRUE(device.listenTcp());
+    test_device::CommandDevice state(device);
+    state.version = "V3.6.0";
+    HookedClock clock;
+    TMDeviceLib lib(&clock);
+    bool timeAnswered = false;
+    QObject::connect(&device, &test_device::Device::replySent, &device, [&](quint8 command) {
+        if (command == 54)
+            timeAnswered = true;
+    });
+    bool stopped = false;
+    bool dateSentBeforeTheStop = false;
+    clock.onRead = [&] {
+        if (stopped || !timeAnswered || lib.Haberlesme()->Dongu_Icinde ||
+            QThread::currentThread() != device.thread())
+            return;
+        stopped = true;
+        for (const test_device::Frame& f : device.received())
+            dateSentBeforeTheStop = dateSentBeforeTheStop || f.command == 52;
+        std::unique_ptr<QThread> stopper(QThread::create([&lib] { lib.StopProcess(); }));
+        stopper->start();
+        stopper->wait();
+    };
+    EXPECT_FALSE(
+        lib.Write_DateTime(kHost, device.tcpPort(), 1, TDateTime::encode(2026, 3, 15, 8, 30, 15)));
+    const quint8 code = lib.ResponseCmd();
+    clock.onRead = nullptr;
+    // What reached the device's side is read: a frame that left and was not read before the
+    // call ended reached it all the same.
+    device.readPending();
+    ASSERT_TRUE(stopped) << "the library never looked at its clock after the time's answer";
+    EXPECT_FALSE(dateSentBeforeTheStop);
+    EXPECT_EQ(code, 8);
+    QList<quint8> sent;
+    for (const test_device::Frame& f : device.received())
+        if (f.command != 51)
+            sent.append(f.command);
+    EXPECT_EQ(sent, (QList<quint8>{60, 54}));
 }
 
 } // namespace
