@@ -12,7 +12,6 @@
 
 #include "device/Wave_Header.h"
 
-#include "device/Blok_Yazici.h"
 #include "utility/kSistem.h"
 
 #include <QBuffer>
@@ -1814,9 +1813,6 @@ constexpr int kComplaintMs = 10000;
 // Bytes of a WAV file converted straight from the file at a time: each block
 // is read into the same memory, which stays in the processor's cache.
 constexpr qint64 kDirectBlock = 1 << 21;
-// Memory for the device samples of that many blocks: those of one block are
-// converted into it while those of the others are written.
-constexpr size_t kDirectOutputs = 3;
 // Room in the first block for the WAV header ahead of its samples.
 constexpr qint64 kDirectHeaderRoom = 1 << 16;
 // The device file is written in pieces that start on a multiple of this: the
@@ -1846,6 +1842,23 @@ QString yazilamadi(const QString& hedef)
     if (!klasor.isWritable())
         return QStringLiteral("Dönüştürülen dosya yazılamadı: klasöre yazma izni yok.");
     return QStringLiteral("Dönüştürülen dosya yazılamadı (disk dolu ya da erişilemez olabilir).");
+}
+
+// All of Veri at Konum of the open file Fd, whose own position it leaves alone.
+bool tamYaz(int Fd, const char* Veri, qint64 Boyut, qint64 Konum)
+{
+    while (Boyut > 0) {
+        const ssize_t n = ::pwrite(Fd, Veri, size_t(Boyut), off_t(Konum));
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A write that takes nothing and gives no reason is a full disk.
+        if (n <= 0)
+            return false;
+        Veri += n;
+        Boyut -= n;
+        Konum += n;
+    }
+    return true;
 }
 
 } // namespace
@@ -1887,20 +1900,20 @@ public:
     {
         // The header is read from the first block, whose samples are then
         // converted from where they lie: the file is read once, block by
-        // block into the same memory (the first of bellek), from which each
-        // block's device samples are converted into memory of their own (the
-        // others), to be written by a thread of their own (TBlokYazici) while
-        // the next block is read. A block read into memory whose samples were
-        // just written instead would have to be fetched into the processor's
-        // cache first: up to a sixth more time for a file of float samples.
+        // block into the same memory (bellek's first), from which each
+        // block's device samples are converted into memory of their own (its
+        // second) and written before the next block is read. A block read
+        // into memory whose device samples were just written instead would
+        // have to be fetched into the processor's cache first: up to a sixth
+        // more time for a file of float samples.
         // Kept from one conversion to the next: memory taken anew would have
         // the system clear and map each of its pages again, which costs a
         // good part of what converting a song does. A conversion started
         // from the events turned while this one waits takes memory of its own.
         constexpr qint64 ilkBoyu = kDirectBlock + kDirectHeaderRoom;
-        static thread_local std::array<std::vector<char>, 1 + kDirectOutputs> ortak;
+        static thread_local std::array<std::vector<char>, 2> ortak;
         static thread_local bool ortakta = false;
-        std::array<std::vector<char>, 1 + kDirectOutputs> kendi;
+        std::array<std::vector<char>, 2> kendi;
         auto& bellek = ortakta ? kendi : ortak;
         bellek[0].resize(size_t(ilkBoyu));
         auto birak = qScopeGuard([onceki = ortakta] { ortakta = onceki; });
@@ -1954,13 +1967,8 @@ public:
         const qint64 son = basi + uzunluk;
         const qint64 ornek = akis.FCevirici->appendedBytes();
         // Memory for the device samples of as many frames as a block holds.
-        // More than one is needed only where the file goes on past the first
-        // block.
-        const bool tekBlok = son <= ilk;
-        const int ciktilar = tekBlok ? 1 : int(kDirectOutputs);
-        for (int c = 1; c <= ciktilar; ++c)
-            bellek[size_t(c)].resize(size_t((ilkBoyu / cerceve + 1) * ornek));
-        const auto cikti = [&](int Cikti) { return bellek[size_t(Cikti) + 1].data(); };
+        bellek[1].resize(size_t((ilkBoyu / cerceve + 1) * ornek));
+        char* const cikti = bellek[1].data();
         // The first piece is the frames that came whole with the header, cut
         // where the device file reaches a multiple of kWriteAlignment when
         // more is to come; the pieces after it are whole blocks of frames, a
@@ -1976,43 +1984,39 @@ public:
         if (blokKare >= hizaKare)
             blokKare = blokKare / hizaKare * hizaKare;
         const qint64 adim = blokKare * cerceve;
-        const auto cevir = [&](int Cikti, const char* Veri, qint64 Boyut) {
-            return akis.Cevir(Veri, Boyut, cikti(Cikti));
-        };
-        const qint64 ilkOrnekler = cevir(0, blok + basi, at - basi);
 
         // The header goes out first: the samples are written at their places
-        // past it, around the file's own position.
+        // past it, around the file's own position. Read, converted and written
+        // in turn: writing on a thread of its own while the next block is
+        // read would save about a millisecond of a conversion that an upload
+        // of seconds follows, and only where a processor is free for it.
         if (!akis.FDosya.flush()) {
             akis.hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(Hedef));
             Hata = akis.Hata();
             return false;
         }
-        TBlokYazici yazici(akis.FDosya.handle(), ciktilar,
-                           tekBlok ? TBlokYazici::TKip::Sirayla : TBlokYazici::TKip::Bos_Islemcide);
         qint64 konum = baslik;
-        const auto yaz = [&](int Cikti, qint64 Boyut) {
-            yazici.Yaz(Cikti, cikti(Cikti), Boyut, konum);
-            konum += Boyut;
+        const auto cevirYaz = [&](const char* Veri, qint64 Boyut) {
+            const qint64 n = akis.Cevir(Veri, Boyut, cikti);
+            const bool yazildi = tamYaz(akis.FDosya.handle(), cikti, n, konum);
+            konum += n;
+            return yazildi;
         };
-        yaz(0, ilkOrnekler);
+        bool yazildi = cevirYaz(blok + basi, at - basi);
         bool okundu = Dosya.seek(at);
         QElapsedTimer olaylar;
         olaylar.start();
-        while (okundu && at < son) {
-            const int c = yazici.Bos();
-            if (c < 0)
-                break;
+        while (yazildi && okundu && at < son) {
             const qint64 istenen = qMin(adim, son - at);
             okundu = Dosya.read(blok, istenen) == istenen;
-            yaz(c, okundu ? cevir(c, blok, istenen) : 0);
+            if (okundu)
+                yazildi = cevirYaz(blok, istenen);
             at += istenen;
             if (olaylar.elapsed() >= kEventIntervalMs) {
                 QCoreApplication::processEvents();
                 olaylar.restart();
             }
         }
-        const bool yazildi = yazici.Bitir();
         if (!okundu) {
             Hata = hataOf(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
             return false;
