@@ -45,9 +45,6 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 // --- RIFF fields and chunk names -----------------------------------------------------------
 
@@ -837,353 +834,6 @@ struct TYerlesim
     int ByteShift; // of a one-byte sample: the divisor's power when compressed
 };
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(TUNESTRA_SIMD_YOK)
-#define TUNESTRA_AVX2_ORNEKLER 1
-// Sixteen frames at a time on processors that have AVX2 (nearly every one
-// now): the loops below are compiled for it, and only called where it is;
-// the plain loops take the frames they leave. They are kept for a machine
-// whose processors are all busy, where the device file is written on the
-// converting thread too: there the plain loops, as vector code of the x86-64
-// baseline (SSE2: no byte shuffle, no narrowing of 32 to 16 bits without a
-// clip, no look-up), take 1.5 to 1.7 times as long as a plain copy of the
-// file for float, three-channel, A-law and mu-law samples, and these 1.3 to
-// 1.45 times. Where a processor is free for the writing, both take 0.9 to 1.4
-// times. Each loop is chosen once for a block of frames, by the sample's
-// format and the device's layout, so that it is straight code.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-namespace avx2 {
-
-// Writes sixteen tops in the device's layout: big-endian in two bytes, or one
-// byte each.
-template <bool TwoBytes> class TYazici
-{
-public:
-    explicit TYazici(const TYerlesim& Y)
-        : FShift(_mm_cvtsi32_si128(Y.Shift)), FByteShift(_mm_cvtsi32_si128(Y.ByteShift)),
-          FFlip(_mm256_set1_epi16(short(Y.Flip))),
-          FSwap(_mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2,
-                                 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14))
-    {}
-    uint8_t* Yaz(__m256i Tops, uint8_t* Dest) const
-    {
-        __m256i v = _mm256_xor_si256(_mm256_srl_epi16(Tops, FShift), FFlip);
-        if constexpr (TwoBytes) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dest), _mm256_shuffle_epi8(v, FSwap));
-            return Dest + 32;
-        }
-        v = _mm256_srl_epi16(v, FByteShift);
-        v = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest), _mm256_castsi256_si128(v));
-        return Dest + 16;
-    }
-
-private:
-    const __m128i FShift, FByteShift;
-    const __m256i FFlip, FSwap;
-};
-
-// Sixteen 16-bit stereo frames at a time: the first channel's sample of each
-// frame, shifted to the target width, its sign bit turned, stored big-endian.
-// Returns the frames done; the last frame is always left to the caller, as it
-// may lack its second channel.
-qint64 stereo16(const uint8_t* in, qint64 n, uint8_t* dest, int shift, uint32_t flip)
-{
-    const __m256i flips = _mm256_set1_epi32(int(flip));
-    const __m128i shifts = _mm_cvtsi32_si128(16 + shift);
-    // Bytes 1 and 0 of each 32-bit lane, into the low eight bytes of each half.
-    const __m256i pick = _mm256_setr_epi8(1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1,
-                                          1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1);
-    qint64 i = 0;
-    for (; i + 16 < n; i += 16) {
-        const auto* p = reinterpret_cast<const __m256i*>(in + i * 4);
-        __m256i a = _mm256_loadu_si256(p);
-        __m256i b = _mm256_loadu_si256(p + 1);
-        a = _mm256_xor_si256(_mm256_srl_epi32(_mm256_slli_epi32(a, 16), shifts), flips);
-        b = _mm256_xor_si256(_mm256_srl_epi32(_mm256_slli_epi32(b, 16), shifts), flips);
-        const __m256i v =
-            _mm256_unpacklo_epi64(_mm256_shuffle_epi8(a, pick), _mm256_shuffle_epi8(b, pick));
-        // The halves hold a0 b0 | a1 b1; in frame order they are a0 a1 b0 b1.
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i * 2),
-                            _mm256_permute4x64_epi64(v, 0xD8));
-    }
-    return i;
-}
-
-// Writes Tops(i), the tops of frames i to i + 15, for the frames of in[]
-// whose loads, Reach bytes from frame i on, stay inside the Limit bytes that
-// hold samples. Each block is loaded before it is written, and its output
-// ends before the next block's frames start, so in may be dest. Returns the
-// frames done.
-template <typename F>
-qint64 sirayla(F Tops, qint64 n, qint64 Step, qint64 Reach, qint64 Limit, const TYerlesim& Y,
-               uint8_t*& Dest)
-{
-    const qint64 blocks = Limit < Reach ? 0 : qMin(n / 16, (Limit - Reach) / (16 * Step) + 1);
-    const auto run = [&](const auto& yazici) {
-        uint8_t* dest = Dest;
-        for (qint64 b = 0; b < blocks; ++b)
-            dest = yazici.Yaz(Tops(16 * b), dest);
-        Dest = dest;
-    };
-    if (Y.TwoBytes)
-        run(TYazici<true>(Y));
-    else
-        run(TYazici<false>(Y));
-    return 16 * blocks;
-}
-
-// Load(0) | Load(1) | ... for each J, written out in the loop that calls it.
-template <int... J, typename L>
-[[gnu::always_inline]] inline __m256i joined(std::integer_sequence<int, J...>, L Load)
-{
-    return (Load(J) | ...);
-}
-
-// Integer samples of two bytes or more: the two top bytes of each sample, Per
-// frames' worth from each of Loads sixteen-byte loads, the same in both
-// halves.
-template <int Loads>
-qint64 tamsayi(const uint8_t* in, qint64 n, qint64 Step, int Offset, int Per, qint64 Limit,
-               const TYerlesim& Y, uint8_t*& Dest)
-{
-    __m256i masks[Loads];
-    for (int j = 0; j < Loads; ++j) {
-        alignas(32) int8_t m[32];
-        std::fill(std::begin(m), std::end(m), int8_t(-1));
-        for (int r = 0; r < Per && Per * j + r < 8; ++r)
-            for (int half = 0; half < 2; ++half) {
-                const int slot = 2 * (Per * j + r) + 16 * half;
-                m[slot] = int8_t(Offset + Step * r);
-                m[slot + 1] = int8_t(Offset + Step * r + 1);
-            }
-        masks[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
-    }
-    const auto load = [&](qint64 i, int j) {
-        const auto* a = reinterpret_cast<const __m128i*>(in + Step * (i + Per * j));
-        const auto* b = reinterpret_cast<const __m128i*>(in + Step * (i + 8 + Per * j));
-        const __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(a)),
-                                                  _mm_loadu_si128(b), 1);
-        return _mm256_shuffle_epi8(x, masks[j]);
-    };
-    const auto tops = [&](qint64 i) {
-        return joined(std::make_integer_sequence<int, Loads>{}, [&](int j) { return load(i, j); });
-    };
-    return sirayla(tops, n, Step, Step * (8 + Per * (Loads - 1)) + 16, Limit, Y, Dest);
-}
-
-qint64 tamsayi(const uint8_t* in, qint64 n, qint64 Step, int Offset, qint64 Limit,
-               const TYerlesim& Y, uint8_t*& Dest)
-{
-    // As many frames a load as have their two top bytes in its sixteen.
-    const int per = Step + Offset + 2 <= 16 ? int((14 - Offset) / Step) + 1 : 1;
-    switch ((8 + per - 1) / per) {
-    case 1:
-        return tamsayi<1>(in, n, Step, Offset, per, Limit, Y, Dest);
-    case 2:
-        return tamsayi<2>(in, n, Step, Offset, per, Limit, Y, Dest);
-    case 3:
-        return tamsayi<3>(in, n, Step, Offset, per, Limit, Y, Dest);
-    case 4:
-        return tamsayi<4>(in, n, Step, Offset, per, Limit, Y, Dest);
-    default:
-        return tamsayi<8>(in, n, Step, Offset, 1, Limit, Y, Dest);
-    }
-}
-
-// Where the first channel's samples of sixteen frames are loaded from: one
-// after another (one channel), every other one (two), or gathered.
-enum class TYukleme
-{
-    Ardisik,
-    Ikide_Bir,
-    Toplu
-};
-
-// The first channel's float samples, as many as a vector holds, of the frames
-// from At on, every Step bytes. Two channels are loaded as they come, frames
-// 0 1 4 5 | 2 3 6 7 of floats and 0 2 1 3 of doubles, and set in order later
-// for sixteen frames at once.
-template <TYukleme Yukleme> __m256 yukle(const float* At, qint64 Step)
-{
-    if constexpr (Yukleme == TYukleme::Ardisik)
-        return _mm256_loadu_ps(At);
-    else if constexpr (Yukleme == TYukleme::Ikide_Bir)
-        return _mm256_shuffle_ps(_mm256_loadu_ps(At), _mm256_loadu_ps(At + 8), 0x88);
-    else
-        return _mm256_mask_i32gather_ps(
-            _mm256_setzero_ps(), At,
-            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                               _mm256_set1_epi32(int(Step))),
-            _mm256_castsi256_ps(_mm256_set1_epi32(-1)), 1);
-}
-
-template <TYukleme Yukleme> __m256d yukle(const double* At, qint64 Step)
-{
-    if constexpr (Yukleme == TYukleme::Ardisik)
-        return _mm256_loadu_pd(At);
-    else if constexpr (Yukleme == TYukleme::Ikide_Bir)
-        return _mm256_unpacklo_pd(_mm256_loadu_pd(At), _mm256_loadu_pd(At + 4));
-    else
-        // Gathered into zeros: the plain gather's undefined start draws a
-        // false warning.
-        return _mm256_mask_i32gather_pd(
-            _mm256_setzero_pd(), At,
-            _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(int(Step))),
-            _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 1);
-}
-
-// Float samples as integers with the arithmetic of floatTop: their top
-// sixteen bits are those of the samples times 2^15, rounded down and clipped,
-// which is exact at their own precision too. A NaN is 0; only the top is
-// clipped here: below the range the conversion gives its lowest value, and
-// packing into sixteen bits clips it.
-inline __m256i olcekle(__m256 x)
-{
-    __m256 v = _mm256_floor_ps(_mm256_mul_ps(x, _mm256_set1_ps(32768.0f)));
-    v = _mm256_andnot_ps(_mm256_cmp_ps(v, v, _CMP_UNORD_Q), v);
-    return _mm256_cvttps_epi32(_mm256_min_ps(v, _mm256_set1_ps(32767.0f)));
-}
-
-inline __m128i olcekle(__m256d x)
-{
-    __m256d v = _mm256_floor_pd(_mm256_mul_pd(x, _mm256_set1_pd(32768.0)));
-    v = _mm256_andnot_pd(_mm256_cmp_pd(v, v, _CMP_UNORD_Q), v);
-    return _mm256_cvttpd_epi32(_mm256_min_pd(v, _mm256_set1_pd(32767.0)));
-}
-
-template <TYukleme Yukleme, typename T>
-qint64 kayan(const uint8_t* in, qint64 n, qint64 Step, qint64 Limit, const TYerlesim& Y,
-             uint8_t*& Dest)
-{
-    const auto at = [&](qint64 i) {
-        return olcekle(yukle<Yukleme>(reinterpret_cast<const T*>(in + Step * i), Step));
-    };
-    const auto tops = [&](qint64 i) {
-        if constexpr (sizeof(T) == 4) {
-            // Pairs of frames in the order of the halves that packing leaves.
-            const __m256i order = Yukleme == TYukleme::Ikide_Bir
-                                      ? _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)
-                                      : _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
-            return _mm256_permutevar8x32_epi32(_mm256_packs_epi32(at(i), at(i + 8)), order);
-        } else {
-            const __m256i t = _mm256_setr_m128i(_mm_packs_epi32(at(i), at(i + 4)),
-                                                _mm_packs_epi32(at(i + 8), at(i + 12)));
-            if constexpr (Yukleme != TYukleme::Ikide_Bir)
-                return t;
-            return _mm256_shuffle_epi8(t, _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10,
-                                                           11, 14, 15, 0, 1, 4, 5, 2, 3, 6, 7, 8, 9,
-                                                           12, 13, 10, 11, 14, 15));
-        }
-    };
-    const qint64 reach = Yukleme == TYukleme::Toplu ? 15 * Step + qint64(sizeof(T)) : 16 * Step;
-    return sirayla(tops, n, Step, reach, Limit, Y, Dest);
-}
-
-template <TYukleme Yukleme>
-qint64 kayan(const uint8_t* in, qint64 n, qint64 Step, int Bytes, qint64 Limit, const TYerlesim& Y,
-             uint8_t*& Dest)
-{
-    return Bytes == 8 ? kayan<Yukleme, double>(in, n, Step, Limit, Y, Dest)
-                      : kayan<Yukleme, float>(in, n, Step, Limit, Y, Dest);
-}
-
-qint64 kayan(const uint8_t* in, qint64 n, qint64 Step, int Bytes, qint64 Limit, const TYerlesim& Y,
-             uint8_t*& Dest)
-{
-    if (Step == Bytes)
-        return kayan<TYukleme::Ardisik>(in, n, Step, Bytes, Limit, Y, Dest);
-    if (Step == 2 * Bytes)
-        return kayan<TYukleme::Ikide_Bir>(in, n, Step, Bytes, Limit, Y, Dest);
-    return kayan<TYukleme::Toplu>(in, n, Step, Bytes, Limit, Y, Dest);
-}
-
-inline __m256i bits(__m256i x, short mask)
-{
-    return _mm256_and_si256(x, _mm256_set1_epi16(mask));
-}
-
-// 2^Segment from a table, looked up by each lane's low byte: its high byte
-// reads zero.
-inline __m256i power(__m256i Table, __m256i Segment)
-{
-    return _mm256_shuffle_epi8(Table, _mm256_or_si256(Segment, _mm256_set1_epi16(short(0x8000))));
-}
-
-// Byte-wide samples of one or two channels, expanded as aLawOrnek and
-// muLawOrnek do; a shift of each is a multiplication by a power of two.
-template <TOrnekBicimi::TTur Tur, int Step>
-qint64 bayt(const uint8_t* in, qint64 n, qint64 Limit, const TYerlesim& Y, uint8_t*& Dest)
-{
-    const __m256i low = _mm256_set1_epi16(0x00FF);
-    const auto tops = [&](qint64 i) {
-        __m256i b;
-        if constexpr (Step == 1)
-            b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
-        else
-            b = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * i)),
-                                 low);
-        if constexpr (Tur == TOrnekBicimi::ALaw) {
-            // The segment's power is one behind: segments 0 and 1 are not shifted.
-            const __m256i powers =
-                _mm256_setr_epi8(1, 1, 2, 4, 8, 16, 32, 64, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 4, 8,
-                                 16, 32, 64, 0, 0, 0, 0, 0, 0, 0, 0);
-            const __m256i a = _mm256_xor_si256(b, _mm256_set1_epi16(0x55));
-            const __m256i segment = _mm256_srli_epi16(bits(a, 0x70), 4);
-            const __m256i first = _mm256_cmpeq_epi16(segment, _mm256_setzero_si256());
-            __m256i t =
-                _mm256_add_epi16(_mm256_slli_epi16(bits(a, 0x0F), 4),
-                                 _mm256_sub_epi16(_mm256_set1_epi16(0x108), bits(first, 0x100)));
-            t = _mm256_mullo_epi16(t, power(powers, segment));
-            // Kept when the top bit is set, else negated.
-            return _mm256_sign_epi16(
-                t, _mm256_sub_epi16(_mm256_srli_epi16(bits(a, 0x80), 6), _mm256_set1_epi16(1)));
-        } else if constexpr (Tur == TOrnekBicimi::MuLaw) {
-            const __m256i powers =
-                _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8,
-                                 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
-            const __m256i u = _mm256_xor_si256(b, low);
-            const __m256i segment = _mm256_srli_epi16(bits(u, 0x70), 4);
-            __m256i t =
-                _mm256_add_epi16(_mm256_slli_epi16(bits(u, 0x0F), 3), _mm256_set1_epi16(0x84));
-            t = _mm256_sub_epi16(_mm256_mullo_epi16(t, power(powers, segment)),
-                                 _mm256_set1_epi16(0x84));
-            // Negated when the top bit is set.
-            return _mm256_sign_epi16(
-                t, _mm256_sub_epi16(_mm256_set1_epi16(1), _mm256_srli_epi16(bits(u, 0x80), 6)));
-        } else {
-            return _mm256_slli_epi16(b, 8);
-        }
-    };
-    return sirayla(tops, n, Step, 16 * Step, Limit, Y, Dest);
-}
-
-template <TOrnekBicimi::TTur Tur>
-qint64 bayt(const uint8_t* in, qint64 n, qint64 Step, qint64 Limit, const TYerlesim& Y,
-            uint8_t*& Dest)
-{
-    return Step == 1 ? bayt<Tur, 1>(in, n, Limit, Y, Dest) : bayt<Tur, 2>(in, n, Limit, Y, Dest);
-}
-
-qint64 bayt(const uint8_t* in, qint64 n, qint64 Step, TOrnekBicimi::TTur Tur, qint64 Limit,
-            const TYerlesim& Y, uint8_t*& Dest)
-{
-    switch (Tur) {
-    case TOrnekBicimi::ALaw:
-        return bayt<TOrnekBicimi::ALaw>(in, n, Step, Limit, Y, Dest);
-    case TOrnekBicimi::MuLaw:
-        return bayt<TOrnekBicimi::MuLaw>(in, n, Step, Limit, Y, Dest);
-    default:
-        return bayt<TOrnekBicimi::Tamsayi>(in, n, Step, Limit, Y, Dest);
-    }
-}
-
-} // namespace avx2
-#pragma GCC pop_options
-const bool kAvx2 =
-    __builtin_cpu_supports("avx2") && qEnvironmentVariable("TUNESTRA_SIMD") != QLatin1String("0");
-#endif
-
 // A top in the device's layout: big-endian in two bytes, or its one byte. In
 // sixteen-bit arithmetic, as each lane of vector code then holds eight.
 template <bool TwoBytes>
@@ -1196,10 +846,10 @@ template <bool TwoBytes>
         return uint8_t(v >> Y.ByteShift);
 }
 
-// Frames a block: all of them are read before any of their device samples is
-// written, and those end before the next block's frames start, so the output
-// may be written over the frames. Both loops run a fixed count over memory of
-// their own, which the compiler makes vector code of at its most careful.
+// Frames a block: its device samples are laid out in memory of the loop's own,
+// which no read of a frame can reach, and copied out once the block is done.
+// Both loops run a fixed count, which the compiler makes vector code of at its
+// most careful.
 constexpr int kBlokKare = 64;
 
 #if defined(__GNUC__)
@@ -1210,9 +860,7 @@ constexpr int kBlokKare = 64;
 // places are taken apart, and an even one's top sixteen bits put beside the
 // next odd one's in one 32-bit lane are two device samples in order. Plain
 // loops have the compiler gather the sixteen-bit halves one by one, which
-// took a third longer over a whole file. Eight frames are read before their
-// device samples are written, which lie within them: a block may be
-// converted in place.
+// took a third longer over a whole file.
 using TDortlu = uint32_t __attribute__((vector_size(16)));
 using TDortluKayan = float __attribute__((vector_size(16)));
 using TSekizli = uint16_t __attribute__((vector_size(16)));
@@ -1250,7 +898,7 @@ using TIkiliKayan = double __attribute__((vector_size(16)));
 
 // Frames of integer samples of two or three bytes, eight at a time: each
 // top is loaded into its lane and the eight are laid out at once, written
-// behind the frames as ciftKareler's are. Left to itself the compiler lays
+// straight into Dest as ciftKareler's are. Left to itself the compiler lays
 // out four at a time and writes them through a copy of its own.
 template <typename Tepe, qint64 Step>
 [[gnu::always_inline]] inline uint8_t* sekizerKareler(const Tepe& Oku, const uint8_t* In,
@@ -1404,18 +1052,8 @@ template <qint64 Step, bool TwoBytes, bool Butun, typename Tepe>
     if constexpr (requires { typename Tepe::Sayi; }) {
         if constexpr (Butun && TwoBytes && Step == 2 * Tepe::Bytes &&
                       std::endian::native == std::endian::little) {
-            using T = typename Tepe::Sayi;
-            // Straight into Dest where that lies clear of the block's frames,
-            // as it does for every block but the first of a block converted
-            // in place.
-            const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-            if (at(Dest) + sizeof out <= at(In) || at(Dest) >= at(In + Step * kBlokKare)) {
-                if (kayanKareler<T>(In, Y, Dest))
-                    return Dest + sizeof out;
-            } else if (kayanKareler<T>(In, Y, reinterpret_cast<uint8_t*>(out))) {
-                std::memcpy(Dest, out, sizeof out);
+            if (kayanKareler<typename Tepe::Sayi>(In, Y, Dest))
                 return Dest + sizeof out;
-            }
         }
     }
 #endif
@@ -1570,8 +1208,8 @@ public:
 
     // Converts the frames of in[0, count), which starts at byte `offset` of a
     // sample array of `total` bytes; `count` is a whole number of frames
-    // except at the end. Returns the bytes written to dest, which may be in
-    // itself when a device sample takes no more bytes than a frame.
+    // except at the end. Returns the bytes written to dest, memory of its own
+    // that maxOutput(count) bytes fit in.
     qint64 convert(const uint8_t* in, qint64 count, qint64 offset, qint64 total, uint8_t* dest)
     {
         const qint64 frames = framesIn(count, offset, total);
@@ -1584,8 +1222,6 @@ public:
             const uint8_t* const slice = in + done * FFrameStep;
             {
                 const TAsagiYuvarla asagi(FKind == TOrnekBicimi::Kayan);
-                // The run first: a caller may convert in place, and the run
-                // reads the samples that put overwrites.
                 carryRun(slice, n);
                 dest = put(slice, n, done + n < frames || frames * FFrameStep <= count, dest);
             }
@@ -1647,24 +1283,6 @@ private:
     // values is left to carryRun. sonuButun: the last frame is whole too.
     uint8_t* put(const uint8_t* in, qint64 n, bool sonuButun, uint8_t* dest) const
     {
-#if defined(TUNESTRA_AVX2_ORNEKLER)
-        qint64 i = 0;
-        // The loads stay within the bytes up to the last frame's first sample.
-        const qint64 limit = FFrameStep * (n - 1) + FSourceBytes;
-        if (kAvx2 && n > 0) {
-            if (FKind == TOrnekBicimi::Kayan)
-                i = avx2::kayan(in, n, FFrameStep, FSourceBytes, limit, FYerlesim, dest);
-            else if (FSourceBytes >= 2 && FFrameStep == 4 && FYerlesim.TwoBytes)
-                dest += 2 * (i = avx2::stereo16(in + FSourceBytes - 2, n, dest, FYerlesim.Shift,
-                                                FYerlesim.Flip));
-            else if (FSourceBytes >= 2)
-                i = avx2::tamsayi(in, n, FFrameStep, FSourceBytes - 2, limit, FYerlesim, dest);
-            else if (FFrameStep <= 2)
-                i = avx2::bayt(in, n, FFrameStep, FKind, limit, FYerlesim, dest);
-        }
-        in += i * FFrameStep;
-        n -= i;
-#endif
         return withTepe([&](const auto& tepe, auto step) {
             if (FYerlesim.TwoBytes)
                 return kareleriYaz<decltype(step)::value, true>(tepe, in, n, FFrameStep, FYerlesim,
@@ -1713,15 +1331,8 @@ private:
                                                         : yerlesik<false>(FTepeler[b], FYerlesim);
         // A song's A-law or mu-law samples in two-byte device samples are
         // looked up two at a time: a table of 256 KiB, which the few pairs
-        // of neighbouring values a sound has keep in the cache. The AVX2
-        // loops take all but a few frames of one or two channels, so the
-        // table would cost more there than it saves.
-        bool ciftlerle = true;
-#if defined(TUNESTRA_AVX2_ORNEKLER)
-        ciftlerle = !(kAvx2 && FFrameStep <= 2);
-#endif
-        if (FKind != TOrnekBicimi::Tamsayi && FKind != TOrnekBicimi::Kayan && FYerlesim.TwoBytes &&
-            ciftlerle) {
+        // of neighbouring values a sound has keep in the cache.
+        if (FKind != TOrnekBicimi::Tamsayi && FKind != TOrnekBicimi::Kayan && FYerlesim.TwoBytes) {
             // A row for each second byte, which is vector code.
             FCiftler.resize(65536);
             for (size_t ikinci = 0; ikinci < 256; ++ikinci) {
@@ -2088,9 +1699,9 @@ public:
     }
 
     // The next samples, whole frames after the header has come, converted
-    // into Hedef, which may be Veri itself when a device sample takes no more
-    // bytes than its frame. Gives how many bytes of device samples now start
-    // at Hedef, for the caller to write.
+    // into Hedef, memory of its own for as many device samples as they hold
+    // frames. Gives how many bytes of device samples now start at Hedef, for
+    // the caller to write.
     qint64 Cevir(const char* Veri, qint64 Boyut, char* Hedef)
     {
         Boyut = qMin(Boyut, FKalan);
@@ -2312,15 +1923,6 @@ std::pair<QByteArray, QByteArray> decoderComplaint(const QString& decoder, const
 }
 
 } // namespace
-
-bool TWave::IslemciDonguleri()
-{
-#if defined(TUNESTRA_AVX2_ORNEKLER)
-    return kAvx2;
-#else
-    return false;
-#endif
-}
 
 QString TWave::DecoderPath()
 {
