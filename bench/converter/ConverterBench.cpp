@@ -34,6 +34,12 @@ namespace {
 // the median of the ratios within the rounds is what counts.
 constexpr int kRounds = 21;
 
+// A WAV file's conversion against reading it and writing the device file's bytes: the one pass
+// over its samples that reading and writing never make (31.75 MB of 16-bit samples for a
+// three-minute file, 127 MB of float 64 ones), in the plain loops the compiler makes vector
+// code of.
+constexpr double kWavGoal = 1.6;
+
 void appendLe(QByteArray& out, uint64_t value, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -355,22 +361,15 @@ int main(int argc, char** argv)
     std::vector<Case> cases = {
         {QStringLiteral("3-minute MP3"), mp3Path, true, 1.10},
         {QStringLiteral("30-second MP3"), shortMp3Path, true, 1.25},
-        {QStringLiteral("3-minute WAV, 16-bit"), wavPath, false, 1.50},
+        {QStringLiteral("3-minute WAV, 16-bit"), wavPath, false, kWavGoal},
     };
     for (const WavFormat& f : wavFormats)
         cases.push_back({QStringLiteral("3-minute WAV, %1").arg(QString::fromLatin1(f.name)),
-                         dir.filePath("format.wav"), false, 1.50, &f});
-#if defined(TUNESTRA_SIMD_YOK)
-    const char* const loops = "the plain sample loops only (built with TUNESTRA_SIMD=OFF)";
-#else
-    const char* const loops = TWave::IslemciDonguleri()
-                                  ? "the sample loops written for this processor (AVX2)"
-                                  : "the plain sample loops (no AVX2, or TUNESTRA_SIMD=0)";
-#endif
+                         dir.filePath("format.wav"), false, kWavGoal, &f});
     std::printf("ConvertToSoundFile at wbps10Bits, 44.1 kHz stereo, against the least any "
                 "converter must do:\nan MP3 decoded by lame into a pipe, a WAV read, and the "
-                "device file's bytes written\n(medians of %d alternating rounds; %s)\n",
-                kRounds, loops);
+                "device file's bytes written\n(medians of %d alternating rounds)\n",
+                kRounds);
     bench::Goals goals;
     for (const Case& c : cases) {
         const QByteArray name = c.name.toUtf8();

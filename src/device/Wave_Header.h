@@ -163,12 +163,6 @@ public:
     // when neither has one.
     static QString DecoderPath();
 
-    // Whether samples go through the loops written for this processor (AVX2)
-    // rather than the plain ones. TUNESTRA_SIMD=0 in the environment holds a
-    // process to the plain loops, which a processor without AVX2 runs: the
-    // tests take the sample formats through both.
-    static bool IslemciDonguleri();
-
     // How many of a file's first bytes Ses_Bicimi needs to tell a WAV file.
     static constexpr int Bicim_Bayt_Sayisi = 12;
     // The kind of sound file whose first bytes are Ilk_Baytlar. The decoder

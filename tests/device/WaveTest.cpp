@@ -3,7 +3,6 @@
 #include "support/StandInProgram.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -252,29 +251,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, WaveSilentTail,
                                            TailCase{1002, 2}, TailCase{2000, 2},
                                            // a run longer than the converter's slice of frames
                                            TailCase{40000, 2}));
-
-// TUNESTRA_SIMD=0 holds a process to the plain sample loops, as a processor without AVX2 runs
-// them: the run of the format tests on those loops (tests/device/CMakeLists.txt) relies on it.
-// Outside that run, this binary is started again with it set.
-TEST(WaveLoops, TheEnvironmentHoldsAProcessToThePlainLoops)
-{
-    if (qEnvironmentVariable("TUNESTRA_SIMD") == QLatin1String("0")) {
-        EXPECT_FALSE(TWave::IslemciDonguleri());
-        return;
-    }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TUNESTRA_SIMD"), QStringLiteral("0"));
-    child.setProcessEnvironment(env);
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=WaveLoops.TheEnvironmentHoldsAProcessToThePlainLoops")});
-    ASSERT_TRUE(child.waitForFinished(60000)) << child.errorString().toStdString();
-    const QByteArray output = child.readAllStandardOutput();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-}
 
 TEST(WaveReader, FileWithoutDataChunkIsRefused)
 {
