@@ -34,99 +34,14 @@ quint8 Komutu(const QByteArray& Paket)
     return Paket.size() > 10 ? quint8(Paket[10]) : 0;
 }
 
-// How the link learns which connection a command may take.
-//
-// Replies carry no request number, and nothing a connection shows proves
-// that the device did not read a frame that left whole: a frame whose second
-// copy would act again (a song, a file block, a clock setting) goes only on a
-// connection that will take it. Devices differ: some keep a connection for
-// good, some close it right after every reply or after its n-th, some take
-// one request on it and ignore the rest until they close it a while later,
-// some close one that stood idle, and any may restart once. Timing tells
-// these apart only until a device closes a little later than guessed, so the
-// link learns from frames whose loss costs nothing (a presence check, a
-// query, a repeat-safe change), and what a loss teaches fits what it showed:
-// - A new connection takes its first request on every kind of device.
-// - A kept connection that ends (a frame lost with it or left unanswered, or
-//   found closed before a write) after it served k replies, idle t ms after
-//   its last reply (when its close was noticed; when events ran meanwhile
-//   that is about when it came, else when the link looked), is a supposition,
-//   not a habit: the device may end every connection after its k-th reply,
-//   and, when t is kEn_Kisa_Bosta or more, every connection idle for t.
-// - A supposition is tested where it says the connection ends: before a
-//   changing frame would go as request k+1 on a connection, or at idle t/2
-//   or more, a presence check goes in its place; a query or a repeat-safe
-//   change going there is its own test. Lost or unanswered there, or the
-//   connection found closed there, the supposition becomes a habit: the
-//   device gets a new connection every k requests, and a changing frame a
-//   new connection once the kept one has stood t/2, with no extra frame.
-//   Answered there (an idle time only by an answer at twice that idle:
-//   a busy device's timer runs late, and an answer just past its close
-//   proves little), the loss was a one-off (a restart) and is forgotten;
-//   so is a habit the device later answers past. A restart right after a
-//   reply thus costs one check, not a connection a frame for the life of
-//   the library; one while the connection stood idle t costs a check for
-//   every changing frame that comes between t/2 and 2t after the reply
-//   before it, until a request is answered 2t or more after the one
-//   before.
-//   A close found again sooner after the last reply than the supposed
-//   idle time makes that sooner time the habit's. A close where both
-//   suppositions put it confirms the limit and drops the idle one, unless
-//   that is a habit already.
-// - Until a connection has answered a second request, the link supposes
-//   that the device ends every connection after its first: the changing
-//   frame that would go second on a connection has a check go first. A
-//   frame lost or unanswered there makes it a habit at once: every request
-//   goes on a connection of its own.
-// - A test waits for a first byte of its answer a few times the longest
-//   reply the device has shown, from kSinama_Alt_Siniri ms, never beyond
-//   the ordinary reply time, whatever frame it goes before: a device that
-//   ignores further frames on a connection until it closes it would hold
-//   it long, and what the test stood for may go again at once. A query or
-//   a repeat-safe change that went unanswered there goes again on a new
-//   connection, while its first copy's connection is still listened to:
-//   whichever whole reply comes first is the call's, and the other
-//   connection is closed (with a reset, so that nothing left queued on it
-//   reaches the device later). The loss teaches only when the first
-//   copy's reply does not come.
-// - Every frame has its reply time from its own sending, restarted by each
-//   byte that comes, wherever it went: a reply that completes within it is
-//   taken. However often bytes restart it, a wait ends after
-//   CommCore_Const::Toplam_Bekleme_Carpani reply times in all (twelve, and
-//   never before CommCore_Const::Toplam_Bekleme_Alt_Siniri ms, a minute):
-//   a peer that sends a byte now and then cannot hold a call for ever. A
-//   second copy gets what its first copy's reply time had left, so that a
-//   query or a repeat-safe change nobody answers ends within one reply time
-//   and a connect. A presence check waits half the reply time at most, and
-//   the command behind it then has its whole reply time. A call has one
-//   presence check at most.
-// - A device that serves one frame at a time may still be at work on a
-//   check its wait gave up on, and takes up the command only after it: the
-//   check's connection is ended on our side (a device that serves one
-//   connection at a time turns to the command's) and listened to for the
-//   check's own reply time while the command waits on a new connection.
-//   Its answer, or the device's end of that connection where the answer
-//   would come (a close or a reset), shows the device done with it: the
-//   command's reply time starts again from there, once. Bytes that begin
-//   no frame, there or in the check's own wait, show nothing and move no
-//   time on. The answer counts as the connection's answer for what the
-//   link learns; ended without it, or not answered by then or by the end
-//   of the call, the check was lost there. A command nobody answers thus
-//   ends within its reply time after the check's answer or end, at most
-//   the check's reply time and its own after the check left, or the
-//   check's wait and its reply time without either.
-// - While a limit is a habit, a query goes where it says the device ends
-//   its connections at most every kYeniden_Sinama ms, or, ahead of any
-//   other command, a presence check; the time doubles up to
-//   kEn_Uzun_Sinama_Araligi each time such a re-test finds the habit
-//   still there (a close the link meets where the habit says moves nothing:
-//   once the device keeps its connections again, the next re-test there
-//   shows it); it waits twice the longest reply, from
-//   kYeniden_Sinama_Alt_Siniri ms, as its loss only confirms the habit
-//   (against a device that ignores it, a wait is all it costs).
-// A device that keeps its connections pays one presence check at most in
-// all, before a changing frame that would go second on a connection while
-// none has answered a second request yet; none after that.
+// How the link learns which connection a command may take, how long each
+// wait lasts and when a frame goes a second time: docs/device-link.md holds
+// the rule in full and names these constants. In short, replies carry no
+// request number and no sign on a connection proves that the device did
+// not read a frame that left whole, so the link learns only from frames
+// whose loss costs nothing (a presence check, a query, a repeat-safe
+// change), and a frame whose second copy would act again goes only on a
+// connection that will take it.
 constexpr quint8 kYoklama_Komutu = 51;
 constexpr qint64 kYeniden_Sinama = 5000;
 constexpr qint64 kEn_Uzun_Sinama_Araligi = 80000;
