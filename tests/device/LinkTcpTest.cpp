@@ -746,8 +746,11 @@ INSTANTIATE_TEST_SUITE_P(
         CallTimeCase{"ListingAnsweredAfter28s", 107, 300, 110, CommCore_Const::Dosya_Zaman_Asimi,
                      28000, true},
         // The step goes on a new connection after the check's 2.5 s, with its whole reply time.
+        // The device ends the check's connection once it reads the link's half-close of it, a
+        // step or two of the clock after the step left: that end is a sign of life, which
+        // restarts the step's reply time once.
         CallTimeCase{"StepNeverAnsweredAfterAnUnansweredCheck", 107, 700, 161, kTimeout, -1, false,
-                     true, TestSpot::SecondOnAConnection, 2500 + kTimeout},
+                     true, TestSpot::SecondOnAConnection, 2500 + kTimeout + 200},
         CallTimeCase{"StepAnsweredAfterAnUnansweredCheck", 107, 700, 161, kTimeout, 1000, true,
                      true},
         CallTimeCase{"StepAnsweredAfter4_9sAfterAnUnansweredCheck", 107, 700, 161, kTimeout, 4900,
