@@ -595,18 +595,32 @@ const char* fromText(StopFrom from)
     return from == StopFrom::Thread ? ", another thread" : ", a timer";
 }
 
+// Every kind of call, with the sound file an upload sends; each test stops every kind from
+// another thread and from a timer.
+class StopRequestEveryKind : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_sound = sound_fixtures::writeSound(
+            m_dir, sound_fixtures::pattern(2 * TMDeviceLib::Dosya_Parcasi));
+        ASSERT_FALSE(m_sound.isEmpty());
+    }
+    std::vector<CallKind> kinds() const { return callKinds(m_sound); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_sound;
+};
+
 // A stop request made while the presence check ahead of a call's changing frame waits for its
 // answer ends the call as a stop does anywhere else: false with code 8, never the code of a
 // device that is gone (5), and the frame does not go out. The link's clock stands still, so
 // that only the stop can end the check's wait.
-TEST(StopRequest, InThePresenceCheckEndsEveryKindOfCallWithTheStopsCode)
+TEST_F(StopRequestEveryKind, InThePresenceCheckEndsEveryKindOfCallWithTheStopsCode)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString sound =
-        sound_fixtures::writeSound(dir, sound_fixtures::pattern(2 * TMDeviceLib::Dosya_Parcasi));
-    ASSERT_FALSE(sound.isEmpty());
-    for (const CallKind& kind : callKinds(sound)) {
+    for (const CallKind& kind : kinds()) {
         for (StopFrom from : {StopFrom::Thread, StopFrom::Timer}) {
             SCOPED_TRACE(testing::Message() << kind.what << fromText(from));
             test_device::Device device;
@@ -656,14 +670,9 @@ TEST(StopRequest, InThePresenceCheckEndsEveryKindOfCallWithTheStopsCode)
 
 // A stop request made while a call's connect waits for a device that never takes it ends the
 // call at once, false with code 8: the operator's stop, not a device that is gone (5).
-TEST(StopRequest, InAConnectNeverTakenEndsEveryKindOfCallWithTheStopsCode)
+TEST_F(StopRequestEveryKind, InAConnectNeverTakenEndsEveryKindOfCallWithTheStopsCode)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString sound =
-        sound_fixtures::writeSound(dir, sound_fixtures::pattern(2 * TMDeviceLib::Dosya_Parcasi));
-    ASSERT_FALSE(sound.isEmpty());
-    for (const CallKind& kind : callKinds(sound)) {
+    for (const CallKind& kind : kinds()) {
         for (StopFrom from : {StopFrom::Thread, StopFrom::Timer}) {
             SCOPED_TRACE(testing::Message() << kind.what << fromText(from));
             const test_support::UnansweredConnects unanswered;
