@@ -21,6 +21,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -770,3 +772,60 @@ TEST(StopRequest, AfterTheTimesAnswerTheDateDoesNotGoOut)
 }
 
 } // namespace
+
+// A stop request made at a random moment of a call, from another thread or from a timer, is
+// never lost: whether it lands in the connect, a question, the presence check, the reply wait
+// or between them, the call ends false with code 8. The device answers every frame after a
+// random delay but never the call's changing frame, so a call whose stop was lost could only
+// end by its reply time, with code 3; and a stop made during one call does nothing to the next.
+TEST_F(StopRequestEveryKind, AtRandomMomentsOfEveryKindOfCallIsNeverLost)
+{
+    std::mt19937 random(20261216);
+    constexpr int kRuns = 12;
+    for (const CallKind& kind : kinds()) {
+        for (StopFrom from : {StopFrom::Thread, StopFrom::Timer}) {
+            for (int run = 0; run < kRuns; ++run) {
+                const int replyMs = std::uniform_int_distribution<int>(0, 20)(random);
+                const int stopUs = std::uniform_int_distribution<int>(0, 60000)(random);
+                const bool askFirst = !kind.asksFirst && run % 2 == 1;
+                SCOPED_TRACE(testing::Message()
+                             << kind.what << fromText(from) << ", run " << run << ": answers after "
+                             << replyMs << " ms, stop after " << stopUs << " us"
+                             << (askFirst ? ", a question first" : ""));
+                test_device::Device device;
+                ASSERT_TRUE(device.listenTcp());
+                test_device::CommandDevice state(device);
+                state.card.insert("old.snd", {});
+                state.refuseNth(kind.change, 1, -1);
+                device.replyDelayMs = replyMs;
+                TMDeviceLib lib;
+                if (askFirst) {
+                    QString version;
+                    ASSERT_TRUE(lib.Read_Device_Version(kHost, device.tcpPort(), 1, version));
+                }
+                // The moment is counted from the call's first wait, so that the request is
+                // made during the call, never before it.
+                std::unique_ptr<QThread> stopper;
+                QTimer::singleShot(0, [&] {
+                    if (from == StopFrom::Thread) {
+                        stopper.reset(QThread::create([&lib, stopUs] {
+                            std::this_thread::sleep_for(std::chrono::microseconds(stopUs));
+                            lib.StopProcess();
+                        }));
+                        stopper->start();
+                    } else {
+                        QTimer::singleShot(stopUs / 1000, [&lib] { lib.StopProcess(); });
+                    }
+                });
+
+                EXPECT_FALSE(kind.run(lib, device.tcpPort()));
+                EXPECT_EQ(lib.ResponseCmd(), 8);
+                if (stopper)
+                    stopper->wait();
+                // The stop was made during the call: the next call is no stopped one.
+                EXPECT_TRUE(lib.Device_Control(kHost, device.tcpPort(), 1))
+                    << "code " << int(lib.ResponseCmd());
+            }
+        }
+    }
+}
