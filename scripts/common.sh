@@ -221,13 +221,16 @@ tunestra_apt_get() {
 # checked first, so that a faulty value stops the commands whether or not a package is
 # missing.
 tunestra_install_packages() {
-  local missing=() pkg state
+  local missing=() pkg states
   tunestra_read_apt_wait || return 1
+  # Only a package's state counts: one an administrator holds at its version reads "hold ok
+  # installed" and is installed all the same. One line for each package and architecture, from
+  # one look at the package database (dpkg-query fails when some package is unknown, and still
+  # lists the others).
+  states=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${TUNESTRA_PACKAGES[@]}" \
+    2>/dev/null) || true
   for pkg in "${TUNESTRA_PACKAGES[@]}"; do
-    # Only the package's state counts: one an administrator holds at its version reads
-    # "hold ok installed" and is installed all the same. One line for each architecture.
-    state=$(dpkg-query -W -f='${db:Status-Status}\n' "$pkg" 2>/dev/null) || true
-    [[ $'\n'$state$'\n' == *$'\n'installed$'\n'* ]] || missing+=("$pkg")
+    [[ $'\n'$states$'\n' == *$'\n'"$pkg installed"$'\n'* ]] || missing+=("$pkg")
   done
   if [ ${#missing[@]} -gt 0 ]; then
     tunestra_check_root "${missing[@]}" || return 1
