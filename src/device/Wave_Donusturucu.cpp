@@ -14,9 +14,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -37,11 +35,6 @@ constexpr qint64 kDirectHeaderRoom = 1 << 16;
 // header's sixteen bytes took it nearly twice as long to write.
 constexpr qint64 kWriteAlignment = 1 << 16;
 
-TWaveHatasi hataOf(TWaveHatasi::TTur tur, const QString& mesaj)
-{
-    return TWaveHatasi{tur, mesaj};
-}
-
 // Puts the finished file in the target's place in one step: the name holds the older file
 // whole or the new one whole, never a part. A rename over an older file also has the file
 // system write the new file out first, so a power cut soon after cannot leave an empty file
@@ -59,23 +52,6 @@ QString yazilamadi(const QString& hedef)
     if (!klasor.isWritable())
         return QStringLiteral("Dönüştürülen dosya yazılamadı: klasöre yazma izni yok.");
     return QStringLiteral("Dönüştürülen dosya yazılamadı (disk dolu ya da erişilemez olabilir).");
-}
-
-// All of Veri at Konum of the open file Fd, whose own position it leaves alone.
-bool tamYaz(int Fd, const char* Veri, qint64 Boyut, qint64 Konum)
-{
-    while (Boyut > 0) {
-        const ssize_t n = ::pwrite(Fd, Veri, size_t(Boyut), off_t(Konum));
-        if (n < 0 && errno == EINTR)
-            continue;
-        // A write that takes nothing and gives no reason is a full disk.
-        if (n <= 0)
-            return false;
-        Veri += n;
-        Boyut -= n;
-        Konum += n;
-    }
-    return true;
 }
 
 // The way a WAV file the reader takes is converted; either way by the code that
@@ -101,7 +77,7 @@ TWaveAkisi::TWaveAkisi(const QString& Hedef, TWaveBitsPerSample Bits, bool Compr
       FDosya(QFileInfo(Hedef).absolutePath() + QStringLiteral("/.donusturulen-XXXXXX"))
 {
     if (!FDosya.open())
-        FHata = hataOf(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(Hedef));
+        FHata = TWaveHatasi{TWaveHatasi::Hedef_Yazilamadi, yazilamadi(Hedef)};
 }
 
 std::optional<bool> TWaveAkisi::Dosyadan(QFile& Dosya, const QString& Hedef,
@@ -150,12 +126,12 @@ std::optional<bool> TWaveAkisi::Dosyadan(QFile& Dosya, const QString& Hedef,
             bolumler = wave.parse(butun, false, true);
     }
     if (bolumler != TWave::TBolumler::Tam) {
-        Hata = hataOf(TWaveHatasi::Gecersiz_Wav, wave.FBolumHatasi);
+        Hata = TWaveHatasi{TWaveHatasi::Gecersiz_Wav, wave.FBolumHatasi};
         return false;
     }
     const TWaveFmt& fmt = wave.FWaveInfo.Fmt;
     if (const QString neden = bicimHatasi(fmt); !neden.isEmpty()) {
-        Hata = hataOf(TWaveHatasi::Gecersiz_Wav, neden);
+        Hata = TWaveHatasi{TWaveHatasi::Gecersiz_Wav, neden};
         return false;
     }
     const qint64 basi = wave.FDataOffset;
@@ -195,22 +171,10 @@ std::optional<bool> TWaveAkisi::Dosyadan(QFile& Dosya, const QString& Hedef,
         blokKare = blokKare / hizaKare * hizaKare;
     const qint64 adim = blokKare * cerceve;
 
-    // The header goes out first: the samples are written at their places
-    // past it, around the file's own position. Read, converted and written
-    // in turn: writing on a thread of its own while the next block is
-    // read would save about a millisecond of a conversion that an upload
-    // of seconds follows, and only where a processor is free for it.
-    if (!akis.FDosya.flush()) {
-        akis.hata(TWaveHatasi::Hedef_Yazilamadi, yazilamadi(Hedef));
-        Hata = akis.Hata();
-        return false;
-    }
-    qint64 konum = baslik;
+    // Read, converted and written in turn, on this thread (docs/converter.md says why).
     const auto cevirYaz = [&](const char* Veri, qint64 Boyut) {
         const qint64 n = akis.Cevir(Veri, Boyut, cikti);
-        const bool yazildi = tamYaz(akis.FDosya.handle(), cikti, n, konum);
-        konum += n;
-        return yazildi;
+        return akis.FDosya.write(cikti, n) == n;
     };
     bool yazildi = cevirYaz(blok + basi, at - basi);
     bool okundu = Dosya.seek(at);
@@ -228,7 +192,8 @@ std::optional<bool> TWaveAkisi::Dosyadan(QFile& Dosya, const QString& Hedef,
         }
     }
     if (!okundu) {
-        Hata = hataOf(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
+        Hata =
+            TWaveHatasi{TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı.")};
         return false;
     }
     if (!yazildi)
@@ -334,7 +299,7 @@ bool TWaveAkisi::Bitir()
 bool TWaveAkisi::hata(TWaveHatasi::TTur Tur, const QString& Mesaj)
 {
     if (!Basarisiz())
-        FHata = hataOf(Tur, Mesaj);
+        FHata = TWaveHatasi{Tur, Mesaj};
     return false;
 }
 

@@ -40,11 +40,6 @@ constexpr int kReadPauseMs = 2;
 // Time given to the decoder to say why it failed.
 constexpr int kComplaintMs = 10000;
 
-TWaveHatasi hataOf(TWaveHatasi::TTur tur, const QString& mesaj)
-{
-    return TWaveHatasi{tur, mesaj};
-}
-
 bool ayniDosya(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -141,7 +136,7 @@ bool TWave::ConvertToSoundFile(const QString& SourceFile, const QString& DestFil
     TWaveHatasi& hata = Hata ? *Hata : yerel;
     hata = TWaveHatasi();
     auto basarisiz = [&](TWaveHatasi::TTur tur, const QString& mesaj) {
-        hata = hataOf(tur, mesaj);
+        hata = TWaveHatasi{tur, mesaj};
         return false;
     };
 
@@ -338,14 +333,14 @@ bool TWave::ConvertWaveFile(const QString& WaveFile, const QString& DestFile,
     hata = TWaveHatasi();
     QFile source(WaveFile);
     if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        hata = hataOf(TWaveHatasi::Kaynak_Okunamadi,
-                      QStringLiteral("Kaynak dosya bulunamadı ya da okunamıyor."));
+        hata = TWaveHatasi{TWaveHatasi::Kaynak_Okunamadi,
+                           QStringLiteral("Kaynak dosya bulunamadı ya da okunamıyor.")};
         return false;
     }
     if (ayniDosya(WaveFile, DestFile)) {
-        hata = hataOf(TWaveHatasi::Hedef_Kaynak,
-                      QStringLiteral("Dönüştürülen dosya kaynak dosyanın üzerine yazılamaz; "
-                                     "başka bir klasör seçiniz."));
+        hata = TWaveHatasi{TWaveHatasi::Hedef_Kaynak,
+                           QStringLiteral("Dönüştürülen dosya kaynak dosyanın üzerine yazılamaz; "
+                                          "başka bir klasör seçiniz.")};
         return false;
     }
     // A file is read as the direct way reads one, so both take and refuse the
@@ -362,7 +357,8 @@ bool TWave::ConvertWaveFile(const QString& WaveFile, const QString& DestFile,
     while (!akis.Basarisiz()) {
         const qint64 n = source.read(blok.data(), blok.size());
         if (n < 0) {
-            hata = hataOf(TWaveHatasi::Kaynak_Okunamadi, QStringLiteral("Kaynak dosya okunamadı."));
+            hata = TWaveHatasi{TWaveHatasi::Kaynak_Okunamadi,
+                               QStringLiteral("Kaynak dosya okunamadı.")};
             return false;
         }
         if (n == 0)
