@@ -264,8 +264,6 @@ void TAHaberlesme::Yanit_Islemleri(bool Zaman_Doldu, bool Yanit_Verisini_Ayir)
 TAHaberlesme::TDurBayragi& TAHaberlesme::TDurBayragi::operator=(bool Istek)
 {
     Q_ASSERT(Istek);
-    if (!Istek)
-        return *this;
     ++FIstenen;
     if (FOwner->FWaiter)
         FOwner->FWaiter->Wake();
@@ -277,6 +275,18 @@ TAHaberlesme::TDurBayragi& TAHaberlesme::TDurBayragi::operator=(bool Istek)
 TAHaberlesme::TDurBayragi::operator bool() const
 {
     return Istendi() || FOwner->Sure_Doldu();
+}
+
+bool TAHaberlesme::TDurBayragi::Al()
+{
+    if (FDerinlik == 0)
+        return false;
+    // One read: a request that comes after it is a later one, and stops what follows.
+    const quint64 simdi = FIstenen.load();
+    if (simdi <= FNot)
+        return false;
+    FNot = simdi;
+    return true;
 }
 
 quint64 TAHaberlesme::TDurBayragi::Cagri_Baslat()

@@ -14,6 +14,7 @@
 #include <limits>
 #include <mutex>
 
+class QTimer;
 class TLinkClock;
 class TLinkWaiter;
 class TMyTCPClient;
@@ -73,8 +74,9 @@ public:
         bool Cagrida() const { return FDerinlik > 0; }
         // The running call takes the requests made so far as answered: only
         // a later one stops what it does next (the one question a stopped
-        // call may still ask the device).
-        void Al() { FNot = FIstenen.load(); }
+        // call may still ask the device). False when none came since the
+        // call noted the count, or no call runs.
+        bool Al();
 
         // A call for as long as it lives.
         class TCagri
@@ -447,7 +449,7 @@ private:
     // The time bound on the link's clock (Sure_Siniri), -1 while none, and
     // the alarm that wakes a wait or a connect when it passes.
     qint64 FSure_Siniri = -1;
-    class QTimer* FSinir_Alarmi;
+    QTimer* FSinir_Alarmi;
     QByteArray FYanit;
     quint8 FYanit_Komutu = 8;
     QByteArray FYanit_Verisi;

@@ -192,11 +192,9 @@ bool TMDeviceLib::Durdurulduysa_Kes(const TDurdurulabilir& Cagri)
 
 void TMDeviceLib::Durdurmalari_Al()
 {
-    TAHaberlesme::TDurBayragi& dur = FHaberlesme->Dur;
-    if (!dur.Istendi())
-        return;
     // Taken: the request that ended a wait does not end the question's; a later one does.
-    dur.Al();
+    if (!FHaberlesme->Dur.Al())
+        return;
     if (FDurma != TDurma::Yanitsiz)
         FDurma = TDurma::Istendi;
 }
@@ -424,7 +422,6 @@ bool TMDeviceLib::Stop_Process(const QString& Source, quint32 Port, quint32 Devi
     const bool result = StopProcess();
     if (!kStr::Bosluk_At(Source).isEmpty() && Port != 0 && Device_Num != 0) {
         FOzel_Sonuc = -1;
-        FHaberlesme->Dur = true;
         FHaberlesme->Mesgul = true;
         QCoreApplication::processEvents();
         FHaberlesme->Gonder_For_Stop_Process(Source, int(Port), Device_Num, 0,
