@@ -725,6 +725,11 @@ TEST_P(LinkCallTime, AReplyWithinTheReplyTimeIsTakenAndNoCallWaitsPastIt)
     EXPECT_LE(copies, Komut_Tablosu::Tekrarlanabilir(c.second) ? 2 : 1);
 }
 
+// After a presence check nobody answered, the device ends the check's connection once it reads
+// the link's half-close of it, a step or two of the clock after the step behind the check left:
+// that end is a sign of life, which restarts the step's reply time once.
+constexpr int kCheckEndMs = 200;
+
 CallTimeCase late(const char* name, TestSpot spot, int secondMs)
 {
     return CallTimeCase{name, 107, 300, 58, kTimeout, secondMs, secondMs < kTimeout, false, spot};
@@ -746,11 +751,8 @@ INSTANTIATE_TEST_SUITE_P(
         CallTimeCase{"ListingAnsweredAfter28s", 107, 300, 110, CommCore_Const::Dosya_Zaman_Asimi,
                      28000, true},
         // The step goes on a new connection after the check's 2.5 s, with its whole reply time.
-        // The device ends the check's connection once it reads the link's half-close of it, a
-        // step or two of the clock after the step left: that end is a sign of life, which
-        // restarts the step's reply time once.
         CallTimeCase{"StepNeverAnsweredAfterAnUnansweredCheck", 107, 700, 161, kTimeout, -1, false,
-                     true, TestSpot::SecondOnAConnection, 2500 + kTimeout + 200},
+                     true, TestSpot::SecondOnAConnection, 2500 + kTimeout + kCheckEndMs},
         CallTimeCase{"StepAnsweredAfterAnUnansweredCheck", 107, 700, 161, kTimeout, 1000, true,
                      true},
         CallTimeCase{"StepAnsweredAfter4_9sAfterAnUnansweredCheck", 107, 700, 161, kTimeout, 4900,
@@ -762,7 +764,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallTimeCase{"QueryNeverAnsweredWhereAnIdleCloseIsSupposed", 107, 700, 58, kTimeout, -1,
                      false, false, TestSpot::SupposedIdleClose},
         CallTimeCase{"StepNeverAnsweredWhereAnIdleCloseIsSupposed", 107, 700, 161, kTimeout, -1,
-                     false, true, TestSpot::SupposedIdleClose, 2500 + kTimeout},
+                     false, true, TestSpot::SupposedIdleClose, 2500 + kTimeout + kCheckEndMs},
         late("ProvenConnection4_9s", TestSpot::ProvenConnection, 4900),
         late("ProvenConnection5_1s", TestSpot::ProvenConnection, 5100),
         late("SecondOnAConnection4_9s", TestSpot::SecondOnAConnection, 4900),
